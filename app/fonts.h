@@ -1,0 +1,17 @@
+#pragma once
+// The windows are designed for the Japanese fonts "ＭＳ ゴシック" (fixed
+// pitch) and "ＭＳ Ｐゴシック" (proportional). Linux has neither; the IPA
+// fonts are metric-compatible stand-ins, so the designed names are mapped to
+// them once at start.
+
+#include <QFont>
+
+namespace app {
+
+// Call once after the application object exists.
+void installFontAliases();
+
+QFont gothicFont(double pointSize);          // "ＭＳ ゴシック"
+QFont proportionalGothicFont(double pointSize);  // "ＭＳ Ｐゴシック"
+
+}  // namespace app

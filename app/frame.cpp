@@ -1,0 +1,43 @@
+#include "frame.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+ErrorHandler g_errorHandler;
+EndHandler g_endHandler;
+}  // namespace
+
+QString applicationTitle()
+{
+    return QStringLiteral("ぽてらか～");
+}
+
+void showError(const QString& text, const QString& title)
+{
+    const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
+    if (g_errorHandler) {
+        g_errorHandler(text, shownTitle);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+void endProgram()
+{
+    if (g_endHandler)
+        g_endHandler();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void setErrorHandler(ErrorHandler handler) { g_errorHandler = std::move(handler); }
+void setEndHandler(EndHandler handler) { g_endHandler = std::move(handler); }
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The state that outlives a window: the people taking part, the folder the
+// game started in, and the music file the next "open" command opens.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace Module1 {
+
+constexpr int kMaxParticipants = 41;
+
+struct ParticipantList {
+    std::array<QString, kMaxParticipants> names;
+    std::array<QString, kMaxParticipants> pictures;
+    std::int16_t count = 0;   // entries 0..count-1 are valid
+};
+
+extern ParticipantList Participants;
+extern QString startDir;
+extern QString midiFile;
+
+// Back to the state at process start (all strings empty, count 0); for tests.
+void reset();
+
+}  // namespace Module1

@@ -1,0 +1,22 @@
+#pragma once
+// The game's own data files, written by the erabota-makedata tool into a
+// working folder. Each returns false after printing why on standard error.
+
+#include <QString>
+
+namespace data {
+
+// "erabota2006.mdb" with its two tables and no records; never replaces a file.
+bool writeEmptyStore(const QString& path);
+
+// hito\oto1.mid (reels) and hito\oto2.mid (race), composed here.
+bool writeReelMusic(const QString& path);
+bool writeRaceMusic(const QString& path);
+
+// hito\goal.WAV, the finish fanfare, synthesised here.
+bool writeGoalSound(const QString& path);
+
+// hito\haikei.jpg, the race track.
+bool writeRaceBackground(const QString& path);
+
+}  // namespace data

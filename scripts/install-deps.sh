@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, run and be tested.
+# Does nothing when they are all there already.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build pkg-config g++ make
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite
+  libsdl2-mixer-dev timgm6mb-soundfont
+  libespeak-ng-dev espeak-ng-data
+  libmecab-dev mecab-ipadic-utf8
+  libicu-dev
+  fonts-ipafont-gothic
+  xvfb xauth xdotool imagemagick sox sqlite3
+  desktop-file-utils appstream
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,35 @@
+#pragma once
+// What the game windows ask of the sound side: the music commands, one tick
+// of the music status poll, and wave playback. The windows hold a reference
+// to this interface so that tests can count the calls.
+
+#include <QString>
+#include <cstdint>
+
+namespace sound {
+
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+
+    // "open", "play", "stop", "close", compared without regard to case. "open"
+    // opens Module1::midiFile under the alias Midi. Any other word shows
+    // "未知の命令を実行しようとしました。" and sends nothing. Failures are silent.
+    virtual void midiCommand(const QString& command) = 0;
+
+    // One tick of the music status poll. Returns true when it saw the music
+    // stopped, stopped and closed it, and so wants its timer stopped.
+    virtual bool pollMusicStatus() = 0;
+
+    // Plays a wave file; wait != 0 returns when the sound has ended, wait == 0
+    // returns at once. A missing file plays nothing.
+    virtual void playWave(const QString& file, std::int16_t wait) = 0;
+
+    // Loads the synthesizer and its soundfont ahead of the first "play".
+    virtual void preload() = 0;
+};
+
+// The process-wide player over the real audio device.
+SoundPlayer& defaultSoundPlayer();
+
+}  // namespace sound
