@@ -15,9 +15,10 @@ build: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Prepares the working folder (data files; a store only where none exists) and starts the game there.
+# Prepares the demo working folder (data files; a sample roster only where no store
+# exists yet) and starts the game there.
 run: build
-	$(BUILD)/bin/erabota-makedata $(WORK)
+	$(BUILD)/bin/erabota-makedata --demo $(WORK)
 	cd $(WORK) && exec $(abspath $(BUILD))/bin/erabota
 
 test: build

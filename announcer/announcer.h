@@ -4,8 +4,11 @@
 
 #include <QPoint>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace announcer {
 
@@ -23,8 +26,28 @@ public:
 // twips for the drivers, 11500 for the winner). Halves round to even.
 QPoint announcementPosition(double windowLeftTwips, double windowTopTwips, double dxTwips);
 
-// Loads the character the way the voiced window does at load.
+// The same for a window as it stands now: its outer position on the screen.
+QPoint announcementPosition(const QWidget& window, double dxTwips);
+
+// Loads the character the way the voiced window does at load: the character
+// "mic" from "c:\windows\msagent\mic.acs", then the Japanese voice, which
+// loads on a background thread; speeches made meanwhile wait for it. Never
+// throws and never returns null:
+// - the character cannot be loaded: every request does nothing;
+// - the voice cannot be loaded: the character shows each text in its balloon
+//   for a time that fits its length, without sound;
+// - no audio device: the balloon stays up as long as the speech would last.
+// The first two write one line to standard error (the audio device reports
+// the third itself).
+// The MeCab dictionary folder may be named in ERABOTA_MECAB_DICDIR.
 std::unique_ptr<Character> setUpAnnouncer();
+
+struct AnnouncerOptions {
+    QString dictionaryDir;  // MeCab dictionary folder; empty: the system's
+    QString characterDir;   // built-in characters; empty: the program's own
+    std::function<qint64()> clockMs;  // times a voiceless balloon; empty: steady clock
+};
+std::unique_ptr<Character> setUpAnnouncer(const AnnouncerOptions& options);
 
 using CharacterFactory = std::function<std::unique_ptr<Character>()>;
 

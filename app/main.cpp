@@ -1,12 +1,63 @@
 #include "app/fonts.h"
+#include "app/frame.h"
+#include "app/userfolder.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: erabota [--user-folder]\n"
+    "A classroom game that picks one person at random: tick who is present,\n"
+    "stop three reels, and a car race decides.\n"
+    "\n"
+    "Without options the game runs in the current folder, which holds the\n"
+    "roster store erabota2006.mdb and the data folder hito.\n"
+    "\n"
+    "  --user-folder  run in the user's own data folder for the game\n"
+    "                 (made on first start; the desktop menu uses this)\n"
+    "  --help         show this text and exit\n"
+    "  --version      show the version and exit\n";
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    bool userFolder = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("erabota %s\n", ERABOTA_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--user-folder") == 0) {
+            userFolder = true;
+            continue;
+        }
+        std::fprintf(stderr, "erabota: unknown option %s\n%s", argv[i], kUsage);
+        return 2;
+    }
+
+    QApplication::setApplicationName(QStringLiteral("erabota"));
     QApplication application(argc, argv);
     app::installFontAliases();
+
+    if (userFolder) {
+        const QString folder = app::userDataFolder();
+        QString error;
+        if (!app::prepareUserFolder(folder, app::installedDataFolder(), &error)
+            || !QDir::setCurrent(folder)) {
+            app::showError(error.isEmpty() ? folder : error);
+            return 1;
+        }
+    }
 
     roster::RosterWindow window;
     window.show();

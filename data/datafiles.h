@@ -19,4 +19,8 @@ bool writeGoalSound(const QString& path);
 // hito\haikei.jpg, the race track.
 bool writeRaceBackground(const QString& path);
 
+// A demo roster in `folder`: six sample people with drawn portraits in
+// photos/ and a store holding them. Does nothing when a store is there.
+bool writeDemoRoster(const QString& folder);
+
 }  // namespace data

@@ -1,12 +1,31 @@
 #pragma once
-// The game window, in its voiced (erabota1) and silent (erabota2) variants.
+// The game window, in its voiced (erabota1) and silent (erabota2) variants:
+// three reels, then a race of three cars and the winner in the red frame.
+// The rules live in Reels and Track; this window owns the timers and the
+// controls and shows what the rules say after each click or tick.
 
 #include "announcer/announcer.h"
+#include "picker/gametimer.h"
+#include "picker/photocache.h"
+#include "picker/reels.h"
+#include "picker/track.h"
 #include "sound/soundplayer.h"
 
+#include <QImage>
+#include <QRectF>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
 namespace picker {
+
+class PictureBox;
+class ShapeBox;
 
 class PickerWindow : public QWidget {
     Q_OBJECT
@@ -19,19 +38,84 @@ public:
 
     bool isVoiced() const { return m_voiced; }
 
+    // Window-level state; lanes 0, 1, 2 are the red, yellow and green lanes.
+    std::int16_t kazu(int lane) const { return m_reels.kazu(lane); }
+    std::int16_t kime(int lane) const { return m_reels.kime(lane); }
+    std::int16_t botan(int lane) const { return m_reels.botan(lane); }
+    std::int16_t botan4() const { return m_botan4; }
+    std::int16_t kei() const { return m_track.kei(); }
+    const Track& track() const { return m_track; }
+
+    // Timer1..Timer6 by their number.
+    GameTimer& timer(int number);
+
+    // The race draws from this source from now on (the game's own mixes in the clock).
+    void setRandomSource(std::unique_ptr<RandomSource> random);
+
     // "おわり": stop and close the music, then end the program.
     void quit();
 
+public slots:
+    // The timers' ticks, also callable directly.
+    void reelTick(int lane);  // Timer1, Timer2, Timer4
+    void pollTick();          // Timer3
+    void raceTick();          // Timer5
+    void finishTick();        // Timer6
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void buildControls();
     void load();
     void centreOnScreen();
+
+    void reelClick(int lane);
+    void commandFiveClick();
+    void prepareRace();
+    void startRace();
+    void finish(int lane);
+
+    GameTimer& reelTimer(int lane);
+    void showReelButton(int lane);
+    void showPhoto(int lane);
+    void placeLane(int lane);
+    // Says `texts` through the character from the announcement point `dxTwips`
+    // right of the window; empty texts are left out.
+    void announce(double dxTwips, const QStringList& texts);
 
     bool m_voiced;
     sound::SoundPlayer& m_sound;
     announcer::CharacterFactory m_characterFactory;
+    std::unique_ptr<announcer::Character> m_announcer;
+
+    Reels m_reels;
+    Track m_track;
+    std::unique_ptr<RandomSource> m_random;
+    PhotoCache m_photoCache;
+    std::int16_t m_botan4 = 0;
+
+    std::array<GameTimer*, 6> m_timers{};
+
+    std::array<ShapeBox*, 3> m_backdrops{};        // Shape1, Shape3, Shape4
+    ShapeBox* m_winnerFrame = nullptr;              // Shape2
+    std::array<PictureBox*, 3> m_photos{};          // Image1..Image3
+    std::array<PictureBox*, 3> m_cars{};            // Image4..Image6
+    std::array<PictureBox*, 3> m_helmets{};         // Image7..Image9
+    QLabel* m_winnerLabel = nullptr;                // Label1
+    std::array<QPushButton*, 3> m_reelButtons{};    // Command1, Command3, Command4
+    QPushButton* m_raceButton = nullptr;            // Command5
+    QPushButton* m_quitButton = nullptr;            // Command2
+
+    // Places in twips; the left edges come from m_track.
+    std::array<QRectF, 3> m_photoTwips;
+    std::array<QRectF, 3> m_carTwips;
+    std::array<QRectF, 3> m_helmetTwips;
+    std::array<int, 3> m_shownParticipant{-1, -1, -1};  // photo on each reel, -1 none
+
+    QColor m_buttonFace;
+    QImage m_background;  // race track, already at the client size
 };
 
 // Creates, loads and shows the picker window modeless (voiced or silent).

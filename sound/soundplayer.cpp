@@ -1,22 +1,31 @@
 #include "soundplayer.h"
 
-namespace sound {
+#include "app/datapath.h"
+#include "commanddevice.h"
+#include "commandsoundplayer.h"
+#include "sdlmusicbackend.h"
 
-namespace {
-// Placeholder until the audio device is in: does nothing.
-class SilentPlayer : public SoundPlayer {
-public:
-    void midiCommand(const QString&) override {}
-    bool pollMusicStatus() override { return false; }
-    void playWave(const QString&, std::int16_t) override {}
-    void preload() override {}
-};
-}  // namespace
+namespace sound {
 
 SoundPlayer& defaultSoundPlayer()
 {
-    static SilentPlayer player;
-    return player;
+    // Built on first use, never destroyed: the mixer's thread may still be
+    // playing while the process ends.
+    static SoundPlayer* player = [] {
+        auto backend = std::make_unique<SdlMusicBackend>();
+        SdlMusicBackend* music = backend.get();
+        auto* device = new CommandDevice(std::move(backend));
+        return new CommandSoundPlayer(
+            [device](const QString& command, QString* reply, int replyLength) {
+                return device->send(command, reply, replyLength);
+            },
+            [music] {
+                // The working folder is the game's by the time the picker opens.
+                music->prepareInBackground({app::resolveDataPath(QStringLiteral("hito\\oto1.mid")),
+                                            app::resolveDataPath(QStringLiteral("hito\\oto2.mid"))});
+            });
+    }();
+    return *player;
 }
 
 }  // namespace sound

@@ -1,0 +1,136 @@
+#include "characterwindow.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+namespace announcer {
+
+namespace {
+const char* const kParts[] = {"body", "eyes-open", "eyes-closed", "mouth-closed", "mouth-open"};
+
+// Draws one named part of the artwork where it sits in the whole picture.
+void drawPart(QSvgRenderer& renderer, QPainter& painter, const QString& id, qreal scale)
+{
+    const QRectF viewBox = renderer.viewBoxF();
+    const QRectF bounds = renderer.transformForElement(id).mapRect(renderer.boundsOnElement(id));
+    renderer.render(&painter, id,
+                    QRectF((bounds.x() - viewBox.x()) * scale, (bounds.y() - viewBox.y()) * scale,
+                           bounds.width() * scale, bounds.height() * scale));
+}
+}  // namespace
+
+CharacterWindow::CharacterWindow(const QString& artworkFile)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+{
+    setObjectName(QStringLiteral("announcerCharacter"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(kSizePx, kSizePx);
+
+    QSvgRenderer renderer(artworkFile);
+    if (!renderer.isValid()) {
+        m_error = QStringLiteral("cannot read the character's artwork %1").arg(artworkFile);
+        return;
+    }
+    for (const char* part : kParts) {
+        if (!renderer.elementExists(QString::fromLatin1(part))) {
+            m_error = QStringLiteral("the character's artwork %1 has no part \"%2\"")
+                          .arg(artworkFile, QString::fromLatin1(part));
+            return;
+        }
+    }
+    // Drawn once here, so that showing and animating cost a copy of a picture.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const qreal scale = kSizePx * ratio / renderer.viewBoxF().width();
+    for (int eyesClosed = 0; eyesClosed < 2; ++eyesClosed) {
+        for (int mouthOpen = 0; mouthOpen < 2; ++mouthOpen) {
+            QPixmap frame(QSize(kSizePx, kSizePx) * ratio);
+            frame.fill(Qt::transparent);
+            QPainter painter(&frame);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawPart(renderer, painter, QStringLiteral("body"), scale);
+            drawPart(renderer, painter, eyesClosed ? QStringLiteral("eyes-closed") : QStringLiteral("eyes-open"), scale);
+            drawPart(renderer, painter, mouthOpen ? QStringLiteral("mouth-open") : QStringLiteral("mouth-closed"), scale);
+            painter.end();
+            frame.setDevicePixelRatio(ratio);
+            m_frames[std::size_t(eyesClosed * 2 + mouthOpen)] = frame;
+        }
+    }
+    m_valid = true;
+
+    m_animation.setInterval(kFrameMs);
+    connect(&m_animation, &QTimer::timeout, this, &CharacterWindow::advanceAnimation);
+}
+
+CharacterWindow::~CharacterWindow() = default;
+
+void CharacterWindow::place(QPoint screenPixels)
+{
+    move(screenPixels);
+    if (m_balloon.isVisible())
+        m_balloon.showText(m_speech, geometry());
+}
+
+void CharacterWindow::appear()
+{
+    m_frame = 0;
+    show();
+    m_animation.start();
+    if (m_talking)
+        m_balloon.showText(m_speech, geometry());
+}
+
+void CharacterWindow::disappear()
+{
+    m_animation.stop();
+    m_balloon.hide();
+    hide();
+}
+
+void CharacterWindow::startTalking(const QString& text)
+{
+    m_talking = true;
+    m_speech = text;
+    m_frame = 0;
+    if (isVisible())
+        m_balloon.showText(text, geometry());
+    update();
+}
+
+void CharacterWindow::stopTalking()
+{
+    m_talking = false;
+    m_speech.clear();
+    m_balloon.hide();
+    update();
+}
+
+void CharacterWindow::advanceAnimation()
+{
+    ++m_frame;
+    update();
+}
+
+bool CharacterWindow::eyesClosed() const
+{
+    // The first blink comes a while after showing, not at once.
+    return m_frame % kBlinkEveryFrames >= kBlinkEveryFrames - kBlinkFrames;
+}
+
+bool CharacterWindow::mouthOpen() const
+{
+    return m_talking && (m_frame / kMouthFrames) % 2 == 0;
+}
+
+void CharacterWindow::paintEvent(QPaintEvent*)
+{
+    if (!m_valid)
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_frames[std::size_t((eyesClosed() ? 2 : 0) + (mouthOpen() ? 1 : 0))]);
+}
+
+}  // namespace announcer

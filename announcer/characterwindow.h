@@ -1,0 +1,63 @@
+#pragma once
+// The character on screen: a frameless, always-on-top, see-through window
+// with the mascot, which blinks now and then and moves its mouth while it
+// talks, and a word balloon with what it says. The position it is given is
+// the window's top-left corner, as the original character's was.
+
+#include "balloonwindow.h"
+#include "stage.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+namespace announcer {
+
+class CharacterWindow : public QWidget, public Stage {
+    Q_OBJECT
+public:
+    static constexpr int kSizePx = 128;          // the mascot's square
+    static constexpr int kFrameMs = 60;          // animation step
+    static constexpr int kBlinkEveryFrames = 55; // about 3.3 s between blinks
+    static constexpr int kBlinkFrames = 3;       // eyes shut for about 180 ms
+    static constexpr int kMouthFrames = 2;       // mouth opens and shuts every 120 ms
+
+    // `artworkFile` is an SVG with the groups body, eyes-open, eyes-closed,
+    // mouth-closed and mouth-open. isValid() tells whether it could be drawn.
+    explicit CharacterWindow(const QString& artworkFile);
+    ~CharacterWindow() override;
+
+    bool isValid() const { return m_valid; }
+    QString errorMessage() const { return m_error; }
+
+    void place(QPoint screenPixels) override;
+    void appear() override;
+    void disappear() override;
+    void startTalking(const QString& text) override;
+    void stopTalking() override;
+
+    // One animation step; the window's timer calls it while it is shown.
+    void advanceAnimation();
+
+    bool isTalking() const { return m_talking; }
+    bool eyesClosed() const;
+    bool mouthOpen() const;
+    const BalloonWindow& balloon() const { return m_balloon; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_valid = false;
+    QString m_error;
+    std::array<QPixmap, 4> m_frames;  // index: eyes closed * 2 + mouth open
+    BalloonWindow m_balloon;
+    QTimer m_animation;
+    int m_frame = 0;  // animation steps since shown
+    bool m_talking = false;
+    QString m_speech;  // what the balloon shows while talking
+};
+
+}  // namespace announcer

@@ -1,0 +1,75 @@
+#include "userfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace app {
+
+namespace {
+const QString kStoreName = QStringLiteral("erabota2006.mdb");
+const QString kDataFolderName = QStringLiteral("hito");
+
+bool sameFile(const QFileInfo& a, const QFileInfo& b)
+{
+    return a.exists() && b.exists() && a.size() == b.size() && a.lastModified() == b.lastModified();
+}
+
+// Copies `from` to `to` through a temporary file, so an interrupted copy never
+// leaves a half-written file under the real name; keeps the modification time.
+bool copyReplacing(const QString& from, const QString& to)
+{
+    const QString temporary = to + QStringLiteral(".new");
+    QFile::remove(temporary);
+    if (!QFile::copy(from, temporary))
+        return false;
+    QFile copy(temporary);
+    if (copy.open(QIODevice::ReadWrite))
+        copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+    copy.close();
+    QFile::remove(to);
+    return QFile::rename(temporary, to);
+}
+}  // namespace
+
+QString installedDataFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/erabota"));
+}
+
+QString userDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+bool prepareUserFolder(const QString& folder, const QString& installed, QString* error)
+{
+    const QDir source(installed);
+    if (!QFileInfo(source.filePath(kStoreName)).isFile()) {
+        *error = QStringLiteral("インストールされたデータが見つかりません: %1").arg(installed);
+        return false;
+    }
+    QDir target(folder);
+    if (!target.mkpath(kDataFolderName)) {
+        *error = QStringLiteral("フォルダーを作れません: %1").arg(target.filePath(kDataFolderName));
+        return false;
+    }
+    const QDir sourceData(source.filePath(kDataFolderName));
+    for (const QFileInfo& file : sourceData.entryInfoList(QDir::Files)) {
+        const QString to = target.filePath(kDataFolderName + QLatin1Char('/') + file.fileName());
+        if (!sameFile(file, QFileInfo(to)) && !copyReplacing(file.filePath(), to)) {
+            *error = QStringLiteral("データファイルを書けません: %1").arg(to);
+            return false;
+        }
+    }
+    const QString store = target.filePath(kStoreName);
+    if (!QFileInfo::exists(store) && !copyReplacing(source.filePath(kStoreName), store)) {
+        *error = QStringLiteral("名簿ファイルを作れません: %1").arg(store);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+// The empty roster store: the game opens this file but never creates it.
+
+#include "datafiles.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cstdio>
+
+namespace data {
+
+namespace {
+
+bool createTables(const QSqlDatabase& db, QString& error)
+{
+    const struct {
+        const char* table;
+        const char* columnPrefix;
+    } tables[] = {{"所属テーブル", "hito"}, {"gazo", "gazo"}};
+    constexpr int kColumns = 41;  // one per roster row
+
+    for (const auto& t : tables) {
+        QStringList columns;
+        for (int k = 1; k <= kColumns; ++k)
+            columns << QStringLiteral("\"%1%2\" TEXT").arg(QString::fromUtf8(t.columnPrefix)).arg(k);
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)")
+                            .arg(QString::fromUtf8(t.table), columns.join(u", ")))) {
+            error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeEmptyStore(const QString& path)
+{
+    // Claiming the name first means an existing file is never touched.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        std::fprintf(stderr, "erabota-makedata: %s: %s\n", qPrintable(path),
+                     file.exists() ? "already exists, kept as it is"
+                                   : qPrintable(file.errorString()));
+        return false;
+    }
+    file.close();
+
+    const QString connection = QStringLiteral("make-empty-store");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            error = db.lastError().text();
+        else if (!db.transaction() || !createTables(db, error) || !db.commit())
+            error = error.isEmpty() ? db.lastError().text() : error;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty()) {
+        QFile::remove(path);
+        std::fprintf(stderr, "erabota-makedata: %s: %s\n", qPrintable(path), qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace data

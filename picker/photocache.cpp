@@ -1,0 +1,353 @@
+#include "photocache.h"
+
+#include "app/datapath.h"
+#include "app/fonts.h"
+#include "app/module1.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace picker {
+
+namespace {
+
+// Decoders that scale while decoding (JPEG) only ever hold a reduced picture,
+// so they may take a far larger file than those that decode at full size first.
+constexpr qint64 kMaxScaledDecodePixels = 100'000'000;
+constexpr qint64 kMaxFullDecodePixels = 40'000'000;  // 160 MB at 4 bytes a pixel
+constexpr int kQtAllocationLimitMB = 256;
+
+// A missing photo is looked for again at most this often: the case-insensitive
+// search lists its folder, which takes milliseconds in a folder of thousands.
+constexpr qint64 kMissingRetryMs = 2000;
+
+// Every participant at two display sizes (the reel and one other) at once.
+constexpr int kMaxEntries = 2 * Module1::kMaxParticipants;
+
+std::atomic<int> g_decodesStarted{0};
+
+// What tells a changed file: a replaced photo almost always differs in one.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;           // bytes
+    qint64 modifiedMs = 0;     // ms since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& file)
+{
+    if (file.isEmpty())
+        return {};
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return {};
+    return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+// The picture stretched to `size`, as a picture box stretches it; null when the
+// file is missing, undecodable or too large to decode safely.
+QImage decodePhoto(const QString& file, QSize size)
+{
+    QImageReader reader(file);
+    // Phone photos are stored sideways with an orientation tag.
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return {};
+    const qint64 pixels = qint64(stored.width()) * stored.height();
+    const bool scalesWhileDecoding = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (pixels > (scalesWhileDecoding ? kMaxScaledDecodePixels : kMaxFullDecodePixels))
+        return {};
+    const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    reader.setScaledSize(quarterTurn ? size.transposed() : size);
+    ++g_decodesStarted;
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+// A pale card with a head-and-shoulders outline and the name as large as fits.
+QImage placeholderCard(const QString& name, QSize size)
+{
+    QImage card(size, QImage::Format_RGB32);
+    card.fill(QColor(246, 244, 236));
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+
+    const double border = std::max(1.0, std::min(w, h) / 60.0);
+    painter.setPen(QPen(QColor(150, 150, 150), border));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(border / 2, border / 2, w - border, h - border));
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(205, 205, 210));
+    painter.drawEllipse(QPointF(w / 2, h * 0.2), h * 0.11, h * 0.11);
+    QPainterPath shoulders;
+    shoulders.addRoundedRect(QRectF(w * 0.27, h * 0.34, w * 0.46, h * 0.22), h * 0.1, h * 0.1);
+    painter.drawPath(shoulders);
+
+    if (!name.isEmpty()) {
+        const QRectF band(w * 0.05, h * 0.58, w * 0.9, h * 0.38);
+        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
+        QFont font = app::proportionalGothicFont(10);
+        for (int px = std::max(8, int(h * 0.3)); px >= 8; --px) {
+            font.setPixelSize(px);
+            if (band.contains(QFontMetricsF(font).boundingRect(band, flags, name)))
+                break;
+        }
+        painter.setFont(font);
+        painter.setPen(QColor(40, 40, 40));
+        painter.drawText(band, flags, name);
+    }
+    return card;
+}
+
+struct Key {
+    QString file;
+    QSize size;
+    bool operator==(const Key&) const = default;
+};
+
+size_t qHash(const Key& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.file, key.size.width(), key.size.height());
+}
+
+// One background decode. Whoever claims it first, a pool thread or the UI
+// thread asking for this very photo, decodes it; the other waits or skips.
+struct Job {
+    Key key;
+    std::mutex mutex;
+    std::condition_variable finished;
+    enum class State { Queued, Decoding, Done } state = State::Queued;
+    FileStamp stamp;
+    QImage image;
+
+    bool claim()
+    {
+        const std::lock_guard lock(mutex);
+        if (state != State::Queued)
+            return false;
+        state = State::Decoding;
+        return true;
+    }
+
+    void decode()
+    {
+        // The stamp is taken first so that a change during decoding shows next time.
+        FileStamp before = stampOf(key.file);
+        QImage decoded = before.exists ? decodePhoto(key.file, key.size) : QImage();
+        {
+            const std::lock_guard lock(mutex);
+            stamp = before;
+            image = std::move(decoded);
+            state = State::Done;
+        }
+        finished.notify_all();
+    }
+
+    void waitUntilDone()
+    {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return state == State::Done; });
+    }
+};
+
+struct Entry {
+    bool decoded = false;
+    FileStamp stamp;
+    QImage image;  // null: show the placeholder
+    QString placeholderName;
+    QImage placeholder;
+    std::shared_ptr<Job> job;  // while a background decode is queued or running
+    quint64 lastUse = 0;
+};
+
+}  // namespace
+
+struct PhotoCache::Private {
+    PhotoCache* q;
+    QThreadPool pool;
+    QHash<Key, Entry> entries;
+    quint64 useClock = 0;
+    int pendingJobs = 0;
+
+    struct Resolution {
+        QString file;
+        qint64 atMs = 0;  // on `clock`
+    };
+    QHash<QString, Resolution> resolutions;  // by the path as the roster holds it
+    QElapsedTimer clock;
+
+    QString resolve(const QString& path)
+    {
+        const qint64 now = clock.elapsed();
+        const auto it = resolutions.constFind(path);
+        if (it != resolutions.cend() &&
+            (now - it->atMs < kMissingRetryMs || QFileInfo::exists(it->file)))
+            return it->file;
+        const QString file = app::resolveDataPath(path);
+        resolutions.insert(path, {file, now});
+        return file;
+    }
+
+    // Moves a finished job's picture into its entry, once.
+    void collect(Entry& entry)
+    {
+        entry.decoded = true;
+        entry.stamp = entry.job->stamp;
+        entry.image = std::move(entry.job->image);
+        entry.job.reset();
+        // Queued: a slot may ask for photos, which must not happen while the
+        // caller still holds an entry of the table.
+        if (--pendingJobs == 0)
+            QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
+    }
+
+    void jobDone(const std::shared_ptr<Job>& job)
+    {
+        const auto it = entries.find(job->key);
+        if (it != entries.end() && it->job == job)
+            collect(*it);
+    }
+
+    // Drops the least recently shown entries beyond the bound; entries still
+    // being decoded stay until they are collected.
+    void evict()
+    {
+        while (entries.size() > kMaxEntries) {
+            auto oldest = entries.end();
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (!it->job && (oldest == entries.end() || it->lastUse < oldest->lastUse))
+                    oldest = it;
+            }
+            if (oldest == entries.end())
+                return;
+            entries.erase(oldest);
+        }
+    }
+};
+
+namespace {
+
+class DecodeTask : public QRunnable {
+public:
+    DecodeTask(PhotoCache* cache, std::function<void(std::shared_ptr<Job>)> done,
+               std::shared_ptr<Job> job)
+        : m_cache(cache), m_done(std::move(done)), m_job(std::move(job))
+    {
+    }
+
+    void run() override
+    {
+        if (!m_job->claim())
+            return;
+        m_job->decode();
+        // The cache waits for its pool before it goes, so it outlives this call.
+        QMetaObject::invokeMethod(m_cache, [done = m_done, job = m_job] { done(job); },
+                                  Qt::QueuedConnection);
+    }
+
+private:
+    PhotoCache* m_cache;
+    std::function<void(std::shared_ptr<Job>)> m_done;
+    std::shared_ptr<Job> m_job;
+};
+
+}  // namespace
+
+PhotoCache::PhotoCache(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    d->q = this;
+    d->clock.start();
+    // Zero would lift Qt's guard against images that claim absurd sizes.
+    const int limit = QImageReader::allocationLimit();
+    if (limit == 0 || limit > kQtAllocationLimitMB)
+        QImageReader::setAllocationLimit(kQtAllocationLimitMB);
+}
+
+PhotoCache::~PhotoCache()
+{
+    d->pool.clear();
+    d->pool.waitForDone();
+}
+
+int PhotoCache::decodesStarted() { return g_decodesStarted.load(); }
+
+void PhotoCache::preload(const QStringList& paths, QSize size)
+{
+    if (size.isEmpty())
+        return;
+    int queued = 0;
+    for (const QString& path : paths) {
+        const Key key{d->resolve(path), size};
+        if (d->entries.contains(key))
+            continue;
+        auto job = std::make_shared<Job>();
+        job->key = key;
+        Entry& entry = d->entries[key];
+        entry.job = job;
+        entry.lastUse = ++d->useClock;
+        ++d->pendingJobs;
+        ++queued;
+        d->pool.start(new DecodeTask(
+            this, [this](std::shared_ptr<Job> done) { d->jobDone(done); }, job));
+    }
+    d->evict();
+    if (queued == 0 && d->pendingJobs == 0)
+        QMetaObject::invokeMethod(this, &PhotoCache::preloaded, Qt::QueuedConnection);
+}
+
+QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    const Key key{d->resolve(path), size};
+    Entry& entry = d->entries[key];
+    entry.lastUse = ++d->useClock;
+
+    if (entry.job) {
+        if (entry.job->claim())
+            entry.job->decode();
+        else
+            entry.job->waitUntilDone();
+        d->collect(entry);
+    }
+
+    const FileStamp now = stampOf(key.file);
+    if (!entry.decoded || now != entry.stamp) {
+        entry.decoded = true;
+        entry.stamp = now;
+        entry.image = now.exists ? decodePhoto(key.file, size) : QImage();
+    }
+
+    QImage shown = entry.image;
+    if (shown.isNull()) {
+        if (entry.placeholder.isNull() || entry.placeholderName != name) {
+            entry.placeholder = placeholderCard(name, size);
+            entry.placeholderName = name;
+        }
+        shown = entry.placeholder;
+    }
+    d->evict();
+    return shown;
+}
+
+}  // namespace picker

@@ -1,0 +1,51 @@
+#pragma once
+// The three slot-machine reels as plain rules: positions, stop requests and
+// button states, one click or one tick at a time. The window owns the timers
+// and the widgets and copies what these say after each call.
+
+#include "sound/soundplayer.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace picker {
+
+class Reels {
+public:
+    // `count` participants (at least 3); music calls go to `sound`.
+    Reels(sound::SoundPlayer& sound, std::int16_t count);
+
+    // Reel button click for lane 0..2.
+    struct Click {
+        bool startReelTimer = false;   // the reel was idle and now spins
+        bool startMusicPoll = false;   // (re)start the music status poll timer
+    };
+    Click click(int lane);
+
+    // One reel tick for lane 0..2.
+    struct Tick {
+        int shown = -1;        // participant index whose photo to show now
+        bool stopped = false;  // the reel stopped: stop its timer
+    };
+    Tick tick(int lane);
+
+    std::int16_t kazu(int lane) const { return m_kazu[lane]; }
+    std::int16_t kime(int lane) const { return m_kime[lane]; }
+    std::int16_t botan(int lane) const { return m_botan[lane]; }
+
+    // What the reel button shows: "うごく" or "とまる", and whether it has the
+    // light red background (only between a start and the stop request).
+    QString caption(int lane) const;
+    bool highlighted(int lane) const;
+
+private:
+    sound::SoundPlayer& m_sound;
+    std::int16_t m_count;
+    std::array<std::int16_t, 3> m_kazu{};
+    std::array<std::int16_t, 3> m_kime{};
+    std::array<std::int16_t, 3> m_botan{};
+    std::array<bool, 3> m_highlighted{};
+};
+
+}  // namespace picker

@@ -1,0 +1,24 @@
+#pragma once
+// A name as the roster keeps it: full width throughout, no leading
+// ideographic spaces, and at most twelve characters.
+
+#include <QString>
+
+namespace roster {
+
+// Characters are Unicode code points (a kana outside the BMP counts once,
+// not as two UTF-16 units), counted after conversion.
+constexpr int kMaxNameCharacters = 12;
+
+struct CleanedName {
+    QString text;        // converted and trimmed, even when too long
+    bool tooLong = false;
+};
+
+// Half-width to full-width as the Japanese locale maps it (ASCII to
+// U+FF01..U+FF5E, the space to U+3000, half-width katakana to full width
+// with a following voicing mark joined: ｶﾞ to ガ), then leading U+3000
+// removed, then the length checked.
+CleanedName cleanName(const QString& typed);
+
+}  // namespace roster

@@ -1,0 +1,148 @@
+#include "audiodevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdio>
+
+namespace sound {
+
+namespace {
+constexpr int kDeviceRateHz = 44100;
+constexpr int kDeviceChannels = 2;     // stereo
+constexpr int kBufferFrames = 1024;    // 23.2 ms at 44.1 kHz: low latency, no underruns
+static_assert(AudioDevice::kBufferMs * kDeviceRateHz >= kBufferFrames * 1000);
+constexpr int kMixChannels = 16;       // simultaneous wave sounds and speech
+}  // namespace
+
+struct AudioDevice::Slot {
+    Mix_Chunk* chunk = nullptr;
+    std::vector<Uint8> pcm;   // the samples of a chunk made from memory; empty for files
+
+    ~Slot()
+    {
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    }
+};
+
+AudioDevice& AudioDevice::instance()
+{
+    // Never destroyed: the mixer thread may still read chunks while the
+    // process exits.
+    static AudioDevice* device = new AudioDevice;
+    return *device;
+}
+
+AudioDevice::~AudioDevice() = default;
+
+bool AudioDevice::open()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_tried)
+        return m_open;
+    m_tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "erabota: no sound: cannot start SDL audio (%s)\n", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(kDeviceRateHz, AUDIO_S16SYS, kDeviceChannels, kBufferFrames) != 0) {
+        std::fprintf(stderr, "erabota: no sound: cannot open the audio device (%s)\n",
+                     Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kMixChannels);
+    m_slots.resize(kMixChannels);
+    m_open = true;
+    return true;
+}
+
+bool AudioDevice::isOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_open;
+}
+
+void AudioDevice::releaseFinished()
+{
+    for (std::size_t channel = 0; channel < m_slots.size(); ++channel) {
+        if (m_slots[channel] && !Mix_Playing(static_cast<int>(channel)))
+            m_slots[channel].reset();
+    }
+}
+
+int AudioDevice::startChunk(std::unique_ptr<Slot> slot)
+{
+    releaseFinished();
+    const int channel = Mix_PlayChannel(-1, slot->chunk, 0);
+    if (channel < 0 || channel >= static_cast<int>(m_slots.size()))
+        return -1;
+    m_slots[channel] = std::move(slot);
+    return channel;
+}
+
+int AudioDevice::playPcm(const std::vector<std::int16_t>& samples, int sampleRate)
+{
+    if (!open() || samples.empty() || sampleRate <= 0)
+        return -1;
+    std::lock_guard lock(m_mutex);
+    int deviceRate = 0;
+    Uint16 deviceFormat = 0;
+    int deviceChannels = 0;
+    if (!Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels))
+        return -1;
+
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, sampleRate, deviceFormat,
+                                                 static_cast<Uint8>(deviceChannels), deviceRate);
+    if (!stream)
+        return -1;
+    auto slot = std::make_unique<Slot>();
+    const bool converted =
+        SDL_AudioStreamPut(stream, samples.data(),
+                           static_cast<int>(samples.size() * sizeof(std::int16_t))) == 0
+        && SDL_AudioStreamFlush(stream) == 0;
+    if (converted) {
+        slot->pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
+        const int got = SDL_AudioStreamGet(stream, slot->pcm.data(), static_cast<int>(slot->pcm.size()));
+        slot->pcm.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    SDL_FreeAudioStream(stream);
+    if (slot->pcm.empty())
+        return -1;
+    // The chunk borrows `pcm`; the slot keeps both until the channel is done.
+    slot->chunk = Mix_QuickLoad_RAW(slot->pcm.data(), static_cast<Uint32>(slot->pcm.size()));
+    if (!slot->chunk)
+        return -1;
+    return startChunk(std::move(slot));
+}
+
+int AudioDevice::playFile(const std::string& path)
+{
+    if (!open())
+        return -1;
+    std::lock_guard lock(m_mutex);
+    auto slot = std::make_unique<Slot>();
+    slot->chunk = Mix_LoadWAV(path.c_str());
+    if (!slot->chunk)
+        return -1;
+    return startChunk(std::move(slot));
+}
+
+bool AudioDevice::isPlaying(int channel) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open || channel < 0 || channel >= static_cast<int>(m_slots.size()) || !m_slots[channel])
+        return false;
+    return Mix_Playing(channel) && Mix_GetChunk(channel) == m_slots[channel]->chunk;
+}
+
+void AudioDevice::halt(int channel)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_open || channel < 0 || channel >= static_cast<int>(m_slots.size()) || !m_slots[channel])
+        return;
+    Mix_HaltChannel(channel);
+    m_slots[channel].reset();
+}
+
+}  // namespace sound

@@ -1,0 +1,28 @@
+#pragma once
+// The sound player over a command-string music device and the audio device.
+
+#include "soundplayer.h"
+
+#include <functional>
+
+namespace sound {
+
+// Hands one command string to the music device; answers its result code and
+// fills `reply` (at most `replyLength` characters with the terminator).
+using CommandSender = std::function<int(const QString& command, QString* reply, int replyLength)>;
+
+class CommandSoundPlayer : public SoundPlayer {
+public:
+    CommandSoundPlayer(CommandSender send, std::function<void()> preload);
+
+    void midiCommand(const QString& command) override;
+    bool pollMusicStatus() override;
+    void playWave(const QString& file, std::int16_t wait) override;
+    void preload() override;
+
+private:
+    CommandSender m_send;
+    std::function<void()> m_preload;
+};
+
+}  // namespace sound

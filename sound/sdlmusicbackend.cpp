@@ -1,0 +1,207 @@
+#include "sdlmusicbackend.h"
+
+#include "audiodevice.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <SDL_mixer.h>
+#include <cstdio>
+
+namespace sound {
+
+namespace {
+// A Standard MIDI File with one empty track: enough to make FluidSynth load
+// the soundfont.
+constexpr unsigned char kEmptyMidi[] = {
+    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+    'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00,
+};
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (qsizetype i = at; i < at + 4; ++i)
+        value = value << 8 | static_cast<quint8>(bytes[i]);
+    return value;
+}
+
+// A Standard MIDI File whose header and track chunks are all there. The
+// synthesizer takes any bytes and only fails, silently, once playing.
+bool isStandardMidi(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    constexpr qsizetype kChunkHeader = 8;   // bytes: type and length
+    if (bytes.size() < kChunkHeader + 6 || !bytes.startsWith("MThd") || bigEndian32(bytes, 4) < 6)
+        return false;
+    const int tracks = static_cast<quint8>(bytes[10]) << 8 | static_cast<quint8>(bytes[11]);
+    qsizetype at = kChunkHeader + bigEndian32(bytes, 4);
+    int found = 0;
+    while (at + kChunkHeader <= bytes.size()) {
+        const qsizetype end = at + kChunkHeader + bigEndian32(bytes, at + 4);
+        if (end > bytes.size())
+            return false;
+        if (bytes.mid(at, 4) == "MTrk")
+            ++found;
+        at = end;
+    }
+    return tracks > 0 && found == tracks;
+}
+}  // namespace
+
+class SdlMusicBackend::Piece : public MusicPiece {
+public:
+    Piece(SdlMusicBackend& backend, Loaded loaded) : m_backend(backend), m_loaded(std::move(loaded)) {}
+
+    ~Piece() override
+    {
+        if (holdsStream()) {
+            Mix_HaltMusic();
+            m_backend.m_current = nullptr;
+        }
+        m_backend.keep(std::move(m_loaded));
+    }
+
+    void play() override
+    {
+        if (holdsStream() && m_state == State::Paused) {
+            Mix_ResumeMusic();
+            m_state = State::Playing;
+            return;
+        }
+        if (isPlaying())
+            return;
+        if (m_backend.m_current && !holdsStream()) {
+            m_backend.m_current->m_state = State::AtStart;
+            Mix_HaltMusic();
+        }
+        if (Mix_PlayMusic(m_loaded.music, 0) != 0)
+            return;
+        m_backend.m_current = this;
+        m_state = State::Playing;
+    }
+
+    void stop() override
+    {
+        if (!isPlaying())
+            return;
+        // Pausing, unlike halting, keeps the position for the next play().
+        Mix_PauseMusic();
+        m_state = State::Paused;
+    }
+
+    bool isPlaying() const override
+    {
+        return holdsStream() && m_state == State::Playing && Mix_PlayingMusic();
+    }
+
+private:
+    enum class State { AtStart, Playing, Paused };
+
+    bool holdsStream() const { return m_backend.m_current == this; }
+
+    SdlMusicBackend& m_backend;
+    Loaded m_loaded;
+    State m_state = State::AtStart;
+};
+
+SdlMusicBackend::~SdlMusicBackend()
+{
+    if (m_preparer.joinable())
+        m_preparer.join();
+    for (const auto& [path, loaded] : m_closed)
+        Mix_FreeMusic(loaded.music);
+    if (m_resident)
+        Mix_FreeMusic(m_resident);
+}
+
+bool SdlMusicBackend::prepare()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_prepared)
+        return m_ready;
+    m_prepared = true;
+    if (!AudioDevice::instance().open())
+        return false;   // the device has said why
+    if (!QFileInfo::exists(QString::fromUtf8(kSoundFontPath))) {
+        std::fprintf(stderr,
+                     "erabota: no music: the soundfont %s is missing (package timgm6mb-soundfont)\n",
+                     kSoundFontPath);
+        return false;
+    }
+    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
+        std::fprintf(stderr, "erabota: no music: no MIDI synthesizer (%s)\n", Mix_GetError());
+        return false;
+    }
+    Mix_SetSoundFonts(kSoundFontPath);
+    m_resident = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
+    if (!m_resident) {
+        std::fprintf(stderr, "erabota: no music: the synthesizer cannot load %s (%s)\n",
+                     kSoundFontPath, Mix_GetError());
+        return false;
+    }
+    m_ready = true;
+    return true;
+}
+
+void SdlMusicBackend::prepareInBackground(const QStringList& paths)
+{
+    if (m_preparer.joinable())
+        return;
+    m_preparer = std::thread([this, paths] {
+        if (!prepare())
+            return;
+        for (const QString& path : paths) {
+            std::lock_guard lock(m_mutex);
+            if (m_closed.count(path))
+                continue;
+            Loaded loaded = loadFile(path);
+            if (loaded.music)
+                m_closed.emplace(path, loaded);
+        }
+    });
+}
+
+SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
+{
+    const QFileInfo file(path);
+    Loaded loaded{path, file.lastModified(), file.size(), nullptr};
+    const auto closed = m_closed.find(path);
+    if (closed != m_closed.end()) {
+        const bool unchanged =
+            closed->second.modified == loaded.modified && closed->second.size == loaded.size;
+        if (unchanged)
+            loaded.music = closed->second.music;
+        else
+            Mix_FreeMusic(closed->second.music);
+        m_closed.erase(closed);
+    }
+    if (!loaded.music && isStandardMidi(path))
+        loaded.music = Mix_LoadMUS(path.toUtf8().constData());
+    return loaded;
+}
+
+std::unique_ptr<MusicPiece> SdlMusicBackend::load(const QString& path)
+{
+    if (!prepare())
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    Loaded loaded = loadFile(path);
+    if (!loaded.music)
+        return nullptr;
+    return std::make_unique<Piece>(*this, std::move(loaded));
+}
+
+void SdlMusicBackend::keep(Loaded loaded)
+{
+    std::lock_guard lock(m_mutex);
+    const auto [closed, added] = m_closed.try_emplace(loaded.path, loaded);
+    if (!added) {
+        Mix_FreeMusic(closed->second.music);
+        closed->second = loaded;
+    }
+}
+
+}  // namespace sound

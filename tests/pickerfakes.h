@@ -1,0 +1,74 @@
+#pragma once
+// Recording stand-ins for the picker window's sound player and talking
+// character, so that tests see the calls in the order they were made.
+
+#include "announcer/announcer.h"
+#include "app/module1.h"
+#include "sound/soundplayer.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// Music commands as "open <file>", "play", "stop", "close"; "poll"; "wave <file> <wait>".
+class RecordingSound : public sound::SoundPlayer {
+public:
+    QStringList calls;
+    bool musicStopped = false;        // what the next poll answers
+    std::function<void()> duringWave; // runs while the wave "plays"
+
+    void midiCommand(const QString& command) override
+    {
+        calls << (command == QLatin1String("open") ? command + QLatin1Char(' ') + Module1::midiFile
+                                                   : command);
+    }
+    bool pollMusicStatus() override
+    {
+        calls << QStringLiteral("poll");
+        return musicStopped;
+    }
+    void playWave(const QString& file, std::int16_t wait) override
+    {
+        calls << QStringLiteral("wave %1 %2").arg(file).arg(wait);
+        if (duringWave)
+            duringWave();
+    }
+    void preload() override {}
+};
+
+// Requests as "move x,y", "show", "speak <text>", "hide". A request named in
+// `failing` throws instead, as a broken character component would.
+class RecordingCharacter : public announcer::Character {
+public:
+    explicit RecordingCharacter(QStringList& log, QString failing = {})
+        : m_log(log), m_failing(std::move(failing)) {}
+
+    void moveTo(int x, int y) override { record(QStringLiteral("move %1,%2").arg(x).arg(y)); }
+    void show() override { record(QStringLiteral("show")); }
+    void speak(const QString& text) override { record(QStringLiteral("speak ") + text); }
+    void hide() override { record(QStringLiteral("hide")); }
+
+private:
+    void record(const QString& call)
+    {
+        if (!m_failing.isEmpty() && call.startsWith(m_failing))
+            throw std::runtime_error("character request failed");
+        m_log << call;
+    }
+    QStringList& m_log;
+    QString m_failing;
+};
+
+// A factory that counts how often it was called and records into `log`.
+inline announcer::CharacterFactory recordingFactory(QStringList& log, int& made,
+                                                    const QString& failing = {})
+{
+    return [&log, &made, failing] {
+        ++made;
+        return std::make_unique<RecordingCharacter>(log, failing);
+    };
+}
+
+// Thrown by the test's end handler in place of ending the process.
+struct ProgramEnded {};

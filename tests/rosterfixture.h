@@ -1,0 +1,67 @@
+#pragma once
+// The roster tests' working folder: a fresh empty store made by the data
+// tool, the folder made current (the roster window loads from there), and the
+// message box and the end of the program recorded instead of shown.
+
+#include "app/frame.h"
+#include "app/module1.h"
+#include "data/datafiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+// Thrown by the recorded end of the program, so that a test sees the end
+// instead of the process exiting.
+struct ProgramEnded {};
+
+class RosterFixture {
+public:
+    explicit RosterFixture(bool withStore = true)
+        : m_previousDir(QDir::currentPath())
+    {
+        if (withStore)
+            m_storeMade = data::writeEmptyStore(storePath());
+        QDir::setCurrent(m_dir.path());
+        Module1::reset();
+        app::setErrorHandler([this](const QString& text, const QString& title) {
+            messages << text;
+            titles << title;
+        });
+        app::setEndHandler([] { throw ProgramEnded{}; });
+    }
+
+    ~RosterFixture()
+    {
+        QDir::setCurrent(m_previousDir);
+        app::setErrorHandler({});
+        app::setEndHandler({});
+        Module1::reset();
+    }
+
+    bool isValid() const { return m_dir.isValid() && m_storeMade; }
+    QString path() const { return m_dir.path(); }
+    QString storePath() const { return m_dir.filePath(QStringLiteral("erabota2006.mdb")); }
+
+    QStringList messages;  // shown in message boxes, in order
+    QStringList titles;
+
+private:
+    QString m_previousDir;
+    QTemporaryDir m_dir;
+    bool m_storeMade = true;
+};
+
+template <typename T>
+T* control(const QWidget& window, const QString& objectName)
+{
+    return window.findChild<T*>(objectName);
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

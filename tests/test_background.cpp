@@ -1,0 +1,65 @@
+// The race background is a JPEG of exactly the picker's client area, with
+// asphalt at each lane's rows and the chequered finish line where the cars'
+// left edges cross 1000 twips; a path that cannot be written is reported as a
+// failure, not silently ignored.
+
+#include "data/datafiles.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+class BackgroundTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTheTrack();
+    void unwritablePathFails();
+};
+
+void BackgroundTest::writesTheTrack()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("haikei.jpg"));
+    QVERIFY(data::writeRaceBackground(path));
+
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    const QImage image = reader.read();
+    QCOMPARE(image.size(), QSize(1016, 734));  // 15240 × 11010 twips
+
+    // Asphalt (an even grey) mid-way along each lane, at the photo's and at
+    // the car's height: rows 2100 / 5300 / 8500 twips are the car tops.
+    const auto isAsphalt = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - c.blue()) < 24 && std::abs(c.green() - c.blue()) < 24
+               && c.value() > 40 && c.value() < 150;
+    };
+    for (int carTopTwips : {2100, 5300, 8500}) {
+        const int carRow = (carTopTwips + 500) / 15;
+        const int photoRow = (carTopTwips - 1000) / 15;
+        QVERIFY2(isAsphalt(400, carRow), qPrintable(QString::number(carTopTwips)));
+        QVERIFY2(isAsphalt(400, photoRow), qPrintable(QString::number(carTopTwips)));
+    }
+
+    // The finish line's squares alternate down the line at x ≈ 1000 / 15.
+    int dark = 0;
+    int light = 0;
+    for (int y = 20; y < 600; ++y) {
+        const int grey = qGray(image.pixel(64, y));
+        dark += grey < 60;
+        light += grey > 200;
+    }
+    QVERIFY2(dark > 150 && light > 150, qPrintable(QStringLiteral("%1 / %2").arg(dark).arg(light)));
+}
+
+void BackgroundTest::unwritablePathFails()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(!data::writeRaceBackground(folder.filePath(QStringLiteral("missing/haikei.jpg"))));
+}
+
+QTEST_GUILESS_MAIN(BackgroundTest)
+#include "test_background.moc"

@@ -1,0 +1,227 @@
+// A photo is decoded once, stretched to the size it is shown at, and decoded
+// again only when its file changes on disk; a missing, broken or oversized
+// photo gives a name card instead, without decoding anything huge; photos
+// decoded in the background are not decoded a second time when shown.
+
+#include "app/fonts.h"
+#include "picker/photocache.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using picker::PhotoCache;
+
+namespace {
+
+const QSize kReelBox(280, 280);  // pixels
+const QColor kPlaceholderBackground(246, 244, 236);
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+           std::abs(a.blue() - b.blue()) < 24;
+}
+
+QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+
+bool writePhoto(const QString& file, QColor colour, QSize size = {640, 480})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(file);
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A file that is only a header claiming `width` x `height` pixels.
+QByteArray hugeHeader(const QString& format, quint32 width, quint32 height)
+{
+    QByteArray bytes;
+    auto le32 = [&bytes](quint32 v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    auto le16 = [&bytes](quint16 v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+    if (format == QLatin1String("bmp")) {
+        bytes.append("BM");
+        le32(54 + 64);
+        le32(0);
+        le32(54);
+        le32(40);
+        le32(width);
+        le32(height);
+        le16(1);
+        le16(24);
+        for (int i = 0; i < 6; ++i)
+            le32(0);
+        bytes.append(64, '\x7f');
+        return bytes;
+    }
+    QByteArray ihdr("IHDR");
+    const quint32 be[2] = {qToBigEndian(width), qToBigEndian(height)};
+    ihdr.append(reinterpret_cast<const char*>(be), 8);
+    ihdr.append("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+    bytes.append("\x89PNG\r\n\x1a\n", 8);
+    const quint32 length = qToBigEndian(quint32(13));
+    bytes.append(reinterpret_cast<const char*>(&length), 4);
+    bytes.append(ihdr);
+    const quint32 crc = qToBigEndian(crc32(ihdr));
+    bytes.append(reinterpret_cast<const char*>(&crc), 4);
+    return bytes;
+}
+
+}  // namespace
+
+class TestPhotoCache : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        app::installFontAliases();
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        QVERIFY(QDir().mkpath(QStringLiteral("photos")));
+    }
+
+    void photoIsStretchedToTheBox_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("asked");  // as the roster holds it
+        QTest::addColumn<QSize>("source");
+        QTest::newRow("absolute jpeg") << "photos/a.jpg" << m_dir.filePath("photos/a.jpg")
+                                       << QSize(4000, 3000);
+        QTest::newRow("relative, backslash") << "photos/b.jpg" << "photos\\b.jpg" << QSize(640, 480);
+        QTest::newRow("other case") << "photos/C.JPG" << "PHOTOS\\c.jpg" << QSize(640, 480);
+        QTest::newRow("bmp, portrait") << "photos/d.bmp" << "photos\\d.bmp" << QSize(300, 500);
+    }
+    void photoIsStretchedToTheBox()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, asked);
+        QFETCH(QSize, source);
+        QVERIFY(writePhoto(written, Qt::darkBlue, source));
+        PhotoCache cache;
+        const QImage image = cache.photo(asked, QStringLiteral("青木"), kReelBox);
+        QCOMPARE(image.size(), kReelBox);
+        QVERIFY(near(image.pixelColor(2, 2), Qt::darkBlue));
+        QVERIFY(near(centre(image), Qt::darkBlue));
+    }
+
+    void changedFileShowsAnew_data()
+    {
+        QTest::addColumn<QSize>("newSize");
+        QTest::addColumn<bool>("keepTime");
+        // Same pixel size in BMP means the same number of bytes.
+        QTest::newRow("same bytes, newer time") << QSize(64, 48) << false;
+        QTest::newRow("other bytes, same time") << QSize(80, 60) << true;
+    }
+    void changedFileShowsAnew()
+    {
+        QFETCH(QSize, newSize);
+        QFETCH(bool, keepTime);
+        const QString file = m_dir.filePath(QStringLiteral("photos/changing.bmp"));
+        QVERIFY(writePhoto(file, Qt::red, {64, 48}));
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+        QFile handle(file);
+        QVERIFY(handle.open(QIODevice::ReadWrite));
+        QVERIFY(handle.setFileTime(before, QFileDevice::FileModificationTime));
+        handle.close();
+
+        PhotoCache cache;
+        QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::red));
+        const int decodes = PhotoCache::decodesStarted();
+        QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::red));
+        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+
+        QVERIFY(writePhoto(file, Qt::green, newSize));
+        QVERIFY(handle.open(QIODevice::ReadWrite));
+        QVERIFY(handle.setFileTime(keepTime ? before : before.addSecs(30),
+                                   QFileDevice::FileModificationTime));
+        handle.close();
+        QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::green));
+    }
+
+    void unusablePhotoGivesANameCard_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::newRow("missing") << "photos/none.jpg" << QByteArray();
+        QTest::newRow("no path") << "" << QByteArray();
+        QTest::newRow("corrupt") << "photos/corrupt.jpg" << QByteArray(5000, '\x5a');
+        QTest::newRow("truncated jpeg") << "photos/cut.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10);
+        QTest::newRow("bmp claiming 60000 x 60000") << "photos/huge.bmp"
+                                                    << hugeHeader("bmp", 60000, 60000);
+        QTest::newRow("png claiming 60000 x 60000") << "photos/huge.png"
+                                                    << hugeHeader("png", 60000, 60000);
+        // Small enough for Qt's own allocation limit, far too large for a photo.
+        QTest::newRow("bmp claiming 9000 x 7000") << "photos/big.bmp" << hugeHeader("bmp", 9000, 7000);
+    }
+    void unusablePhotoGivesANameCard()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        if (!content.isEmpty()) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        QVERIFY(writePhoto(QStringLiteral("photos/real.jpg"), kPlaceholderBackground));
+
+        PhotoCache cache;
+        const int decodes = PhotoCache::decodesStarted();
+        const QImage card = cache.photo(file, QStringLiteral("山田　花子"), kReelBox);
+        // Refused from the header alone: nothing was allocated for the picture.
+        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+        QCOMPARE(card.size(), kReelBox);
+        QVERIFY(near(card.pixelColor(20, 20), kPlaceholderBackground));
+        QVERIFY(card != cache.photo(QStringLiteral("photos/real.jpg"), {}, kReelBox));
+        QVERIFY(card != cache.photo(file, QStringLiteral("佐藤"), kReelBox));
+    }
+
+    void preloadedPhotoIsNotDecodedAgain_data()
+    {
+        QTest::addColumn<bool>("askAtOnce");
+        QTest::newRow("asked after the preload") << false;
+        QTest::newRow("asked while it runs") << true;
+    }
+    void preloadedPhotoIsNotDecodedAgain()
+    {
+        QFETCH(bool, askAtOnce);
+        const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta, Qt::cyan};
+        QStringList paths;
+        for (int i = 0; i < colours.size(); ++i) {
+            paths << QStringLiteral("photos\\pre%1-%2.jpg").arg(i).arg(askAtOnce);
+            QVERIFY(writePhoto(QString(paths.last()).replace(u'\\', u'/'), colours[i], {2000, 1500}));
+        }
+        paths << paths.first();  // the same file for two people
+
+        PhotoCache cache;
+        QSignalSpy preloaded(&cache, &PhotoCache::preloaded);
+        const int decodes = PhotoCache::decodesStarted();
+        cache.preload(paths, kReelBox);
+        if (!askAtOnce)
+            QTRY_COMPARE_WITH_TIMEOUT(preloaded.count(), 1, 10000);
+        for (int i = 0; i < colours.size(); ++i)
+            QVERIFY(near(centre(cache.photo(paths[i], {}, kReelBox)), colours[i]));
+        QTRY_COMPARE_WITH_TIMEOUT(preloaded.count(), 1, 10000);
+        QCOMPARE(PhotoCache::decodesStarted() - decodes, colours.size());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestPhotoCache)
+#include "test_photocache.moc"

@@ -1,0 +1,357 @@
+// The game window before the race: every control in its designed place and
+// stacking, both variants centred, only the voiced one with a character;
+// the reel buttons start and stop their reels with the music, each reel tick
+// shows the participant's photo as it is on disk now (a placeholder card when
+// the file is missing or broken), and "おわり" or the close box stops and
+// closes the music before the program ends.
+
+#include "app/frame.h"
+#include "app/module1.h"
+#include "app/twips.h"
+#include "picker/photocache.h"
+#include "picker/picturebox.h"
+#include "picker/pickerwindow.h"
+#include "picker/shapebox.h"
+#include "pickerfakes.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using picker::PickerWindow;
+using picker::PictureBox;
+
+namespace {
+
+const QColor kLightRed(255, 128, 128);
+
+QString writePhoto(const QString& file, const QColor& colour, int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(file, "PNG");
+    return file;
+}
+
+QColor centreColour(const QImage& image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+}  // namespace
+
+class PickerWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void stacking();
+    void designLook();
+    void centred_data();
+    void centred();
+
+    void reelRunsWithMusic_data();
+    void reelRunsWithMusic();
+    void musicPollStopsWhenMusicHasStopped();
+    void replacedPhotoShowsOnNextTick();
+    void brokenPhotoShowsPlaceholder_data();
+    void brokenPhotoShowsPlaceholder();
+
+    void endStopsAndClosesMusic_data();
+    void endStopsAndClosesMusic();
+
+private:
+    QTemporaryDir m_dir;
+    RecordingSound m_sound;
+    QStringList m_characterLog;
+    int m_charactersMade = 0;
+};
+
+void PickerWindowTest::init()
+{
+    QVERIFY(m_dir.isValid());
+    Module1::reset();
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    const char* names[] = {"たろう", "はなこ", "じろう"};
+    for (int i = 0; i < 3; ++i) {
+        Module1::Participants.names[i] = QString::fromUtf8(names[i]);
+        Module1::Participants.pictures[i] =
+            writePhoto(m_dir.filePath(QStringLiteral("p%1.png").arg(i)), colours[i], 64);
+    }
+    Module1::Participants.count = 3;
+    m_sound = RecordingSound{};
+    m_characterLog.clear();
+    m_charactersMade = 0;
+    app::setEndHandler([] { throw ProgramEnded{}; });
+}
+
+void PickerWindowTest::cleanup()
+{
+    app::setEndHandler({});
+    Module1::reset();
+}
+
+void PickerWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("Shape1") << "Shape1" << QRect(40, 200, 281, 281) << true;
+    QTest::newRow("Shape4") << "Shape4" << QRect(696, 200, 281, 281) << true;
+    QTest::newRow("Shape2") << "Shape2" << QRect(272, 104, 481, 481) << false;
+    QTest::newRow("Image2") << "Image2" << QRect(368, 200, 280, 280) << true;
+    QTest::newRow("Image4") << "Image4" << QRect(840, 140, 141, 65) << false;
+    QTest::newRow("Image6 starts further left") << "Image6" << QRect(832, 567, 141, 65) << false;
+    QTest::newRow("Image7") << "Image7" << QRect(448, 608, 133, 133) << false;
+    QTest::newRow("Image9") << "Image9" << QRect(176, 608, 133, 133) << false;
+    QTest::newRow("Label1") << "Label1" << QRect(200, 600, 617, 49) << false;
+    QTest::newRow("Command3") << "Command3" << QRect(448, 528, 121, 81) << true;
+    QTest::newRow("Command5") << "Command5" << QRect(704, 648, 153, 65) << true;
+    QTest::newRow("Command2") << "Command2" << QRect(880, 648, 113, 65) << true;
+}
+
+void PickerWindowTest::layout()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, pixels);
+    QFETCH(bool, visible);
+
+    PickerWindow window(false, m_sound);
+    QCOMPARE(window.size(), QSize(1016, 734));
+    auto* widget = window.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), pixels);
+    QCOMPARE(!widget->isHidden(), visible);
+}
+
+void PickerWindowTest::stacking()
+{
+    PickerWindow window(false, m_sound);
+    QStringList bottomToTop;
+    for (QObject* child : window.children()) {
+        if (child->isWidgetType())
+            bottomToTop << child->objectName();
+    }
+    const QStringList pictures = {"Shape3", "Shape1", "Shape4", "Image1", "Shape2",
+                                  "Image2", "Image3", "Image4", "Image5", "Image6",
+                                  "Image7", "Image8", "Image9", "Label1"};
+    QCOMPARE(bottomToTop.mid(0, pictures.size()), pictures);
+    QStringList buttons = bottomToTop.mid(pictures.size());
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"Command1", "Command2", "Command3", "Command4", "Command5"}));
+}
+
+void PickerWindowTest::designLook()
+{
+    PickerWindow window(false, m_sound);
+    QCOMPARE(window.windowTitle(), QStringLiteral("ぽてらか～"));
+    QCOMPARE(window.focusWidget(), window.findChild<QWidget*>("Command1"));
+
+    QCOMPARE(window.findChild<picker::ShapeBox*>("Shape1")->fill(), kLightRed);
+    QCOMPARE(window.findChild<picker::ShapeBox*>("Shape3")->fill(), QColor(255, 255, 128));
+    QCOMPARE(window.findChild<picker::ShapeBox*>("Shape4")->fill(), QColor(128, 255, 128));
+    auto* frame = window.findChild<picker::ShapeBox*>("Shape2");
+    QVERIFY(!frame->fill().isValid());
+    QCOMPARE(frame->outline(), QColor(255, 0, 0));
+    QCOMPARE(frame->outlineWidth(), 10);
+
+    auto* label = window.findChild<QLabel*>("Label1");
+    QCOMPARE(label->text(), QStringLiteral("あいうさえおかきくけこさしさん"));
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(192, 255, 255));
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+    QCOMPARE(label->font().pixelSize(), 48);  // 36 pt at 96 dots per inch
+
+    for (const char* name : {"Command1", "Command3", "Command4"})
+        QCOMPARE(window.findChild<QPushButton*>(name)->text(), QStringLiteral("うごく"));
+    QCOMPARE(window.findChild<QPushButton*>("Command5")->text(), QStringLiteral("じゅんび"));
+    QCOMPARE(window.findChild<QPushButton*>("Command2")->text(), QStringLiteral("おわり"));
+
+    // The cars' and helmets' pictures are rendered at their boxes' size.
+    for (const char* name : {"Image4", "Image9"}) {
+        auto* box = window.findChild<PictureBox*>(name);
+        QCOMPARE(box->image().size(), box->size());
+    }
+    // Helmets: opaque corner, see-through face opening; cars: see-through corner.
+    const QImage helmet = window.findChild<PictureBox*>("Image7")->image();
+    QCOMPARE(qAlpha(helmet.pixel(2, 2)), 255);
+    QCOMPARE(qAlpha(helmet.pixel(helmet.width() / 2, helmet.height() / 2)), 0);
+    QCOMPARE(qAlpha(window.findChild<PictureBox*>("Image4")->image().pixel(1, 1)), 0);
+}
+
+void PickerWindowTest::centred_data()
+{
+    QTest::addColumn<bool>("voiced");
+    QTest::addColumn<int>("charactersMade");
+    QTest::newRow("voiced erabota1") << true << 1;
+    QTest::newRow("silent erabota2") << false << 0;
+}
+
+void PickerWindowTest::centred()
+{
+    QFETCH(bool, voiced);
+    QFETCH(int, charactersMade);
+
+    PickerWindow window(voiced, m_sound, recordingFactory(m_characterLog, m_charactersMade));
+    QCOMPARE(m_charactersMade, charactersMade);
+    QCOMPARE(window.objectName(), voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
+
+    // The outer frame is centred, before the window is first shown.
+    const QRect screen = window.screen()->geometry();
+    const QRect outer = window.frameGeometry();
+    QCOMPARE(outer.x(), screen.x() + (screen.width() - outer.width()) / 2);
+    QCOMPARE(outer.y(), screen.y() + (screen.height() - outer.height()) / 2);
+    QVERIFY(window.timer(6).isActive());
+}
+
+void PickerWindowTest::reelRunsWithMusic_data()
+{
+    QTest::addColumn<int>("lane");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("timer");
+    QTest::addColumn<QString>("photo");
+    QTest::newRow("red") << 0 << "Command1" << 1 << "Image1";
+    QTest::newRow("yellow") << 1 << "Command3" << 2 << "Image2";
+    QTest::newRow("green") << 2 << "Command4" << 4 << "Image3";
+}
+
+void PickerWindowTest::reelRunsWithMusic()
+{
+    QFETCH(int, lane);
+    QFETCH(QString, button);
+    QFETCH(int, timer);
+    QFETCH(QString, photo);
+
+    PickerWindow window(false, m_sound);
+    auto* command = window.findChild<QPushButton*>(button);
+    auto* box = window.findChild<PictureBox*>(photo);
+    const QColor buttonFace = command->palette().color(QPalette::Button);
+    QVERIFY(box->image().isNull());
+
+    command->click();
+    QCOMPARE(m_sound.calls, QStringList({"open hito\\oto1.mid", "play"}));
+    QVERIFY(window.timer(timer).isActive());
+    QVERIFY(window.timer(3).isActive());
+    QCOMPARE(window.botan(lane), 1);
+    QCOMPARE(command->text(), QStringLiteral("とまる"));
+    QCOMPARE(command->palette().color(QPalette::Button), kLightRed);
+
+    // Photos 0, 1, 2, 0: the reel runs through everyone and wraps.
+    const QColor expected[] = {Qt::red, Qt::green, Qt::blue, Qt::red};
+    for (const QColor& colour : expected) {
+        window.reelTick(lane);
+        QCOMPARE(box->image().size(), QSize(280, 280));
+        QCOMPARE(centreColour(box->image()), colour);
+    }
+
+    // The stop request only restores the colour; the reel stops on its next
+    // free position (the other reels stand at 0, it stands at 1).
+    command->click();
+    QCOMPARE(command->palette().color(QPalette::Button), buttonFace);
+    QCOMPARE(command->text(), QStringLiteral("とまる"));
+    QCOMPARE(window.kime(lane), 1);
+    window.reelTick(lane);
+    QVERIFY(!window.timer(timer).isActive());
+    QCOMPARE(command->text(), QStringLiteral("うごく"));
+    QCOMPARE(window.kazu(lane), 1);
+    QCOMPARE(centreColour(box->image()), QColor(Qt::green));
+    QCOMPARE(m_sound.calls.last(), QStringLiteral("stop"));
+}
+
+void PickerWindowTest::musicPollStopsWhenMusicHasStopped()
+{
+    PickerWindow window(false, m_sound);
+    window.findChild<QPushButton*>("Command1")->click();
+    window.pollTick();
+    QVERIFY(window.timer(3).isActive());
+    m_sound.musicStopped = true;
+    window.pollTick();
+    QVERIFY(!window.timer(3).isActive());
+    QCOMPARE(m_sound.calls.count(QStringLiteral("poll")), 2);
+}
+
+void PickerWindowTest::replacedPhotoShowsOnNextTick()
+{
+    // Everyone shares one photo file, so every tick shows that file.
+    const QString file = m_dir.filePath(QStringLiteral("shared.png"));
+    writePhoto(file, Qt::red, 64);
+    for (int i = 0; i < 3; ++i)
+        Module1::Participants.pictures[i] = file;
+
+    PickerWindow window(false, m_sound);
+    auto* box = window.findChild<PictureBox*>("Image1");
+    window.findChild<QPushButton*>("Command1")->click();
+    window.reelTick(0);
+    QCOMPARE(centreColour(box->image()), QColor(Qt::red));
+
+    writePhoto(file, Qt::blue, 96);
+    window.reelTick(0);
+    QCOMPARE(centreColour(box->image()), QColor(Qt::blue));
+}
+
+void PickerWindowTest::brokenPhotoShowsPlaceholder_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("corrupt file") << QByteArray("\xff\xd8\xff\xe0 this is no picture", 24);
+}
+
+void PickerWindowTest::brokenPhotoShowsPlaceholder()
+{
+    QFETCH(QByteArray, content);
+
+    const QString file = m_dir.filePath(QStringLiteral("broken.jpg"));
+    QFile::remove(file);
+    if (!content.isEmpty()) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    Module1::Participants.pictures[1] = file;
+
+    PickerWindow window(false, m_sound);
+    auto* box = window.findChild<PictureBox*>("Image2");
+    window.findChild<QPushButton*>("Command3")->click();
+    window.reelTick(1);
+    window.reelTick(1);
+
+    picker::PhotoCache cache;
+    const QImage placeholder = cache.photo(file, QStringLiteral("はなこ"), QSize(280, 280));
+    QVERIFY(!placeholder.isNull());
+    QCOMPARE(box->image(), placeholder);
+    // The reel goes on past the broken photo.
+    window.reelTick(1);
+    QCOMPARE(centreColour(box->image()), QColor(Qt::blue));
+    QVERIFY(window.timer(2).isActive());
+}
+
+void PickerWindowTest::endStopsAndClosesMusic_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("おわり") << false;
+    QTest::newRow("close box") << true;
+}
+
+void PickerWindowTest::endStopsAndClosesMusic()
+{
+    QFETCH(bool, closeBox);
+
+    PickerWindow window(false, m_sound);
+    window.findChild<QPushButton*>("Command1")->click();
+    m_sound.calls.clear();
+    if (closeBox)
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.close());
+    else
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.findChild<QPushButton*>("Command2")->click());
+    QCOMPARE(m_sound.calls, QStringList({"stop", "close"}));
+}
+
+QTEST_MAIN(PickerWindowTest)
+#include "test_pickerwindow.moc"

@@ -1,0 +1,246 @@
+// The reels stop only on a stored position that neither other reel holds, so
+// three stopped reels name three different people; each start plays the reel
+// music and each stop silences it; a spinning reel steps through the
+// participants one a tick and wraps at the count.
+
+#include "app/module1.h"
+#include "picker/reels.h"
+#include "sound/soundplayer.h"
+
+#include <QTest>
+
+using picker::Reels;
+
+namespace {
+
+class RecordingSound : public sound::SoundPlayer {
+public:
+    void midiCommand(const QString& command) override
+    {
+        calls << (command == QLatin1String("open") ? command + u' ' + Module1::midiFile : command);
+    }
+    bool pollMusicStatus() override { return false; }
+    void playWave(const QString&, std::int16_t) override {}
+    void preload() override {}
+
+    QStringList calls;
+};
+
+// Spins an idle `lane` until its next position is `position`, then stops it
+// there; the other reels must not hold `position`.
+void standAt(Reels& reels, int lane, int position)
+{
+    reels.click(lane);
+    for (int guard = 0; reels.kazu(lane) != position && guard < 100; ++guard)
+        reels.tick(lane);
+    reels.click(lane);
+    const Reels::Tick tick = reels.tick(lane);
+    QVERIFY(tick.stopped);
+    QCOMPARE(tick.shown, position);
+}
+
+// Ticks `lane` until it stops; returns the ticks taken, or -1.
+int ticksUntilStopped(Reels& reels, int lane, int* shown = nullptr)
+{
+    for (int n = 1; n <= 200; ++n) {
+        const Reels::Tick tick = reels.tick(lane);
+        if (tick.stopped) {
+            if (shown)
+                *shown = tick.shown;
+            return n;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+class TestReels : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Module1::reset(); }
+
+    void threeStopsNameThreeDifferentPeople_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("ticksBeforeRequest");  // per lane, round-robin
+        QTest::newRow("3 people, requested at once") << 3 << QList<int>{0, 0, 0};
+        QTest::newRow("3 people, in step") << 3 << QList<int>{4, 4, 4};
+        QTest::newRow("3 people, staggered") << 3 << QList<int>{2, 0, 1};
+        QTest::newRow("41 people, in step") << 41 << QList<int>{40, 40, 40};
+        QTest::newRow("41 people, staggered") << 41 << QList<int>{7, 40, 41};
+    }
+    void threeStopsNameThreeDifferentPeople()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, ticksBeforeRequest);
+        RecordingSound sound;
+        Reels reels(sound, std::int16_t(count));
+        for (int lane = 0; lane < 3; ++lane)
+            reels.click(lane);
+        std::array<int, 3> shown{-1, -1, -1};
+        for (int round = 0; round < 200; ++round) {
+            for (int lane = 0; lane < 3; ++lane) {
+                if (round == ticksBeforeRequest[lane])
+                    reels.click(lane);
+                if (reels.botan(lane) != 0) {
+                    const Reels::Tick tick = reels.tick(lane);
+                    shown[lane] = tick.shown;
+                }
+            }
+        }
+        for (int lane = 0; lane < 3; ++lane)
+            QCOMPARE(reels.botan(lane), 0);
+        QVERIFY2(shown[0] != shown[1] && shown[1] != shown[2] && shown[0] != shown[2],
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(shown[0]).arg(shown[1]).arg(shown[2])));
+    }
+
+    void stopWaitsForAFreePosition_data()
+    {
+        QTest::addColumn<int>("reel2At");
+        QTest::addColumn<int>("reel3At");
+        QTest::addColumn<int>("requestAt");  // reel 1's next position at the request
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("stopsOn");
+        QTest::newRow("next position free") << 2 << 3 << 0 << 1 << 0;
+        QTest::newRow("next held, the one after free") << 2 << 4 << 2 << 2 << 3;
+        QTest::newRow("next two held") << 2 << 3 << 2 << 3 << 4;
+        QTest::newRow("held across the wrap") << 4 << 1 << 4 << 2 << 0;
+    }
+    void stopWaitsForAFreePosition()
+    {
+        QFETCH(int, reel2At);
+        QFETCH(int, reel3At);
+        QFETCH(int, requestAt);
+        QFETCH(int, ticks);
+        QFETCH(int, stopsOn);
+        RecordingSound sound;
+        Reels reels(sound, 5);
+        standAt(reels, 1, reel2At);
+        standAt(reels, 2, reel3At);
+        reels.click(0);
+        while (reels.kazu(0) != requestAt)
+            reels.tick(0);
+        reels.click(0);
+        int shown = -1;
+        QCOMPARE(ticksUntilStopped(reels, 0, &shown), ticks);
+        QCOMPARE(shown, stopsOn);
+        QCOMPARE(reels.kazu(0), stopsOn);
+    }
+
+    void reelOneAloneNeverStopsOnTheFirstPerson_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("3") << 3;
+        QTest::newRow("41") << 41;
+    }
+    void reelOneAloneNeverStopsOnTheFirstPerson()
+    {
+        QFETCH(int, count);
+        for (int spun = 0; spun <= 2 * count; ++spun) {
+            RecordingSound sound;
+            Reels reels(sound, std::int16_t(count));
+            reels.click(0);
+            for (int i = 0; i < spun; ++i)
+                reels.tick(0);
+            reels.click(0);
+            int shown = -1;
+            QVERIFY(ticksUntilStopped(reels, 0, &shown) > 0);
+            QVERIFY2(shown != 0, qPrintable(QStringLiteral("after %1 ticks").arg(spun)));
+        }
+    }
+
+    void secondClickKeepsOnePendingStop()
+    {
+        RecordingSound sound;
+        Reels reels(sound, 3);
+        const Reels::Click start = reels.click(0);
+        QVERIFY(start.startReelTimer);
+        QVERIFY(start.startMusicPoll);
+        QVERIFY(reels.highlighted(0));
+        QCOMPARE(reels.caption(0), QStringLiteral("とまる"));
+        reels.tick(0);  // shows 0; next is 1, free
+
+        for (int click = 0; click < 2; ++click) {
+            const Reels::Click request = reels.click(0);
+            QVERIFY(!request.startReelTimer);
+            QVERIFY(!request.startMusicPoll);
+            QCOMPARE(reels.kime(0), 1);
+            QVERIFY(!reels.highlighted(0));
+            QCOMPARE(reels.caption(0), QStringLiteral("とまる"));
+        }
+        const Reels::Tick stop = reels.tick(0);
+        QVERIFY(stop.stopped);
+        QCOMPARE(reels.caption(0), QStringLiteral("うごく"));
+        QCOMPARE(reels.kime(0), 0);
+        QCOMPARE(reels.botan(0), 0);
+
+        // No second request is left over: restarted, the reel keeps spinning.
+        reels.click(0);
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(!reels.tick(0).stopped);
+        QCOMPARE(reels.botan(0), 1);
+        QVERIFY(reels.highlighted(0));
+    }
+
+    void photosRunInOrderAndWrap_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("from");  // where the reel was stopped before
+        QTest::newRow("3 from the start") << 3 << 0;
+        QTest::newRow("3 from the last") << 3 << 2;
+        QTest::newRow("41 from the middle") << 41 << 17;
+        QTest::newRow("41 from the last") << 41 << 40;
+    }
+    void photosRunInOrderAndWrap()
+    {
+        QFETCH(int, count);
+        QFETCH(int, from);
+        RecordingSound sound;
+        Reels reels(sound, std::int16_t(count));
+        if (from != 0)
+            standAt(reels, 0, from);
+        reels.click(0);
+        for (int i = 0; i <= 2 * count; ++i) {
+            const Reels::Tick tick = reels.tick(0);
+            QVERIFY(!tick.stopped);
+            QCOMPARE(tick.shown, (from + i) % count);
+        }
+    }
+
+    void musicFollowsStartsAndStops_data()
+    {
+        QTest::addColumn<QString>("actions");  // c<lane> click, t<lane> tick
+        QTest::addColumn<QStringList>("calls");
+        const QString open = QStringLiteral("open hito\\oto1.mid");
+        const QString play = QStringLiteral("play");
+        const QString stop = QStringLiteral("stop");
+        QTest::newRow("start") << "c0" << QStringList{open, play};
+        QTest::newRow("ticks make no calls") << "c0 t0 t0 t0" << QStringList{open, play};
+        QTest::newRow("second reel starts too") << "c0 c1" << QStringList{open, play, open, play};
+        QTest::newRow("request alone") << "c0 t0 c0" << QStringList{open, play};
+        QTest::newRow("stop") << "c0 t0 c0 t0" << QStringList{open, play, stop};
+        QTest::newRow("stop while another spins")
+            << "c0 c1 t1 c1 t1 t0" << QStringList{open, play, open, play, stop};
+        QTest::newRow("restart") << "c0 t0 c0 t0 c0" << QStringList{open, play, stop, open, play};
+    }
+    void musicFollowsStartsAndStops()
+    {
+        QFETCH(QString, actions);
+        QFETCH(QStringList, calls);
+        Module1::midiFile = QStringLiteral("hito\\oto2.mid");
+        RecordingSound sound;
+        Reels reels(sound, 3);
+        for (const QString& action : actions.split(u' ')) {
+            const int lane = action.mid(1).toInt();
+            if (action.startsWith(u'c'))
+                reels.click(lane);
+            else
+                reels.tick(lane);
+        }
+        QCOMPARE(sound.calls, calls);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReels)
+#include "test_reels.moc"

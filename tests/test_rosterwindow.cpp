@@ -1,0 +1,438 @@
+// The roster window: every control where the layout puts it, a name cleaned
+// when its box loses the focus, the photo dialog, the tick buttons, and
+// "これでＯＫ" building the participant list (complete ticked rows only, in
+// row order, at least three, from zero on every attempt) before it opens
+// the voiced or the silent picker from the start folder.
+
+#include "rosterfixture.h"
+
+#include "app/twips.h"
+#include "roster/rosterwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <optional>
+
+using roster::RosterWindow;
+
+namespace {
+
+QLineEdit* nameBox(const QWidget& w, int row) { return control<QLineEdit>(w, QStringLiteral("Text1_%1").arg(row)); }
+QLineEdit* photoBox(const QWidget& w, int row) { return control<QLineEdit>(w, QStringLiteral("Text2_%1").arg(row)); }
+QCheckBox* includeBox(const QWidget& w, int row) { return control<QCheckBox>(w, QStringLiteral("Check1_%1").arg(row)); }
+QPushButton* button(const QWidget& w, const char* name) { return control<QPushButton>(w, QString::fromUtf8(name)); }
+
+// Rows are filled as a user would leave them: `complete` with name and
+// photo, `nameOnly` and `photoOnly` half done; `ticked` rows are ticked.
+void fill(const QWidget& w, const QList<int>& complete, const QList<int>& nameOnly,
+          const QList<int>& photoOnly, const QList<int>& ticked)
+{
+    for (int row : complete + nameOnly)
+        nameBox(w, row)->setText(QStringLiteral("人%1").arg(row));
+    for (int row : complete + photoOnly)
+        photoBox(w, row)->setText(QStringLiteral("/photos/%1.jpg").arg(row));
+    for (int row : ticked)
+        includeBox(w, row)->setChecked(true);
+}
+
+QList<int> allRows()
+{
+    QList<int> rows;
+    for (int row = 0; row < 41; ++row)
+        rows << row;
+    return rows;
+}
+
+}  // namespace
+
+class RosterWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void windowFrameAndStart();
+
+    void focusLossCleansName_data();
+    void focusLossCleansName();
+
+    void tickButtons();
+    void browse();
+    void photoDialog();
+
+    void accept_data();
+    void accept();
+    void secondAttemptRebuildsFromZero();
+    void noVoiceChoosesSilentPicker_data();
+    void noVoiceChoosesSilentPicker();
+    void acceptRestoresWorkingDirectory();
+};
+
+void RosterWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("first check") << "Check1_0" << QRect(120, 1320, 255, 300) << "";
+    QTest::newRow("first number") << "rowNumber_0" << QRect(480, 1320, 375, 255) << "１";
+    QTest::newRow("ninth number") << "rowNumber_8" << QRect(480, 4200, 375, 255) << "９";
+    QTest::newRow("tenth number") << "rowNumber_9" << QRect(480, 4560, 375, 255) << "10";
+    QTest::newRow("last left name") << "Text1_20" << QRect(720, 8520, 2415, 270) << "";
+    QTest::newRow("first right check") << "Check1_21" << QRect(7320, 1320, 255, 300) << "";
+    QTest::newRow("first right name") << "Text1_21" << QRect(7920, 1320, 2415, 270) << "";
+    QTest::newRow("last right photo") << "Text2_40" << QRect(10440, 8160, 3255, 270) << "";
+    QTest::newRow("last number") << "rowNumber_40" << QRect(7680, 8160, 375, 255) << "41";
+    QTest::newRow("last browse") << "Command1_40" << QRect(13680, 8160, 615, 270) << "参照";
+    QTest::newRow("title") << "title" << QRect(-120, 360, 4935, 375) << "しゅっせき かくにん";
+    QTest::newRow("no voice") << "Check2" << QRect(8520, 480, 255, 255) << "";
+    QTest::newRow("no voice label") << "noVoiceLabel" << QRect(8880, 480, 3375, 255) << "音声を入れない";
+    QTest::newRow("right photo head") << "photoHeadRight" << QRect(10560, 960, 1695, 255) << "画像ファイル";
+    QTest::newRow("left note") << "noteLeft" << QRect(1320, 1000, 1575, 255) << "※12文字以内";
+    QTest::newRow("ok") << "Command2" << QRect(720, 9000, 2175, 495) << "これでＯＫ";
+    QTest::newRow("tick all") << "Command3" << QRect(3480, 9000, 2175, 495) << "すべてにチェック";
+    QTest::newRow("untick") << "Command4" << QRect(6240, 9000, 2175, 495) << "チェックはずす";
+    QTest::newRow("clear") << "Command5" << QRect(9000, 9000, 2175, 495) << "クリアー";
+    QTest::newRow("end") << "Command6" << QRect(11760, 9000, 2175, 495) << "おわり";
+}
+
+void RosterWindowTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterWindow window;
+    auto* widget = control<QWidget>(window, name);
+    QVERIFY2(widget, qPrintable(name));
+    const auto px = [](int t) { return qRound(t / 15.0); };  // nearest pixel
+    QCOMPARE(widget->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        shown = label->text();
+    else if (auto* pushButton = qobject_cast<QPushButton*>(widget))
+        shown = pushButton->text();
+    else if (auto* checkBox = qobject_cast<QCheckBox*>(widget))
+        shown = checkBox->text();
+    QCOMPARE(shown, text);
+}
+
+void RosterWindowTest::windowFrameAndStart()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("人の登録"));
+    QCOMPARE(window.size(), QSize(963, 643));  // 14445 x 9645 twips
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint
+                       | Qt::WindowSystemMenuHint)));
+
+    const QRect screen = window.screen()->geometry();
+    QCOMPARE(screen.size(), QSize(1280, 1024));
+    const auto offCentre = [&] { return window.frameGeometry().center() - screen.center(); };
+    QTRY_VERIFY(offCentre().manhattanLength() <= 2);
+
+    QCOMPARE(Module1::startDir, QDir::currentPath());
+    QCOMPARE(window.focusWidget(), photoBox(window, 0));
+    QCOMPARE(control<QLabel>(window, QStringLiteral("noteLeft"))->palette().color(QPalette::WindowText),
+             QColor(0, 0, 255));
+    QVERIFY(photoBox(window, 7)->inputMethodHints() & Qt::ImhPreferLatin);
+    QVERIFY(!(nameBox(window, 7)->inputMethodHints() & Qt::ImhPreferLatin));
+    for (int row = 0; row < 41; ++row) {
+        QVERIFY(!includeBox(window, row)->isChecked());
+        QVERIFY(nameBox(window, row)->text().isEmpty());
+    }
+}
+
+void RosterWindowTest::focusLossCleansName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("spaces then abc") << "  abc" << "ａｂｃ" << false;
+    QTest::newRow("half-width kana") << "ﾔﾏﾀﾞ" << "ヤマダ" << false;
+    QTest::newRow("12 kept") << "abcdefghijkl" << "ａｂｃｄｅｆｇｈｉｊｋｌ" << false;
+    QTest::newRow("13 refused and emptied") << "abcdefghijklm" << "" << true;
+}
+
+void RosterWindowTest::focusLossCleansName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    QFETCH(bool, refused);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QLineEdit* name = nameBox(window, 30);
+    name->setFocus(Qt::MouseFocusReason);
+    QVERIFY(name->hasFocus());
+    name->setText(typed);
+    photoBox(window, 30)->setFocus(Qt::TabFocusReason);
+
+    QCOMPARE(name->text(), left);
+    if (refused) {
+        QCOMPARE(fixture.messages, QStringList{QStringLiteral("名前は12文字以内で入力してください")});
+        QCOMPARE(fixture.titles, QStringList{QStringLiteral("入力エラー")});
+        // The focus is not taken back to the emptied box.
+        QVERIFY(photoBox(window, 30)->hasFocus());
+    } else {
+        QVERIFY(fixture.messages.isEmpty());
+    }
+}
+
+void RosterWindowTest::tickButtons()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterWindow window;
+    fill(window, {0, 25}, {1}, {2}, {});
+    nameBox(window, 3)->setText(QStringLiteral("x"));  // a cleaned name of spaces is empty
+    photoBox(window, 4)->setText(QString());
+
+    button(window, "Command3")->click();  // すべてにチェック
+    for (int row = 0; row < 41; ++row)
+        QCOMPARE(includeBox(window, row)->isChecked(), row == 0 || row == 25);
+
+    includeBox(window, 1)->setChecked(true);  // by hand, incomplete: allowed
+    button(window, "Command4")->click();  // チェックはずす
+    for (int row = 0; row < 41; ++row)
+        QVERIFY(!includeBox(window, row)->isChecked());
+
+    includeBox(window, 0)->setChecked(true);
+    button(window, "Command5")->click();  // クリアー
+    for (int row = 0; row < 41; ++row) {
+        QVERIFY(!includeBox(window, row)->isChecked());
+        QVERIFY(nameBox(window, row)->text().isEmpty());
+        QVERIFY(photoBox(window, row)->text().isEmpty());
+    }
+}
+
+void RosterWindowTest::browse()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterWindow window;
+    std::optional<QString> answer;
+    QStringList offered;
+    window.setPhotoChooser([&](QWidget*, const QString& lastFile) {
+        offered << lastFile;
+        return answer.value_or(QString());
+    });
+    photoBox(window, 5)->setText(QStringLiteral("/old/five.jpg"));
+
+    answer = QStringLiteral("/pics/IMG_0001.JPG");
+    button(window, "Command1_3")->click();
+    QCOMPARE(photoBox(window, 3)->text(), QStringLiteral("/pics/IMG_0001.JPG"));
+
+    answer.reset();  // cancelled
+    button(window, "Command1_5")->click();
+    QCOMPARE(photoBox(window, 5)->text(), QStringLiteral("/old/five.jpg"));
+
+    answer = QStringLiteral("/pics/b.bmp");
+    button(window, "Command1_40")->click();
+    QCOMPARE(photoBox(window, 40)->text(), QStringLiteral("/pics/b.bmp"));
+
+    // Each dialog is offered the file chosen last; a cancel forgets nothing.
+    QCOMPARE(offered, (QStringList{QString(), QStringLiteral("/pics/IMG_0001.JPG"),
+                                   QStringLiteral("/pics/IMG_0001.JPG")}));
+}
+
+void RosterWindowTest::photoDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"IMG_0001.JPG", "two.jpg", "three.Jpg", "four.bmp", "FIVE.BMP", "six.png"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const std::unique_ptr<QFileDialog> dialog(
+        roster::makePhotoDialog(nullptr, dir.filePath(QStringLiteral("two.jpg"))));
+
+    QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)")}));
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(QStringLiteral("two.jpg"))});
+
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->count(), 2);
+    QCOMPARE(types->itemText(0), QStringLiteral("JPEG(*.jpg)"));
+    QCOMPARE(types->itemText(1), QStringLiteral("BMP(*.bmp)"));
+
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QVERIFY(list);
+    const auto listed = [list] {
+        QStringList names;
+        const QAbstractItemModel* model = list->model();
+        for (int r = 0; r < model->rowCount(list->rootIndex()); ++r)
+            names << model->index(r, 0, list->rootIndex()).data().toString();
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE(listed(), (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("three.Jpg"),
+                                        QStringLiteral("two.jpg")}));
+    dialog->selectNameFilter(QStringLiteral("BMP(*.bmp)"));
+    QTRY_COMPARE(listed(), (QStringList{QStringLiteral("FIVE.BMP"), QStringLiteral("four.bmp")}));
+}
+
+void RosterWindowTest::accept_data()
+{
+    QTest::addColumn<QList<int>>("complete");
+    QTest::addColumn<QList<int>>("nameOnly");
+    QTest::addColumn<QList<int>>("photoOnly");
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<QList<int>>("participants");  // rows, in list order; fewer than 3 is refused
+
+    QTest::newRow("left column first") << QList<int>{30, 2, 21, 20} << QList<int>{} << QList<int>{}
+                                       << QList<int>{30, 2, 21, 20} << QList<int>{2, 20, 21, 30};
+    QTest::newRow("exactly three") << QList<int>{0, 1, 2, 3} << QList<int>{} << QList<int>{}
+                                   << QList<int>{0, 2, 3, 40} << QList<int>{0, 2, 3};  // 40 is empty
+    QTest::newRow("incomplete rows unticked") << QList<int>{4, 5, 6} << QList<int>{7} << QList<int>{8}
+                                              << QList<int>{4, 5, 6, 7, 8} << QList<int>{4, 5, 6};
+    QTest::newRow("all 41") << allRows() << QList<int>{} << QList<int>{} << allRows() << allRows();
+    QTest::newRow("two refused") << QList<int>{0, 1} << QList<int>{2} << QList<int>{3}
+                                 << QList<int>{0, 1, 2, 3} << QList<int>{0, 1};
+    QTest::newRow("none ticked refused") << QList<int>{0, 1, 2} << QList<int>{} << QList<int>{}
+                                         << QList<int>{} << QList<int>{};
+}
+
+void RosterWindowTest::accept()
+{
+    QFETCH(QList<int>, complete);
+    QFETCH(QList<int>, nameOnly);
+    QFETCH(QList<int>, photoOnly);
+    QFETCH(QList<int>, ticked);
+    QFETCH(QList<int>, participants);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QList<bool> pickers;
+    RosterWindow window([&](bool voiced) { pickers << voiced; });
+    window.show();
+    fill(window, complete, nameOnly, photoOnly, ticked);
+
+    button(window, "Command2")->click();
+
+    const auto& list = Module1::Participants;
+    QCOMPARE(int(list.count), participants.size());
+    for (int i = 0; i < participants.size(); ++i) {
+        QCOMPARE(list.names[i], QStringLiteral("人%1").arg(participants[i]));
+        QCOMPARE(list.pictures[i], QStringLiteral("/photos/%1.jpg").arg(participants[i]));
+    }
+    for (int i = participants.size(); i < 41; ++i)
+        QVERIFY(list.names[i].isEmpty() && list.pictures[i].isEmpty());
+    for (int row = 0; row < 41; ++row)
+        QCOMPARE(includeBox(window, row)->isChecked(), participants.contains(row));
+
+    const bool accepted = participants.size() >= 3;
+    QCOMPARE(pickers.size(), accepted ? 1 : 0);
+    QCOMPARE(window.isVisible(), !accepted);
+    QCOMPARE(fixture.messages, accepted ? QStringList()
+                                        : QStringList{QStringLiteral("人数は３人以上にしてください")});
+    if (!accepted)
+        QCOMPARE(fixture.titles, QStringList{QStringLiteral("入力エラー")});
+}
+
+void RosterWindowTest::secondAttemptRebuildsFromZero()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    int pickers = 0;
+    RosterWindow window([&](bool) { ++pickers; });
+    fill(window, {10, 11, 12}, {}, {}, {11, 12});
+
+    button(window, "Command2")->click();
+    QCOMPARE(int(Module1::Participants.count), 2);
+    QCOMPARE(pickers, 0);
+
+    includeBox(window, 10)->setChecked(true);
+    button(window, "Command2")->click();
+    QCOMPARE(pickers, 1);
+    QCOMPARE(int(Module1::Participants.count), 3);
+    QCOMPARE(Module1::Participants.names[0], QStringLiteral("人10"));
+    QCOMPARE(Module1::Participants.names[2], QStringLiteral("人12"));
+}
+
+void RosterWindowTest::noVoiceChoosesSilentPicker_data()
+{
+    QTest::addColumn<bool>("noVoice");
+    QTest::newRow("voiced") << false;
+    QTest::newRow("silent") << true;
+}
+
+void RosterWindowTest::noVoiceChoosesSilentPicker()
+{
+    QFETCH(bool, noVoice);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QList<bool> voiced;
+    RosterWindow window([&](bool v) { voiced << v; });
+    fill(window, {0, 1, 2}, {}, {}, {0, 1, 2});
+    control<QCheckBox>(window, QStringLiteral("Check2"))->setChecked(noVoice);
+
+    button(window, "Command2")->click();
+    QCOMPARE(voiced, QList<bool>{!noVoice});
+}
+
+void RosterWindowTest::acceptRestoresWorkingDirectory()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QString dirWhenPickerOpens;
+    RosterWindow window([&](bool) { dirWhenPickerOpens = QDir::currentPath(); });
+    fill(window, {0, 1, 2}, {}, {}, {0, 1, 2});
+
+    QTemporaryDir elsewhere;  // where the file dialog left the process
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    button(window, "Command2")->click();
+
+    QCOMPARE(QDir(Module1::startDir).canonicalPath(), QDir(fixture.path()).canonicalPath());
+    QCOMPARE(QDir::currentPath(), Module1::startDir);
+    QCOMPARE(dirWhenPickerOpens, Module1::startDir);
+}
+
+int main(int argc, char* argv[])
+{
+    // The offscreen platform's default screen (800 x 800) is narrower than
+    // the window and clamps it into view; give it a classroom PC's screen.
+    QTemporaryDir configDir;
+    const QString config = configDir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1280,
+                          "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        qFatal("cannot write %s", qPrintable(config));
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    RosterWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_rosterwindow.moc"
