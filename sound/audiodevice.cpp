@@ -41,6 +41,9 @@ bool AudioDevice::open()
     if (m_tried)
         return m_open;
     m_tried = true;
+    // SDL would otherwise take over SIGINT and SIGTERM, and the game could no
+    // longer be ended from outside.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "erabota: no sound: cannot start SDL audio (%s)\n", SDL_GetError());
         return false;

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The installed game: `cmake --install` into a fresh prefix puts the program,
+# its data, a valid desktop entry, icon and metainfo in their places; started
+# as from the menu, it makes the user's folder once and keeps the roster there.
+set -euo pipefail
+build_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+for f in bin/erabota share/erabota/erabota2006.mdb share/erabota/hito/oto1.mid \
+         share/erabota/hito/oto2.mid share/erabota/hito/goal.WAV share/erabota/hito/haikei.jpg \
+         share/applications/jp.erabota.Erabota.desktop \
+         share/icons/hicolor/scalable/apps/jp.erabota.Erabota.svg \
+         share/metainfo/jp.erabota.Erabota.metainfo.xml; do
+  [[ -f $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
+done
+desktop-file-validate "$prefix/share/applications/jp.erabota.Erabota.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/jp.erabota.Erabota.metainfo.xml" >/dev/null
+
+"$prefix/bin/erabota" --version | grep -q '^erabota [0-9]'
+"$prefix/bin/erabota" --help | grep -q -- '--user-folder'
+
+# First start from the menu makes the folder; the roster store written there
+# by the teacher survives the next start.
+export HOME=$work/home XDG_DATA_HOME=$work/home/data QT_QPA_PLATFORM=offscreen
+folder=$XDG_DATA_HOME/erabota
+timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
+cmp -s "$folder/erabota2006.mdb" "$prefix/share/erabota/erabota2006.mdb"
+[[ -f $folder/hito/oto1.mid ]]
+sqlite3 "$folder/erabota2006.mdb" "INSERT INTO 所属テーブル (hito1) VALUES ('田中　花子')"
+timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
+[[ $(sqlite3 "$folder/erabota2006.mdb" "SELECT hito1 FROM 所属テーブル") == "田中　花子" ]]
+echo "installed files, desktop entry, metainfo and user folder: ok"
