@@ -2,7 +2,9 @@
 
 #include "app/fonts.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -48,34 +50,48 @@ void BalloonWindow::showText(const QString& text, const QRect& character)
     m_textRect = QRect(QPoint(kPaddingPx, kPaddingPx + (m_tailDown ? 0 : kTailPx)), textBounds.size());
 
     setGeometry(QRect(QPoint(x, y), size));
+    // The mask is the balloon as painted, edge pixels included where they are
+    // at least half covered; a compositor still blends the anti-aliased edge.
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    QPainter painter(&shape);
+    paintBalloon(painter, size);
+    painter.end();
+    setMask(QBitmap::fromImage(shape.createAlphaMask()));
     update();
     show();
 }
 
-void BalloonWindow::paintEvent(QPaintEvent*)
+void BalloonWindow::paintBalloon(QPainter& painter, QSize windowSize) const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The outline's centre line runs half a pen inside the window's edge.
     const qreal inset = kOutlinePx / 2.0;
+    const int width = windowSize.width();
+    const int height = windowSize.height();
     const QRectF box = m_tailDown
-        ? QRectF(inset, inset, width() - 2 * inset, height() - kTailPx - inset)
-        : QRectF(inset, kTailPx, width() - 2 * inset, height() - kTailPx - inset);
+        ? QRectF(inset, inset, width - 2 * inset, height - kTailPx - inset)
+        : QRectF(inset, kTailPx, width - 2 * inset, height - kTailPx - inset);
 
     QPainterPath shape;
     shape.addRoundedRect(box, kRadiusPx, kRadiusPx);
     QPainterPath tail;
     const qreal base = m_tailDown ? box.bottom() - kOutlinePx : box.top() + kOutlinePx;
-    const qreal tip = m_tailDown ? height() - inset : inset;
+    const qreal tip = m_tailDown ? height - inset : inset;
     tail.moveTo(m_tailX - kTailPx * 0.6, base);
     tail.lineTo(m_tailX - kTailPx * 0.2, tip);
     tail.lineTo(m_tailX + kTailPx * 0.6, base);
     tail.closeSubpath();
-    shape = shape.united(tail);
 
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(60, 40, 20), kOutlinePx));
     painter.setBrush(QColor(255, 255, 250));
-    painter.drawPath(shape);
+    painter.drawPath(shape.united(tail));
+}
 
+void BalloonWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintBalloon(painter, size());
     painter.setPen(QColor(20, 20, 20));
     painter.drawText(m_textRect, Qt::TextWordWrap, m_text);
 }

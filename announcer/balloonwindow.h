@@ -1,9 +1,13 @@
 #pragma once
 // The word balloon: what the character is saying, in large type, in a
 // rounded box whose tail points at the character. Its own top-level window,
-// so that it can stand above the character and stay on the screen.
+// so that it can stand above the character and stay on the screen. The
+// window is masked to the balloon's shape: without a compositing window
+// manager the see-through corners would otherwise show black.
 
 #include <QWidget>
+
+class QPainter;
 
 namespace announcer {
 
@@ -24,6 +28,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The box and its tail with their outline, in window pixels.
+    void paintBalloon(QPainter& painter, QSize windowSize) const;
+
     QString m_text;
     QRect m_textRect;     // window pixels
     bool m_tailDown = true;

@@ -1,9 +1,12 @@
 #include "characterwindow.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTransform>
 
 namespace announcer {
 
@@ -45,6 +48,7 @@ CharacterWindow::CharacterWindow(const QString& artworkFile)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     const qreal scale = kSizePx * ratio / renderer.viewBoxF().width();
+    QRegion shape;  // device pixels
     for (int eyesClosed = 0; eyesClosed < 2; ++eyesClosed) {
         for (int mouthOpen = 0; mouthOpen < 2; ++mouthOpen) {
             QPixmap frame(QSize(kSizePx, kSizePx) * ratio);
@@ -55,10 +59,14 @@ CharacterWindow::CharacterWindow(const QString& artworkFile)
             drawPart(renderer, painter, eyesClosed ? QStringLiteral("eyes-closed") : QStringLiteral("eyes-open"), scale);
             drawPart(renderer, painter, mouthOpen ? QStringLiteral("mouth-open") : QStringLiteral("mouth-closed"), scale);
             painter.end();
+            shape += QRegion(QBitmap::fromImage(frame.toImage().createAlphaMask()));
             frame.setDevicePixelRatio(ratio);
             m_frames[std::size_t(eyesClosed * 2 + mouthOpen)] = frame;
         }
     }
+    // Without a compositing window manager the see-through corners would show
+    // black: the window is cut to the mascot's outline in every frame.
+    setMask(QTransform::fromScale(1 / ratio, 1 / ratio).map(shape));
     m_valid = true;
 
     m_animation.setInterval(kFrameMs);

@@ -1,6 +1,6 @@
 #pragma once
-// The character on screen: a frameless, always-on-top, see-through window
-// with the mascot, which blinks now and then and moves its mouth while it
+// The character on screen: a frameless, always-on-top window cut to the
+// mascot's outline, which blinks now and then and moves its mouth while it
 // talks, and a word balloon with what it says. The position it is given is
 // the window's top-left corner, as the original character's was.
 

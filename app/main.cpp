@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +51,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("erabota"));
     QApplication application(argc, argv);
     app::installFontAliases();
+    // Qt's own dialogs (the roster's file dialog) speak the game's language,
+    // Japanese, whatever the user's locale. Without the file they stay English.
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslations);
 
     if (userFolder) {
         const QString folder = app::userDataFolder();

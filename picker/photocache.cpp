@@ -37,6 +37,11 @@ constexpr int kMaxEntries = 2 * Module1::kMaxParticipants;
 
 std::atomic<int> g_decodesStarted{0};
 
+// The test hold on background decodes, shared by every cache.
+std::mutex g_holdMutex;
+std::condition_variable g_holdChanged;
+bool g_held = false;
+
 // What tells a changed file: a replaced photo almost always differs in one.
 struct FileStamp {
     bool exists = false;
@@ -81,6 +86,29 @@ QImage decodePhoto(const QString& file, QSize size)
                                                          : QImage::Format_RGB32);
 }
 
+// The largest font, up to `maxPx` pixels, in which `text` fits `band`; the
+// fit is searched by halving, since each try lays the text out anew.
+QFont fittingFont(const QString& text, const QRectF& band, int flags, int maxPx)
+{
+    constexpr int kMinPx = 8;
+    QFont font = app::proportionalGothicFont(10);
+    int fits = kMinPx;
+    int low = kMinPx + 1;
+    int high = std::max(kMinPx, maxPx);
+    while (low <= high) {
+        const int px = (low + high) / 2;
+        font.setPixelSize(px);
+        if (band.contains(QFontMetricsF(font).boundingRect(band, flags, text))) {
+            fits = px;
+            low = px + 1;
+        } else {
+            high = px - 1;
+        }
+    }
+    font.setPixelSize(fits);
+    return font;
+}
+
 // A pale card with a head-and-shoulders outline and the name as large as fits.
 QImage placeholderCard(const QString& name, QSize size)
 {
@@ -106,16 +134,42 @@ QImage placeholderCard(const QString& name, QSize size)
     if (!name.isEmpty()) {
         const QRectF band(w * 0.05, h * 0.58, w * 0.9, h * 0.38);
         const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
-        QFont font = app::proportionalGothicFont(10);
-        for (int px = std::max(8, int(h * 0.3)); px >= 8; --px) {
-            font.setPixelSize(px);
-            if (band.contains(QFontMetricsF(font).boundingRect(band, flags, name)))
-                break;
-        }
-        painter.setFont(font);
+        painter.setFont(fittingFont(name, band, flags, int(h * 0.3)));
         painter.setPen(QColor(40, 40, 40));
         painter.drawText(band, flags, name);
     }
+    return card;
+}
+
+// A flat grey card with the name and three dots under it: the photo is on its
+// way. No outline or silhouette, so it is not taken for a missing photo; the
+// name lets a spinning reel still be seen to move from person to person.
+// It is drawn on a reel tick, so the name takes one fixed size instead of the
+// largest that fits: laying it out at many sizes would cost milliseconds.
+QImage loadingCardImage(const QString& name, QSize size)
+{
+    QImage card(size, QImage::Format_RGB32);
+    card.fill(QColor(214, 216, 222));
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    if (!name.isEmpty()) {
+        const QRectF band(w * 0.05, h * 0.15, w * 0.9, h * 0.5);
+        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
+        QFont font = app::proportionalGothicFont(10);
+        font.setPixelSize(std::max(8, int(h * 0.13)));
+        painter.setFont(font);
+        painter.setClipRect(band);
+        painter.setPen(QColor(90, 92, 100));
+        painter.drawText(band, flags, name);
+    }
+    painter.setClipping(false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(120, 122, 132));
+    const double dot = std::max(1.5, h * 0.025);  // radius
+    for (int i = -1; i <= 1; ++i)
+        painter.drawEllipse(QPointF(w / 2 + i * dot * 4, h * 0.78), dot, dot);
     return card;
 }
 
@@ -130,6 +184,17 @@ size_t qHash(const Key& key, size_t seed = 0)
     return qHashMulti(seed, key.file, key.size.width(), key.size.height());
 }
 
+struct NameAtSize {
+    QString name;
+    QSize size;
+    bool operator==(const NameAtSize&) const = default;
+};
+
+size_t qHash(const NameAtSize& card, size_t seed = 0)
+{
+    return qHashMulti(seed, card.name, card.size.width(), card.size.height());
+}
+
 // One background decode. Whoever claims it first, a pool thread or the UI
 // thread asking for this very photo, decodes it; the other waits or skips.
 struct Job {
@@ -139,6 +204,12 @@ struct Job {
     enum class State { Queued, Decoding, Done } state = State::Queued;
     FileStamp stamp;
     QImage image;
+
+    bool done()
+    {
+        const std::lock_guard lock(mutex);
+        return state == State::Done;
+    }
 
     bool claim()
     {
@@ -177,6 +248,7 @@ struct Entry {
     QString placeholderName;
     QImage placeholder;
     std::shared_ptr<Job> job;  // while a background decode is queued or running
+    QStringList askedAs;       // paths as given, told by photoReady() when the job ends
     quint64 lastUse = 0;
 };
 
@@ -188,6 +260,8 @@ struct PhotoCache::Private {
     QHash<Key, Entry> entries;
     quint64 useClock = 0;
     int pendingJobs = 0;
+    std::atomic<bool> closing{false};  // queued decodes are dropped
+    QHash<NameAtSize, QImage> loadingCards;
 
     struct Resolution {
         QString file;
@@ -208,17 +282,44 @@ struct PhotoCache::Private {
         return file;
     }
 
+    void queue(const Key& key, const QString& path);
+
     // Moves a finished job's picture into its entry, once.
     void collect(Entry& entry)
     {
         entry.decoded = true;
         entry.stamp = entry.job->stamp;
         entry.image = std::move(entry.job->image);
-        entry.job.reset();
         // Queued: a slot may ask for photos, which must not happen while the
         // caller still holds an entry of the table.
+        for (const QString& path : std::as_const(entry.askedAs)) {
+            QMetaObject::invokeMethod(
+                q, [cache = q, path, size = entry.job->key.size] { emit cache->photoReady(path, size); },
+                Qt::QueuedConnection);
+        }
+        entry.askedAs.clear();
+        entry.job.reset();
         if (--pendingJobs == 0)
             QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
+    }
+
+    // The entry's picture, decoded again first if its file changed on disk,
+    // or its placeholder card.
+    QImage current(Entry& entry, const Key& key, const QString& name)
+    {
+        const FileStamp now = stampOf(key.file);
+        if (!entry.decoded || now != entry.stamp) {
+            entry.decoded = true;
+            entry.stamp = now;
+            entry.image = now.exists ? decodePhoto(key.file, key.size) : QImage();
+        }
+        if (!entry.image.isNull())
+            return entry.image;
+        if (entry.placeholder.isNull() || entry.placeholderName != name) {
+            entry.placeholder = placeholderCard(name, key.size);
+            entry.placeholderName = name;
+        }
+        return entry.placeholder;
     }
 
     void jobDone(const std::shared_ptr<Job>& job)
@@ -249,15 +350,19 @@ namespace {
 
 class DecodeTask : public QRunnable {
 public:
-    DecodeTask(PhotoCache* cache, std::function<void(std::shared_ptr<Job>)> done,
-               std::shared_ptr<Job> job)
-        : m_cache(cache), m_done(std::move(done)), m_job(std::move(job))
+    DecodeTask(PhotoCache* cache, const std::atomic<bool>& closing,
+               std::function<void(std::shared_ptr<Job>)> done, std::shared_ptr<Job> job)
+        : m_cache(cache), m_closing(closing), m_done(std::move(done)), m_job(std::move(job))
     {
     }
 
     void run() override
     {
-        if (!m_job->claim())
+        {
+            std::unique_lock lock(g_holdMutex);
+            g_holdChanged.wait(lock, [this] { return !g_held || m_closing.load(); });
+        }
+        if (m_closing.load() || !m_job->claim())
             return;
         m_job->decode();
         // The cache waits for its pool before it goes, so it outlives this call.
@@ -267,11 +372,25 @@ public:
 
 private:
     PhotoCache* m_cache;
+    const std::atomic<bool>& m_closing;
     std::function<void(std::shared_ptr<Job>)> m_done;
     std::shared_ptr<Job> m_job;
 };
 
 }  // namespace
+
+void PhotoCache::Private::queue(const Key& key, const QString& path)
+{
+    auto job = std::make_shared<Job>();
+    job->key = key;
+    Entry& entry = entries[key];
+    entry.job = job;
+    entry.askedAs = {path};
+    entry.lastUse = ++useClock;
+    ++pendingJobs;
+    pool.start(new DecodeTask(
+        q, closing, [this](std::shared_ptr<Job> done) { jobDone(done); }, job));
+}
 
 PhotoCache::PhotoCache(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {
@@ -285,11 +404,26 @@ PhotoCache::PhotoCache(QObject* parent) : QObject(parent), d(std::make_unique<Pr
 
 PhotoCache::~PhotoCache()
 {
+    {
+        // Under the lock, so that a held task cannot miss the wake-up.
+        const std::lock_guard lock(g_holdMutex);
+        d->closing = true;
+    }
+    g_holdChanged.notify_all();
     d->pool.clear();
     d->pool.waitForDone();
 }
 
 int PhotoCache::decodesStarted() { return g_decodesStarted.load(); }
+
+void PhotoCache::holdBackgroundDecodes(bool held)
+{
+    {
+        const std::lock_guard lock(g_holdMutex);
+        g_held = held;
+    }
+    g_holdChanged.notify_all();
+}
 
 void PhotoCache::preload(const QStringList& paths, QSize size)
 {
@@ -298,17 +432,13 @@ void PhotoCache::preload(const QStringList& paths, QSize size)
     int queued = 0;
     for (const QString& path : paths) {
         const Key key{d->resolve(path), size};
-        if (d->entries.contains(key))
-            continue;
-        auto job = std::make_shared<Job>();
-        job->key = key;
-        Entry& entry = d->entries[key];
-        entry.job = job;
-        entry.lastUse = ++d->useClock;
-        ++d->pendingJobs;
-        ++queued;
-        d->pool.start(new DecodeTask(
-            this, [this](std::shared_ptr<Job> done) { d->jobDone(done); }, job));
+        const auto it = d->entries.find(key);
+        if (it == d->entries.end()) {
+            d->queue(key, path);
+            ++queued;
+        } else if (it->job && !it->askedAs.contains(path)) {
+            it->askedAs << path;
+        }
     }
     d->evict();
     if (queued == 0 && d->pendingJobs == 0)
@@ -330,24 +460,48 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
             entry.job->waitUntilDone();
         d->collect(entry);
     }
-
-    const FileStamp now = stampOf(key.file);
-    if (!entry.decoded || now != entry.stamp) {
-        entry.decoded = true;
-        entry.stamp = now;
-        entry.image = now.exists ? decodePhoto(key.file, size) : QImage();
-    }
-
-    QImage shown = entry.image;
-    if (shown.isNull()) {
-        if (entry.placeholder.isNull() || entry.placeholderName != name) {
-            entry.placeholder = placeholderCard(name, size);
-            entry.placeholderName = name;
-        }
-        shown = entry.placeholder;
-    }
+    const QImage shown = d->current(entry, key, name);
     d->evict();
     return shown;
+}
+
+std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QString& name, QSize size)
+{
+    if (size.isEmpty())
+        return QImage();
+    const Key key{d->resolve(path), size};
+    const auto it = d->entries.find(key);
+    if (it == d->entries.end()) {
+        d->queue(key, path);
+        d->evict();
+        return std::nullopt;
+    }
+    Entry& entry = *it;
+    entry.lastUse = ++d->useClock;
+    if (entry.job) {
+        if (!entry.job->done()) {
+            if (!entry.askedAs.contains(path))
+                entry.askedAs << path;
+            return std::nullopt;
+        }
+        d->collect(entry);
+    }
+    const QImage shown = d->current(entry, key, name);
+    d->evict();
+    return shown;
+}
+
+QImage PhotoCache::loadingCard(const QString& name, QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    const NameAtSize card{name, size};
+    const auto it = d->loadingCards.constFind(card);
+    if (it != d->loadingCards.cend())
+        return *it;
+    if (d->loadingCards.size() >= kMaxEntries)
+        d->loadingCards.clear();
+    return *d->loadingCards.insert(card, loadingCardImage(name, size));
 }
 
 }  // namespace picker

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace picker {
 
@@ -26,8 +27,25 @@ public:
     void preload(const QStringList& paths, QSize size);
 
     // The photo at `size` pixels: from the cache when the file is unchanged,
-    // otherwise decoded now. `name` goes on the placeholder card.
+    // otherwise decoded now, waiting for a background decode of it that is
+    // already running. `name` goes on the placeholder card.
     QImage photo(const QString& path, const QString& name, QSize size);
+
+    // The photo (or its placeholder card) when it is decoded, without waiting
+    // for the background: nothing while it is queued or being decoded, and a
+    // photo never asked for before is queued then. photoReady() follows.
+    // A photo that changed on disk since it was decoded is decoded again now,
+    // so that the next look at it shows the new picture.
+    std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size);
+
+    // What stands in for a photo still being decoded: a grey card with the
+    // name and three dots, unlike the placeholder of a missing photo.
+    QImage loadingCard(const QString& name, QSize size);
+
+    // For tests: while held, background decodes in every cache wait before
+    // they start, so a photo stays "not yet decoded" for as long as needed.
+    // photo() still decodes a held photo at once on the calling thread.
+    static void holdBackgroundDecodes(bool held);
 
     // Decodes started so far in this process (past the header check), in the
     // background or not; lets tests and the benchmark see that a cached photo
@@ -35,8 +53,12 @@ public:
     static int decodesStarted();
 
 signals:
-    // Every photo given to preload() is decoded.
+    // Every photo queued (by preload() or photoIfReady()) is decoded.
     void preloaded();
+
+    // A background decode of `path` (as preload() or photoIfReady() was given
+    // it) at `size` pixels has finished; emitted on the cache's thread.
+    void photoReady(const QString& path, QSize size);
 
 private:
     struct Private;

@@ -128,7 +128,8 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound,
     : QWidget(parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
       m_reels(sound, Module1::Participants.count),
-      m_random(std::make_unique<ClockMixedRandom>())
+      m_random(std::make_unique<ClockMixedRandom>()),
+      m_photoCache(this)
 {
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～"));
@@ -150,6 +151,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound,
     connect(&timer(kPollTimer), &GameTimer::timeout, this, &PickerWindow::pollTick);
     connect(&timer(kRaceTimer), &GameTimer::timeout, this, &PickerWindow::raceTick);
     connect(&timer(kFinishTimer), &GameTimer::timeout, this, &PickerWindow::finishTick);
+    connect(&m_photoCache, &PhotoCache::photoReady, this, &PickerWindow::photoReady);
 
     buildControls();
     load();
@@ -332,18 +334,50 @@ void PickerWindow::showReelButton(int lane)
     setButtonColour(m_reelButtons[lane], m_reels.highlighted(lane) ? kLightRed : m_buttonFace);
 }
 
+QSize PickerWindow::photoPixels(int lane) const
+{
+    // Never below the reel size, so the cars and reels share decoded photos;
+    // the winner frame gets a sharp picture at its own size.
+    const QSize box = m_photos[lane]->size();
+    return {std::max(box.width(), kReelPhotoPixels), std::max(box.height(), kReelPhotoPixels)};
+}
+
 void PickerWindow::showPhoto(int lane)
 {
     const int participant = m_shownParticipant[lane];
     if (participant < 0)
         return;
-    // Never below the reel size, so the cars and reels share decoded photos;
-    // the winner frame gets a sharp picture at its own size.
-    const QSize box = m_photos[lane]->size();
-    const QSize size(std::max(box.width(), kReelPhotoPixels),
-                     std::max(box.height(), kReelPhotoPixels));
+    const QString& name = Module1::Participants.names[participant];
+    const QSize size = photoPixels(lane);
+    // Right after the window opens a reel outruns the background decode. A
+    // loading card with the name keeps the reel visibly turning and always
+    // names the person it stands on; holding the previous photo instead would
+    // freeze the reel, and a reel stopping then would show the wrong person.
+    const std::optional<QImage> photo =
+        m_photoCache.photoIfReady(Module1::Participants.pictures[participant], name, size);
+    m_photoLoading[lane] = !photo;
+    m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
+}
+
+void PickerWindow::showPhotoDecoded(int lane)
+{
+    const int participant = m_shownParticipant[lane];
+    if (participant < 0)
+        return;
+    m_photoLoading[lane] = false;
     m_photos[lane]->setImage(m_photoCache.photo(Module1::Participants.pictures[participant],
-                                                Module1::Participants.names[participant], size));
+                                                Module1::Participants.names[participant],
+                                                photoPixels(lane)));
+}
+
+void PickerWindow::photoReady(const QString& path, QSize size)
+{
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const int participant = m_shownParticipant[lane];
+        if (m_photoLoading[lane] && participant >= 0 &&
+            Module1::Participants.pictures[participant] == path && photoPixels(lane) == size)
+            showPhoto(lane);
+    }
 }
 
 void PickerWindow::pollTick()
@@ -466,7 +500,9 @@ void PickerWindow::finish(int lane)
         m_photoTwips[lane] = QRectF(kWinnerFrameTwips[0], kWinnerFrameTwips[1],
                                     kWinnerFrameTwips[2], kWinnerFrameTwips[3]);
         m_photos[lane]->setGeometry(pixels(m_photoTwips[lane]));
-        showPhoto(lane);
+        // Once, at the winner frame's size, just before the goal sound
+        // holds the window anyway.
+        showPhotoDecoded(lane);
     });
     tryStep([this] { m_sound.midiCommand(QStringLiteral("stop")); });
     tryStep([this] {

@@ -79,7 +79,13 @@ private:
 
     GameTimer& reelTimer(int lane);
     void showReelButton(int lane);
+    QSize photoPixels(int lane) const;
+    // Shows the lane's participant's photo if it is decoded, else a loading
+    // card until photoReady() brings it; never waits for a decode.
     void showPhoto(int lane);
+    // Shows it at once, decoding it now if it is not ready.
+    void showPhotoDecoded(int lane);
+    void photoReady(const QString& path, QSize size);
     void placeLane(int lane);
     // Says `texts` through the character from the announcement point `dxTwips`
     // right of the window; empty texts are left out.
@@ -93,7 +99,7 @@ private:
     Reels m_reels;
     Track m_track;
     std::unique_ptr<RandomSource> m_random;
-    PhotoCache m_photoCache;
+    PhotoCache m_photoCache;  // a child of the window, so tests can find it
     std::int16_t m_botan4 = 0;
 
     std::array<GameTimer*, 6> m_timers{};
@@ -113,6 +119,7 @@ private:
     std::array<QRectF, 3> m_carTwips;
     std::array<QRectF, 3> m_helmetTwips;
     std::array<int, 3> m_shownParticipant{-1, -1, -1};  // photo on each reel, -1 none
+    std::array<bool, 3> m_photoLoading{};  // the box shows a loading card for it
 
     QColor m_buttonFace;
     QImage m_background;  // race track, already at the client size

@@ -2,7 +2,9 @@
 // to (its top-left corner), shows what it says in a balloon that stays on the
 // screen, speaks with the real voice and hides only after the speech. When
 // the voice or the character cannot be loaded the announcements still run
-// without a crash, and one line on standard error says why.
+// without a crash, and one line on standard error says why. Both windows are
+// cut to what they draw, so that no black box shows around them on a desktop
+// without a compositing window manager.
 
 #include "announcer/agent.h"
 #include "announcer/announcer.h"
@@ -49,6 +51,8 @@ private slots:
     void withoutCharacterNothingShows();
     void balloonStaysOnTheScreen_data();
     void balloonStaysOnTheScreen();
+    void windowsAreCutToTheirShape_data();
+    void windowsAreCutToTheirShape();
     void blinksWhileIdleAndMovesItsMouthWhileTalking();
     void loadsCharactersByFileName_data();
     void loadsCharactersByFileName();
@@ -205,6 +209,48 @@ void AnnouncerTest::balloonStaysOnTheScreen()
     QVERIFY2(screen.contains(balloon), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(balloon.x()).arg(balloon.y()).arg(balloon.width()).arg(balloon.height())));
     QVERIFY(!balloon.intersects(window.geometry()));
     QVERIFY(balloon.height() > 2 * window.balloon().fontMetrics().height());  // wraps: more than one line
+}
+
+void AnnouncerTest::windowsAreCutToTheirShape_data()
+{
+    QTest::addColumn<QPoint>("position");  // the character's, screen pixels
+    QTest::addColumn<bool>("balloonAbove");
+
+    QTest::newRow("balloon above") << QPoint(735, 771) << true;
+    QTest::newRow("balloon below") << QPoint(400, QGuiApplication::primaryScreen()->availableGeometry().top()) << false;
+}
+
+void AnnouncerTest::windowsAreCutToTheirShape()
+{
+    QFETCH(QPoint, position);
+    QFETCH(bool, balloonAbove);
+    Agent agent;
+    QVERIFY(agent.characters().load(QStringLiteral("mic"), QStringLiteral("c:\\windows\\msagent\\mic.acs")));
+    CharacterWindow& window = agent.characters().character(QStringLiteral("mic"))->window();
+    window.place(position);
+    window.appear();
+    window.startTalking(kSentence);
+    const BalloonWindow& balloon = window.balloon();
+    QCOMPARE(balloon.geometry().bottom() < window.geometry().top(), balloonAbove);
+
+    for (const QWidget* shown : {static_cast<const QWidget*>(&window), static_cast<const QWidget*>(&balloon)}) {
+        const QRegion shape = shown->mask();
+        const QRect all = shown->rect();
+        for (const QPoint corner : {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight()})
+            QVERIFY2(!shape.contains(corner), qPrintable(shown->objectName()));
+        QVERIFY2(shape.contains(all.center()), qPrintable(shown->objectName()));
+    }
+
+    // Near the edge that faces the character only the tail's tip is shown, and
+    // it points at the character.
+    constexpr int kIntoTheTailPx = 3;
+    const QRect all = balloon.rect();
+    const int tipRow = balloonAbove ? all.bottom() - kIntoTheTailPx : all.top() + kIntoTheTailPx;
+    const QRect tip = balloon.mask().intersected(QRect(0, tipRow, all.width(), 1)).boundingRect();
+    QVERIFY(!tip.isEmpty());
+    QVERIFY(tip.width() < all.width() / 4);
+    const int tipX = balloon.mapToGlobal(tip.center()).x();
+    QVERIFY(tipX > window.geometry().left() && tipX < window.geometry().right());
 }
 
 void AnnouncerTest::blinksWhileIdleAndMovesItsMouthWhileTalking()

@@ -1,7 +1,9 @@
 // A photo is decoded once, stretched to the size it is shown at, and decoded
 // again only when its file changes on disk; a missing, broken or oversized
 // photo gives a name card instead, without decoding anything huge; photos
-// decoded in the background are not decoded a second time when shown.
+// decoded in the background are not decoded a second time when shown; asking
+// without waiting for a photo not decoded yet never decodes it on the asking
+// thread, and photoReady() then says when it can be shown.
 
 #include "app/fonts.h"
 #include "picker/photocache.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +220,53 @@ private slots:
             QVERIFY(near(centre(cache.photo(paths[i], {}, kReelBox)), colours[i]));
         QTRY_COMPARE_WITH_TIMEOUT(preloaded.count(), 1, 10000);
         QCOMPARE(PhotoCache::decodesStarted() - decodes, colours.size());
+    }
+
+    void photoNotYetDecodedIsNotWaitedFor_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("preloaded");
+        QTest::newRow("queued by preload") << "photos\\wait-pre.jpg" << true << true;
+        QTest::newRow("never asked for before") << "photos\\wait-new.jpg" << true << false;
+        QTest::newRow("missing, never asked for") << "photos\\wait-none.jpg" << false << false;
+    }
+    void photoNotYetDecodedIsNotWaitedFor()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, exists);
+        QFETCH(bool, preloaded);
+        if (exists)
+            QVERIFY(writePhoto(QString(path).replace(u'\\', u'/'), Qt::darkGreen));
+        const QString name = QStringLiteral("木村");
+
+        PhotoCache::holdBackgroundDecodes(true);
+        auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
+        PhotoCache cache;
+        QSignalSpy ready(&cache, &PhotoCache::photoReady);
+        const int decodes = PhotoCache::decodesStarted();
+        if (preloaded)
+            cache.preload({path}, kReelBox);
+        QVERIFY(!cache.photoIfReady(path, name, kReelBox));
+        QVERIFY(!cache.photoIfReady(path, name, kReelBox));
+        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+        const QImage loading = cache.loadingCard(name, kReelBox);
+        QCOMPARE(loading.size(), kReelBox);
+
+        release.dismiss();
+        PhotoCache::holdBackgroundDecodes(false);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+        QCOMPARE(ready[0][0].toString(), path);
+        QCOMPARE(ready[0][1].toSize(), kReelBox);
+        const std::optional<QImage> shown = cache.photoIfReady(path, name, kReelBox);
+        QVERIFY(shown);
+        QCOMPARE(shown->size(), kReelBox);
+        QVERIFY(*shown != loading);
+        if (exists)
+            QVERIFY(near(centre(*shown), Qt::darkGreen));
+        else
+            QVERIFY(near(shown->pixelColor(20, 20), kPlaceholderBackground));
+        QCOMPARE(PhotoCache::decodesStarted() - decodes, exists ? 1 : 0);
     }
 
 private:

@@ -2,8 +2,9 @@
 // stacking, both variants centred, only the voiced one with a character;
 // the reel buttons start and stop their reels with the music, each reel tick
 // shows the participant's photo as it is on disk now (a placeholder card when
-// the file is missing or broken), and "おわり" or the close box stops and
-// closes the music before the program ends.
+// the file is missing or broken) without waiting for a photo still being
+// decoded, a reel stopped on such a photo ends showing it, and "おわり" or
+// the close box stops and closes the music before the program ends.
 
 #include "app/frame.h"
 #include "app/module1.h"
@@ -18,16 +19,21 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+using picker::PhotoCache;
 using picker::PickerWindow;
 using picker::PictureBox;
 
 namespace {
 
 const QColor kLightRed(255, 128, 128);
+const QSize kReelPhoto(280, 280);  // pixels
+constexpr int kDecodeTimeoutMs = 10000;
 
 QString writePhoto(const QString& file, const QColor& colour, int side)
 {
@@ -61,6 +67,7 @@ private slots:
     void reelRunsWithMusic();
     void musicPollStopsWhenMusicHasStopped();
     void replacedPhotoShowsOnNextTick();
+    void reelStoppedOnPhotoNotYetDecodedEndsWithIt();
     void brokenPhotoShowsPlaceholder_data();
     void brokenPhotoShowsPlaceholder();
 
@@ -243,12 +250,13 @@ void PickerWindowTest::reelRunsWithMusic()
     QCOMPARE(command->text(), QStringLiteral("とまる"));
     QCOMPARE(command->palette().color(QPalette::Button), kLightRed);
 
-    // Photos 0, 1, 2, 0: the reel runs through everyone and wraps.
+    // Photos 0, 1, 2, 0: the reel runs through everyone and wraps (each
+    // photo as soon as its background decode is done).
     const QColor expected[] = {Qt::red, Qt::green, Qt::blue, Qt::red};
     for (const QColor& colour : expected) {
         window.reelTick(lane);
-        QCOMPARE(box->image().size(), QSize(280, 280));
-        QCOMPARE(centreColour(box->image()), colour);
+        QCOMPARE(box->image().size(), kReelPhoto);
+        QTRY_COMPARE_WITH_TIMEOUT(centreColour(box->image()), colour, kDecodeTimeoutMs);
     }
 
     // The stop request only restores the colour; the reel stops on its next
@@ -261,7 +269,7 @@ void PickerWindowTest::reelRunsWithMusic()
     QVERIFY(!window.timer(timer).isActive());
     QCOMPARE(command->text(), QStringLiteral("うごく"));
     QCOMPARE(window.kazu(lane), 1);
-    QCOMPARE(centreColour(box->image()), QColor(Qt::green));
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(box->image()), QColor(Qt::green), kDecodeTimeoutMs);
     QCOMPARE(m_sound.calls.last(), QStringLiteral("stop"));
 }
 
@@ -289,11 +297,41 @@ void PickerWindowTest::replacedPhotoShowsOnNextTick()
     auto* box = window.findChild<PictureBox*>("Image1");
     window.findChild<QPushButton*>("Command1")->click();
     window.reelTick(0);
-    QCOMPARE(centreColour(box->image()), QColor(Qt::red));
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(box->image()), QColor(Qt::red), kDecodeTimeoutMs);
 
     writePhoto(file, Qt::blue, 96);
     window.reelTick(0);
     QCOMPARE(centreColour(box->image()), QColor(Qt::blue));
+}
+
+void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
+{
+    PhotoCache::holdBackgroundDecodes(true);
+    auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
+    PickerWindow window(false, m_sound);
+    auto* box = window.findChild<PictureBox*>("Image1");
+    auto* command = window.findChild<QPushButton*>("Command1");
+    PhotoCache cards;
+
+    // Every tick shows at once the loading card of the person it stands on.
+    command->click();
+    for (const int participant : {0, 1, 2, 0}) {
+        window.reelTick(0);
+        QCOMPARE(box->image(), cards.loadingCard(Module1::Participants.names[participant], kReelPhoto));
+    }
+    command->click();
+    window.reelTick(0);
+    QVERIFY(!window.timer(1).isActive());
+    QCOMPARE(window.kazu(0), 1);
+    QCOMPARE(box->image(), cards.loadingCard(Module1::Participants.names[1], kReelPhoto));
+
+    // All three photos arrive, the other two after it or before; the box
+    // ends with the one it stopped on.
+    QSignalSpy allDecoded(window.findChild<PhotoCache*>(), &PhotoCache::preloaded);
+    release.dismiss();
+    PhotoCache::holdBackgroundDecodes(false);
+    QTRY_COMPARE_WITH_TIMEOUT(allDecoded.count(), 1, kDecodeTimeoutMs);
+    QCOMPARE(centreColour(box->image()), QColor(Qt::green));
 }
 
 void PickerWindowTest::brokenPhotoShowsPlaceholder_data()
@@ -322,13 +360,13 @@ void PickerWindowTest::brokenPhotoShowsPlaceholder()
     window.reelTick(1);
     window.reelTick(1);
 
-    picker::PhotoCache cache;
-    const QImage placeholder = cache.photo(file, QStringLiteral("はなこ"), QSize(280, 280));
+    PhotoCache cache;
+    const QImage placeholder = cache.photo(file, QStringLiteral("はなこ"), kReelPhoto);
     QVERIFY(!placeholder.isNull());
-    QCOMPARE(box->image(), placeholder);
+    QTRY_COMPARE_WITH_TIMEOUT(box->image(), placeholder, kDecodeTimeoutMs);
     // The reel goes on past the broken photo.
     window.reelTick(1);
-    QCOMPARE(centreColour(box->image()), QColor(Qt::blue));
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(box->image()), QColor(Qt::blue), kDecodeTimeoutMs);
     QVERIFY(window.timer(2).isActive());
 }
 
