@@ -39,7 +39,10 @@ const QColor kLabelText(255, 0, 255);
 
 constexpr double kButtonFontPoints = 20.25;
 constexpr double kLabelFontPoints = 36;
-constexpr int kWinnerFramePixels = 10;  // border width, drawn inside the frame's rectangle
+// Border width of the winner frame, centred on the frame's rectangle: the
+// winner's photo fills that rectangle exactly, so half the border always shows
+// around it, whether the photo lies under the frame (lane 1) or over it.
+constexpr int kWinnerFramePixels = 10;
 
 // Reel photos are decoded at the reel's display size; on the cars they are
 // shown smaller from the same picture, in the winner frame larger and anew.
@@ -204,7 +207,9 @@ void PickerWindow::buildControls()
     m_backdrops[2] = makeShape("Shape4", pixels(kBackdropTwips[2]));
     m_backdrops[2]->setFill(kLightGreen);
 
-    m_winnerFrame = makeShape("Shape2", pixels(kWinnerFrameTwips));
+    constexpr int kHalfBorder = kWinnerFramePixels / 2;
+    m_winnerFrame = makeShape("Shape2", pixels(kWinnerFrameTwips)
+                                            .adjusted(-kHalfBorder, -kHalfBorder, kHalfBorder, kHalfBorder));
     m_winnerFrame->setOutline(kFrameRed, kWinnerFramePixels);
     m_winnerFrame->hide();
 

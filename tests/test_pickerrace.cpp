@@ -326,6 +326,9 @@ void PickerRaceTest::raceAndFinish()
     QVERIFY(candidates.contains(name));
     QCOMPARE(label->text(), name + QStringLiteral(" さん"));
     QCOMPARE(winner.photo->image().size(), kWinnerFramePixels.size());  // decoded sharp, not stretched
+    // Half the frame's border lies outside the photo, so the red frame shows
+    // around the winner whichever lane won.
+    QCOMPARE(frame->geometry(), winner.photo->geometry().adjusted(-5, -5, 5, 5));
     QVERIFY(winner.car->x() < 2);
     QCOMPARE(m_log, QStringList({moveFor(window, 11500), "show",
                                  "speak " + name + "さんに、きまりました", "hide"}));

@@ -113,7 +113,8 @@ void PickerWindowTest::layout_data()
 
     QTest::newRow("Shape1") << "Shape1" << QRect(40, 200, 281, 281) << true;
     QTest::newRow("Shape4") << "Shape4" << QRect(696, 200, 281, 281) << true;
-    QTest::newRow("Shape2") << "Shape2" << QRect(272, 104, 481, 481) << false;
+    // The frame's 10-pixel border is centred on its rectangle (272, 104, 481 × 481).
+    QTest::newRow("Shape2") << "Shape2" << QRect(267, 99, 491, 491) << false;
     QTest::newRow("Image2") << "Image2" << QRect(368, 200, 280, 280) << true;
     QTest::newRow("Image4") << "Image4" << QRect(840, 140, 141, 65) << false;
     QTest::newRow("Image6 starts further left") << "Image6" << QRect(832, 567, 141, 65) << false;
