@@ -116,6 +116,7 @@ private slots:
     void finishTicksIdleBeforeRace();
 
     void spinningReelThroughRace();
+    void voiceThatCannotLoadStillPlays();
     void reelStandingPastTheList_data();
     void reelStandingPastTheList();
 
@@ -439,6 +440,26 @@ void PickerRaceTest::reelStandingPastTheList()
         window.finishTick();
     QCOMPARE(nameLabel->text(), label);
     QCOMPARE(m_log, QStringList{moveFor(window, 11500)} + winnerSaid);
+}
+
+// The real character with a speech dictionary that is not there: the voiced
+// window still introduces, races and presents the winner (balloons only).
+void PickerRaceTest::voiceThatCannotLoadStillPlays()
+{
+    PickerWindow window(true, m_sound, [] {
+        announcer::AnnouncerOptions options;
+        options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");
+        return announcer::setUpAnnouncer(options);
+    });
+    window.setRandomSource(std::make_unique<SeededRandom>(7));
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    QVERIFY(runRace(window) >= 0);
+    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
+        window.finishTick();
+    auto* label = window.findChild<QLabel*>("Label1");
+    QVERIFY(!label->isHidden());
+    QCOMPARE(label->text(), Module1::Participants.names[0] + QStringLiteral(" さん"));
 }
 
 QTEST_MAIN(PickerRaceTest)
