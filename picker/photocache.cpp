@@ -173,26 +173,16 @@ QImage loadingCardImage(const QString& name, QSize size)
     return card;
 }
 
+// A picture at a size: a photo by its resolved file, or a card by its name.
 struct Key {
-    QString file;
+    QString text;
     QSize size;
     bool operator==(const Key&) const = default;
 };
 
 size_t qHash(const Key& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.file, key.size.width(), key.size.height());
-}
-
-struct NameAtSize {
-    QString name;
-    QSize size;
-    bool operator==(const NameAtSize&) const = default;
-};
-
-size_t qHash(const NameAtSize& card, size_t seed = 0)
-{
-    return qHashMulti(seed, card.name, card.size.width(), card.size.height());
+    return qHashMulti(seed, key.text, key.size.width(), key.size.height());
 }
 
 // One background decode. Whoever claims it first, a pool thread or the UI
@@ -223,8 +213,8 @@ struct Job {
     void decode()
     {
         // The stamp is taken first so that a change during decoding shows next time.
-        FileStamp before = stampOf(key.file);
-        QImage decoded = before.exists ? decodePhoto(key.file, key.size) : QImage();
+        FileStamp before = stampOf(key.text);
+        QImage decoded = before.exists ? decodePhoto(key.text, key.size) : QImage();
         {
             const std::lock_guard lock(mutex);
             stamp = before;
@@ -261,7 +251,7 @@ struct PhotoCache::Private {
     quint64 useClock = 0;
     int pendingJobs = 0;
     std::atomic<bool> closing{false};  // queued decodes are dropped
-    QHash<NameAtSize, QImage> loadingCards;
+    QHash<Key, QImage> loadingCards;
 
     struct Resolution {
         QString file;
@@ -307,11 +297,11 @@ struct PhotoCache::Private {
     // or its placeholder card.
     QImage current(Entry& entry, const Key& key, const QString& name)
     {
-        const FileStamp now = stampOf(key.file);
+        const FileStamp now = stampOf(key.text);
         if (!entry.decoded || now != entry.stamp) {
             entry.decoded = true;
             entry.stamp = now;
-            entry.image = now.exists ? decodePhoto(key.file, key.size) : QImage();
+            entry.image = now.exists ? decodePhoto(key.text, key.size) : QImage();
         }
         if (!entry.image.isNull())
             return entry.image;
@@ -495,7 +485,7 @@ QImage PhotoCache::loadingCard(const QString& name, QSize size)
 {
     if (size.isEmpty())
         return {};
-    const NameAtSize card{name, size};
+    const Key card{name, size};
     const auto it = d->loadingCards.constFind(card);
     if (it != d->loadingCards.cend())
         return *it;
