@@ -18,6 +18,7 @@ class GameTimer : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::nanoseconds kGamePeriod{15'625'000};  // 64 ticks a second
+    static_assert(kGamePeriod.count() * 64 == 1'000'000'000);
 
     explicit GameTimer(std::chrono::nanoseconds period = kGamePeriod, QObject* parent = nullptr);
 
@@ -25,7 +26,6 @@ public:
     void start();
     void stop();
     bool isActive() const { return m_active; }
-    std::chrono::nanoseconds period() const { return m_period; }
 
     // When the next tick is due after one was delivered at `now` (all times
     // in nanoseconds on one clock).

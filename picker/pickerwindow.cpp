@@ -529,9 +529,7 @@ void PickerWindow::announce(double dxTwips, const QStringList& texts)
     if (!m_announcer)
         return;
     tryStep([this, dxTwips] {
-        const QPoint window = frameGeometry().topLeft();
-        const QPoint at = announcer::announcementPosition(
-            app::pixelsToTwips(window.x()), app::pixelsToTwips(window.y()), dxTwips);
+        const QPoint at = announcer::announcementPosition(*this, dxTwips);
         m_announcer->moveTo(at.x(), at.y());
     });
     tryStep([this] { m_announcer->show(); });

@@ -60,12 +60,6 @@ bool AudioDevice::open()
     return true;
 }
 
-bool AudioDevice::isOpen() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_open;
-}
-
 void AudioDevice::releaseFinished()
 {
     for (std::size_t channel = 0; channel < m_slots.size(); ++channel) {

@@ -16,7 +16,6 @@ public:
 
     // Opens the device once; later calls return the first answer.
     bool open();
-    bool isOpen() const;
 
     // Plays mono signed 16-bit samples at `sampleRate` Hz on a free channel
     // (converted to the device's format). Returns the channel, or -1.

@@ -11,15 +11,9 @@ using picker::GameTimer;
 class GameTimerTest : public QObject {
     Q_OBJECT
 private slots:
-    void period();
     void schedule_data();
     void schedule();
 };
-
-void GameTimerTest::period()
-{
-    QCOMPARE(GameTimer::kGamePeriod.count() * 64, 1'000'000'000LL);
-}
 
 void GameTimerTest::schedule_data()
 {
