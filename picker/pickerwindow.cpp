@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <optional>
 
 namespace picker {
 
@@ -106,15 +105,6 @@ void tryStep(Step&& step)
         step();
     } catch (const std::exception&) {
     }
-}
-
-// The participant's name at a reel position. A reel left spinning can stand
-// at `count`, whose entry is empty; past the 41 entries there is no name.
-std::optional<QString> nameAt(int position)
-{
-    if (position < 0 || position >= Module1::kMaxParticipants)
-        return std::nullopt;
-    return Module1::Participants.names[position];
 }
 
 void setButtonColour(QPushButton* button, const QColor& colour)
@@ -252,6 +242,7 @@ void PickerWindow::buildControls()
         connect(m_reelButtons[lane], &QPushButton::clicked, this, [this, lane] { reelClick(lane); });
     }
     m_raceButton = makeButton("Command5", QStringLiteral("じゅんび"), pixels(kRaceButtonTwips));
+    m_raceButton->setEnabled(false);  // until three reels stand on three people
     connect(m_raceButton, &QPushButton::clicked, this, &PickerWindow::commandFiveClick);
     m_quitButton = makeButton("Command2", QStringLiteral("おわり"), pixels(kQuitButtonTwips));
     connect(m_quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
@@ -319,13 +310,16 @@ void PickerWindow::reelClick(int lane)
     if (click.startReelTimer)
         reelTimer(lane).start();
     showReelButton(lane);
+    m_raceButton->setEnabled(m_reels.allStopped());
 }
 
 void PickerWindow::reelTick(int lane)
 {
     const Reels::Tick tick = m_reels.tick(lane);
-    if (tick.stopped)
+    if (tick.stopped) {
         reelTimer(lane).stop();
+        m_raceButton->setEnabled(m_reels.allStopped());
+    }
     showReelButton(lane);
     if (tick.shown >= 0 && tick.shown < Module1::kMaxParticipants) {
         m_shownParticipant[lane] = tick.shown;
@@ -395,6 +389,10 @@ void PickerWindow::pollTick()
 
 void PickerWindow::commandFiveClick()
 {
+    // A race prepared while a reel spins would put one person's name under
+    // another's photo.
+    if (!m_raceButton->isEnabled())
+        return;
     if (m_botan4 == 0)
         prepareRace();
     else
@@ -443,11 +441,9 @@ void PickerWindow::prepareRace()
     });
     if (m_voiced) {
         QStringList introduction;
-        for (int lane = 0; lane < kLanes; ++lane) {
-            const std::optional<QString> name = nameAt(m_reels.kazu(lane));
-            introduction << (name ? kColourWords[lane] + *name + QStringLiteral("さんです。")
-                                  : QString());
-        }
+        for (int lane = 0; lane < kLanes; ++lane)
+            introduction << kColourWords[lane] + Module1::Participants.names.at(m_reels.kazu(lane))
+                                + QStringLiteral("さんです。");
         announce(kIntroductionDxTwips, introduction);
     }
 }
@@ -516,12 +512,12 @@ void PickerWindow::finish(int lane)
         repaint();
         m_sound.playWave(QStringLiteral("hito\\goal.WAV"), 1);
     });
-    const std::optional<QString> name = nameAt(m_reels.kazu(lane));
+    // The reels stood still since "じゅんび", so this is the person in the frame.
+    const QString& name = Module1::Participants.names.at(m_reels.kazu(lane));
     tryStep([this] { m_winnerLabel->show(); });
-    if (name)
-        tryStep([this, &name] { m_winnerLabel->setText(*name + QStringLiteral(" さん")); });
+    tryStep([this, &name] { m_winnerLabel->setText(name + QStringLiteral(" さん")); });
     if (m_voiced)
-        announce(kWinnerDxTwips, {name ? *name + QStringLiteral("さんに、きまりました") : QString()});
+        announce(kWinnerDxTwips, {name + QStringLiteral("さんに、きまりました")});
 }
 
 void PickerWindow::announce(double dxTwips, const QStringList& texts)
@@ -533,10 +529,8 @@ void PickerWindow::announce(double dxTwips, const QStringList& texts)
         m_announcer->moveTo(at.x(), at.y());
     });
     tryStep([this] { m_announcer->show(); });
-    for (const QString& text : texts) {
-        if (!text.isEmpty())
-            tryStep([this, &text] { m_announcer->speak(text); });
-    }
+    for (const QString& text : texts)
+        tryStep([this, &text] { m_announcer->speak(text); });
     tryStep([this] { m_announcer->hide(); });
 }
 

@@ -88,7 +88,7 @@ private:
     void photoReady(const QString& path, QSize size);
     void placeLane(int lane);
     // Says `texts` through the character from the announcement point `dxTwips`
-    // right of the window; empty texts are left out.
+    // right of the window.
     void announce(double dxTwips, const QStringList& texts);
 
     bool m_voiced;

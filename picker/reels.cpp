@@ -27,6 +27,7 @@ Reels::Click Reels::click(int lane)
     m_sound.midiCommand(QStringLiteral("play"));
     m_highlighted[lane] = true;
     m_botan[lane] = 1;
+    m_spun[lane] = true;
     return {.startReelTimer = true, .startMusicPoll = true};
 }
 
@@ -59,5 +60,14 @@ QString Reels::caption(int lane) const
 }
 
 bool Reels::highlighted(int lane) const { return m_highlighted[lane]; }
+
+bool Reels::allStopped() const
+{
+    for (int lane = 0; lane < 3; ++lane) {
+        if (!m_spun[lane] || m_botan[lane] != 0)
+            return false;
+    }
+    return true;
+}
 
 }  // namespace picker

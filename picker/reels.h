@@ -39,6 +39,10 @@ public:
     QString caption(int lane) const;
     bool highlighted(int lane) const;
 
+    // All three reels have spun and stand still, so they hold three different
+    // people: only then may the race be prepared.
+    bool allStopped() const;
+
 private:
     sound::SoundPlayer& m_sound;
     std::int16_t m_count;
@@ -46,6 +50,7 @@ private:
     std::array<std::int16_t, 3> m_kime{};
     std::array<std::int16_t, 3> m_botan{};
     std::array<bool, 3> m_highlighted{};
+    std::array<bool, 3> m_spun{};  // started at least once
 };
 
 }  // namespace picker

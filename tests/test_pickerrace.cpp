@@ -4,8 +4,8 @@
 // every race tick moves one car with its photo and helmet by 1..50 twips
 // until the first car is left of the finish line; the finish timer runs that
 // car out and presents its driver: frame, photo, goal sound, and only then
-// the name. A reel left spinning keeps changing its photo on the car and in
-// the frame, and a reel standing past the 41 names speaks and shows no name.
+// the name. "じゅんび" waits for three reels standing on three people, so the
+// photo in the frame and the name under it are always the same person's.
 
 #include "app/module1.h"
 #include "app/twips.h"
@@ -24,6 +24,8 @@
 using picker::PickerWindow;
 using picker::PictureBox;
 
+using ReelStates = std::array<int, 3>;  // per reel: 0 never, 1 spins, 2 stop asked, 3 stopped
+
 namespace {
 
 const QString kDesignLabel = QStringLiteral("あいうさえおかきくけこさしさん");
@@ -36,15 +38,6 @@ public:
 
 private:
     std::mt19937_64 m_engine;
-};
-
-// Always the red car, always the longest step.
-class RedAlwaysRandom : public picker::RandomSource {
-public:
-    double uniform() override { return (m_draws++ % 2 == 0) ? 0.0 : 0.999; }
-
-private:
-    int m_draws = 0;
 };
 
 // Participants named 人0, 人1, …; their photo files do not exist, so each
@@ -85,6 +78,24 @@ QString moveFor(PickerWindow& window, int dxTwips)
     return QStringLiteral("move %1,%2").arg(outer.x() + qRound(dxTwips / 15.0)).arg(outer.y() + 667);
 }
 
+QPushButton* reelButton(PickerWindow& window, int lane)
+{
+    return button(window, lane == 0 ? "Command1" : lane == 1 ? "Command3" : "Command4");
+}
+
+// Spins each reel `spins[lane]` ticks, then stops it.
+void stopReels(PickerWindow& window, std::array<int, 3> spins = {1, 2, 3})
+{
+    for (int lane = 0; lane < 3; ++lane) {
+        reelButton(window, lane)->click();
+        for (int i = 0; i < spins[lane]; ++i)
+            window.reelTick(lane);
+        reelButton(window, lane)->click();
+        for (int i = 0; i < 10 && window.botan(lane); ++i)
+            window.reelTick(lane);
+    }
+}
+
 // Runs race ticks until the race timer stops; returns the lane that crossed.
 int runRace(PickerWindow& window)
 {
@@ -105,8 +116,10 @@ private slots:
     void init();
     void cleanup();
 
-    void prepareBeforeAnyReel_data();
-    void prepareBeforeAnyReel();
+    void raceButtonFollowsReels_data();
+    void raceButtonFollowsReels();
+    void prepare_data();
+    void prepare();
     void prepareDrawsBackground_data();
     void prepareDrawsBackground();
     void startPlaysRaceMusic();
@@ -115,10 +128,9 @@ private slots:
     void raceAndFinish();
     void finishTicksIdleBeforeRace();
 
-    void spinningReelThroughRace();
+    void frameAndLabelShowOnePerson_data();
+    void frameAndLabelShowOnePerson();
     void voiceThatCannotLoadStillPlays();
-    void reelStandingPastTheList_data();
-    void reelStandingPastTheList();
 
 private:
     RecordingSound m_sound;
@@ -142,28 +154,81 @@ void PickerRaceTest::cleanup()
     Module1::reset();
 }
 
-void PickerRaceTest::prepareBeforeAnyReel_data()
+void PickerRaceTest::raceButtonFollowsReels_data()
+{
+    QTest::addColumn<ReelStates>("states");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("never started") << ReelStates{0, 0, 0} << false;
+    QTest::newRow("two stopped, one never started") << ReelStates{3, 3, 0} << false;
+    QTest::newRow("one spinning") << ReelStates{3, 1, 3} << false;
+    QTest::newRow("stop asked, not yet stopped") << ReelStates{3, 3, 2} << false;
+    QTest::newRow("all stopped") << ReelStates{3, 3, 3} << true;
+}
+
+void PickerRaceTest::raceButtonFollowsReels()
+{
+    QFETCH(ReelStates, states);
+    QFETCH(bool, enabled);
+
+    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
+    QPushButton* prepare = button(window, "Command5");
+    QVERIFY(!prepare->isEnabled());
+    // Reels 2 and 3 stand on people 1 and 2, so reel 1, asked to stop when its
+    // next position is 1, spins on until position 3.
+    for (int lane : {1, 2, 0}) {
+        if (states[lane] == 0)
+            continue;
+        reelButton(window, lane)->click();
+        for (int i = 0; i < std::max(1, lane); ++i)
+            window.reelTick(lane);
+        if (states[lane] >= 2)
+            reelButton(window, lane)->click();
+        if (states[lane] == 3) {
+            while (window.botan(lane)) {
+                QVERIFY(!prepare->isEnabled());
+                window.reelTick(lane);
+            }
+        }
+    }
+    if (states[0] == 2) {
+        window.reelTick(0);  // on a position another reel holds: it cannot stop yet
+        QCOMPARE(window.botan(0), 1);
+    }
+    QCOMPARE(prepare->isEnabled(), enabled);
+
+    const QList<int> shownBefore = {window.kazu(0), window.kazu(1), window.kazu(2)};
+    QTest::mouseClick(prepare, Qt::LeftButton);
+    QCOMPARE(window.botan4(), std::int16_t(enabled ? 1 : 0));
+    QCOMPARE(prepare->text(), enabled ? QStringLiteral("スタート") : QStringLiteral("じゅんび"));
+    QCOMPARE(window.findChild<QWidget*>("Command1")->isHidden(), enabled);
+    QCOMPARE(m_log.isEmpty(), !enabled);
+    QCOMPARE((QList<int>{window.kazu(0), window.kazu(1), window.kazu(2)}), shownBefore);
+}
+
+void PickerRaceTest::prepare_data()
 {
     QTest::addColumn<bool>("voiced");
     QTest::addColumn<QString>("failing");  // character request that fails
-    QTest::addColumn<QStringList>("said");  // without the move
+    QTest::addColumn<bool>("introduced");
 
-    const QStringList introduction = {"show", "speak 赤い車は、人0さんです。",
-                                      "speak 黄色い車は、人0さんです。",
-                                      "speak 緑の車は、人0さんです。", "hide"};
-    QTest::newRow("voiced") << true << QString() << introduction;
-    QTest::newRow("silent") << false << QString() << QStringList();
-    QTest::newRow("failing show is skipped")
-        << true << "show" << introduction.mid(1);
+    QTest::newRow("voiced") << true << QString() << true;
+    QTest::newRow("silent") << false << QString() << false;
+    QTest::newRow("failing show is skipped") << true << "show" << true;
 }
 
-void PickerRaceTest::prepareBeforeAnyReel()
+void PickerRaceTest::prepare()
 {
     QFETCH(bool, voiced);
     QFETCH(QString, failing);
-    QFETCH(QStringList, said);
+    QFETCH(bool, introduced);
 
     PickerWindow window(voiced, m_sound, recordingFactory(m_log, m_made, failing));
+    stopReels(window);
+    m_log.clear();
+    std::array<QImage, 3> onReels;
+    for (int lane = 0; lane < 3; ++lane)
+        onReels[lane] = laneWidgets(window, lane).photo->image();
     button(window, "Command5")->click();
 
     QCOMPARE(window.botan4(), 1);
@@ -172,11 +237,12 @@ void PickerRaceTest::prepareBeforeAnyReel()
     for (const char* hidden : {"Shape1", "Shape3", "Shape4", "Command1", "Command3", "Command4"})
         QVERIFY2(window.findChild<QWidget*>(hidden)->isHidden(), hidden);
 
-    // Empty photos, each in its helmet just above its car.
+    // Each reel's photo, in its helmet just above its car.
     const int startTops[] = {7, 220, 433};  // 100, 3300, 6500 twips
     for (int lane = 0; lane < 3; ++lane) {
         const LaneWidgets w = laneWidgets(window, lane);
-        QVERIFY(w.photo->image().isNull());
+        QVERIFY(!w.photo->image().isNull());
+        QCOMPARE(w.photo->image(), onReels[lane]);
         QCOMPARE(w.photo->geometry(), QRect(847, startTops[lane], 133, 133));
         QCOMPARE(w.helmet->geometry().topLeft(), QPoint(847, startTops[lane]));
         QVERIFY(!w.car->isHidden());
@@ -184,12 +250,19 @@ void PickerRaceTest::prepareBeforeAnyReel()
     }
     QCOMPARE(laneWidgets(window, 2).helmet->size(), QSize(133, 133));
 
-    if (said.isEmpty()) {
+    if (!introduced) {
         QCOMPARE(m_made, 0);
         QVERIFY(m_log.isEmpty());
-    } else {
-        QCOMPARE(m_log, QStringList{moveFor(window, 9000)} + said);
+        return;
     }
+    QStringList said = {moveFor(window, 9000), "show"};
+    const QString colours[] = {"赤い車は、", "黄色い車は、", "緑の車は、"};
+    for (int lane = 0; lane < 3; ++lane)
+        said << "speak " + colours[lane] + Module1::Participants.names[window.kazu(lane)] + "さんです。";
+    said << "hide";
+    if (!failing.isEmpty())
+        said.removeAll(failing);
+    QCOMPARE(m_log, said);
 }
 
 void PickerRaceTest::prepareDrawsBackground_data()
@@ -213,6 +286,7 @@ void PickerRaceTest::prepareDrawsBackground()
     QVERIFY(QDir::setCurrent(dir.path()));
 
     PickerWindow window(false, m_sound);
+    stopReels(window);
     button(window, "Command5")->click();
     QCOMPARE(window.botan4(), 1);  // the sequence went on either way
 
@@ -227,6 +301,7 @@ void PickerRaceTest::prepareDrawsBackground()
 void PickerRaceTest::startPlaysRaceMusic()
 {
     PickerWindow window(false, m_sound);
+    stopReels(window);
     button(window, "Command5")->click();
     m_sound.calls.clear();
     button(window, "Command5")->click();
@@ -249,17 +324,7 @@ void PickerRaceTest::raceAndFinish()
     PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(seed));
 
-    // Three reels stopped on three candidates.
-    for (int lane = 0; lane < 3; ++lane) {
-        QPushButton* reel = button(window, lane == 0 ? "Command1" : lane == 1 ? "Command3" : "Command4");
-        reel->click();
-        for (int i = 0; i < lane + 2; ++i)
-            window.reelTick(lane);
-        reel->click();
-        for (int i = 0; i < 10 && window.botan(lane); ++i)
-            window.reelTick(lane);
-        QCOMPARE(window.botan(lane), 0);
-    }
+    stopReels(window, {2, 3, 4});
     QStringList candidates;
     for (int lane = 0; lane < 3; ++lane)
         candidates << Module1::Participants.names[window.kazu(lane)];
@@ -357,89 +422,85 @@ void PickerRaceTest::finishTicksIdleBeforeRace()
     QVERIFY(m_sound.calls.isEmpty());
 }
 
-void PickerRaceTest::spinningReelThroughRace()
+// Each participant's photo is a plain colour of their own, so the picture in
+// the frame tells whose it is. A reel is left spinning until the last moment
+// and stopped at various points of its cycle.
+void PickerRaceTest::frameAndLabelShowOnePerson_data()
 {
-    PickerWindow window(false, m_sound);
-    window.setRandomSource(std::make_unique<RedAlwaysRandom>());
-    const LaneWidgets red = laneWidgets(window, 0);
-    button(window, "Command1")->click();
-    window.reelTick(0);
-    button(window, "Command5")->click();
-    button(window, "Command5")->click();
-    QVERIFY(window.timer(1).isActive());
-
-    // The photo changes on each reel tick and rides on its car.
-    while (window.timer(5).isActive()) {
-        const QImage before = red.photo->image();
-        window.reelTick(0);
-        QVERIFY(red.photo->image() != before);
-        window.raceTick();
-        const picker::LanePositions& at = window.track().lane(0);
-        QCOMPARE(at.photo, at.car + 100);
-        QCOMPARE(red.photo->x(), app::twipsToPixels(at.photo));
+    QTest::addColumn<int>("lastReel");
+    QTest::addColumn<int>("extraSpins");
+    for (int lane = 0; lane < 3; ++lane) {
+        for (int spins : {0, 4, 9, 17})
+            QTest::addRow("reel %d last, %d more ticks", lane + 1, spins) << lane << spins;
     }
+}
+
+void PickerRaceTest::frameAndLabelShowOnePerson()
+{
+    QFETCH(int, lastReel);
+    QFETCH(int, extraSpins);
+
+    QTemporaryDir dir;
+    const int count = 5;
+    QList<QColor> colours;
+    for (int i = 0; i < count; ++i) {
+        colours << QColor::fromHsv(i * 360 / count, 255, 230);
+        QImage photo(64, 64, QImage::Format_RGB32);
+        photo.fill(colours.last());
+        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+        QVERIFY(photo.save(path));
+        Module1::Participants.pictures[i] = path;
+    }
+    const auto personShown = [&colours](const QImage& image) {
+        const QColor seen = image.pixelColor(image.width() / 2, image.height() / 2);
+        for (int i = 0; i < colours.size(); ++i) {
+            if (qAbs(seen.hue() - colours[i].hue()) < 8)
+                return i;
+        }
+        return -1;
+    };
+
+    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
+    window.setRandomSource(std::make_unique<SeededRandom>(unsigned(lastReel * 100 + extraSpins)));
+    QPushButton* prepare = button(window, "Command5");
+    for (int lane = 0; lane < 3; ++lane)
+        reelButton(window, lane)->click();
+    for (int lane = 0; lane < 3; ++lane) {
+        if (lane == lastReel)
+            continue;
+        for (int i = 0; i <= lane; ++i)
+            window.reelTick(lane);
+        reelButton(window, lane)->click();
+        while (window.botan(lane))
+            window.reelTick(lane);
+    }
+    for (int i = 0; i < extraSpins; ++i) {
+        window.reelTick(lastReel);
+        prepare->click();  // still spinning: nothing happens
+        QCOMPARE(window.botan4(), 0);
+    }
+    reelButton(window, lastReel)->click();
+    while (window.botan(lastReel)) {
+        QVERIFY(!prepare->isEnabled());
+        window.reelTick(lastReel);
+    }
+    QVERIFY(prepare->isEnabled());  // on the tick the third reel stopped
+
+    prepare->click();
+    prepare->click();
+    const int winner = runRace(window);
+    QVERIFY(winner >= 0);
     auto* label = window.findChild<QLabel*>("Label1");
+    m_log.clear();
     while (label->isHidden())
         window.finishTick();
-    QCOMPARE(label->text(), Module1::Participants.names[window.kazu(0)] + QStringLiteral(" さん"));
 
-    // After the finish it keeps changing the photo in the frame, at the frame's size.
-    for (int i = 0; i < 3; ++i) {
-        const QImage before = red.photo->image();
-        window.reelTick(0);
-        QCOMPARE(red.photo->geometry(), kWinnerFramePixels);
-        QCOMPARE(red.photo->image().size(), kWinnerFramePixels.size());
-        QVERIFY(red.photo->image() != before);
-    }
-    QVERIFY(window.timer(1).isActive());
-}
-
-void PickerRaceTest::reelStandingPastTheList_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("redIntroduction");  // empty: none
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QStringList>("winnerSaid");
-
-    QTest::newRow("count 5: the empty entry")
-        << 5 << "speak 赤い車は、さんです。" << " さん"
-        << QStringList({"show", "speak さんに、きまりました", "hide"});
-    QTest::newRow("count 41: outside the list")
-        << 41 << QString() << kDesignLabel << QStringList({"show", "hide"});
-}
-
-void PickerRaceTest::reelStandingPastTheList()
-{
-    QFETCH(int, count);
-    QFETCH(QString, redIntroduction);
-    QFETCH(QString, label);
-    QFETCH(QStringList, winnerSaid);
-
-    setParticipants(count);
-    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
-    window.setRandomSource(std::make_unique<RedAlwaysRandom>());
-
-    // The red reel shows its last photo and now stands at `count`.
-    button(window, "Command1")->click();
-    for (int i = 0; i < count; ++i)
-        window.reelTick(0);
-    QCOMPARE(int(window.kazu(0)), count);
-
-    button(window, "Command5")->click();
-    QStringList introduction = {moveFor(window, 9000), "show"};
-    if (!redIntroduction.isEmpty())
-        introduction << redIntroduction;
-    introduction << "speak 黄色い車は、人0さんです。" << "speak 緑の車は、人0さんです。" << "hide";
-    QCOMPARE(m_log, introduction);
-
-    button(window, "Command5")->click();
-    QCOMPARE(runRace(window), 0);
-    m_log.clear();
-    auto* nameLabel = window.findChild<QLabel*>("Label1");
-    while (nameLabel->isHidden())
-        window.finishTick();
-    QCOMPARE(nameLabel->text(), label);
-    QCOMPARE(m_log, QStringList{moveFor(window, 11500)} + winnerSaid);
+    const int inFrame = personShown(laneWidgets(window, winner).photo->image());
+    QVERIFY(inFrame >= 0);
+    QCOMPARE(label->text(), Module1::Participants.names[inFrame] + QStringLiteral(" さん"));
+    QVERIFY(m_log.contains("speak " + Module1::Participants.names[inFrame] + "さんに、きまりました"));
+    for (int lane = 0; lane < 3; ++lane)
+        QVERIFY(!window.timer(lane == 2 ? 4 : lane + 1).isActive());
 }
 
 // The real character with a speech dictionary that is not there: the voiced
@@ -452,14 +513,17 @@ void PickerRaceTest::voiceThatCannotLoadStillPlays()
         return announcer::setUpAnnouncer(options);
     });
     window.setRandomSource(std::make_unique<SeededRandom>(7));
+    stopReels(window);
     button(window, "Command5")->click();
     button(window, "Command5")->click();
-    QVERIFY(runRace(window) >= 0);
+    const int winner = runRace(window);
+    QVERIFY(winner >= 0);
     for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
         window.finishTick();
     auto* label = window.findChild<QLabel*>("Label1");
     QVERIFY(!label->isHidden());
-    QCOMPARE(label->text(), Module1::Participants.names[0] + QStringLiteral(" さん"));
+    QCOMPARE(label->text(),
+             Module1::Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
 }
 
 QTEST_MAIN(PickerRaceTest)
