@@ -59,6 +59,11 @@ void AgentCharacter::show() { m_queue.show(); }
 void AgentCharacter::speak(const QString& text) { m_queue.speak(text); }
 void AgentCharacter::hide() { m_queue.hide(); }
 
+void AgentCharacter::setStage(const QRect& stage, const QList<QRect>& keepClear)
+{
+    m_window.setStage(stage, keepClear);
+}
+
 Agent::Agent(AnnouncerOptions options) : m_options(std::move(options)), m_characters(m_options)
 {
     initAssets();

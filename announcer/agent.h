@@ -40,6 +40,7 @@ public:
     void show() override;
     void speak(const QString& text) override;
     void hide() override;
+    void setStage(const QRect& stage, const QList<QRect>& keepClear) override;
 
     CharacterWindow& window() { return m_window; }
     RequestQueue& queue() { return m_queue; }

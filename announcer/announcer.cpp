@@ -49,6 +49,11 @@ public:
         if (m_character)
             m_character->hide();
     }
+    void setStage(const QRect& stage, const QList<QRect>& keepClear) override
+    {
+        if (m_character)
+            m_character->setStage(stage, keepClear);
+    }
 
 private:
     std::unique_ptr<Agent> m_agent;

@@ -2,7 +2,9 @@
 // The talking character of the voiced picker window. Every operation returns
 // at once; the character performs them one after another in the order given.
 
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -19,6 +21,10 @@ public:
     virtual void show() = 0;
     virtual void speak(const QString& text) = 0;
     virtual void hide() = 0;
+    // Where the character and its balloon stand for the next announcement:
+    // inside `stage` where they fit (screen pixels), the balloon never over
+    // `keepClear`. Takes effect at once, not in turn with the requests.
+    virtual void setStage(const QRect& stage, const QList<QRect>& keepClear) = 0;
 };
 
 // Where the character stands for an announcement, in screen pixels, from the

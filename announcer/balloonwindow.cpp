@@ -29,27 +29,80 @@ BalloonWindow::BalloonWindow()
     setFont(app::proportionalGothicFont(kTextPoints));
 }
 
+void BalloonWindow::setStage(const QRect& stage, const QList<QRect>& keepClear)
+{
+    m_stage = stage;
+    m_keepClear = keepClear;
+}
+
+QSize BalloonWindow::sizeFor(const QString& text, int wrapPx, QRect* textBounds) const
+{
+    *textBounds = fontMetrics().boundingRect(QRect(0, 0, wrapPx, 4000), Qt::TextWordWrap, text);
+    return {textBounds->width() + 2 * kPaddingPx, textBounds->height() + 2 * kPaddingPx + kTailPx};
+}
+
+QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
+                                    const QRect& screenArea, QRect* textBounds) const
+{
+    const auto isClear = [this](const QRect& place) {
+        return std::none_of(m_keepClear.begin(), m_keepClear.end(),
+                            [&place](const QRect& r) { return r.intersects(place); });
+    };
+    const QRect stage = m_stage.isValid() ? m_stage.intersected(screenArea) : screenArea;
+    // Inside the stage first; then anywhere on the screen.
+    for (const QRect& area : {stage, screenArea}) {
+        for (int wrapPx : kWrapWidthsPx) {
+            const QSize size = sizeFor(text, wrapPx, textBounds);
+            if (size.width() > area.width() || size.height() > area.height())
+                continue;
+            // Centred on the character, then flush with either side of it or
+            // of anything to keep clear.
+            QList<int> lefts = {character.center().x() - size.width() / 2, character.left(),
+                                character.right() + 1 - size.width()};
+            // Right under the character's head, then above anything in the way.
+            QList<int> tops = {character.top() - size.height(), character.bottom() + 1};
+            for (const QRect& r : m_keepClear) {
+                lefts << r.right() + 1 << r.left() - size.width();
+                if (r.top() - size.height() < character.top() - size.height())
+                    tops << r.top() - size.height();
+            }
+            for (int top : tops) {
+                for (int left : lefts) {
+                    const QRect place(QPoint(std::clamp(left, area.left(), area.right() + 1 - size.width()), top),
+                                      size);
+                    if (area.contains(place) && isClear(place))
+                        return place;
+                }
+            }
+        }
+    }
+    // Nowhere clear: above the character where the screen has room, else below.
+    const QSize size = sizeFor(text, kWrapWidthsPx[0], textBounds);
+    const int top = character.top() - size.height() >= screenArea.top() ? character.top() - size.height()
+                                                                         : character.bottom() + 1;
+    const int left = std::clamp(character.center().x() - size.width() / 2, screenArea.left(),
+                                std::max(screenArea.left(), screenArea.right() + 1 - size.width()));
+    return QRect(QPoint(left, top), size);
+}
+
 void BalloonWindow::showText(const QString& text, const QRect& character)
 {
     m_text = text;
-    const QRect textBounds = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidthPx, 4000),
-                                                        Qt::TextWordWrap, text);
-    const QSize box(textBounds.width() + 2 * kPaddingPx, textBounds.height() + 2 * kPaddingPx);
-    const QSize size(box.width(), box.height() + kTailPx);
-
     const QScreen* screen = QGuiApplication::screenAt(character.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+    const QRect screenArea = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
 
-    m_tailDown = character.top() - size.height() >= area.top();
-    int x = character.center().x() - size.width() / 2;
-    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
-    const int y = m_tailDown ? character.top() - size.height() : character.bottom() + 1;
-    m_tailX = std::clamp(character.center().x() - x, kRadiusPx + kTailPx, size.width() - kRadiusPx - kTailPx);
+    QRect textBounds;
+    const QRect place = chooseGeometry(text, character, screenArea, &textBounds);
+    const QSize size = place.size();
+    // The tail points down at a character below the balloon, up at one above.
+    m_tailDown = place.bottom() < character.center().y();
+    m_tailX = std::clamp(character.center().x() - place.x(), kRadiusPx + kTailPx,
+                         size.width() - kRadiusPx - kTailPx);
     m_textRect = QRect(QPoint(kPaddingPx, kPaddingPx + (m_tailDown ? 0 : kTailPx)), textBounds.size());
 
-    setGeometry(QRect(QPoint(x, y), size));
+    setGeometry(place);
     // The mask is the balloon as painted, edge pixels included where they are
     // at least half covered; a compositor still blends the anti-aliased edge.
     QImage shape(size, QImage::Format_ARGB32_Premultiplied);

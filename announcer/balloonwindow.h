@@ -16,11 +16,19 @@ class BalloonWindow : public QWidget {
 public:
     static constexpr double kTextPoints = 20;   // large enough to read from the back of a class
     static constexpr int kMaxTextWidthPx = 440;
+    // Text widths tried, widest first: a narrow balloon fits beside what it
+    // must not cover.
+    static constexpr int kWrapWidthsPx[] = {kMaxTextWidthPx, 360, 280, 220, 170};
 
     BalloonWindow();
 
-    // Shows `text` beside `character` (screen pixels): above it where the
-    // screen has room, else below; always within the screen.
+    // The area to stay inside where the balloon fits, and what it must never
+    // cover (screen pixels); an invalid stage means the screen.
+    void setStage(const QRect& stage, const QList<QRect>& keepClear);
+
+    // Shows `text` beside `character` (screen pixels): above it where there
+    // is room, else below; narrower, or further up, where that keeps it off
+    // what it must not cover and inside its stage; always within the screen.
     void showText(const QString& text, const QRect& character);
     QString text() const { return m_text; }
 
@@ -28,9 +36,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Window size for `text` wrapped at `wrapPx`, and the text's bounds.
+    QSize sizeFor(const QString& text, int wrapPx, QRect* textBounds) const;
+    // Where a balloon of each wrap width may stand, best first.
+    QRect chooseGeometry(const QString& text, const QRect& character, const QRect& screenArea,
+                         QRect* textBounds) const;
+
     // The box and its tail with their outline, in window pixels.
     void paintBalloon(QPainter& painter, QSize windowSize) const;
 
+    QRect m_stage;
+    QList<QRect> m_keepClear;
     QString m_text;
     QRect m_textRect;     // window pixels
     bool m_tailDown = true;

@@ -8,6 +8,8 @@
 #include <QSvgRenderer>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace announcer {
 
 namespace {
@@ -25,33 +27,47 @@ void drawPart(QSvgRenderer& renderer, QPainter& painter, const QString& id, qrea
 }  // namespace
 
 CharacterWindow::CharacterWindow(const QString& artworkFile)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+      m_artworkFile(artworkFile)
 {
     setObjectName(QStringLiteral("announcerCharacter"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(kSizePx, kSizePx);
+    render(kSizePx);
+    if (!m_valid)
+        return;
 
-    QSvgRenderer renderer(artworkFile);
+    m_animation.setInterval(kFrameMs);
+    connect(&m_animation, &QTimer::timeout, this, &CharacterWindow::advanceAnimation);
+}
+
+CharacterWindow::~CharacterWindow() = default;
+
+void CharacterWindow::render(int sizePx)
+{
+    setFixedSize(sizePx, sizePx);
+    QSvgRenderer renderer(m_artworkFile);
     if (!renderer.isValid()) {
-        m_error = QStringLiteral("cannot read the character's artwork %1").arg(artworkFile);
+        m_error = QStringLiteral("cannot read the character's artwork %1").arg(m_artworkFile);
+        m_valid = false;
         return;
     }
     for (const char* part : kParts) {
         if (!renderer.elementExists(QString::fromLatin1(part))) {
             m_error = QStringLiteral("the character's artwork %1 has no part \"%2\"")
-                          .arg(artworkFile, QString::fromLatin1(part));
+                          .arg(m_artworkFile, QString::fromLatin1(part));
+            m_valid = false;
             return;
         }
     }
-    // Drawn once here, so that showing and animating cost a copy of a picture.
+    // Drawn once per size, so that showing and animating cost a copy of a picture.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const qreal scale = kSizePx * ratio / renderer.viewBoxF().width();
+    const qreal scale = sizePx * ratio / renderer.viewBoxF().width();
     QRegion shape;  // device pixels
     for (int eyesClosed = 0; eyesClosed < 2; ++eyesClosed) {
         for (int mouthOpen = 0; mouthOpen < 2; ++mouthOpen) {
-            QPixmap frame(QSize(kSizePx, kSizePx) * ratio);
+            QPixmap frame(QSize(sizePx, sizePx) * ratio);
             frame.fill(Qt::transparent);
             QPainter painter(&frame);
             painter.setRenderHint(QPainter::Antialiasing);
@@ -68,16 +84,36 @@ CharacterWindow::CharacterWindow(const QString& artworkFile)
     // black: the window is cut to the mascot's outline in every frame.
     setMask(QTransform::fromScale(1 / ratio, 1 / ratio).map(shape));
     m_valid = true;
-
-    m_animation.setInterval(kFrameMs);
-    connect(&m_animation, &QTimer::timeout, this, &CharacterWindow::advanceAnimation);
 }
 
-CharacterWindow::~CharacterWindow() = default;
+void CharacterWindow::setStage(const QRect& stage, const QList<QRect>& keepClear)
+{
+    m_stage = stage;
+    m_balloon.setStage(stage, keepClear);
+}
 
 void CharacterWindow::place(QPoint screenPixels)
 {
-    move(screenPixels);
+    if (!m_valid)
+        return;
+    // The announcement points stand low in the game window: a full-size
+    // mascot there would hang below it.
+    int sizePx = kSizePx;
+    if (m_stage.isValid())
+        sizePx = std::clamp(m_stage.bottom() + 1 - screenPixels.y(), kMinSizePx, kSizePx);
+    if (sizePx != width())
+        render(sizePx);
+
+    QPoint at = screenPixels;
+    const QScreen* screen = QGuiApplication::screenAt(screenPixels);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - sizePx)));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - sizePx)));
+    }
+    move(at);
     if (m_balloon.isVisible())
         m_balloon.showText(m_speech, geometry());
 }

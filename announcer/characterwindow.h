@@ -2,7 +2,9 @@
 // The character on screen: a frameless, always-on-top window cut to the
 // mascot's outline, which blinks now and then and moves its mouth while it
 // talks, and a word balloon with what it says. The position it is given is
-// the window's top-left corner, as the original character's was.
+// the window's top-left corner, as the original character's was. Where it
+// would reach past the bottom of its stage (the game window) it is drawn
+// smaller, down to kMinSizePx, and it never leaves the screen.
 
 #include "balloonwindow.h"
 #include "stage.h"
@@ -19,6 +21,7 @@ class CharacterWindow : public QWidget, public Stage {
     Q_OBJECT
 public:
     static constexpr int kSizePx = 128;          // the mascot's square
+    static constexpr int kMinSizePx = 64;        // smallest it is drawn to fit its stage
     static constexpr int kFrameMs = 60;          // animation step
     static constexpr int kBlinkEveryFrames = 55; // about 3.3 s between blinks
     static constexpr int kBlinkFrames = 3;       // eyes shut for about 180 ms
@@ -31,6 +34,11 @@ public:
 
     bool isValid() const { return m_valid; }
     QString errorMessage() const { return m_error; }
+
+    // The area the character and its balloon keep inside where they fit, and
+    // what the balloon must never cover (screen pixels). Takes effect at the
+    // next place().
+    void setStage(const QRect& stage, const QList<QRect>& keepClear);
 
     void place(QPoint screenPixels) override;
     void appear() override;
@@ -50,6 +58,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Draws the four frames and cuts the window to the mascot at `sizePx`.
+    void render(int sizePx);
+
+    QString m_artworkFile;
+    QRect m_stage;
     bool m_valid = false;
     QString m_error;
     std::array<QPixmap, 4> m_frames;  // index: eyes closed * 2 + mouth open

@@ -444,7 +444,7 @@ void PickerWindow::prepareRace()
         for (int lane = 0; lane < kLanes; ++lane)
             introduction << kColourWords[lane] + Module1::Participants.names.at(m_reels.kazu(lane))
                                 + QStringLiteral("さんです。");
-        announce(kIntroductionDxTwips, introduction);
+        announce(kIntroductionDxTwips, introduction, {});
     }
 }
 
@@ -517,13 +517,21 @@ void PickerWindow::finish(int lane)
     tryStep([this] { m_winnerLabel->show(); });
     tryStep([this, &name] { m_winnerLabel->setText(name + QStringLiteral(" さん")); });
     if (m_voiced)
-        announce(kWinnerDxTwips, {name + QStringLiteral("さんに、きまりました")});
+        announce(kWinnerDxTwips, {name + QStringLiteral("さんに、きまりました")},
+                 {m_winnerLabel, m_winnerFrame});
 }
 
-void PickerWindow::announce(double dxTwips, const QStringList& texts)
+void PickerWindow::announce(double dxTwips, const QStringList& texts,
+                            const QList<const QWidget*>& keepClear)
 {
     if (!m_announcer)
         return;
+    tryStep([this, &keepClear] {
+        QList<QRect> covered;
+        for (const QWidget* widget : keepClear)
+            covered << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        m_announcer->setStage(frameGeometry(), covered);
+    });
     tryStep([this, dxTwips] {
         const QPoint at = announcer::announcementPosition(*this, dxTwips);
         m_announcer->moveTo(at.x(), at.y());

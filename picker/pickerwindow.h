@@ -88,8 +88,8 @@ private:
     void photoReady(const QString& path, QSize size);
     void placeLane(int lane);
     // Says `texts` through the character from the announcement point `dxTwips`
-    // right of the window.
-    void announce(double dxTwips, const QStringList& texts);
+    // right of the window, its balloon off the widgets in `keepClear`.
+    void announce(double dxTwips, const QStringList& texts, const QList<const QWidget*>& keepClear);
 
     bool m_voiced;
     sound::SoundPlayer& m_sound;

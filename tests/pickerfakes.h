@@ -48,6 +48,7 @@ public:
     void show() override { record(QStringLiteral("show")); }
     void speak(const QString& text) override { record(QStringLiteral("speak ") + text); }
     void hide() override { record(QStringLiteral("hide")); }
+    void setStage(const QRect&, const QList<QRect>&) override {}
 
 private:
     void record(const QString& call)

@@ -1,10 +1,10 @@
 // The character of the voiced window: it appears at the position it is moved
-// to (its top-left corner), shows what it says in a balloon that stays on the
-// screen, speaks with the real voice and hides only after the speech. When
-// the voice or the character cannot be loaded the announcements still run
-// without a crash, and one line on standard error says why. Both windows are
-// cut to what they draw, so that no black box shows around them on a desktop
-// without a compositing window manager.
+// to (its top-left corner) as far as the screen allows, shows what it says in
+// a balloon that stays on the screen, speaks with the real voice and hides
+// only after the speech. When the voice or the character cannot be loaded the
+// announcements still run without a crash, and one line on standard error
+// says why. Both windows are cut to what they draw, so that no black box
+// shows around them on a desktop without a compositing window manager.
 
 #include "announcer/agent.h"
 #include "announcer/announcer.h"
@@ -80,7 +80,7 @@ void AnnouncerTest::cleanup()
 void AnnouncerTest::speaksWithTheRealVoice()
 {
     std::unique_ptr<Character> announcer = setUpAnnouncer(AnnouncerOptions{});
-    announcer->moveTo(735, 771);
+    announcer->moveTo(535, 371);
     announcer->show();
     announcer->speak(kSentence);
     announcer->hide();
@@ -88,7 +88,7 @@ void AnnouncerTest::speaksWithTheRealVoice()
     CharacterWindow* window = characterWindow();
     QVERIFY(window);
     QVERIFY(window->isVisible());  // shown at once; the speech waits for the voice to load
-    QCOMPARE(window->pos(), QPoint(735, 771));
+    QCOMPARE(window->pos(), QPoint(535, 371));
     QVERIFY(window->windowFlags().testFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
     QVERIFY(window->testAttribute(Qt::WA_TranslucentBackground));
 
@@ -114,13 +114,13 @@ void AnnouncerTest::withoutVoiceOneLineAndTheSequenceRuns()
     QVERIFY2(g_warnings[0].contains(u"/nonexistent/mecab-dic"), qPrintable(g_warnings[0]));
 
     for (const QString& text : {kSentence, QStringLiteral("鈴木さんに、きまりました")}) {
-        announcer->moveTo(902, 771);
+        announcer->moveTo(602, 371);
         announcer->show();
         announcer->speak(text);
         announcer->hide();
         CharacterWindow* window = characterWindow();
         QVERIFY(window && window->isVisible());
-        QCOMPARE(window->pos(), QPoint(902, 771));
+        QCOMPARE(window->pos(), QPoint(602, 371));
         QCOMPARE(window->balloon().text(), text);
         nowMs += VoiceSpeaker::silentDurationMs(text);
         QTRY_VERIFY(!window->isVisible());
@@ -173,7 +173,7 @@ void AnnouncerTest::withoutCharacterNothingShows()
     options.characterDir = QStringLiteral("/nonexistent/characters");
     std::unique_ptr<Character> announcer = setUpAnnouncer(options);
     QVERIFY(announcer);
-    announcer->moveTo(735, 771);
+    announcer->moveTo(535, 371);
     announcer->show();
     announcer->speak(kSentence);
     announcer->hide();
@@ -191,6 +191,7 @@ void AnnouncerTest::balloonStaysOnTheScreen_data()
     QTest::newRow("at the top: balloon below") << QPoint(400, screen.top());
     QTest::newRow("at the right edge") << QPoint(screen.right() - 130, 600);
     QTest::newRow("at the left edge") << QPoint(screen.left(), 600);
+    QTest::newRow("past the bottom right corner") << screen.bottomRight() + QPoint(40, 40);
 }
 
 void AnnouncerTest::balloonStaysOnTheScreen()
@@ -208,6 +209,7 @@ void AnnouncerTest::balloonStaysOnTheScreen()
     QVERIFY(window.balloon().isVisible());
     QVERIFY2(screen.contains(balloon), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(balloon.x()).arg(balloon.y()).arg(balloon.width()).arg(balloon.height())));
     QVERIFY(!balloon.intersects(window.geometry()));
+    QVERIFY(screen.contains(window.geometry()));
     QVERIFY(balloon.height() > 2 * window.balloon().fontMetrics().height());  // wraps: more than one line
 }
 

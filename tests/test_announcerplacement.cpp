@@ -1,0 +1,171 @@
+// At the finish the character stands low right in the game window, and its
+// word balloon must leave the winner's name label and the red frame in full
+// view: on every usual classroom screen the balloon covers neither, and both
+// it and the character stay on the screen and inside the game window.
+
+#include "announcer/characterwindow.h"
+#include "app/module1.h"
+#include "picker/pickerwindow.h"
+#include "pickerfakes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <random>
+
+namespace {
+
+// Three screens side by side, as the offscreen platform's configuration.
+const QList<QSize> kScreens = {{1024, 768}, {1280, 1024}, {1920, 1080}};
+
+class SeededRandom : public picker::RandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
+    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// The voiceless balloon's clock: while running, each reading is 100 s on,
+// so every balloon ends at its next check.
+qint64 g_nowMs = 0;
+bool g_clockRuns = false;
+
+announcer::CharacterWindow* characterWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"announcerCharacter")
+            return static_cast<announcer::CharacterWindow*>(widget);
+    return nullptr;
+}
+
+QRect globalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+QPushButton* button(picker::PickerWindow& window, const char* name)
+{
+    return window.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QByteArray describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
+}
+
+}  // namespace
+
+class AnnouncerPlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void winnerBalloonLeavesNameAndFrameClear_data();
+    void winnerBalloonLeavesNameAndFrameClear();
+};
+
+void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear_data()
+{
+    QTest::addColumn<int>("screenIndex");
+    QTest::addColumn<unsigned>("seed");  // which lane wins
+    for (int i = 0; i < kScreens.size(); ++i) {
+        for (unsigned seed : {1u, 2u, 3u})
+            QTest::addRow("%dx%d, seed %u", kScreens[i].width(), kScreens[i].height(), seed) << i << seed;
+    }
+}
+
+void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
+{
+    QFETCH(int, screenIndex);
+    QFETCH(unsigned, seed);
+
+    // Twelve characters, the longest name a row takes.
+    Module1::reset();
+    for (int i = 0; i < 5; ++i) {
+        Module1::Participants.names[i] = QStringLiteral("山田山田山田太郎太郎太%1").arg(QChar(u'０' + i));
+        Module1::Participants.pictures[i] = QStringLiteral("/nonexistent/%1.jpg").arg(i);
+    }
+    Module1::Participants.count = 5;
+
+    RecordingSound sound;
+    picker::PickerWindow window(true, sound, [] {
+        announcer::AnnouncerOptions options;
+        options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");  // balloon only
+        options.clockMs = [] { return g_clockRuns ? g_nowMs += 100000 : g_nowMs; };
+        return announcer::setUpAnnouncer(options);
+    });
+    window.setRandomSource(std::make_unique<SeededRandom>(seed));
+    QScreen* screen = QGuiApplication::screens().at(screenIndex);
+    const QRect area = screen->availableGeometry();
+    QCOMPARE(area.size(), kScreens[screenIndex]);
+    window.show();
+    // Centred on that screen, as the window centres itself.
+    const QSize outer = window.frameGeometry().size();
+    window.move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    QVERIFY(area.contains(window.frameGeometry()));
+
+    const int reelButtons[] = {1, 3, 4};
+    for (int lane = 0; lane < 3; ++lane) {
+        QPushButton* reel = button(window, QStringLiteral("Command%1").arg(reelButtons[lane]).toLatin1());
+        reel->click();
+        for (int i = 0; i <= lane; ++i)
+            window.reelTick(lane);
+        reel->click();
+        while (window.botan(lane))
+            window.reelTick(lane);
+    }
+    g_clockRuns = true;
+    button(window, "Command5")->click();
+    announcer::CharacterWindow* character = characterWindow();
+    QVERIFY(character);
+    QTRY_VERIFY(!character->isVisible());  // the drivers are introduced
+    g_clockRuns = false;
+
+    button(window, "Command5")->click();
+    while (window.timer(5).isActive())
+        window.raceTick();
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    while (label->isHidden())
+        window.finishTick();
+
+    QTRY_VERIFY(character->balloon().isVisible());
+    QVERIFY(character->balloon().text().endsWith(QStringLiteral("さんに、きまりました")));
+
+    const QRect balloon = character->balloon().geometry();
+    const QRect frame = globalRect(window.findChild<QWidget*>(QStringLiteral("Shape2")));
+    QVERIFY2(!balloon.intersects(globalRect(label)), describe(balloon) + " over label " + describe(globalRect(label)));
+    QVERIFY2(!balloon.intersects(frame), describe(balloon) + " over frame " + describe(frame));
+    QVERIFY2(window.frameGeometry().contains(balloon), describe(balloon));
+    QVERIFY2(window.frameGeometry().contains(character->geometry()), describe(character->geometry()));
+    QVERIFY(area.contains(balloon));
+}
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    if (!config.open(QIODevice::WriteOnly))
+        return 1;
+    QStringList screens;
+    int x = 0;
+    for (const QSize& size : kScreens) {
+        screens << QStringLiteral(R"({"name": "screen%1", "x": %2, "y": 0, "width": %3, "height": %4,
+                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
+                       .arg(screens.size()).arg(x).arg(size.width()).arg(size.height());
+        x += size.width();
+    }
+    config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [%1]})").arg(screens.join(u',')).toUtf8());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+
+    QApplication app(argc, argv);
+    AnnouncerPlacementTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_announcerplacement.moc"
