@@ -78,6 +78,9 @@ int rowTop(int row) { return kFirstRowTop + kRowPitch * (row % kLeftColumnRows);
 
 }  // namespace
 
+const QString kAllPhotosFilter = QStringLiteral(
+    "画像ファイル(*.jpg *.jpeg *.png *.gif *.bmp *.JPG *.JPEG *.PNG *.GIF *.BMP)");
+
 QFileDialog* makePhotoDialog(QWidget* parent, const QString& lastFile)
 {
     auto* dialog = new QFileDialog(parent);
@@ -85,7 +88,7 @@ QFileDialog* makePhotoDialog(QWidget* parent, const QString& lastFile)
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)")});
+    dialog->setNameFilters({QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)"), kAllPhotosFilter});
     // Cameras write "IMG_0001.JPG": the patterns match regardless of case.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     if (!lastFile.isEmpty())

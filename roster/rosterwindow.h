@@ -27,9 +27,10 @@ using PickerOpener = std::function<void(bool voiced)>;
 // chosen last time, offered again.
 using PhotoChooser = std::function<QString(QWidget* parent, const QString& lastFile)>;
 
-// The "参照" dialog: an existing JPEG or BMP file, whatever the case of its
-// extension ("IMG_0001.JPG"), with the filters named "JPEG(*.jpg)" and
-// "BMP(*.bmp)". The caller owns it.
+// The "参照" dialog: an existing photo file, whatever the case of its
+// extension ("IMG_0001.JPG"), with the filters "JPEG(*.jpg)", "BMP(*.bmp)"
+// and kAllPhotosFilter, every format the game shows. The caller owns it.
+extern const QString kAllPhotosFilter;
 QFileDialog* makePhotoDialog(QWidget* parent, const QString& lastFile);
 
 // Runs makePhotoDialog's dialog modally.

@@ -262,14 +262,17 @@ void RosterWindowTest::photoDialog()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const char* name : {"IMG_0001.JPG", "two.jpg", "three.Jpg", "four.bmp", "FIVE.BMP", "six.png"}) {
+    for (const char* name : {"IMG_0001.JPG", "two.jpg", "three.Jpg", "four.bmp", "FIVE.BMP", "six.png",
+                             "SEVEN.PNG", "eight.gif", "nine.JPEG", "notes.txt"}) {
         QFile file(dir.filePath(QString::fromUtf8(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const std::unique_ptr<QFileDialog> dialog(
         roster::makePhotoDialog(nullptr, dir.filePath(QStringLiteral("two.jpg"))));
 
-    QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)")}));
+    QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)"),
+                                                 roster::kAllPhotosFilter}));
+    QVERIFY(roster::kAllPhotosFilter.startsWith(QStringLiteral("画像ファイル(")));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
     QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(QStringLiteral("two.jpg"))});
@@ -278,7 +281,7 @@ void RosterWindowTest::photoDialog()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     QVERIFY(types);
-    QCOMPARE(types->count(), 2);
+    QCOMPARE(types->count(), 3);
     QCOMPARE(types->itemText(0), QStringLiteral("JPEG(*.jpg)"));
     QCOMPARE(types->itemText(1), QStringLiteral("BMP(*.bmp)"));
 
@@ -296,6 +299,9 @@ void RosterWindowTest::photoDialog()
                                         QStringLiteral("two.jpg")}));
     dialog->selectNameFilter(QStringLiteral("BMP(*.bmp)"));
     QTRY_COMPARE(listed(), (QStringList{QStringLiteral("FIVE.BMP"), QStringLiteral("four.bmp")}));
+    dialog->selectNameFilter(roster::kAllPhotosFilter);
+    QTRY_COMPARE(listed(), (QStringList{"FIVE.BMP", "IMG_0001.JPG", "SEVEN.PNG", "eight.gif", "four.bmp",
+                                        "nine.JPEG", "six.png", "three.Jpg", "two.jpg"}));
 }
 
 void RosterWindowTest::accept_data()
