@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build pkg-config g++ make
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n
-  libsdl2-mixer-dev timgm6mb-soundfont
+  libsdl2-mixer-dev libasound2-dev timgm6mb-soundfont
   libespeak-ng-dev espeak-ng-data
   libmecab-dev mecab-ipadic-utf8
   libicu-dev

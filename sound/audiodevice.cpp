@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 #include <cstdio>
 
 namespace sound {
@@ -12,6 +13,11 @@ constexpr int kDeviceChannels = 2;     // stereo
 constexpr int kBufferFrames = 1024;    // 23.2 ms at 44.1 kHz: low latency, no underruns
 static_assert(AudioDevice::kBufferMs * kDeviceRateHz >= kBufferFrames * 1000);
 constexpr int kMixChannels = 16;       // simultaneous wave sounds and speech
+
+// libasound prints each step of a failed configuration lookup itself (eight
+// lines when the machine has no sound card); SDL passes on the failure that
+// matters, which open() reports in one line.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 struct AudioDevice::Slot {
@@ -44,6 +50,7 @@ bool AudioDevice::open()
     // SDL would otherwise take over SIGINT and SIGTERM, and the game could no
     // longer be ended from outside.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    snd_lib_error_set_handler(&ignoreAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "erabota: no sound: cannot start SDL audio (%s)\n", SDL_GetError());
         return false;
@@ -113,15 +120,20 @@ int AudioDevice::playPcm(const std::vector<std::int16_t>& samples, int sampleRat
     return startChunk(std::move(slot));
 }
 
-int AudioDevice::playFile(const std::string& path)
+int AudioDevice::playWave(const QByteArray& wave, QString* error)
 {
     if (!open())
         return -1;
     std::lock_guard lock(m_mutex);
     auto slot = std::make_unique<Slot>();
-    slot->chunk = Mix_LoadWAV(path.c_str());
-    if (!slot->chunk)
+    // The chunk holds the samples converted to the device's format; `wave`
+    // is read only here.
+    slot->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.constData(), static_cast<int>(wave.size())), 1);
+    if (!slot->chunk) {
+        if (error)
+            *error = QString::fromUtf8(Mix_GetError());
         return -1;
+    }
     return startChunk(std::move(slot));
 }
 

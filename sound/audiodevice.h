@@ -1,11 +1,13 @@
 #pragma once
 // The game's one audio device, shared by music, wave sounds and speech.
-// Opened on first use; without a usable device every call is a silent no-op.
+// Opened on first use; without a usable device (one line on standard error
+// says so) every call is a no-op.
 
+#include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace sound {
@@ -23,9 +25,10 @@ public:
     bool isPlaying(int channel) const;
     void halt(int channel);
 
-    // Plays a wave file (local path, UTF-8) on a free channel. Returns the
-    // channel, or -1 when there is no device or the file cannot be read.
-    int playFile(const std::string& path);
+    // Decodes the wave file held in `wave` and plays it on a free channel.
+    // Returns the channel, or -1 when there is no device or the samples do
+    // not decode (then `error`, if given, says why).
+    int playWave(const QByteArray& wave, QString* error = nullptr);
 
     // How long the device takes to play one mixed buffer (ms): a sound has
     // been heard this long after the mixer lets go of it.

@@ -1,9 +1,11 @@
 #include "commandsoundplayer.h"
 
 #include "app/datapath.h"
+#include "app/filereport.h"
 #include "app/frame.h"
 #include "app/module1.h"
 #include "audiodevice.h"
+#include "wavefile.h"
 
 #include <chrono>
 #include <thread>
@@ -52,14 +54,30 @@ bool CommandSoundPlayer::pollMusicStatus()
 
 void CommandSoundPlayer::playWave(const QString& file, std::int16_t wait)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kWaveWaitLimit;
     AudioDevice& device = AudioDevice::instance();
-    const int channel = device.playFile(app::resolveDataPath(file).toUtf8().toStdString());
+    if (!device.open())
+        return;   // the device has said why
+    const QString path = app::resolveDataPath(file);
+    QByteArray wave;
+    QString problem = readWaveFile(path, &wave);
+    const int channel = problem.isEmpty() ? device.playWave(wave, &problem) : -1;
+    if (!problem.isEmpty())
+        app::reportFileProblem(path, problem + QStringLiteral("; not played"));
     if (channel < 0 || wait == 0)
         return;
-    // The finish holds the whole window until the fanfare is over.
-    while (device.isPlaying(channel))
+    // The finish holds the whole window until the fanfare is over, or for
+    // kWaveWaitLimit at most.
+    while (device.isPlaying(channel)) {
+        if (Clock::now() >= deadline) {
+            device.halt(channel);
+            return;
+        }
         std::this_thread::sleep_for(kWaveWaitStep);
-    std::this_thread::sleep_for(std::chrono::milliseconds(AudioDevice::kBufferMs));
+    }
+    const auto heard = std::chrono::milliseconds(AudioDevice::kBufferMs);
+    std::this_thread::sleep_for(std::min<Clock::duration>(heard, deadline - Clock::now()));
 }
 
 void CommandSoundPlayer::preload()

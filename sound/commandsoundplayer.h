@@ -3,6 +3,7 @@
 
 #include "soundplayer.h"
 
+#include <chrono>
 #include <functional>
 
 namespace sound {
@@ -13,6 +14,10 @@ using CommandSender = std::function<int(const QString& command, QString* reply, 
 
 class CommandSoundPlayer : public SoundPlayer {
 public:
+    // The longest a waiting playWave() holds its caller, the window; a longer
+    // sound is cut off there.
+    static constexpr std::chrono::seconds kWaveWaitLimit{6};
+
     CommandSoundPlayer(CommandSender send, std::function<void()> preload);
 
     void midiCommand(const QString& command) override;

@@ -1,8 +1,9 @@
 #include "sdlmusicbackend.h"
 
+#include "app/filereport.h"
 #include "audiodevice.h"
+#include "soundfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -17,6 +18,9 @@ constexpr unsigned char kEmptyMidi[] = {
     'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00,
 };
 
+// Far more than a piece of a few minutes needs (tens of kilobytes).
+constexpr qint64 kMidiMaxBytes = 4 * 1024 * 1024;
+
 quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
 {
     quint32 value = 0;
@@ -27,20 +31,16 @@ quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
 
 // A Standard MIDI File whose header and track chunks are all there. The
 // synthesizer takes any bytes and only fails, silently, once playing.
-bool isStandardMidi(const QString& path)
+bool isStandardMidi(const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
     constexpr qsizetype kChunkHeader = 8;   // bytes: type and length
     if (bytes.size() < kChunkHeader + 6 || !bytes.startsWith("MThd") || bigEndian32(bytes, 4) < 6)
         return false;
     const int tracks = static_cast<quint8>(bytes[10]) << 8 | static_cast<quint8>(bytes[11]);
-    qsizetype at = kChunkHeader + bigEndian32(bytes, 4);
+    qint64 at = kChunkHeader + bigEndian32(bytes, 4);
     int found = 0;
     while (at + kChunkHeader <= bytes.size()) {
-        const qsizetype end = at + kChunkHeader + bigEndian32(bytes, at + 4);
+        const qint64 end = at + kChunkHeader + bigEndian32(bytes, at + 4);
         if (end > bytes.size())
             return false;
         if (bytes.mid(at, 4) == "MTrk")
@@ -125,7 +125,8 @@ bool SdlMusicBackend::prepare()
     m_prepared = true;
     if (!AudioDevice::instance().open())
         return false;   // the device has said why
-    if (!QFileInfo::exists(QString::fromUtf8(kSoundFontPath))) {
+    // Only a regular file: the synthesizer reads it with m_mutex held.
+    if (!QFileInfo(QString::fromUtf8(kSoundFontPath)).isFile()) {
         std::fprintf(stderr,
                      "erabota: no music: the soundfont %s is missing (package timgm6mb-soundfont)\n",
                      kSoundFontPath);
@@ -154,32 +155,42 @@ void SdlMusicBackend::prepareInBackground(const QStringList& paths)
         if (!prepare())
             return;
         for (const QString& path : paths) {
-            std::lock_guard lock(m_mutex);
-            if (m_closed.count(path))
-                continue;
             Loaded loaded = loadFile(path);
             if (loaded.music)
-                m_closed.emplace(path, loaded);
+                keep(std::move(loaded));
         }
     });
 }
 
 SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
 {
-    const QFileInfo file(path);
-    Loaded loaded{path, file.lastModified(), file.size(), nullptr};
-    const auto closed = m_closed.find(path);
-    if (closed != m_closed.end()) {
-        const bool unchanged =
-            closed->second.modified == loaded.modified && closed->second.size == loaded.size;
-        if (unchanged)
-            loaded.music = closed->second.music;
-        else
-            Mix_FreeMusic(closed->second.music);
-        m_closed.erase(closed);
+    Loaded loaded{path, {}, nullptr};
+    // Read before taking m_mutex, which the window thread may be waiting for:
+    // whatever stands at the path, reading it cannot hold the lock.
+    QString problem = readSoundFile(path, kMidiMaxBytes, &loaded.bytes);
+    if (problem.isEmpty() && !isStandardMidi(loaded.bytes))
+        problem = QStringLiteral("not a Standard MIDI File");
+    if (problem.isEmpty()) {
+        std::lock_guard lock(m_mutex);
+        const auto closed = m_closed.find(path);
+        if (closed != m_closed.end()) {
+            if (closed->second.bytes == loaded.bytes)
+                loaded = closed->second;
+            else
+                Mix_FreeMusic(closed->second.music);
+            m_closed.erase(closed);
+        }
+        if (!loaded.music) {
+            // The synthesizer reads the piece from memory; the bytes stay
+            // with it until it is freed.
+            loaded.music = Mix_LoadMUS_RW(
+                SDL_RWFromConstMem(loaded.bytes.constData(), static_cast<int>(loaded.bytes.size())), 1);
+            if (!loaded.music)
+                problem = QStringLiteral("the synthesizer cannot load it (%1)").arg(QString::fromUtf8(Mix_GetError()));
+        }
     }
-    if (!loaded.music && isStandardMidi(path))
-        loaded.music = Mix_LoadMUS(path.toUtf8().constData());
+    if (!problem.isEmpty())
+        app::reportFileProblem(path, problem + QStringLiteral("; no music"));
     return loaded;
 }
 
@@ -187,7 +198,6 @@ std::unique_ptr<MusicPiece> SdlMusicBackend::load(const QString& path)
 {
     if (!prepare())
         return nullptr;
-    std::lock_guard lock(m_mutex);
     Loaded loaded = loadFile(path);
     if (!loaded.music)
         return nullptr;

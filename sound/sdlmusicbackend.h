@@ -3,11 +3,13 @@
 // decoder with the pinned General MIDI soundfont. One instance per process:
 // the stream is shared, so a piece started while another holds it takes the
 // stream and the other goes back to its beginning. Pieces are used from one
-// thread; loading may also run on the preparing thread.
+// thread; loading may also run on the preparing thread. A music file that
+// cannot play (missing, not a regular file, over 4 MB, not a Standard MIDI
+// File) loads nothing and is named once on standard error.
 
 #include "musicbackend.h"
 
-#include <QDateTime>
+#include <QByteArray>
 #include <QStringList>
 #include <map>
 #include <mutex>
@@ -31,7 +33,7 @@ public:
     bool prepare();
     // prepare() on a thread of its own, then loads the pieces in `paths`
     // (local paths) so that their first open is immediate; load() waits for
-    // it to finish.
+    // the synthesizer, never for a file being read.
     void prepareInBackground(const QStringList& paths = {});
 
 private:
@@ -39,14 +41,15 @@ private:
     // A file's piece as the synthesizer loaded it.
     struct Loaded {
         QString path;
-        QDateTime modified;
-        qint64 size = 0;
+        QByteArray bytes;   // the file as read; an unchanged file reuses the piece
         _Mix_Music* music = nullptr;
     };
     void keep(Loaded loaded);
-    Loaded loadFile(const QString& path);   // with m_mutex held
+    Loaded loadFile(const QString& path);   // takes m_mutex once the file is read
 
-    std::mutex m_mutex;   // guards what follows except m_current
+    // Guards what follows except m_current. Held while the synthesizer loads
+    // (reading its soundfont, a regular file), never while a data file is read.
+    std::mutex m_mutex;
     bool m_prepared = false;
     bool m_ready = false;
     // An empty piece kept loaded so that FluidSynth keeps the soundfont's

@@ -14,15 +14,18 @@ public:
 
     // "open", "play", "stop", "close", compared without regard to case. "open"
     // opens Module1::midiFile under the alias Midi. Any other word shows
-    // "未知の命令を実行しようとしました。" and sends nothing. Failures are silent.
+    // "未知の命令を実行しようとしました。" and sends nothing. The game goes on
+    // after any failure; a music file that cannot play is named once on
+    // standard error.
     virtual void midiCommand(const QString& command) = 0;
 
     // One tick of the music status poll. Returns true when it saw the music
     // stopped, stopped and closed it, and so wants its timer stopped.
     virtual bool pollMusicStatus() = 0;
 
-    // Plays a wave file; wait != 0 returns when the sound has ended, wait == 0
-    // returns at once. A missing file plays nothing.
+    // Plays a wave file; wait != 0 returns when the sound has ended (or is cut
+    // off after a few seconds), wait == 0 returns at once. A missing or
+    // implausible file plays nothing and is named once on standard error.
     virtual void playWave(const QString& file, std::int16_t wait) = 0;
 
     // Loads the synthesizer and its soundfont ahead of the first "play".
