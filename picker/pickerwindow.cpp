@@ -1,6 +1,7 @@
 #include "pickerwindow.h"
 
 #include "app/datapath.h"
+#include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/module1.h"
@@ -402,10 +403,13 @@ void PickerWindow::commandFiveClick()
 void PickerWindow::prepareRace()
 {
     tryStep([this] {
-        QImageReader reader(app::resolveDataPath(QStringLiteral("hito\\haikei.jpg")));
+        const QString path = app::resolveDataPath(QStringLiteral("hito\\haikei.jpg"));
+        QImageReader reader(path);
         const QImage picture = reader.read();
-        if (picture.isNull())
+        if (picture.isNull()) {
+            app::reportFileProblem(path, reader.errorString() + QStringLiteral("; no race background"));
             return;
+        }
         m_background = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         update();
     });

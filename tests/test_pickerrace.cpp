@@ -7,6 +7,7 @@
 // the name. "じゅんび" waits for three reels standing on three people, so the
 // photo in the frame and the name under it are always the same person's.
 
+#include "app/filereport.h"
 #include "app/module1.h"
 #include "app/twips.h"
 #include "picker/picturebox.h"
@@ -14,6 +15,8 @@
 #include "pickerfakes.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -267,28 +270,41 @@ void PickerRaceTest::prepare()
 
 void PickerRaceTest::prepareDrawsBackground_data()
 {
-    QTest::addColumn<bool>("present");
-    QTest::newRow("background present") << true;
-    QTest::newRow("background missing") << false;
+    QTest::addColumn<QString>("kind");  // what hito/haikei.jpg is
+    QTest::newRow("background present") << "picture";
+    QTest::newRow("background missing") << "missing";
+    QTest::newRow("background not a picture") << "garbage";
 }
 
+// A background that cannot be shown leaves the track black and is named once
+// on standard error.
 void PickerRaceTest::prepareDrawsBackground()
 {
-    QFETCH(bool, present);
+    QFETCH(QString, kind);
+    const bool present = kind == u"picture";
 
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("hito")));
+    const QString path = dir.filePath(QStringLiteral("hito/haikei.jpg"));
     if (present) {
         QImage picture(1016, 734, QImage::Format_RGB32);
         picture.fill(QColor(0, 0, 200));
-        QVERIFY(picture.save(dir.filePath(QStringLiteral("hito/haikei.jpg")), "JPEG"));
+        QVERIFY(picture.save(path, "JPEG"));
+    } else if (kind == u"garbage") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, '\x5a'));
     }
     QVERIFY(QDir::setCurrent(dir.path()));
+    QStringList reported;
+    app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
+    const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
     PickerWindow window(false, m_sound);
     stopReels(window);
     button(window, "Command5")->click();
     QCOMPARE(window.botan4(), 1);  // the sequence went on either way
+    QCOMPARE(reported, present ? QStringList() : QStringList{QFileInfo(path).absoluteFilePath()});
 
     // A spot no control covers, under where the reel backdrops were.
     const QColor seen = window.grab().toImage().pixelColor(50, 300);
