@@ -4,20 +4,27 @@ SAN_BUILD ?= build-sanitize
 WORK      ?= $(BUILD)/work
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps configure build game run test test-sanitize bench clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Everything: the game, its tools, the tests and the benchmarks.
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Only what playing needs: the game and the data maker.
+game: configure
+	cmake --build $(BUILD) -j $(JOBS) --target erabota erabota-makedata
 
 # Prepares the demo working folder (data files; a sample roster only where no store
 # exists yet) and starts the game there.
-run: build
+run: game
 	$(BUILD)/bin/erabota-makedata --demo $(WORK)
 	cd $(WORK) && exec $(abspath $(BUILD))/bin/erabota
 
