@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -187,6 +188,7 @@ void PickerWindow::buildControls()
         button->setFont(app::proportionalGothicFont(kButtonFontPoints));
         button->setGeometry(place);
         button->setAutoDefault(false);
+        button->installEventFilter(this);
         return button;
     };
 
@@ -544,6 +546,67 @@ void PickerWindow::announce(double dxTwips, const QStringList& texts,
     for (const QString& text : texts)
         tryStep([this, &text] { m_announcer->speak(text); });
     tryStep([this] { m_announcer->hide(); });
+}
+
+// ---- Keyboard and presenter remote ----------------------------------------
+
+void PickerWindow::keyPressEvent(QKeyEvent* event)
+{
+    handleKey(*event);
+}
+
+bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Tab still moves the focus; nothing else reaches a button, so Space or
+    // Enter never presses the focused one on top of the game's own step.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    handleKey(*key);
+    return true;
+}
+
+void PickerWindow::handleKey(const QKeyEvent& event)
+{
+    // A held key repeats: one step per press.
+    if (event.isAutoRepeat())
+        return;
+    QPushButton* button = nullptr;
+    switch (event.key()) {
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        button = nextStepButton();
+        break;
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+        button = m_reelButtons[event.key() - Qt::Key_1];
+        break;
+    default:
+        return;
+    }
+    if (button && !button->isHidden() && button->isEnabled())
+        button->click();
+}
+
+QPushButton* PickerWindow::nextStepButton() const
+{
+    for (int lane = 0; lane < kLanes; ++lane) {
+        if (m_reels.botan(lane) != 0 && m_reels.kime(lane) == 0)
+            return m_reelButtons[lane];
+    }
+    for (int lane = 0; lane < kLanes; ++lane) {
+        if (!m_reels.hasSpun(lane))
+            return m_reelButtons[lane];
+    }
+    // "じゅんび" once the reels stand still, then "スタート"; while a stop is
+    // still on its way the button is disabled and the key waits.
+    return m_raceButton;
 }
 
 // ---- End -------------------------------------------------------------------

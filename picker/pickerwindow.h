@@ -65,6 +65,9 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Takes the game's keys before a focused button sees them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -73,6 +76,13 @@ private:
 
     void reelClick(int lane);
     void commandFiveClick();
+    // Keyboard and presenter remote: PageDown, Right, Space and Enter take
+    // the round's next step; 1, 2 and 3 press the reel buttons; every other
+    // key does nothing, so a stray press cannot end or reset a round.
+    void handleKey(const QKeyEvent& event);
+    // What the next button press of a round is: a reel's stop, the next
+    // reel's start, "じゅんび", then "スタート"; null when none is due.
+    QPushButton* nextStepButton() const;
     void prepareRace();
     void startRace();
     void finish(int lane);

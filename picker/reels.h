@@ -39,6 +39,8 @@ public:
     QString caption(int lane) const;
     bool highlighted(int lane) const;
 
+    bool hasSpun(int lane) const { return m_spun[lane]; }
+
     // All three reels have spun and stand still, so they hold three different
     // people: only then may the race be prepared.
     bool allStopped() const;

@@ -1,0 +1,201 @@
+// The game window driven from the keyboard or a presenter remote: PageDown,
+// Right, Space and Enter press the button of the round's next step (start
+// the next reel, stop a spinning one, "じゅんび", "スタート"); 1, 2 and 3
+// press the reel buttons; no other key does anything, and "おわり" is never
+// pressed by a key, whichever button has the focus.
+
+#include "app/frame.h"
+#include "app/module1.h"
+#include "picker/pickerwindow.h"
+#include "pickerfakes.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <map>
+#include <random>
+
+using picker::PickerWindow;
+
+namespace {
+
+enum class Round { Fresh, ReelSpins, StopAsked, AllStopped, Prepared, Racing, Finished };
+
+const char* const kButtons[] = {"Command1", "Command3", "Command4", "Command5", "Command2"};
+
+QPushButton* button(PickerWindow& window, const char* name)
+{
+    return window.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+class SeededRandom : public picker::RandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
+    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// Brings the window to `round` with clicks and ticks.
+void play(PickerWindow& window, Round round)
+{
+    if (round == Round::Fresh)
+        return;
+    button(window, "Command1")->click();
+    window.reelTick(0);
+    if (round == Round::ReelSpins)
+        return;
+    button(window, "Command1")->click();
+    if (round == Round::StopAsked)
+        return;
+    window.reelTick(0);
+    for (int lane : {1, 2}) {
+        QPushButton* reel = button(window, kButtons[lane]);
+        reel->click();
+        window.reelTick(lane);
+        reel->click();
+        while (window.botan(lane))
+            window.reelTick(lane);
+    }
+    if (round == Round::AllStopped)
+        return;
+    button(window, "Command5")->click();
+    if (round == Round::Prepared)
+        return;
+    button(window, "Command5")->click();
+    if (round == Round::Racing)
+        return;
+    while (window.timer(5).isActive())
+        window.raceTick();
+    while (window.timer(6).isActive())
+        window.finishTick();
+}
+
+}  // namespace
+
+class PickerKeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void keyPressesOneButton_data();
+    void keyPressesOneButton();
+    void wholeRoundWithPageDownAlone();
+
+private:
+    RecordingSound m_sound;
+};
+
+void PickerKeysTest::init()
+{
+    Module1::reset();
+    for (int i = 0; i < 5; ++i) {
+        Module1::Participants.names[i] = QStringLiteral("人%1").arg(i);
+        Module1::Participants.pictures[i] = QStringLiteral("/nonexistent/%1.jpg").arg(i);
+    }
+    Module1::Participants.count = 5;
+    m_sound = RecordingSound{};
+    app::setEndHandler([] { throw ProgramEnded{}; });
+}
+
+void PickerKeysTest::cleanup()
+{
+    app::setEndHandler({});
+    Module1::reset();
+}
+
+void PickerKeysTest::keyPressesOneButton_data()
+{
+    QTest::addColumn<Round>("round");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed");  // the button the key pressed, or empty
+
+    const std::map<Round, std::pair<const char*, QString>> next = {
+        {Round::Fresh, {"fresh", "Command1"}},
+        {Round::ReelSpins, {"reel 1 spins", "Command1"}},     // its stop
+        {Round::StopAsked, {"reel 1 stop asked", "Command3"}},  // the next reel
+        {Round::AllStopped, {"all stopped", "Command5"}},       // じゅんび
+        {Round::Prepared, {"prepared", "Command5"}},            // スタート
+        {Round::Racing, {"racing", QString()}},
+        {Round::Finished, {"finished", QString()}},
+    };
+    const std::pair<int, const char*> stepKeys[] = {{Qt::Key_PageDown, "PageDown"}, {Qt::Key_Right, "Right"},
+                                                    {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"},
+                                                    {Qt::Key_Enter, "Enter"}};
+    const std::pair<int, const char*> ignored[] = {{Qt::Key_PageUp, "PageUp"}, {Qt::Key_Left, "Left"},
+                                                   {Qt::Key_B, "B"},           {Qt::Key_Escape, "Esc"},
+                                                   {Qt::Key_Q, "Q"},           {Qt::Key_Delete, "Delete"},
+                                                   {Qt::Key_4, "4"}};
+    for (const auto& [round, what] : next) {
+        const auto& [name, step] = what;
+        for (const auto& [key, keyName] : stepKeys)
+            QTest::addRow("%s: %s", name, keyName) << round << key << step;
+        for (const auto& [key, keyName] : ignored)
+            QTest::addRow("%s: %s", name, keyName) << round << key << QString();
+        // The reel buttons are there until "じゅんび".
+        const bool reelsShown = round < Round::Prepared;
+        for (int lane = 0; lane < 3; ++lane) {
+            QTest::addRow("%s: %d", name, lane + 1)
+                << round << int(Qt::Key_1 + lane) << (reelsShown ? QString::fromLatin1(kButtons[lane]) : QString());
+        }
+    }
+}
+
+void PickerKeysTest::keyPressesOneButton()
+{
+    QFETCH(Round, round);
+    QFETCH(int, key);
+    QFETCH(QString, pressed);
+
+    PickerWindow window(false, m_sound);
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    play(window, round);
+
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (const char* name : kButtons)
+        spies[QString::fromLatin1(name)] = std::make_unique<QSignalSpy>(button(window, name), &QPushButton::clicked);
+    // The key goes to "おわり" as if it had the focus: it is never pressed itself.
+    try {
+        QTest::keyClick(button(window, "Command2"), Qt::Key(key));
+    } catch (const ProgramEnded&) {
+        QFAIL("a key ended the program");
+    }
+    for (const auto& [name, spy] : spies)
+        QCOMPARE(spy->count(), name == pressed ? 1 : 0);
+}
+
+void PickerKeysTest::wholeRoundWithPageDownAlone()
+{
+    PickerWindow window(true, m_sound, [] { return nullptr; });
+    window.setRandomSource(std::make_unique<SeededRandom>(11));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    int presses = 0;
+    for (; presses < 50 && label->isHidden(); ++presses) {
+        QTest::keyClick(&window, Qt::Key_PageDown);
+        // Ticks between presses, as the timers would deliver them.
+        for (int tick = 0; tick < 3; ++tick) {
+            for (int lane = 0; lane < 3; ++lane) {
+                if (window.botan(lane))
+                    window.reelTick(lane);
+            }
+        }
+        if (!button(window, "Command5")->isHidden())
+            continue;
+        while (window.timer(5).isActive())
+            window.raceTick();
+        while (window.timer(6).isActive())  // runs from the start; stops at the finish
+            window.finishTick();
+    }
+    QVERIFY(!label->isHidden());
+    QCOMPARE(presses, 8);  // three starts, three stops, "じゅんび", "スタート"
+    QStringList candidates;
+    for (int lane = 0; lane < 3; ++lane)
+        candidates << Module1::Participants.names[window.kazu(lane)] + QStringLiteral(" さん");
+    QVERIFY(candidates.contains(label->text()));
+}
+
+QTEST_MAIN(PickerKeysTest)
+#include "test_pickerkeys.moc"
