@@ -145,9 +145,10 @@ bool RosterStore::checkFile()
     const QFileInfo info(m_filePath);
     if (!info.exists())
         return fail(QStringLiteral("が見つかりません。\n"
-                                   "名簿は「erabota-makedata フォルダー」で作れます。"
+                                   "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
                                    "メニューから（erabota --user-folder で）起動すると、"
-                                   "自分用のフォルダーに名簿が用意されます。"));
+                                   "自分用のフォルダーに名簿が用意されます。")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.isFile())
         return fail(QStringLiteral("はファイルではありません。"));
     QFile file(m_filePath);

@@ -396,9 +396,9 @@ void RosterStoreTest::recordInOneTableOnly()
 void RosterStoreTest::badStoreEndsUntouched_data()
 {
     QTest::addColumn<BadStore>("kind");
-    QTest::addColumn<QString>("says");  // part of the message
+    QTest::addColumn<QString>("says");  // part of the message; %1 stands for the folder
 
-    QTest::newRow("missing file") << BadStore::Missing << "が見つかりません。\n名簿は「erabota-makedata フォルダー」で作れます。メニューから（erabota --user-folder で）起動すると";
+    QTest::newRow("missing file") << BadStore::Missing << "が見つかりません。\n空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。メニューから（erabota --user-folder で）起動すると";
     QTest::newRow("old Access file") << BadStore::OldAccessFile << "SQLite のデータベースではありません";
     QTest::newRow("empty file") << BadStore::EmptyFile << "SQLite のデータベースではありません";
     QTest::newRow("text file") << BadStore::TextFile << "SQLite のデータベースではありません";
@@ -469,6 +469,7 @@ void RosterStoreTest::badStoreEndsUntouched()
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         break;
     }
+    says.replace(QStringLiteral("%1"), QDir::toNativeSeparators(fixture.path()));
     const bool existed = QFileInfo::exists(path);
     const QByteArray before = fileBytes(path);
 
