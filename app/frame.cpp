@@ -10,6 +10,7 @@ namespace app {
 namespace {
 ErrorHandler g_errorHandler;
 EndHandler g_endHandler;
+bool g_failureShown = false;
 }  // namespace
 
 QString applicationTitle()
@@ -29,12 +30,22 @@ void showError(const QString& text, const QString& title)
     box.exec();
 }
 
+void showFailure(const QString& text, const QString& title)
+{
+    g_failureShown = true;
+    showError(text, title);
+}
+
+int exitStatus() { return g_failureShown ? kFailureExitStatus : 0; }
+
+void resetExitStatus() { g_failureShown = false; }
+
 void endProgram()
 {
     if (g_endHandler)
         g_endHandler();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(exitStatus());
 }
 
 void setErrorHandler(ErrorHandler handler) { g_errorHandler = std::move(handler); }

@@ -1,7 +1,9 @@
 #pragma once
 // The two common services of the program: the error message box and the
 // immediate end. Both go through replaceable handlers so that tests can see
-// what a user would have seen without a modal box or a dead process.
+// what a user would have seen without a modal box or a dead process. The
+// frame also remembers whether the user was told of a failure, so that the
+// end reports it to whoever started the program.
 
 #include <QString>
 #include <functional>
@@ -14,7 +16,22 @@ QString applicationTitle();
 // Modal box with the stop icon and one OK button; returns when it is closed.
 void showError(const QString& text, const QString& title = {});
 
-// Ends the process at once: no further window events, no close handling.
+// The box of showError for a failure the user cannot mend in the window
+// (a store that cannot be read or saved); from then on the program ends with
+// kFailureExitStatus.
+void showFailure(const QString& text, const QString& title = {});
+
+constexpr int kFailureExitStatus = 1;
+
+// 0, or kFailureExitStatus once showFailure has been called.
+int exitStatus();
+
+// Forgets the failures shown so far; for tests that play several runs in
+// one process.
+void resetExitStatus();
+
+// Ends the process at once with exitStatus(): no further window events, no
+// close handling.
 [[noreturn]] void endProgram();
 
 using ErrorHandler = std::function<void(const QString& text, const QString& title)>;
@@ -22,7 +39,7 @@ using EndHandler = std::function<void()>;
 
 // Install a handler in place of the real box / the real end; an empty
 // function restores the real one. The end handler must not return normally
-// (tests throw from it).
+// (tests throw from it); it may read exitStatus().
 void setErrorHandler(ErrorHandler handler);
 void setEndHandler(EndHandler handler);
 

@@ -63,12 +63,14 @@ int main(int argc, char* argv[])
         QString error;
         if (!app::prepareUserFolder(folder, app::installedDataFolder(), &error)
             || !QDir::setCurrent(folder)) {
-            app::showError(error.isEmpty() ? folder : error);
-            return 1;
+            app::showFailure(error.isEmpty() ? folder : error);
+            return app::exitStatus();
         }
     }
 
     roster::RosterWindow window;
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    // A failure shown on the way (a save that failed) outlasts the windows.
+    return status != 0 ? status : app::exitStatus();
 }

@@ -3,6 +3,7 @@
 // working folder. Each returns false after printing why on standard error.
 
 #include <QString>
+#include <QStringList>
 
 namespace data {
 
@@ -21,6 +22,7 @@ bool writeRaceBackground(const QString& path);
 
 // A demo roster in `folder`: six sample people with drawn portraits in
 // photos/ and a store holding them. Does nothing when a store is there.
-bool writeDemoRoster(const QString& folder);
+// Each file written is added to `written`, relative to `folder`.
+bool writeDemoRoster(const QString& folder, QStringList* written);
 
 }  // namespace data

@@ -1,5 +1,7 @@
 #include "datafiles.h"
 
+#include "roster/storeschema.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -83,10 +85,10 @@ QImage drawPortrait(const SamplePerson& person)
 
 }  // namespace
 
-bool writeDemoRoster(const QString& folder)
+bool writeDemoRoster(const QString& folder, QStringList* written)
 {
     const QDir dir(folder);
-    const QString store = dir.filePath(QStringLiteral("erabota2006.mdb"));
+    const QString store = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
     if (QFileInfo::exists(store))
         return true;  // somebody's roster: never replaced
     if (!dir.mkpath(QStringLiteral("photos"))) {
@@ -94,11 +96,12 @@ bool writeDemoRoster(const QString& folder)
         return false;
     }
     for (const SamplePerson& person : kSamplePeople) {
-        const QString file = dir.filePath(QStringLiteral("photos/") + QLatin1String(person.file));
-        if (!drawPortrait(person).save(file, "JPEG", 90)) {
-            std::fprintf(stderr, "erabota-makedata: cannot write %s\n", qUtf8Printable(file));
+        const QString file = QStringLiteral("photos/") + QLatin1String(person.file);
+        if (!drawPortrait(person).save(dir.filePath(file), "JPEG", 90)) {
+            std::fprintf(stderr, "erabota-makedata: cannot write %s\n", qUtf8Printable(dir.filePath(file)));
             return false;
         }
+        *written << file;
     }
     if (!writeEmptyStore(store))
         return false;
@@ -112,18 +115,18 @@ bool writeDemoRoster(const QString& folder)
             std::fprintf(stderr, "erabota-makedata: cannot open %s: %s\n", qUtf8Printable(store),
                          qUtf8Printable(db.lastError().text()));
         else {
-            QStringList nameColumns, pictureColumns, marks;
-            for (int i = 0; i < int(std::size(kSamplePeople)); ++i) {
-                nameColumns << QStringLiteral("hito%1").arg(i + 1);
-                pictureColumns << QStringLiteral("gazo%1").arg(i + 1);
-                marks << QStringLiteral("?");
-            }
+            const auto insertStatement = [](const roster::StoreTable& table) {
+                const QStringList columns = table.columnNames().mid(0, std::size(kSamplePeople));
+                QStringList quotedColumns;
+                for (const QString& column : columns)
+                    quotedColumns << roster::quotedIdentifier(column);
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(roster::quotedIdentifier(table.name), quotedColumns.join(u','),
+                         QStringList(columns.size(), QStringLiteral("?")).join(u','));
+            };
             QSqlQuery names(db), pictures(db);
-            ok = db.transaction()
-                 && names.prepare(QStringLiteral("INSERT INTO \"所属テーブル\" (%1) VALUES (%2)")
-                                      .arg(nameColumns.join(','), marks.join(',')))
-                 && pictures.prepare(QStringLiteral("INSERT INTO gazo (%1) VALUES (%2)")
-                                         .arg(pictureColumns.join(','), marks.join(',')));
+            ok = db.transaction() && names.prepare(insertStatement(roster::namesTable()))
+                 && pictures.prepare(insertStatement(roster::picturesTable()));
             if (ok) {
                 for (const SamplePerson& person : kSamplePeople) {
                     names.addBindValue(QString::fromUtf8(person.name));
@@ -141,6 +144,8 @@ bool writeDemoRoster(const QString& folder)
     QSqlDatabase::removeDatabase(connection);
     if (!ok)
         QFile::remove(store);
+    else
+        *written << QString::fromUtf8(roster::kStoreFileName);
     return ok;
 }
 

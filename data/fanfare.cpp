@@ -140,7 +140,9 @@ bool writeGoalSound(const QString& path)
     wave.append(pcm);
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wave) != wave.size()) {
+    // flush() reports what a full disk refuses; write() only fills Qt's buffer.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wave) != wave.size()
+        || !file.flush()) {
         std::fprintf(stderr, "erabota-makedata: cannot write %s: %s\n", qUtf8Printable(path),
                      qUtf8Printable(file.errorString()));
         return false;

@@ -100,9 +100,11 @@ bool MidiFile::write(const QString& path) const
     }
 
     QFile file(path);
+    // flush() reports what a full disk refuses; write() only fills Qt's buffer.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(reinterpret_cast<const char*>(out.data()), static_cast<qint64>(out.size()))
-               != static_cast<qint64>(out.size())) {
+               != static_cast<qint64>(out.size())
+        || !file.flush()) {
         std::fprintf(stderr, "erabota-makedata: cannot write %s: %s\n", qUtf8Printable(path),
                      qUtf8Printable(file.errorString()));
         return false;

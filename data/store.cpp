@@ -2,11 +2,12 @@
 
 #include "datafiles.h"
 
+#include "roster/storeschema.h"
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <cstdio>
 
 namespace data {
@@ -15,19 +16,9 @@ namespace {
 
 bool createTables(const QSqlDatabase& db, QString& error)
 {
-    const struct {
-        const char* table;
-        const char* columnPrefix;
-    } tables[] = {{"所属テーブル", "hito"}, {"gazo", "gazo"}};
-    constexpr int kColumns = 41;  // one per roster row
-
-    for (const auto& t : tables) {
-        QStringList columns;
-        for (int k = 1; k <= kColumns; ++k)
-            columns << QStringLiteral("\"%1%2\" TEXT").arg(QString::fromUtf8(t.columnPrefix)).arg(k);
+    for (const roster::StoreTable& table : roster::storeTables()) {
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)")
-                            .arg(QString::fromUtf8(t.table), columns.join(u", ")))) {
+        if (!query.exec(table.createStatement())) {
             error = query.lastError().text();
             return false;
         }

@@ -1,6 +1,7 @@
 #include "namecleaner.h"
 
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <QtGlobal>
@@ -26,12 +27,34 @@ const icu::Transliterator& toFullWidth()
 
 constexpr char16_t kIdeographicSpace = u'\u3000';
 
+// Control characters (TAB, line breaks, ESC, DEL, C1) and invisible format
+// characters (zero-width spaces and joiners, the byte-order mark, direction
+// marks, embeddings, overrides and isolates, the soft hyphen): pasted into a
+// name they take room in the count, and a direction override turns the
+// winner's label backwards.
+bool isInvisible(UChar32 c)
+{
+    const int8_t category = u_charType(c);
+    return category == U_CONTROL_CHAR || category == U_FORMAT_CHAR;
+}
+
+icu::UnicodeString withoutInvisible(const icu::UnicodeString& text)
+{
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        if (!isInvisible(c))
+            kept.append(c);
+    }
+    return kept;
+}
+
 }  // namespace
 
 CleanedName cleanName(const QString& typed)
 {
-    icu::UnicodeString text(reinterpret_cast<const char16_t*>(typed.utf16()),
-                            static_cast<int32_t>(typed.size()));
+    icu::UnicodeString text = withoutInvisible(icu::UnicodeString(
+        reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<int32_t>(typed.size())));
     toFullWidth().transliterate(text);
 
     int32_t leading = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// A name as the roster keeps it: full width throughout, no leading
-// ideographic spaces, and at most twelve characters.
+// A name as the roster keeps it: no control or invisible format characters,
+// full width throughout, no leading ideographic spaces, and at most twelve
+// characters.
 
 #include <QString>
 
@@ -15,10 +16,12 @@ struct CleanedName {
     bool tooLong = false;
 };
 
-// Half-width to full-width as the Japanese locale maps it (ASCII to
-// U+FF01..U+FF5E, the space to U+3000, half-width katakana to full width
-// with a following voicing mark joined: ｶﾞ to ガ), then leading U+3000
-// removed, then the length checked.
+// Control characters (general category Cc) and format characters (Cf:
+// zero-width space, joiners, byte-order mark, direction marks and overrides,
+// soft hyphen) removed; then half-width to full width as the Japanese locale
+// maps it (ASCII to U+FF01..U+FF5E, the space to U+3000, half-width katakana
+// to full width with a following voicing mark joined: ｶﾞ to ガ); then leading
+// U+3000 removed; then the length checked.
 CleanedName cleanName(const QString& typed);
 
 }  // namespace roster

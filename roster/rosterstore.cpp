@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace roster {
 
@@ -17,6 +18,11 @@ namespace {
 // Every SQLite 3 database file starts with these 16 bytes.
 constexpr char kSqliteHeader[] = "SQLite format 3";  // with its terminating zero: 16 bytes
 constexpr qint64 kSqliteHeaderBytes = sizeof(kSqliteHeader);
+
+// How long a store that another program is writing is waited for before it
+// counts as locked, in milliseconds; a sync tool's or a backup's write ends
+// well within it.
+constexpr int kBusyTimeoutMs = 2000;
 
 QString nextConnectionName()
 {
@@ -43,35 +49,69 @@ QString readWriteUri(const QString& path)
     return QStringLiteral("file:") + escaped + QStringLiteral("?mode=rw");
 }
 
-QString quoted(const QString& identifier)
-{
-    QString inner = identifier;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
-}
-
-QStringList columnNames(const QString& prefix)
-{
-    QStringList names;
-    for (int k = 1; k <= kRosterRows; ++k)
-        names << prefix + QString::number(k);
-    return names;
-}
-
-QString quotedColumnList(const QString& prefix)
+QString quotedColumnList(const StoreTable& table)
 {
     QStringList list;
-    for (const QString& name : columnNames(prefix))
-        list << quoted(name);
+    for (const QString& name : table.columnNames())
+        list << quotedIdentifier(name);
     return list.join(u", ");
 }
 
-QString tableName(const char* name) { return QString::fromUtf8(name); }
+// SQLite's extended result code (Qt's SQLite driver reports it as the
+// native error code), or -1 when the error did not come from SQLite.
+int sqliteCode(const QSqlError& error)
+{
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    return isNumber ? code : -1;
+}
+
+// The cause of an SQLite failure in words a teacher can act on, followed by
+// SQLite's own English text for whoever looks it up.
+QString causeOf(const QSqlError& error)
+{
+    QString cause;
+    const int code = sqliteCode(error);
+    switch (code < 0 ? code : code & 0xff) {  // the primary result code
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        cause = QStringLiteral("ほかのプログラムが使用中で、ロックされています");
+        break;
+    case SQLITE_CORRUPT:
+        cause = QStringLiteral("ファイルが壊れています");
+        break;
+    case SQLITE_NOTADB:
+        cause = QStringLiteral("SQLite のデータベースではありません");
+        break;
+    case SQLITE_FULL:
+        cause = QStringLiteral("ディスクがいっぱいです");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        cause = QStringLiteral("書き込みが許されていません");
+        break;
+    case SQLITE_CANTOPEN:
+        cause = QStringLiteral("ファイルを開けません");
+        break;
+    case SQLITE_IOERR:
+        cause = QStringLiteral("ファイルの読み書きに失敗しました");
+        break;
+    case SQLITE_NOMEM:
+        cause = QStringLiteral("メモリーが足りません");
+        break;
+    default:
+        cause = QStringLiteral("予期しないエラーです");
+        break;
+    }
+    const QString english = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return english.isEmpty() ? cause : QStringLiteral("%1 [%2]").arg(cause, english);
+}
 
 }  // namespace
 
 RosterStore::RosterStore(const QString& directory)
-    : m_filePath(QFileInfo(QDir(directory).filePath(QString::fromUtf8(kFileName))).absoluteFilePath()),
+    : m_filePath(QFileInfo(QDir(directory).filePath(QString::fromUtf8(kStoreFileName))).absoluteFilePath()),
       m_connectionName(nextConnectionName())
 {
 }
@@ -84,11 +124,31 @@ bool RosterStore::fail(const QString& what)
     return false;
 }
 
+bool RosterStore::failReading(const QSqlError& error)
+{
+    return fail(QStringLiteral("を読み込めません（%1）。").arg(causeOf(error)));
+}
+
+bool RosterStore::failSaving(const QSqlError& error)
+{
+    // SQLite refuses to write to a file that was deleted, moved or replaced
+    // since it was opened: whatever now lies at the path is not this roster.
+    if (sqliteCode(error) == SQLITE_READONLY_DBMOVED || !QFileInfo::exists(m_filePath))
+        return fail(QStringLiteral("は、名簿を開いた後に消されたか、移されたか、置き換えられたため、"
+                                   "この回の変更を保存できませんでした。"));
+    return fail(QStringLiteral("に保存できませんでした（%1）。\n名簿はこの回の変更の前の内容のままです。")
+                    .arg(causeOf(error)));
+}
+
 bool RosterStore::checkFile()
 {
     const QFileInfo info(m_filePath);
     if (!info.exists())
-        return fail(QStringLiteral("が見つかりません。"));
+        return fail(QStringLiteral("が見つかりません。\n"
+                                   "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
+                                   "メニューから（erabota --user-folder で）起動すると、"
+                                   "自分用のフォルダーに名簿が用意されます。")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.isFile())
         return fail(QStringLiteral("はファイルではありません。"));
     QFile file(m_filePath);
@@ -109,36 +169,37 @@ bool RosterStore::checkFile()
 bool RosterStore::checkSchema()
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    for (const auto& [table, prefix] : {std::pair{tableName(kNamesTable), QStringLiteral("hito")},
-                                        std::pair{tableName(kPicturesTable), QStringLiteral("gazo")}}) {
+    for (const StoreTable* table : {&namesTable(), &picturesTable()}) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-        query.addBindValue(table);
+        if (!query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)")))
+            return failReading(query.lastError());
+        query.addBindValue(table->name);
         if (!query.exec())
-            return fail(QStringLiteral("を読み込めません（%1）。").arg(query.lastError().text()));
+            return failReading(query.lastError());
         QStringList present;
         while (query.next())
             present << query.value(0).toString();
+        if (query.lastError().isValid())
+            return failReading(query.lastError());
         if (present.isEmpty())
-            return fail(QStringLiteral("に表「%1」がありません。").arg(table));
-        for (const QString& column : columnNames(prefix)) {
+            return fail(QStringLiteral("に表「%1」がありません。").arg(table->name));
+        for (const QString& column : table->columnNames()) {
             if (!present.contains(column, Qt::CaseInsensitive))
-                return fail(QStringLiteral("の表「%1」に列「%2」がありません。").arg(table, column));
+                return fail(QStringLiteral("の表「%1」に列「%2」がありません。").arg(table->name, column));
         }
     }
     return true;
 }
 
-bool RosterStore::readFirstRecord(const QString& table, const QString& columnPrefix,
-                                  std::array<QString, kRosterRows>& values,
+bool RosterStore::readFirstRecord(const StoreTable& table, std::array<QString, kRosterRows>& values,
                                   std::optional<std::int64_t>& rowid)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid LIMIT 1")
-                        .arg(quotedColumnList(columnPrefix), quoted(table))))
-        return fail(QStringLiteral("を読み込めません（%1）。").arg(query.lastError().text()));
+                        .arg(quotedColumnList(table), quotedIdentifier(table.name))))
+        return failReading(query.lastError());
     rowid.reset();
     values = {};
     if (query.next()) {
@@ -147,6 +208,8 @@ bool RosterStore::readFirstRecord(const QString& table, const QString& columnPre
             const QVariant value = query.value(i + 1);
             values[i] = value.isNull() ? QString() : value.toString();
         }
+    } else if (query.lastError().isValid()) {
+        return failReading(query.lastError());
     }
     return true;
 }
@@ -160,9 +223,10 @@ std::optional<RosterRows> RosterStore::load()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(readWriteUri(m_filePath));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
-            fail(QStringLiteral("を開けません（%1）。").arg(db.lastError().text()));
+            fail(QStringLiteral("を開けません（%1）。").arg(causeOf(db.lastError())));
             db = QSqlDatabase();
             close();
             return std::nullopt;
@@ -170,51 +234,48 @@ std::optional<RosterRows> RosterStore::load()
     }
     m_open = true;
 
+    // Each table's first record is shown as it is, even when the other
+    // table has none yet; the missing one is written at the next commit.
     RosterRows rows;
-    if (!checkSchema()
-        || !readFirstRecord(tableName(kNamesTable), QStringLiteral("hito"), rows.names, m_namesRowid)
-        || !readFirstRecord(tableName(kPicturesTable), QStringLiteral("gazo"), rows.pictures,
-                            m_picturesRowid)) {
+    if (!checkSchema() || !readFirstRecord(namesTable(), rows.names, m_namesRowid)
+        || !readFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)) {
         close();
         return std::nullopt;
     }
-    // Without a names record the roster starts empty, photo paths included;
-    // the pictures' first record, if any, is overwritten at the next commit.
-    if (!m_namesRowid)
-        rows.pictures = {};
     return rows;
 }
 
-bool RosterStore::writeFirstRecord(const QString& table, const QString& columnPrefix,
+bool RosterStore::writeFirstRecord(const StoreTable& table,
                                    const std::array<QString, kRosterRows>& values,
                                    std::optional<std::int64_t>& rowid)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    const QStringList columns = columnNames(columnPrefix);
     if (rowid) {
         QStringList assignments;
-        for (const QString& column : columns)
-            assignments << quoted(column) + QStringLiteral(" = ?");
+        for (const QString& column : table.columnNames())
+            assignments << quotedIdentifier(column) + QStringLiteral(" = ?");
         QSqlQuery update(db);
-        update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                           .arg(quoted(table), assignments.join(u", ")));
+        if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                .arg(quotedIdentifier(table.name), assignments.join(u", "))))
+            return failSaving(update.lastError());
         for (const QString& value : values)
             update.addBindValue(value.isNull() ? QStringLiteral("") : value);
         update.addBindValue(QVariant::fromValue<qlonglong>(*rowid));
         if (!update.exec())
-            return fail(QStringLiteral("に保存できませんでした（%1）。").arg(update.lastError().text()));
+            return failSaving(update.lastError());
         if (update.numRowsAffected() > 0)
             return true;
         // The record went away since it was read: write a new first record.
     }
     QSqlQuery insert(db);
     const QString placeholders = QStringList(kRosterRows, QStringLiteral("?")).join(u", ");
-    insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(quoted(table), quotedColumnList(columnPrefix), placeholders));
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quotedIdentifier(table.name), quotedColumnList(table), placeholders)))
+        return failSaving(insert.lastError());
     for (const QString& value : values)
         insert.addBindValue(value.isNull() ? QStringLiteral("") : value);
     if (!insert.exec())
-        return fail(QStringLiteral("に保存できませんでした（%1）。").arg(insert.lastError().text()));
+        return failSaving(insert.lastError());
     rowid = insert.lastInsertId().toLongLong();
     return true;
 }
@@ -226,15 +287,14 @@ bool RosterStore::commit(const RosterRows& rows)
         return fail(QStringLiteral("が開かれていないため保存できません。"));
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
-        return fail(QStringLiteral("に保存できませんでした（%1）。").arg(db.lastError().text()));
+        return failSaving(db.lastError());
     const auto namesRowid = m_namesRowid;
     const auto picturesRowid = m_picturesRowid;
-    if (writeFirstRecord(tableName(kNamesTable), QStringLiteral("hito"), rows.names, m_namesRowid)
-        && writeFirstRecord(tableName(kPicturesTable), QStringLiteral("gazo"), rows.pictures,
-                            m_picturesRowid)) {
+    if (writeFirstRecord(namesTable(), rows.names, m_namesRowid)
+        && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)) {
         if (db.commit())
             return true;
-        fail(QStringLiteral("に保存できませんでした（%1）。").arg(db.lastError().text()));
+        failSaving(db.lastError());
     }
     db.rollback();
     m_namesRowid = namesRowid;

@@ -1,18 +1,19 @@
 #pragma once
 // The roster kept between runs: "erabota2006.mdb", a SQLite file with the
-// table "所属テーブル" (names, columns hito1..hito41) and the table "gazo"
-// (photo paths, columns gazo1..gazo41). Only the first record of each table
-// is shown and written. The store never creates the file or its tables, and
-// writes nothing until a commit.
+// names table and the pictures table of storeschema.h. Only the first record
+// of each table is shown and written. The store never creates the file or
+// its tables, and writes nothing until a commit.
+
+#include "roster/storeschema.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
 
-namespace roster {
+class QSqlError;
 
-constexpr int kRosterRows = 41;
+namespace roster {
 
 struct RosterRows {
     std::array<QString, kRosterRows> names;     // row i is column hito(i+1)
@@ -23,10 +24,6 @@ struct RosterRows {
 
 class RosterStore {
 public:
-    static constexpr const char* kFileName = "erabota2006.mdb";
-    static constexpr const char* kNamesTable = "所属テーブル";
-    static constexpr const char* kPicturesTable = "gazo";
-
     // The store file inside `directory`; nothing is opened yet.
     explicit RosterStore(const QString& directory);
     ~RosterStore();
@@ -34,15 +31,17 @@ public:
     RosterStore& operator=(const RosterStore&) = delete;
 
     // Opens the file and reads the first record of each table (null fields
-    // read as empty). Only reads: a missing, unreadable, read-only or
-    // non-SQLite file, or a missing table or column, leaves the file as it
-    // was and returns nothing; errorMessage() then says what is wrong and
-    // names the file.
+    // read as empty; a table without a record reads as empty rows). Only
+    // reads: a missing, unreadable, read-only, damaged, locked or non-SQLite
+    // file, or a missing table or column, leaves the file as it was and
+    // returns nothing; errorMessage() then says what is wrong and names the
+    // file.
     std::optional<RosterRows> load();
 
     // Writes both tables' first records in one transaction (a table without
     // a record gets one), so an interrupted save leaves the previous roster.
-    // False, with errorMessage(), when the save failed and nothing changed.
+    // False when the save failed; errorMessage() then says why and what the
+    // file holds now.
     bool commit(const RosterRows& rows);
 
     // Releases the connection; load() may open it again.
@@ -53,13 +52,13 @@ public:
 
 private:
     bool fail(const QString& what);
+    bool failReading(const QSqlError& error);
+    bool failSaving(const QSqlError& error);
     bool checkFile();
     bool checkSchema();
-    bool readFirstRecord(const QString& table, const QString& columnPrefix,
-                         std::array<QString, kRosterRows>& values,
+    bool readFirstRecord(const StoreTable& table, std::array<QString, kRosterRows>& values,
                          std::optional<std::int64_t>& rowid);
-    bool writeFirstRecord(const QString& table, const QString& columnPrefix,
-                          const std::array<QString, kRosterRows>& values,
+    bool writeFirstRecord(const StoreTable& table, const std::array<QString, kRosterRows>& values,
                           std::optional<std::int64_t>& rowid);
 
     QString m_filePath;

@@ -204,8 +204,8 @@ void RosterWindow::load()
     m_store = std::make_unique<RosterStore>(Module1::startDir);
     const std::optional<RosterRows> rows = m_store->load();
     if (!rows) {
-        app::showError(m_store->errorMessage() + QStringLiteral("\nプログラムを終了します。"),
-                       QStringLiteral("データエラー"));
+        app::showFailure(m_store->errorMessage() + QStringLiteral("\nプログラムを終了します。"),
+                         QStringLiteral("データエラー"));
         app::endProgram();
     }
     for (int row = 0; row < kRosterRows; ++row) {
@@ -319,9 +319,7 @@ RosterRows RosterWindow::currentRows() const
 void RosterWindow::saveAndCloseStore()
 {
     if (!m_store->commit(currentRows()))
-        app::showError(m_store->errorMessage()
-                           + QStringLiteral("\n名簿はこの回の変更の前の内容のままです。"),
-                       QStringLiteral("データエラー"));
+        app::showFailure(m_store->errorMessage(), QStringLiteral("データエラー"));
     m_store->close();
 }
 

@@ -41,7 +41,8 @@ class RosterWindow : public QWidget {
 public:
     // Loads at once: records the working directory as Module1::startDir,
     // centres the window and reads the store there. A store that cannot be
-    // used is reported and ends the program before the window is shown.
+    // used is reported and ends the program, with the failure status, before
+    // the window is shown.
     // An empty `openPicker` means the real picker window.
     explicit RosterWindow(PickerOpener openPicker = {}, QWidget* parent = nullptr);
     ~RosterWindow() override;
@@ -69,7 +70,8 @@ private:
     bool isComplete(int row) const;
     void untickIncompleteRows();
     RosterRows currentRows() const;
-    // Commits the rows and closes the store; a failed save is reported.
+    // Commits the rows and closes the store; a failed save is reported as a
+    // failure, so the program ends with the failure status.
     void saveAndCloseStore();
 
     std::array<QCheckBox*, kRosterRows> m_include{};

@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "app/module1.h"
 #include "data/datafiles.h"
+#include "roster/storeschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,10 @@
 #include <QWidget>
 
 // Thrown by the recorded end of the program, so that a test sees the end
-// instead of the process exiting.
-struct ProgramEnded {};
+// instead of the process exiting, and the status the process would have had.
+struct ProgramEnded {
+    int status;
+};
 
 class RosterFixture {
 public:
@@ -30,7 +33,8 @@ public:
             messages << text;
             titles << title;
         });
-        app::setEndHandler([] { throw ProgramEnded{}; });
+        app::setEndHandler([] { throw ProgramEnded{app::exitStatus()}; });
+        app::resetExitStatus();
     }
 
     ~RosterFixture()
@@ -38,12 +42,13 @@ public:
         QDir::setCurrent(m_previousDir);
         app::setErrorHandler({});
         app::setEndHandler({});
+        app::resetExitStatus();
         Module1::reset();
     }
 
     bool isValid() const { return m_dir.isValid() && m_storeMade; }
     QString path() const { return m_dir.path(); }
-    QString storePath() const { return m_dir.filePath(QStringLiteral("erabota2006.mdb")); }
+    QString storePath() const { return m_dir.filePath(QString::fromUtf8(roster::kStoreFileName)); }
 
     QStringList messages;  // shown in message boxes, in order
     QStringList titles;

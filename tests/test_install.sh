@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` into a fresh prefix puts the program,
-# its data, a valid desktop entry, icon and metainfo in their places; started
-# as from the menu, it makes the user's folder once and keeps the roster there.
+# the data maker, its data, a valid desktop entry, icon and metainfo in their
+# places; started as from the menu, it makes the user's folder once and keeps
+# the roster there; the data maker makes a class folder as the README says.
 set -euo pipefail
 build_dir=$1
 work=$(mktemp -d)
@@ -9,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-for f in bin/erabota share/erabota/erabota2006.mdb share/erabota/hito/oto1.mid \
+for f in bin/erabota bin/erabota-makedata share/erabota/erabota2006.mdb share/erabota/hito/oto1.mid \
          share/erabota/hito/oto2.mid share/erabota/hito/goal.WAV share/erabota/hito/haikei.jpg \
          share/applications/jp.erabota.Erabota.desktop \
          share/icons/hicolor/scalable/apps/jp.erabota.Erabota.svg \
@@ -21,6 +22,17 @@ appstreamcli validate --no-net "$prefix/share/metainfo/jp.erabota.Erabota.metain
 
 "$prefix/bin/erabota" --version | grep -q '^erabota [0-9]'
 "$prefix/bin/erabota" --help | grep -q -- '--user-folder'
+"$prefix/bin/erabota-makedata" --version | grep -q '^erabota-makedata [0-9]'
+
+# "Your own class": the installed data maker makes a folder with a store of
+# the installed store's layout.
+made=$("$prefix/bin/erabota-makedata" "$work/class-3a")
+grep -qx 'wrote erabota2006.mdb' <<<"$made"
+for f in erabota2006.mdb hito/oto1.mid hito/oto2.mid hito/goal.WAV hito/haikei.jpg; do
+  [[ -s $work/class-3a/$f ]] || { echo "erabota-makedata did not write $f"; exit 1; }
+done
+[[ $(sqlite3 "$work/class-3a/erabota2006.mdb" .schema) == \
+   "$(sqlite3 "$prefix/share/erabota/erabota2006.mdb" .schema)" ]]
 
 # First start from the menu makes the folder; the roster store written there
 # by the teacher survives the next start.
@@ -32,4 +44,4 @@ cmp -s "$folder/erabota2006.mdb" "$prefix/share/erabota/erabota2006.mdb"
 sqlite3 "$folder/erabota2006.mdb" "INSERT INTO 所属テーブル (hito1) VALUES ('田中　花子')"
 timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
 [[ $(sqlite3 "$folder/erabota2006.mdb" "SELECT hito1 FROM 所属テーブル") == "田中　花子" ]]
-echo "installed files, desktop entry, metainfo and user folder: ok"
+echo "installed files, desktop entry, metainfo, user folder and data maker: ok"

@@ -1,6 +1,9 @@
-// A name is kept full width (ASCII, the space and half-width katakana, with a
-// following voicing mark joined to its kana), without leading ideographic
-// spaces, and is refused beyond 12 characters counted after that conversion.
+// A name is kept without control characters or invisible format characters
+// (pasted TABs and line breaks, zero-width spaces, byte-order marks,
+// direction overrides that would turn the winner's label backwards), full
+// width (ASCII, the space and half-width katakana, with a following voicing
+// mark joined to its kana), without leading ideographic spaces, and is
+// refused beyond 12 characters counted after all of that.
 
 #include "roster/namecleaner.h"
 
@@ -40,6 +43,31 @@ void NameCleanerTest::cleans_data()
                                              << "𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷" << false;
     QTest::newRow("13 with trailing space") << "abcdefghijkl " << "ａｂｃｄｅｆｇｈｉｊｋｌ\u3000"
                                             << true;
+
+    // Pasted control characters: C0, DEL and C1.
+    QTest::newRow("TAB, CR and LF") << "a\tb\r\nc\n" << "ａｂｃ" << false;
+    QTest::newRow("ESC and DEL") << "\u001Ba\u007Fb" << "ａｂ" << false;
+    QTest::newRow("C1 controls") << "a\u0085b\u009B" << "ａｂ" << false;
+    // Invisible format characters.
+    QTest::newRow("zero-width space and joiners") << "山\u200B田\u200C花\u200D子" << "山田花子" << false;
+    QTest::newRow("byte-order mark") << "\uFEFF田中" << "田中" << false;
+    QTest::newRow("soft hyphen") << "ab\u00ADc" << "ａｂｃ" << false;
+    QTest::newRow("direction marks") << "\u200Ea\u200Fb" << "ａｂ" << false;
+    QTest::newRow("right-to-left override") << "\u202Eabc\u202C" << "ａｂｃ" << false;
+    QTest::newRow("embeddings") << "\u202A山\u202B田\u202D" << "山田" << false;
+    QTest::newRow("isolates") << "\u2066a\u2067b\u2068c\u2069" << "ａｂｃ" << false;
+    QTest::newRow("tag outside the BMP") << "a\U000E0041b" << "ａｂ" << false;
+    // Removed first: the count, the leading spaces and the voicing marks see
+    // only what shows.
+    QTest::newRow("12 once invisible ones go") << "abc\u200Bdef\u202Eghi\tjkl\uFEFF"
+                                               << "ａｂｃｄｅｆｇｈｉｊｋｌ" << false;
+    QTest::newRow("13 with invisible ones") << "abc\u200Bdefghijklm" << "ａｂｃｄｅｆｇｈｉｊｋｌｍ"
+                                            << true;
+    QTest::newRow("leading space behind a zero-width space") << "\u200B \u3000山田" << "山田" << false;
+    QTest::newRow("voicing mark behind a joiner") << "ｶ\u200Dﾞ" << "ガ" << false;
+    // An ideographic variation selector picks the glyph a family writes its
+    // name with: a mark (Mn), not a format character.
+    QTest::newRow("ideographic variation selector kept") << "葛\U000E0100城" << "葛\U000E0100城" << false;
 }
 
 void NameCleanerTest::cleans()

@@ -1,9 +1,11 @@
 // The roster survives between runs in "erabota2006.mdb": what "これでＯＫ",
 // "おわり" or a close request leaves is what the next start shows, names and
-// photo paths alike, always in the first record of each table. A store that
-// cannot be used ends the program with a message naming the file and leaves
-// the file exactly as it was, and a save killed halfway leaves the previous
-// roster whole.
+// photo paths alike, always in the first record of each table, and a record
+// in one table is kept when the other table has none. A store that cannot be
+// used ends the program with a message naming the file and SQLite's cause,
+// with exit status 1, and leaves the file exactly as it was; a save that
+// fails says so truthfully and ends with status 1 too; a save killed halfway
+// leaves the previous roster whole.
 
 #include "rosterfixture.h"
 
@@ -21,13 +23,18 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
 
+using roster::namesTable;
+using roster::picturesTable;
+using roster::quotedIdentifier;
 using roster::RosterRows;
 using roster::RosterStore;
 using roster::RosterWindow;
+using roster::StoreTable;
 
 namespace {
 
@@ -102,13 +109,59 @@ QStringList runSql(const QString& path, const QStringList& statements)
     return result;
 }
 
-QString columns(const QString& prefix, int count)
+// The first record of `table` as stored, every column in order (null
+// distinct from empty); empty when the table holds none.
+QString firstRecord(const QString& path, const StoreTable& table)
 {
-    QStringList list;
-    for (int k = 1; k <= count; ++k)
-        list << QStringLiteral("\"%1%2\" TEXT").arg(prefix).arg(k);
-    return list.join(u", ");
+    QStringList columns;
+    for (const QString& column : table.columnNames())
+        columns << quotedIdentifier(column);
+    const QStringList rows = runSql(path, {QStringLiteral("SELECT json_array(%1) FROM %2 ORDER BY rowid LIMIT 1")
+                                               .arg(columns.join(u", "), quotedIdentifier(table.name))});
+    return rows.value(0);
 }
+
+int recordCount(const QString& path, const StoreTable& table)
+{
+    return runSql(path, {QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table.name))})
+        .value(0)
+        .toInt();
+}
+
+// `table` with its columns from `kept` on, as a store of another layout has it.
+QString createWithoutColumns(const StoreTable& table, int kept)
+{
+    StoreTable shorter = table;
+    shorter.columns.resize(kept);
+    return shorter.createStatement();
+}
+
+// A second connection holding the store's exclusive lock, as another program
+// does between its BEGIN EXCLUSIVE and its COMMIT.
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        if (!db.open() || !db.exec(QStringLiteral("BEGIN EXCLUSIVE")).isActive())
+            qFatal("cannot lock %s", qPrintable(path));
+    }
+    ~ExclusiveLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kName, false);
+            db.exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+private:
+    static inline const QString kName = QStringLiteral("another-program");
+};
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -139,27 +192,56 @@ int commitForever(const QString& folder)
     }
 }
 
-enum class BadStore { Missing, OldAccessFile, EmptyFile, TextFile, CorruptSqlite, NoNamesTable,
-                      NoPicturesTable, MissingColumn, ReadOnly };
+enum class BadStore { Missing, OldAccessFile, EmptyFile, TextFile, CorruptSqlite, Truncated,
+                      Locked, NoNamesTable, NoPicturesTable, MissingColumn, ReadOnly };
+
+// What happens to the store while the roster is open, before it is saved.
+enum class SaveTrouble { Locked, Deleted, Moved };
 
 }  // namespace
 
 Q_DECLARE_METATYPE(BadStore)
+Q_DECLARE_METATYPE(SaveTrouble)
 
 class RosterStoreTest : public QObject {
     Q_OBJECT
 private slots:
+    void newStoreLayout();
     void acceptedRosterIsShownNextRun();
     void endingKeepsNamesAndPaths_data();
     void endingKeepsNamesAndPaths();
     void clearThenEndSavesEmptyRoster();
     void onlyFirstRecordIsShownAndWritten();
-    void namesRecordWithoutPicturesRecord();
+    void recordInOneTableOnly_data();
+    void recordInOneTableOnly();
     void badStoreEndsUntouched_data();
     void badStoreEndsUntouched();
+    void failedSaveIsReportedTruthfully_data();
+    void failedSaveIsReportedTruthfully();
     void crashDuringSave();
     void emptyStoreNeverReplacesAFile();
 };
+
+void RosterStoreTest::newStoreLayout()
+{
+    // The layout every earlier version reads and writes, spelled out here
+    // rather than taken from the definition it guards.
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.storePath();
+    QCOMPARE(runSql(path, {QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")}),
+             (QStringList{QStringLiteral("gazo"), QStringLiteral("所属テーブル")}));
+    for (const QString& prefix : {QStringLiteral("hito"), QStringLiteral("gazo")}) {
+        const QString table = prefix == u"hito" ? QStringLiteral("所属テーブル") : prefix;
+        QStringList expected;
+        for (int k = 1; k <= 41; ++k)
+            expected << prefix + QString::number(k) + QStringLiteral(" TEXT");
+        QCOMPARE(runSql(path, {QStringLiteral("SELECT name || ' ' || type FROM pragma_table_info('%1')").arg(table)}),
+                 expected);
+        QCOMPARE(runSql(path, {QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)}),
+                 QStringList{QStringLiteral("0")});
+    }
+}
 
 void RosterStoreTest::acceptedRosterIsShownNextRun()
 {
@@ -193,7 +275,7 @@ void RosterStoreTest::endingKeepsNamesAndPaths()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     const RosterRows typed = taggedRoster(QStringLiteral("名"));
-    bool ended = false;
+    int status = -1;
     {
         RosterWindow first([](bool) {});
         first.show();
@@ -203,11 +285,12 @@ void RosterStoreTest::endingKeepsNamesAndPaths()
                 first.close();
             else
                 click(first, "Command6");
-        } catch (const ProgramEnded&) {
-            ended = true;
+        } catch (const ProgramEnded& end) {
+            status = end.status;
         }
     }
-    QVERIFY(ended);
+    QCOMPARE(status, 0);
+    QVERIFY(fixture.messages.isEmpty());
     RosterWindow next([](bool) {});
     QCOMPARE(shownRows(next), typed);
 }
@@ -237,11 +320,13 @@ void RosterStoreTest::onlyFirstRecordIsShownAndWritten()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
+    const QString names = quotedIdentifier(namesTable().name);
+    const QString pictures = quotedIdentifier(picturesTable().name);
     runSql(fixture.storePath(),
-           {QStringLiteral("INSERT INTO \"所属テーブル\" (hito1, hito2) VALUES ('一郎', '花子')"),
-            QStringLiteral("INSERT INTO \"所属テーブル\" (hito1, hito2) VALUES ('二郎', '桜')"),
-            QStringLiteral("INSERT INTO gazo (gazo1, gazo41) VALUES ('/a/1.jpg', NULL)"),
-            QStringLiteral("INSERT INTO gazo (gazo1, gazo41) VALUES ('/b/1.jpg', '/b/41.jpg')")});
+           {QStringLiteral("INSERT INTO %1 (hito1, hito2) VALUES ('一郎', '花子')").arg(names),
+            QStringLiteral("INSERT INTO %1 (hito1, hito2) VALUES ('二郎', '桜')").arg(names),
+            QStringLiteral("INSERT INTO %1 (gazo1, gazo41) VALUES ('/a/1.jpg', NULL)").arg(pictures),
+            QStringLiteral("INSERT INTO %1 (gazo1, gazo41) VALUES ('/b/1.jpg', '/b/41.jpg')").arg(pictures)});
     {
         RosterWindow window([](bool) {});
         RosterRows expected;
@@ -254,40 +339,72 @@ void RosterStoreTest::onlyFirstRecordIsShownAndWritten()
         control<QLineEdit>(window, QStringLiteral("Text2_40"))->setText(QStringLiteral("/a/41.jpg"));
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, click(window, "Command6"));
     }
-    QCOMPARE(runSql(fixture.storePath(), {QStringLiteral("SELECT hito1 FROM \"所属テーブル\" ORDER BY rowid")}),
+    QCOMPARE(runSql(fixture.storePath(), {QStringLiteral("SELECT hito1 FROM %1 ORDER BY rowid").arg(names)}),
              (QStringList{QStringLiteral("三郎"), QStringLiteral("二郎")}));
-    QCOMPARE(runSql(fixture.storePath(), {QStringLiteral("SELECT gazo41 FROM gazo ORDER BY rowid")}),
+    QCOMPARE(runSql(fixture.storePath(), {QStringLiteral("SELECT gazo41 FROM %1 ORDER BY rowid").arg(pictures)}),
              (QStringList{QStringLiteral("/a/41.jpg"), QStringLiteral("/b/41.jpg")}));
 }
 
-void RosterStoreTest::namesRecordWithoutPicturesRecord()
+void RosterStoreTest::recordInOneTableOnly_data()
 {
+    QTest::addColumn<bool>("namesRecord");  // else the pictures table holds the record
+    QTest::addColumn<QString>("box");       // where its first field shows
+    QTest::addColumn<QString>("value");
+
     // What an earlier version left after a first run ended with "おわり".
+    QTest::newRow("names record only") << true << "Text1_0" << "一郎";
+    // Photo paths entered by another tool before any name.
+    QTest::newRow("pictures record only") << false << "Text2_0" << "photos\\tanaka.jpg";
+}
+
+void RosterStoreTest::recordInOneTableOnly()
+{
+    QFETCH(bool, namesRecord);
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    runSql(fixture.storePath(), {QStringLiteral("INSERT INTO \"所属テーブル\" (hito1) VALUES ('一郎')")});
+    const StoreTable& stored = namesRecord ? namesTable() : picturesTable();
+    const StoreTable& started = namesRecord ? picturesTable() : namesTable();
+    // A whole record as the game writes it: every field, empty ones as ''.
+    QStringList fields(roster::kRosterRows, QStringLiteral("''"));
+    fields[0] = QStringLiteral("'%1'").arg(value);
+    runSql(fixture.storePath(), {QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                     .arg(quotedIdentifier(stored.name), fields.join(u", "))});
+    const QString before = firstRecord(fixture.storePath(), stored);
+
+    int status = -1;
     {
         RosterWindow window([](bool) {});
-        QCOMPARE(control<QLineEdit>(window, QStringLiteral("Text1_0"))->text(), QStringLiteral("一郎"));
-        control<QLineEdit>(window, QStringLiteral("Text2_0"))->setText(QStringLiteral("/a/1.jpg"));
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, click(window, "Command6"));
+        QCOMPARE(control<QLineEdit>(window, box)->text(), value);
+        try {
+            click(window, "Command6");  // おわり, nothing edited
+        } catch (const ProgramEnded& end) {
+            status = end.status;
+        }
     }
+    QCOMPARE(status, 0);
+    QVERIFY(fixture.messages.isEmpty());
+    QCOMPARE(firstRecord(fixture.storePath(), stored), before);
+    QCOMPARE(recordCount(fixture.storePath(), stored), 1);
+    QCOMPARE(recordCount(fixture.storePath(), started), 1);
     RosterWindow next([](bool) {});
-    QCOMPARE(control<QLineEdit>(next, QStringLiteral("Text2_0"))->text(), QStringLiteral("/a/1.jpg"));
-    QCOMPARE(runSql(fixture.storePath(), {QStringLiteral("SELECT count(*) FROM gazo")}),
-             QStringList{QStringLiteral("1")});
+    QCOMPARE(control<QLineEdit>(next, box)->text(), value);
 }
 
 void RosterStoreTest::badStoreEndsUntouched_data()
 {
     QTest::addColumn<BadStore>("kind");
-    QTest::addColumn<QString>("says");  // part of the message
+    QTest::addColumn<QString>("says");  // part of the message; %1 stands for the folder
 
-    QTest::newRow("missing file") << BadStore::Missing << "が見つかりません";
+    QTest::newRow("missing file") << BadStore::Missing << "が見つかりません。\n空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。メニューから（erabota --user-folder で）起動すると";
     QTest::newRow("old Access file") << BadStore::OldAccessFile << "SQLite のデータベースではありません";
     QTest::newRow("empty file") << BadStore::EmptyFile << "SQLite のデータベースではありません";
     QTest::newRow("text file") << BadStore::TextFile << "SQLite のデータベースではありません";
-    QTest::newRow("corrupt SQLite") << BadStore::CorruptSqlite << "を読み込めません";
+    QTest::newRow("corrupt SQLite") << BadStore::CorruptSqlite << "を読み込めません（SQLite のデータベースではありません";
+    QTest::newRow("truncated") << BadStore::Truncated << "を読み込めません（ファイルが壊れています [database disk image is malformed]）";
+    QTest::newRow("locked by another program") << BadStore::Locked << "を読み込めません（ほかのプログラムが使用中で、ロックされています [database is locked]）";
     QTest::newRow("no names table") << BadStore::NoNamesTable << "に表「所属テーブル」がありません";
     QTest::newRow("no pictures table") << BadStore::NoPicturesTable << "に表「gazo」がありません";
     QTest::newRow("missing column") << BadStore::MissingColumn << "の表「gazo」に列「gazo41」がありません";
@@ -303,6 +420,7 @@ void RosterStoreTest::badStoreEndsUntouched()
     QVERIFY(fixture.isValid());
     const QString path = fixture.storePath();
     QByteArray accessHeader("\x00\x01\x00\x00Standard Jet DB\x00", 20);
+    std::optional<ExclusiveLock> lock;
     switch (kind) {
     case BadStore::Missing:
         break;
@@ -318,15 +436,30 @@ void RosterStoreTest::badStoreEndsUntouched()
     case BadStore::CorruptSqlite:
         writeBytes(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
         break;
+    case BadStore::Truncated: {
+        QVERIFY(data::writeEmptyStore(path));
+        {
+            RosterStore store(fixture.path());
+            QVERIFY(store.load());
+            QVERIFY(store.commit(taggedRoster(QStringLiteral("旧"))));
+        }
+        const QByteArray whole = fileBytes(path);
+        writeBytes(path, whole.left(whole.size() / 2));  // a copy cut short
+        break;
+    }
+    case BadStore::Locked:
+        QVERIFY(data::writeEmptyStore(path));
+        lock.emplace(path);
+        break;
     case BadStore::NoNamesTable:
-        runSql(path, {QStringLiteral("CREATE TABLE gazo (%1)").arg(columns(QStringLiteral("gazo"), 41))});
+        runSql(path, {picturesTable().createStatement()});
         break;
     case BadStore::NoPicturesTable:
-        runSql(path, {QStringLiteral("CREATE TABLE \"所属テーブル\" (%1)").arg(columns(QStringLiteral("hito"), 41))});
+        runSql(path, {namesTable().createStatement()});
         break;
     case BadStore::MissingColumn:
-        runSql(path, {QStringLiteral("CREATE TABLE \"所属テーブル\" (%1)").arg(columns(QStringLiteral("hito"), 41)),
-                      QStringLiteral("CREATE TABLE gazo (%1)").arg(columns(QStringLiteral("gazo"), 40)),
+        runSql(path, {namesTable().createStatement(),
+                      createWithoutColumns(picturesTable(), roster::kRosterRows - 1),
                       QStringLiteral("INSERT INTO gazo (gazo1) VALUES ('/a.jpg')")});
         break;
     case BadStore::ReadOnly:
@@ -336,17 +469,19 @@ void RosterStoreTest::badStoreEndsUntouched()
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         break;
     }
+    says.replace(QStringLiteral("%1"), QDir::toNativeSeparators(fixture.path()));
     const bool existed = QFileInfo::exists(path);
     const QByteArray before = fileBytes(path);
 
-    bool ended = false;
+    int status = -1;
     try {
         RosterWindow window([](bool) {});
-    } catch (const ProgramEnded&) {
-        ended = true;
+    } catch (const ProgramEnded& end) {
+        status = end.status;
     }
+    lock.reset();
 
-    QVERIFY(ended);
+    QCOMPARE(status, app::kFailureExitStatus);
     QCOMPARE(fixture.messages.size(), 1);
     QVERIFY2(fixture.messages[0].contains(says), qPrintable(fixture.messages[0]));
     QVERIFY2(fixture.messages[0].contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
@@ -358,6 +493,93 @@ void RosterStoreTest::badStoreEndsUntouched()
     QVERIFY(!QSqlDatabase::connectionNames().join(u' ').contains(QStringLiteral("roster-store")));
 }
 
+void RosterStoreTest::failedSaveIsReportedTruthfully_data()
+{
+    QTest::addColumn<SaveTrouble>("trouble");
+    QTest::addColumn<bool>("accept");  // "これでＯＫ" and the picker's end, else "おわり"
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<bool>("rosterKept");  // the file still holds the previous roster
+
+    const QString locked = QStringLiteral("に保存できませんでした（ほかのプログラムが使用中で、ロックされています");
+    const QString gone = QStringLiteral("は、名簿を開いた後に消されたか、移されたか、置き換えられたため、"
+                                        "この回の変更を保存できませんでした。");
+    QTest::newRow("locked, おわり") << SaveTrouble::Locked << false << locked << true;
+    QTest::newRow("locked, これでＯＫ") << SaveTrouble::Locked << true << locked << true;
+    QTest::newRow("deleted, おわり") << SaveTrouble::Deleted << false << gone << false;
+    QTest::newRow("moved, これでＯＫ") << SaveTrouble::Moved << true << gone << false;
+}
+
+void RosterStoreTest::failedSaveIsReportedTruthfully()
+{
+    QFETCH(SaveTrouble, trouble);
+    QFETCH(bool, accept);
+    QFETCH(QString, says);
+    QFETCH(bool, rosterKept);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.storePath();
+    const QString movedPath = fixture.path() + QStringLiteral("/moved.mdb");
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QVERIFY(store.commit(taggedRoster(QStringLiteral("旧"))));
+    }
+    const QByteArray before = fileBytes(path);
+
+    int status = -1;
+    bool pickerOpened = false;
+    {
+        RosterWindow window([&pickerOpened](bool) { pickerOpened = true; });
+        typeRows(window, taggedRoster(QStringLiteral("新")));
+        std::optional<ExclusiveLock> lock;
+        switch (trouble) {
+        case SaveTrouble::Locked:
+            lock.emplace(path);
+            break;
+        case SaveTrouble::Deleted:
+            QVERIFY(QFile::remove(path));
+            break;
+        case SaveTrouble::Moved:
+            QVERIFY(QFile::rename(path, movedPath));
+            break;
+        }
+        try {
+            if (accept) {
+                click(window, "Command3");  // すべてにチェック
+                click(window, "Command2");  // これでＯＫ: the picker opens all the same
+                QVERIFY(pickerOpened);
+                app::endProgram();          // the picker's "おわり"
+            } else {
+                click(window, "Command6");
+            }
+        } catch (const ProgramEnded& end) {
+            status = end.status;
+        }
+    }
+
+    QCOMPARE(status, app::kFailureExitStatus);
+    QCOMPARE(fixture.messages.size(), 1);
+    const QString& message = fixture.messages[0];
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(message.contains(QStringLiteral("名簿はこの回の変更の前の内容のままです")), rosterKept);
+    QCOMPARE(fixture.titles, QStringList{QStringLiteral("データエラー")});
+    switch (trouble) {
+    case SaveTrouble::Locked:
+        QCOMPARE(fileBytes(path), before);
+        break;
+    case SaveTrouble::Deleted:
+        QVERIFY(!QFileInfo::exists(path));
+        break;
+    case SaveTrouble::Moved:
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(fileBytes(movedPath), before);
+        break;
+    }
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
 void RosterStoreTest::crashDuringSave()
 {
     constexpr int kKills = 60;
@@ -366,7 +588,7 @@ void RosterStoreTest::crashDuringSave()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(data::writeEmptyStore(dir.filePath(QStringLiteral("erabota2006.mdb"))));
+    QVERIFY(data::writeEmptyStore(dir.filePath(QString::fromUtf8(roster::kStoreFileName))));
     {
         RosterStore store(dir.path());
         QVERIFY(store.load());
@@ -404,7 +626,7 @@ void RosterStoreTest::crashDuringSave()
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        if (QFileInfo(dir.filePath(QStringLiteral("erabota2006.mdb-journal"))).size() > 0)
+        if (QFileInfo(dir.filePath(QString::fromUtf8(roster::kStoreFileName) + QStringLiteral("-journal"))).size() > 0)
             ++killedMidSave;
         RosterStore store(dir.path());
         const std::optional<RosterRows> rows = store.load();

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The game's exit status as whoever starts it sees it: the real program on a
+# real X server. A damaged store is reported in a box; once the box is closed
+# the game ends with status 1 and the store is as it was. A good store's
+# "おわり" ends with status 0.
+set -euo pipefail
+bin_dir=$(cd "$1" && pwd)
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [[ -z $xvfb ]] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+read -r display <"$work/display"
+export DISPLAY=:$display
+unset QT_QPA_PLATFORM
+
+# play FOLDER TITLE ACTION: starts the game in FOLDER, waits for its window
+# titled TITLE, runs the function ACTION with that window's id and prints the
+# game's exit status.
+play() {
+  local folder=$1 title=$2 action=$3 window status=0
+  (cd "$folder" && exec "$bin_dir/erabota") 2>/dev/null &
+  local game=$!
+  window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n 1) || true
+  if [[ -z $window ]]; then
+    kill "$game" 2>/dev/null || true
+    echo "no window $title" >&2
+    return 1
+  fi
+  "$action" "$window"
+  wait "$game" || status=$?
+  echo "$status"
+}
+
+# What a user does: Enter in the focused box; a click on "おわり", which sits
+# at (11760, 9000) twips, 2175 x 495: its centre in pixels.
+close_box() { xdotool windowfocus --sync "$1"; xdotool key Return; }
+press_end() { xdotool mousemove --window "$1" 856 616 click 1; }
+
+"$bin_dir/erabota-makedata" "$work/damaged" >/dev/null
+head -c 6000 "$work/damaged/erabota2006.mdb" >"$work/cut"
+cp "$work/cut" "$work/damaged/erabota2006.mdb"
+status=$(play "$work/damaged" 'データエラー' close_box)
+[[ $status -eq 1 ]] || { echo "damaged store: exit status $status, not 1"; exit 1; }
+cmp "$work/cut" "$work/damaged/erabota2006.mdb"
+
+"$bin_dir/erabota-makedata" "$work/good" >/dev/null
+status=$(play "$work/good" '人の登録' press_end)
+[[ $status -eq 0 ]] || { echo "good store: exit status $status, not 0"; exit 1; }
+echo "exit status 1 after a reported failure, 0 after a plain end: ok"
