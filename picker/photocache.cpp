@@ -1,15 +1,13 @@
 #include "photocache.h"
 
 #include "app/datapath.h"
-#include "app/fonts.h"
 #include "app/module1.h"
+#include "picker/photocards.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QPainterPath>
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -84,93 +82,6 @@ QImage decodePhoto(const QString& file, QSize size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
-}
-
-// The largest font, up to `maxPx` pixels, in which `text` fits `band`; the
-// fit is searched by halving, since each try lays the text out anew.
-QFont fittingFont(const QString& text, const QRectF& band, int flags, int maxPx)
-{
-    constexpr int kMinPx = 8;
-    QFont font = app::proportionalGothicFont(10);
-    int fits = kMinPx;
-    int low = kMinPx + 1;
-    int high = std::max(kMinPx, maxPx);
-    while (low <= high) {
-        const int px = (low + high) / 2;
-        font.setPixelSize(px);
-        if (band.contains(QFontMetricsF(font).boundingRect(band, flags, text))) {
-            fits = px;
-            low = px + 1;
-        } else {
-            high = px - 1;
-        }
-    }
-    font.setPixelSize(fits);
-    return font;
-}
-
-// A pale card with a head-and-shoulders outline and the name as large as fits.
-QImage placeholderCard(const QString& name, QSize size)
-{
-    QImage card(size, QImage::Format_RGB32);
-    card.fill(QColor(246, 244, 236));
-    QPainter painter(&card);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double w = size.width();
-    const double h = size.height();
-
-    const double border = std::max(1.0, std::min(w, h) / 60.0);
-    painter.setPen(QPen(QColor(150, 150, 150), border));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(border / 2, border / 2, w - border, h - border));
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(205, 205, 210));
-    painter.drawEllipse(QPointF(w / 2, h * 0.2), h * 0.11, h * 0.11);
-    QPainterPath shoulders;
-    shoulders.addRoundedRect(QRectF(w * 0.27, h * 0.34, w * 0.46, h * 0.22), h * 0.1, h * 0.1);
-    painter.drawPath(shoulders);
-
-    if (!name.isEmpty()) {
-        const QRectF band(w * 0.05, h * 0.58, w * 0.9, h * 0.38);
-        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
-        painter.setFont(fittingFont(name, band, flags, int(h * 0.3)));
-        painter.setPen(QColor(40, 40, 40));
-        painter.drawText(band, flags, name);
-    }
-    return card;
-}
-
-// A flat grey card with the name and three dots under it: the photo is on its
-// way. No outline or silhouette, so it is not taken for a missing photo; the
-// name lets a spinning reel still be seen to move from person to person.
-// It is drawn on a reel tick, so the name takes one fixed size instead of the
-// largest that fits: laying it out at many sizes would cost milliseconds.
-QImage loadingCardImage(const QString& name, QSize size)
-{
-    QImage card(size, QImage::Format_RGB32);
-    card.fill(QColor(214, 216, 222));
-    QPainter painter(&card);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double w = size.width();
-    const double h = size.height();
-    if (!name.isEmpty()) {
-        const QRectF band(w * 0.05, h * 0.15, w * 0.9, h * 0.5);
-        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
-        QFont font = app::proportionalGothicFont(10);
-        font.setPixelSize(std::max(8, int(h * 0.13)));
-        painter.setFont(font);
-        painter.setClipRect(band);
-        painter.setPen(QColor(90, 92, 100));
-        painter.drawText(band, flags, name);
-    }
-    painter.setClipping(false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(120, 122, 132));
-    const double dot = std::max(1.5, h * 0.025);  // radius
-    for (int i = -1; i <= 1; ++i)
-        painter.drawEllipse(QPointF(w / 2 + i * dot * 4, h * 0.78), dot, dot);
-    return card;
 }
 
 // A picture at a size: a photo by its resolved file, or a card by its name.
@@ -306,7 +217,7 @@ struct PhotoCache::Private {
         if (!entry.image.isNull())
             return entry.image;
         if (entry.placeholder.isNull() || entry.placeholderName != name) {
-            entry.placeholder = placeholderCard(name, key.size);
+            entry.placeholder = paintPlaceholderCard(name, key.size);
             entry.placeholderName = name;
         }
         return entry.placeholder;
@@ -491,7 +402,7 @@ QImage PhotoCache::loadingCard(const QString& name, QSize size)
         return *it;
     if (d->loadingCards.size() >= kMaxEntries)
         d->loadingCards.clear();
-    return *d->loadingCards.insert(card, loadingCardImage(name, size));
+    return *d->loadingCards.insert(card, paintLoadingCard(name, size));
 }
 
 }  // namespace picker
