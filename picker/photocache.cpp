@@ -2,6 +2,7 @@
 
 #include "app/datapath.h"
 #include "app/module1.h"
+#include "picker/decodecost.h"
 #include "picker/photocards.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRunnable>
+#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <atomic>
@@ -16,15 +18,27 @@
 #include <functional>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace picker {
 
 namespace {
 
-// Decoders that scale while decoding (JPEG) only ever hold a reduced picture,
-// so they may take a far larger file than those that decode at full size first.
+// Decoders that scale while decoding (JPEG, PNG) mostly hold a reduced picture,
+// so they may take a far larger file than those that decode at full size
+// first. These caps refuse at a glance; the decode budget then bounds the rest.
 constexpr qint64 kMaxScaledDecodePixels = 100'000'000;
 constexpr qint64 kMaxFullDecodePixels = 40'000'000;  // 160 MB at 4 bytes a pixel
-constexpr int kQtAllocationLimitMB = 256;
+// Qt's own guard on any one picture a reader allocates, in MiB: no single
+// picture may take more than all decodes together.
+constexpr int kQtAllocationLimitMiB = int(PhotoCache::kDecodeBudgetBytes >> 20);
+// glibc keeps freed blocks of up to 32 MB in each thread's arena for reuse, so
+// a decoder thread would stay resident at its largest decode's size long after
+// it. Blocks from this size up go back to the system when freed, so that the
+// budget bounds resident memory, not only what is in use.
+constexpr int kReturnedBlockBytes = 1 << 20;
 
 // A missing photo is looked for again at most this often: the case-insensitive
 // search lists its folder, which takes milliseconds in a folder of thousands.
@@ -39,6 +53,47 @@ std::atomic<int> g_decodesStarted{0};
 std::mutex g_holdMutex;
 std::condition_variable g_holdChanged;
 bool g_held = false;
+
+// What the decodes running hold, by their estimates, across every cache and
+// thread: a decode starts only when it fits beside those running.
+class DecodeBudget {
+public:
+    // Waits until `bytes` fit, unless `abandon` is set first; true once they are taken.
+    bool take(qint64 bytes, const std::atomic<bool>& abandon)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] {
+            return abandon.load() || m_takenBytes + bytes <= PhotoCache::kDecodeBudgetBytes;
+        });
+        if (abandon.load())
+            return false;
+        m_takenBytes += bytes;
+        return true;
+    }
+
+    void give(qint64 bytes)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_takenBytes -= bytes;
+        }
+        m_changed.notify_all();
+    }
+
+    // For a waiter's `abandon` just set: under the lock, so the wake-up is not missed.
+    void wakeAll()
+    {
+        { const std::lock_guard lock(m_mutex); }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_takenBytes = 0;
+};
+
+DecodeBudget g_budget;
 
 // What tells a changed file: a replaced photo almost always differs in one.
 struct FileStamp {
@@ -59,8 +114,9 @@ FileStamp stampOf(const QString& file)
 }
 
 // The picture stretched to `size`, as a picture box stretches it; null when the
-// file is missing, undecodable or too large to decode safely.
-QImage decodePhoto(const QString& file, QSize size)
+// file is missing, undecodable or too large to decode safely. Waits for room in
+// the decode budget unless `abandon` is set first.
+QImage decodePhoto(const QString& file, QSize size, const std::atomic<bool>& abandon)
 {
     QImageReader reader(file);
     // Phone photos are stored sideways with an orientation tag.
@@ -73,7 +129,12 @@ QImage decodePhoto(const QString& file, QSize size)
     if (pixels > (scalesWhileDecoding ? kMaxScaledDecodePixels : kMaxFullDecodePixels))
         return {};
     const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    reader.setScaledSize(quarterTurn ? size.transposed() : size);
+    const QSize requested = quarterTurn ? size.transposed() : size;
+    const qint64 cost = decodeCostBytes(reader, file, stored, requested);
+    if (cost > PhotoCache::kDecodeBudgetBytes || !g_budget.take(cost, abandon))
+        return {};
+    const auto giveBack = qScopeGuard([cost] { g_budget.give(cost); });
+    reader.setScaledSize(requested);
     ++g_decodesStarted;
     QImage image = reader.read();
     if (image.isNull())
@@ -121,11 +182,11 @@ struct Job {
         return true;
     }
 
-    void decode()
+    void decode(const std::atomic<bool>& abandon)
     {
         // The stamp is taken first so that a change during decoding shows next time.
         FileStamp before = stampOf(key.text);
-        QImage decoded = before.exists ? decodePhoto(key.text, key.size) : QImage();
+        QImage decoded = before.exists ? decodePhoto(key.text, key.size, abandon) : QImage();
         {
             const std::lock_guard lock(mutex);
             stamp = before;
@@ -212,7 +273,7 @@ struct PhotoCache::Private {
         if (!entry.decoded || now != entry.stamp) {
             entry.decoded = true;
             entry.stamp = now;
-            entry.image = now.exists ? decodePhoto(key.text, key.size) : QImage();
+            entry.image = now.exists ? decodePhoto(key.text, key.size, closing) : QImage();
         }
         if (!entry.image.isNull())
             return entry.image;
@@ -265,7 +326,7 @@ public:
         }
         if (m_closing.load() || !m_job->claim())
             return;
-        m_job->decode();
+        m_job->decode(m_closing);
         // The cache waits for its pool before it goes, so it outlives this call.
         QMetaObject::invokeMethod(m_cache, [done = m_done, job = m_job] { done(job); },
                                   Qt::QueuedConnection);
@@ -299,8 +360,11 @@ PhotoCache::PhotoCache(QObject* parent) : QObject(parent), d(std::make_unique<Pr
     d->clock.start();
     // Zero would lift Qt's guard against images that claim absurd sizes.
     const int limit = QImageReader::allocationLimit();
-    if (limit == 0 || limit > kQtAllocationLimitMB)
-        QImageReader::setAllocationLimit(kQtAllocationLimitMB);
+    if (limit == 0 || limit > kQtAllocationLimitMiB)
+        QImageReader::setAllocationLimit(kQtAllocationLimitMiB);
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kReturnedBlockBytes);
+#endif
 }
 
 PhotoCache::~PhotoCache()
@@ -311,6 +375,7 @@ PhotoCache::~PhotoCache()
         d->closing = true;
     }
     g_holdChanged.notify_all();
+    g_budget.wakeAll();
     d->pool.clear();
     d->pool.waitForDone();
 }
@@ -356,7 +421,7 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
 
     if (entry.job) {
         if (entry.job->claim())
-            entry.job->decode();
+            entry.job->decode(d->closing);
         else
             entry.job->waitUntilDone();
         d->collect(entry);
