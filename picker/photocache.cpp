@@ -265,16 +265,9 @@ struct PhotoCache::Private {
             QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
     }
 
-    // The entry's picture, decoded again first if its file changed on disk,
-    // or its placeholder card.
-    QImage current(Entry& entry, const Key& key, const QString& name)
+    // The entry's picture, or its placeholder card when it has none.
+    QImage shown(Entry& entry, const Key& key, const QString& name)
     {
-        const FileStamp now = stampOf(key.text);
-        if (!entry.decoded || now != entry.stamp) {
-            entry.decoded = true;
-            entry.stamp = now;
-            entry.image = now.exists ? decodePhoto(key.text, key.size, closing) : QImage();
-        }
         if (!entry.image.isNull())
             return entry.image;
         if (entry.placeholder.isNull() || entry.placeholderName != name) {
@@ -426,9 +419,15 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
             entry.job->waitUntilDone();
         d->collect(entry);
     }
-    const QImage shown = d->current(entry, key, name);
+    const FileStamp now = stampOf(key.text);
+    if (!entry.decoded || now != entry.stamp) {
+        entry.decoded = true;
+        entry.stamp = now;
+        entry.image = now.exists ? decodePhoto(key.text, key.size, d->closing) : QImage();
+    }
+    const QImage picture = d->shown(entry, key, name);
     d->evict();
-    return shown;
+    return picture;
 }
 
 std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QString& name, QSize size)
@@ -444,17 +443,27 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     }
     Entry& entry = *it;
     entry.lastUse = ++d->useClock;
-    if (entry.job) {
-        if (!entry.job->done()) {
-            if (!entry.askedAs.contains(path))
-                entry.askedAs << path;
-            return std::nullopt;
-        }
+    if (entry.job && entry.job->done())
         d->collect(entry);
+    if (!entry.job) {
+        const FileStamp now = stampOf(key.text);
+        if (now != entry.stamp) {
+            if (now.exists) {
+                // Decoded in the background like any other; the older picture stays till then.
+                d->queue(key, path);
+            } else {
+                entry.stamp = now;
+                entry.image = {};
+            }
+        }
     }
-    const QImage shown = d->current(entry, key, name);
+    if (entry.job && !entry.askedAs.contains(path))
+        entry.askedAs << path;
+    if (!entry.decoded)
+        return std::nullopt;
+    const QImage picture = d->shown(entry, key, name);
     d->evict();
-    return shown;
+    return picture;
 }
 
 QImage PhotoCache::loadingCard(const QString& name, QSize size)

@@ -2,8 +2,8 @@
 // Participants' photos, decoded once at the size they are shown and kept.
 // Phone photos (12 megapixels and more) take far too long to decode on every
 // reel tick, so each file is decoded at display size, in the background as
-// soon as the window opens, and re-read only when its size or modification
-// time changes on disk. A missing or undecodable file gives a
+// soon as the window opens, and again in the background when its size or
+// modification time changes on disk. A missing or undecodable file gives a
 // placeholder card with the person's name, so a reel never stops for a bad
 // photo. What decoding may hold at once is bounded across every cache and
 // thread: a decode waits until it fits, and a photo that alone would not fit
@@ -44,8 +44,8 @@ public:
     // The photo (or its placeholder card) when it is decoded, without waiting
     // for the background: nothing while it is queued or being decoded, and a
     // photo never asked for before is queued then. photoReady() follows.
-    // A photo that changed on disk since it was decoded is decoded again now,
-    // so that the next look at it shows the new picture.
+    // A photo that changed on disk since it was decoded is queued again, and
+    // its older picture is given until the new one is ready.
     std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size);
 
     // What stands in for a photo still being decoded: a grey card with the

@@ -2,11 +2,12 @@
 // again only when its file changes on disk; a missing, broken or oversized
 // photo gives a name card instead, without decoding anything huge; photos
 // decoded in the background are not decoded a second time when shown; asking
-// without waiting for a photo not decoded yet never decodes it on the asking
-// thread, and photoReady() then says when it can be shown. Decodes keep to a
-// memory budget whatever the roster: a photo whose decode alone would exceed
-// it shows the name card without being decoded, and photos that fit only one
-// at a time are decoded one after the other, all of them.
+// without waiting for a photo not decoded yet, or changed on disk since, never
+// decodes it on the asking thread (a changed one shows its older picture), and
+// photoReady() then says when it can be shown. Decodes keep to a memory budget
+// whatever the roster: a photo whose decode alone would exceed it shows the
+// name card without being decoded, and photos that fit only one at a time are
+// decoded one after the other, all of them.
 
 #include "app/fonts.h"
 #include "picker/photocache.h"
@@ -151,14 +152,17 @@ private slots:
     {
         QTest::addColumn<QSize>("newSize");
         QTest::addColumn<bool>("keepTime");
+        QTest::addColumn<bool>("waits");  // asked through photo(), else photoIfReady()
         // Same pixel size in BMP means the same number of bytes.
-        QTest::newRow("same bytes, newer time") << QSize(64, 48) << false;
-        QTest::newRow("other bytes, same time") << QSize(80, 60) << true;
+        QTest::newRow("same bytes, newer time") << QSize(64, 48) << false << true;
+        QTest::newRow("other bytes, same time") << QSize(80, 60) << true << true;
+        QTest::newRow("asked without waiting") << QSize(80, 60) << false << false;
     }
     void changedFileShowsAnew()
     {
         QFETCH(QSize, newSize);
         QFETCH(bool, keepTime);
+        QFETCH(bool, waits);
         const QString file = m_dir.filePath(QStringLiteral("photos/changing.bmp"));
         QVERIFY(writePhoto(file, Qt::red, {64, 48}));
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
@@ -178,7 +182,30 @@ private slots:
         QVERIFY(handle.setFileTime(keepTime ? before : before.addSecs(30),
                                    QFileDevice::FileModificationTime));
         handle.close();
-        QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::green));
+        if (waits) {
+            QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::green));
+            return;
+        }
+
+        // The older picture until the background has decoded the new one;
+        // nothing is decoded on the asking thread.
+        PhotoCache::holdBackgroundDecodes(true);
+        auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
+        QSignalSpy ready(&cache, &PhotoCache::photoReady);
+        for (int look = 0; look < 2; ++look) {
+            const std::optional<QImage> shown = cache.photoIfReady(file, {}, kReelBox);
+            QVERIFY(shown);
+            QVERIFY(near(centre(*shown), Qt::red));
+        }
+        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+        release.dismiss();
+        PhotoCache::holdBackgroundDecodes(false);
+        QVERIFY(ready.wait(10000));
+        QCOMPARE(ready.count(), 1);
+        const std::optional<QImage> shown = cache.photoIfReady(file, {}, kReelBox);
+        QVERIFY(shown);
+        QVERIFY(near(centre(*shown), Qt::green));
+        QCOMPARE(PhotoCache::decodesStarted() - decodes, 1);
     }
 
     void unusablePhotoGivesANameCard_data()
