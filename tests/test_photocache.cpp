@@ -29,6 +29,13 @@ namespace {
 
 const QSize kReelBox(280, 280);  // pixels
 constexpr qint64 kGamePeakBytes = 300'000'000;  // resident, whatever the roster
+// AddressSanitizer keeps freed memory in quarantine and adds shadow memory, so
+// resident figures under it are its own rather than the cache's.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryIsOurs = false;
+#else
+constexpr bool kResidentMemoryIsOurs = true;
+#endif
 const QColor kPlaceholderBackground(246, 244, 236);
 
 bool near(QColor a, QColor b)
@@ -351,7 +358,7 @@ private slots:
             QVERIFY(QFile::copy(first, paths.last()));
         }
         // Making the file is the test's own doing, not the cache's.
-        if (!resetPeakMemory())
+        if (kResidentMemoryIsOurs && !resetPeakMemory())
             QSKIP("this kernel cannot reset the peak resident memory");
         const qint64 before = statusBytes("VmHWM:");
 
@@ -364,9 +371,11 @@ private slots:
         const qint64 peak = statusBytes("VmHWM:");
         qInfo("peak resident memory %.0f MB, %.0f MB above the start", double(peak) / 1e6,
               double(peak - before) / 1e6);
-        QCOMPARE_LT(peak, kGamePeakBytes);
-        if (decoded)
-            QCOMPARE_LT(peak - before, PhotoCache::kDecodeBudgetBytes);
+        if (kResidentMemoryIsOurs) {
+            QCOMPARE_LT(peak, kGamePeakBytes);
+            if (decoded)
+                QCOMPARE_LT(peak - before, PhotoCache::kDecodeBudgetBytes);
+        }
         QCOMPARE(PhotoCache::decodesStarted() - decodes, decoded ? paths.size() : 0);
         for (const QString& path : std::as_const(paths)) {
             const std::optional<QImage> shown = cache.photoIfReady(path, {}, kReelBox);
