@@ -1,7 +1,7 @@
 #pragma once
-// What decoding a picture file will hold in memory at its height, told from
-// its headers before any pixel is decoded, so that decodes can be admitted
-// against a budget instead of discovering their size by running.
+// What decoding a picture file will hold in memory at its peak, told from its
+// headers before any pixel is decoded, so that decodes can be admitted against
+// a budget instead of discovering their size by running.
 
 #include <QImageReader>
 #include <QSize>

@@ -24,8 +24,8 @@ class PhotoCache : public QObject {
 public:
     // What the decodes running at once may hold, across every cache and
     // thread. Beside the game's own ~100 MB this keeps the game under 300 MB
-    // resident whatever photos a roster names; it still takes a 40-megapixel
-    // PNG, decoded at full size at 4 bytes a pixel.
+    // resident whatever photos a roster names, and it still admits a
+    // 40-megapixel BMP or interlaced PNG, decoded at full size at 4 bytes a pixel.
     static constexpr qint64 kDecodeBudgetBytes = qint64(160) << 20;  // 160 MiB
 
     explicit PhotoCache(QObject* parent = nullptr);
