@@ -1,16 +1,16 @@
 #include "photocache.h"
 
 #include "app/datapath.h"
-#include "app/fonts.h"
 #include "app/module1.h"
+#include "picker/decodecost.h"
+#include "picker/photocards.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QPainterPath>
 #include <QRunnable>
+#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <atomic>
@@ -18,15 +18,27 @@
 #include <functional>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace picker {
 
 namespace {
 
-// Decoders that scale while decoding (JPEG) only ever hold a reduced picture,
-// so they may take a far larger file than those that decode at full size first.
+// Decoders that scale while decoding (JPEG, PNG) mostly hold a reduced picture,
+// so they may take a far larger file than those that decode at full size
+// first. These caps refuse at a glance; the decode budget then bounds the rest.
 constexpr qint64 kMaxScaledDecodePixels = 100'000'000;
 constexpr qint64 kMaxFullDecodePixels = 40'000'000;  // 160 MB at 4 bytes a pixel
-constexpr int kQtAllocationLimitMB = 256;
+// Qt's own guard on any one picture a reader allocates, in MiB: no single
+// picture may take more than all decodes together.
+constexpr int kQtAllocationLimitMiB = int(PhotoCache::kDecodeBudgetBytes >> 20);
+// glibc keeps freed blocks of up to 32 MB in each thread's arena for reuse, so
+// a decoder thread would stay resident at its largest decode's size long after
+// it. Blocks from this size up go back to the system when freed, so that the
+// budget bounds resident memory, not only what is in use.
+constexpr int kReturnedBlockBytes = 1 << 20;
 
 // A missing photo is looked for again at most this often: the case-insensitive
 // search lists its folder, which takes milliseconds in a folder of thousands.
@@ -41,6 +53,47 @@ std::atomic<int> g_decodesStarted{0};
 std::mutex g_holdMutex;
 std::condition_variable g_holdChanged;
 bool g_held = false;
+
+// What the decodes running hold, by their estimates, across every cache and
+// thread: a decode starts only when it fits beside those running.
+class DecodeBudget {
+public:
+    // Waits until `bytes` fit, unless `abandon` is set first; true once they are taken.
+    bool take(qint64 bytes, const std::atomic<bool>& abandon)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] {
+            return abandon.load() || m_takenBytes + bytes <= PhotoCache::kDecodeBudgetBytes;
+        });
+        if (abandon.load())
+            return false;
+        m_takenBytes += bytes;
+        return true;
+    }
+
+    void give(qint64 bytes)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_takenBytes -= bytes;
+        }
+        m_changed.notify_all();
+    }
+
+    // For a waiter's `abandon` just set: under the lock, so the wake-up is not missed.
+    void wakeAll()
+    {
+        { const std::lock_guard lock(m_mutex); }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_takenBytes = 0;
+};
+
+DecodeBudget g_budget;
 
 // What tells a changed file: a replaced photo almost always differs in one.
 struct FileStamp {
@@ -61,8 +114,9 @@ FileStamp stampOf(const QString& file)
 }
 
 // The picture stretched to `size`, as a picture box stretches it; null when the
-// file is missing, undecodable or too large to decode safely.
-QImage decodePhoto(const QString& file, QSize size)
+// file is missing, undecodable or too large to decode safely. Waits for room in
+// the decode budget unless `abandon` is set first.
+QImage decodePhoto(const QString& file, QSize size, const std::atomic<bool>& abandon)
 {
     QImageReader reader(file);
     // Phone photos are stored sideways with an orientation tag.
@@ -75,7 +129,12 @@ QImage decodePhoto(const QString& file, QSize size)
     if (pixels > (scalesWhileDecoding ? kMaxScaledDecodePixels : kMaxFullDecodePixels))
         return {};
     const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    reader.setScaledSize(quarterTurn ? size.transposed() : size);
+    const QSize requested = quarterTurn ? size.transposed() : size;
+    const qint64 cost = decodeCostBytes(reader, file, stored, requested);
+    if (cost > PhotoCache::kDecodeBudgetBytes || !g_budget.take(cost, abandon))
+        return {};
+    const auto giveBack = qScopeGuard([cost] { g_budget.give(cost); });
+    reader.setScaledSize(requested);
     ++g_decodesStarted;
     QImage image = reader.read();
     if (image.isNull())
@@ -84,93 +143,6 @@ QImage decodePhoto(const QString& file, QSize size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
-}
-
-// The largest font, up to `maxPx` pixels, in which `text` fits `band`; the
-// fit is searched by halving, since each try lays the text out anew.
-QFont fittingFont(const QString& text, const QRectF& band, int flags, int maxPx)
-{
-    constexpr int kMinPx = 8;
-    QFont font = app::proportionalGothicFont(10);
-    int fits = kMinPx;
-    int low = kMinPx + 1;
-    int high = std::max(kMinPx, maxPx);
-    while (low <= high) {
-        const int px = (low + high) / 2;
-        font.setPixelSize(px);
-        if (band.contains(QFontMetricsF(font).boundingRect(band, flags, text))) {
-            fits = px;
-            low = px + 1;
-        } else {
-            high = px - 1;
-        }
-    }
-    font.setPixelSize(fits);
-    return font;
-}
-
-// A pale card with a head-and-shoulders outline and the name as large as fits.
-QImage placeholderCard(const QString& name, QSize size)
-{
-    QImage card(size, QImage::Format_RGB32);
-    card.fill(QColor(246, 244, 236));
-    QPainter painter(&card);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double w = size.width();
-    const double h = size.height();
-
-    const double border = std::max(1.0, std::min(w, h) / 60.0);
-    painter.setPen(QPen(QColor(150, 150, 150), border));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(border / 2, border / 2, w - border, h - border));
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(205, 205, 210));
-    painter.drawEllipse(QPointF(w / 2, h * 0.2), h * 0.11, h * 0.11);
-    QPainterPath shoulders;
-    shoulders.addRoundedRect(QRectF(w * 0.27, h * 0.34, w * 0.46, h * 0.22), h * 0.1, h * 0.1);
-    painter.drawPath(shoulders);
-
-    if (!name.isEmpty()) {
-        const QRectF band(w * 0.05, h * 0.58, w * 0.9, h * 0.38);
-        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
-        painter.setFont(fittingFont(name, band, flags, int(h * 0.3)));
-        painter.setPen(QColor(40, 40, 40));
-        painter.drawText(band, flags, name);
-    }
-    return card;
-}
-
-// A flat grey card with the name and three dots under it: the photo is on its
-// way. No outline or silhouette, so it is not taken for a missing photo; the
-// name lets a spinning reel still be seen to move from person to person.
-// It is drawn on a reel tick, so the name takes one fixed size instead of the
-// largest that fits: laying it out at many sizes would cost milliseconds.
-QImage loadingCardImage(const QString& name, QSize size)
-{
-    QImage card(size, QImage::Format_RGB32);
-    card.fill(QColor(214, 216, 222));
-    QPainter painter(&card);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double w = size.width();
-    const double h = size.height();
-    if (!name.isEmpty()) {
-        const QRectF band(w * 0.05, h * 0.15, w * 0.9, h * 0.5);
-        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
-        QFont font = app::proportionalGothicFont(10);
-        font.setPixelSize(std::max(8, int(h * 0.13)));
-        painter.setFont(font);
-        painter.setClipRect(band);
-        painter.setPen(QColor(90, 92, 100));
-        painter.drawText(band, flags, name);
-    }
-    painter.setClipping(false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(120, 122, 132));
-    const double dot = std::max(1.5, h * 0.025);  // radius
-    for (int i = -1; i <= 1; ++i)
-        painter.drawEllipse(QPointF(w / 2 + i * dot * 4, h * 0.78), dot, dot);
-    return card;
 }
 
 // A picture at a size: a photo by its resolved file, or a card by its name.
@@ -210,11 +182,11 @@ struct Job {
         return true;
     }
 
-    void decode()
+    void decode(const std::atomic<bool>& abandon)
     {
         // The stamp is taken first so that a change during decoding shows next time.
         FileStamp before = stampOf(key.text);
-        QImage decoded = before.exists ? decodePhoto(key.text, key.size) : QImage();
+        QImage decoded = before.exists ? decodePhoto(key.text, key.size, abandon) : QImage();
         {
             const std::lock_guard lock(mutex);
             stamp = before;
@@ -293,20 +265,13 @@ struct PhotoCache::Private {
             QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
     }
 
-    // The entry's picture, decoded again first if its file changed on disk,
-    // or its placeholder card.
-    QImage current(Entry& entry, const Key& key, const QString& name)
+    // The entry's picture, or its placeholder card when it has none.
+    QImage shown(Entry& entry, const Key& key, const QString& name)
     {
-        const FileStamp now = stampOf(key.text);
-        if (!entry.decoded || now != entry.stamp) {
-            entry.decoded = true;
-            entry.stamp = now;
-            entry.image = now.exists ? decodePhoto(key.text, key.size) : QImage();
-        }
         if (!entry.image.isNull())
             return entry.image;
         if (entry.placeholder.isNull() || entry.placeholderName != name) {
-            entry.placeholder = placeholderCard(name, key.size);
+            entry.placeholder = paintPlaceholderCard(name, key.size);
             entry.placeholderName = name;
         }
         return entry.placeholder;
@@ -354,7 +319,7 @@ public:
         }
         if (m_closing.load() || !m_job->claim())
             return;
-        m_job->decode();
+        m_job->decode(m_closing);
         // The cache waits for its pool before it goes, so it outlives this call.
         QMetaObject::invokeMethod(m_cache, [done = m_done, job = m_job] { done(job); },
                                   Qt::QueuedConnection);
@@ -388,8 +353,11 @@ PhotoCache::PhotoCache(QObject* parent) : QObject(parent), d(std::make_unique<Pr
     d->clock.start();
     // Zero would lift Qt's guard against images that claim absurd sizes.
     const int limit = QImageReader::allocationLimit();
-    if (limit == 0 || limit > kQtAllocationLimitMB)
-        QImageReader::setAllocationLimit(kQtAllocationLimitMB);
+    if (limit == 0 || limit > kQtAllocationLimitMiB)
+        QImageReader::setAllocationLimit(kQtAllocationLimitMiB);
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kReturnedBlockBytes);
+#endif
 }
 
 PhotoCache::~PhotoCache()
@@ -400,6 +368,7 @@ PhotoCache::~PhotoCache()
         d->closing = true;
     }
     g_holdChanged.notify_all();
+    g_budget.wakeAll();
     d->pool.clear();
     d->pool.waitForDone();
 }
@@ -445,14 +414,20 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
 
     if (entry.job) {
         if (entry.job->claim())
-            entry.job->decode();
+            entry.job->decode(d->closing);
         else
             entry.job->waitUntilDone();
         d->collect(entry);
     }
-    const QImage shown = d->current(entry, key, name);
+    const FileStamp now = stampOf(key.text);
+    if (!entry.decoded || now != entry.stamp) {
+        entry.decoded = true;
+        entry.stamp = now;
+        entry.image = now.exists ? decodePhoto(key.text, key.size, d->closing) : QImage();
+    }
+    const QImage picture = d->shown(entry, key, name);
     d->evict();
-    return shown;
+    return picture;
 }
 
 std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QString& name, QSize size)
@@ -468,17 +443,27 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     }
     Entry& entry = *it;
     entry.lastUse = ++d->useClock;
-    if (entry.job) {
-        if (!entry.job->done()) {
-            if (!entry.askedAs.contains(path))
-                entry.askedAs << path;
-            return std::nullopt;
-        }
+    if (entry.job && entry.job->done())
         d->collect(entry);
+    if (!entry.job) {
+        const FileStamp now = stampOf(key.text);
+        if (now != entry.stamp) {
+            if (now.exists) {
+                // Decoded in the background like any other; the older picture stays till then.
+                d->queue(key, path);
+            } else {
+                entry.stamp = now;
+                entry.image = {};
+            }
+        }
     }
-    const QImage shown = d->current(entry, key, name);
+    if (entry.job && !entry.askedAs.contains(path))
+        entry.askedAs << path;
+    if (!entry.decoded)
+        return std::nullopt;
+    const QImage picture = d->shown(entry, key, name);
     d->evict();
-    return shown;
+    return picture;
 }
 
 QImage PhotoCache::loadingCard(const QString& name, QSize size)
@@ -491,7 +476,7 @@ QImage PhotoCache::loadingCard(const QString& name, QSize size)
         return *it;
     if (d->loadingCards.size() >= kMaxEntries)
         d->loadingCards.clear();
-    return *d->loadingCards.insert(card, loadingCardImage(name, size));
+    return *d->loadingCards.insert(card, paintLoadingCard(name, size));
 }
 
 }  // namespace picker

@@ -2,9 +2,12 @@
 // Participants' photos, decoded once at the size they are shown and kept.
 // Phone photos (12 megapixels and more) take far too long to decode on every
 // reel tick, so each file is decoded at display size, in the background as
-// soon as the window opens, and re-read only when its size or modification
-// time changes on disk. A missing or undecodable file gives a placeholder
-// card with the person's name, so a reel never stops for a bad photo.
+// soon as the window opens, and again in the background when its size or
+// modification time changes on disk. A missing or undecodable file gives a
+// placeholder card with the person's name, so a reel never stops for a bad
+// photo. What decoding may hold at once is bounded across every cache and
+// thread: a decode waits until it fits, and a photo that alone would not fit
+// gets the placeholder card.
 
 #include <QHash>
 #include <QImage>
@@ -19,6 +22,12 @@ namespace picker {
 class PhotoCache : public QObject {
     Q_OBJECT
 public:
+    // What the decodes running at once may hold, across every cache and
+    // thread. Beside the game's own ~100 MB this keeps the game under 300 MB
+    // resident whatever photos a roster names, and it still admits a
+    // 40-megapixel BMP or interlaced PNG, decoded at full size at 4 bytes a pixel.
+    static constexpr qint64 kDecodeBudgetBytes = qint64(160) << 20;  // 160 MiB
+
     explicit PhotoCache(QObject* parent = nullptr);
     ~PhotoCache() override;
 
@@ -28,14 +37,15 @@ public:
 
     // The photo at `size` pixels: from the cache when the file is unchanged,
     // otherwise decoded now, waiting for a background decode of it that is
-    // already running. `name` goes on the placeholder card.
+    // already running and for room in the decode budget. `name` goes on the
+    // placeholder card.
     QImage photo(const QString& path, const QString& name, QSize size);
 
     // The photo (or its placeholder card) when it is decoded, without waiting
     // for the background: nothing while it is queued or being decoded, and a
     // photo never asked for before is queued then. photoReady() follows.
-    // A photo that changed on disk since it was decoded is decoded again now,
-    // so that the next look at it shows the new picture.
+    // A photo that changed on disk since it was decoded is queued again, and
+    // its older picture is given until the new one is ready.
     std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size);
 
     // What stands in for a photo still being decoded: a grey card with the
@@ -47,9 +57,10 @@ public:
     // photo() still decodes a held photo at once on the calling thread.
     static void holdBackgroundDecodes(bool held);
 
-    // Decodes started so far in this process (past the header check), in the
-    // background or not; lets tests and the benchmark see that a cached photo
-    // is not decoded again and that an oversized one is never decoded.
+    // Decodes started so far in this process (past the header check and the
+    // budget), in the background or not; lets tests and the benchmark see that
+    // a cached photo is not decoded again and that an oversized one is never
+    // decoded.
     static int decodesStarted();
 
 signals:

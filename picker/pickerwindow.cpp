@@ -357,7 +357,6 @@ void PickerWindow::showPhoto(int lane)
     // freeze the reel, and a reel stopping then would show the wrong person.
     const std::optional<QImage> photo =
         m_photoCache.photoIfReady(Module1::Participants.pictures[participant], name, size);
-    m_photoLoading[lane] = !photo;
     m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
 }
 
@@ -366,7 +365,6 @@ void PickerWindow::showPhotoDecoded(int lane)
     const int participant = m_shownParticipant[lane];
     if (participant < 0)
         return;
-    m_photoLoading[lane] = false;
     m_photos[lane]->setImage(m_photoCache.photo(Module1::Participants.pictures[participant],
                                                 Module1::Participants.names[participant],
                                                 photoPixels(lane)));
@@ -376,8 +374,8 @@ void PickerWindow::photoReady(const QString& path, QSize size)
 {
     for (int lane = 0; lane < kLanes; ++lane) {
         const int participant = m_shownParticipant[lane];
-        if (m_photoLoading[lane] && participant >= 0 &&
-            Module1::Participants.pictures[participant] == path && photoPixels(lane) == size)
+        if (participant >= 0 && Module1::Participants.pictures[participant] == path &&
+            photoPixels(lane) == size)
             showPhoto(lane);
     }
 }

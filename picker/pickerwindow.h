@@ -91,7 +91,8 @@ private:
     void showReelButton(int lane);
     QSize photoPixels(int lane) const;
     // Shows the lane's participant's photo if it is decoded, else a loading
-    // card until photoReady() brings it; never waits for a decode.
+    // card, and an older picture of a file changed on disk, until photoReady()
+    // brings the new one; never waits for a decode.
     void showPhoto(int lane);
     // Shows it at once, decoding it now if it is not ready.
     void showPhotoDecoded(int lane);
@@ -129,7 +130,6 @@ private:
     std::array<QRectF, 3> m_carTwips;
     std::array<QRectF, 3> m_helmetTwips;
     std::array<int, 3> m_shownParticipant{-1, -1, -1};  // photo on each reel, -1 none
-    std::array<bool, 3> m_photoLoading{};  // the box shows a loading card for it
 
     QColor m_buttonFace;
     QImage m_background;  // race track, already at the client size

@@ -2,8 +2,12 @@
 // again only when its file changes on disk; a missing, broken or oversized
 // photo gives a name card instead, without decoding anything huge; photos
 // decoded in the background are not decoded a second time when shown; asking
-// without waiting for a photo not decoded yet never decodes it on the asking
-// thread, and photoReady() then says when it can be shown.
+// without waiting for a photo not decoded yet, or changed on disk since, never
+// decodes it on the asking thread (a changed one shows its older picture), and
+// photoReady() then says when it can be shown. Decodes keep to a memory budget
+// whatever the roster: a photo whose decode alone would exceed it shows the
+// name card without being decoded, and photos that fit only one at a time are
+// decoded one after the other, all of them.
 
 #include "app/fonts.h"
 #include "picker/photocache.h"
@@ -12,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +28,14 @@ using picker::PhotoCache;
 namespace {
 
 const QSize kReelBox(280, 280);  // pixels
+constexpr qint64 kGamePeakBytes = 300'000'000;  // resident, whatever the roster
+// AddressSanitizer keeps freed memory in quarantine and adds shadow memory, so
+// resident figures under it are its own rather than the cache's.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryIsOurs = false;
+#else
+constexpr bool kResidentMemoryIsOurs = true;
+#endif
 const QColor kPlaceholderBackground(246, 244, 236);
 
 bool near(QColor a, QColor b)
@@ -38,6 +51,26 @@ bool writePhoto(const QString& file, QColor colour, QSize size = {640, 480})
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image.save(file);
+}
+
+// A field of /proc/self/status given in kB.
+qint64 statusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Lets VmHWM start again from the memory in use now.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 quint32 crc32(const QByteArray& bytes)
@@ -126,14 +159,17 @@ private slots:
     {
         QTest::addColumn<QSize>("newSize");
         QTest::addColumn<bool>("keepTime");
+        QTest::addColumn<bool>("waits");  // asked through photo(), else photoIfReady()
         // Same pixel size in BMP means the same number of bytes.
-        QTest::newRow("same bytes, newer time") << QSize(64, 48) << false;
-        QTest::newRow("other bytes, same time") << QSize(80, 60) << true;
+        QTest::newRow("same bytes, newer time") << QSize(64, 48) << false << true;
+        QTest::newRow("other bytes, same time") << QSize(80, 60) << true << true;
+        QTest::newRow("asked without waiting") << QSize(80, 60) << false << false;
     }
     void changedFileShowsAnew()
     {
         QFETCH(QSize, newSize);
         QFETCH(bool, keepTime);
+        QFETCH(bool, waits);
         const QString file = m_dir.filePath(QStringLiteral("photos/changing.bmp"));
         QVERIFY(writePhoto(file, Qt::red, {64, 48}));
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
@@ -153,7 +189,30 @@ private slots:
         QVERIFY(handle.setFileTime(keepTime ? before : before.addSecs(30),
                                    QFileDevice::FileModificationTime));
         handle.close();
-        QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::green));
+        if (waits) {
+            QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::green));
+            return;
+        }
+
+        // The older picture until the background has decoded the new one;
+        // nothing is decoded on the asking thread.
+        PhotoCache::holdBackgroundDecodes(true);
+        auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
+        QSignalSpy ready(&cache, &PhotoCache::photoReady);
+        for (int look = 0; look < 2; ++look) {
+            const std::optional<QImage> shown = cache.photoIfReady(file, {}, kReelBox);
+            QVERIFY(shown);
+            QVERIFY(near(centre(*shown), Qt::red));
+        }
+        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+        release.dismiss();
+        PhotoCache::holdBackgroundDecodes(false);
+        QVERIFY(ready.wait(10000));
+        QCOMPARE(ready.count(), 1);
+        const std::optional<QImage> shown = cache.photoIfReady(file, {}, kReelBox);
+        QVERIFY(shown);
+        QVERIFY(near(centre(*shown), Qt::green));
+        QCOMPARE(PhotoCache::decodesStarted() - decodes, 1);
     }
 
     void unusablePhotoGivesANameCard_data()
@@ -267,6 +326,62 @@ private slots:
         else
             QVERIFY(near(shown->pixelColor(20, 20), kPlaceholderBackground));
         QCOMPARE(PhotoCache::decodesStarted() - decodes, exists ? 1 : 0);
+    }
+
+    void decodingKeepsToTheMemoryBudget_data()
+    {
+        QTest::addColumn<int>("side");  // pixels, square
+        QTest::addColumn<bool>("decoded");
+        // A progressive JPEG holds every scan of the whole picture while it
+        // decodes, whatever the size asked for: about 300 MB at 9990 x 9990
+        // and 94 MB at 5600 x 5600 (4:2:0 colour).
+        QTest::newRow("9990 x 9990: each alone beyond the budget") << 9990 << false;
+        QTest::newRow("5600 x 5600: two at once beyond the budget") << 5600 << true;
+    }
+    void decodingKeepsToTheMemoryBudget()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, decoded);
+        const QColor colour(200, 60, 30);
+        const QString first = QStringLiteral("photos/progressive%1-0.jpg").arg(side);
+        {
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(colour);
+            QImageWriter writer(first, "jpeg");
+            writer.setProgressiveScanWrite(true);
+            writer.setQuality(10);  // a small file, as phones and tools may send
+            QVERIFY(writer.write(image));
+        }
+        QStringList paths{first};
+        for (int i = 1; i < 12; ++i) {
+            paths << QStringLiteral("photos/progressive%1-%2.jpg").arg(side).arg(i);
+            QVERIFY(QFile::copy(first, paths.last()));
+        }
+        // Making the file is the test's own doing, not the cache's.
+        if (kResidentMemoryIsOurs && !resetPeakMemory())
+            QSKIP("this kernel cannot reset the peak resident memory");
+        const qint64 before = statusBytes("VmHWM:");
+
+        PhotoCache cache;
+        QSignalSpy preloaded(&cache, &PhotoCache::preloaded);
+        const int decodes = PhotoCache::decodesStarted();
+        cache.preload(paths, kReelBox);
+        QVERIFY(preloaded.wait(60000));
+
+        const qint64 peak = statusBytes("VmHWM:");
+        qInfo("peak resident memory %.0f MB, %.0f MB above the start", double(peak) / 1e6,
+              double(peak - before) / 1e6);
+        if (kResidentMemoryIsOurs) {
+            QCOMPARE_LT(peak, kGamePeakBytes);
+            if (decoded)
+                QCOMPARE_LT(peak - before, PhotoCache::kDecodeBudgetBytes);
+        }
+        QCOMPARE(PhotoCache::decodesStarted() - decodes, decoded ? paths.size() : 0);
+        for (const QString& path : std::as_const(paths)) {
+            const std::optional<QImage> shown = cache.photoIfReady(path, {}, kReelBox);
+            QVERIFY(shown);
+            QVERIFY(near(shown->pixelColor(20, 20), decoded ? colour : kPlaceholderBackground));
+        }
     }
 
 private:

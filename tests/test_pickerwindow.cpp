@@ -1,10 +1,12 @@
 // The game window before the race: every control in its designed place and
 // stacking, both variants centred, only the voiced one with a character;
 // the reel buttons start and stop their reels with the music, each reel tick
-// shows the participant's photo as it is on disk now (a placeholder card when
-// the file is missing or broken) without waiting for a photo still being
-// decoded, a reel stopped on such a photo ends showing it, and "おわり" or
-// the close box stops and closes the music before the program ends.
+// shows the participant's photo (a placeholder card when the file is missing
+// or broken) without waiting for a photo still being decoded, a photo replaced
+// on disk shows as soon as it is decoded while the reel goes on without
+// standing still for a tick period, a reel stopped on a photo not yet decoded
+// ends showing it, and "おわり" or the close box stops and closes the music
+// before the program ends.
 
 #include "app/frame.h"
 #include "app/module1.h"
@@ -16,7 +18,9 @@
 #include "pickerfakes.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -34,6 +38,7 @@ namespace {
 const QColor kLightRed(255, 128, 128);
 const QSize kReelPhoto(280, 280);  // pixels
 constexpr int kDecodeTimeoutMs = 10000;
+constexpr qint64 kTickPeriodNs = 1'000'000'000 / 64;  // 64 ticks a second
 
 QString writePhoto(const QString& file, const QColor& colour, int side)
 {
@@ -46,6 +51,13 @@ QString writePhoto(const QString& file, const QColor& colour, int side)
 QColor centreColour(const QImage& image)
 {
     return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// JPEG shifts a flat colour a little.
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+           std::abs(a.blue() - b.blue()) < 24;
 }
 
 }  // namespace
@@ -66,7 +78,8 @@ private slots:
     void reelRunsWithMusic_data();
     void reelRunsWithMusic();
     void musicPollStopsWhenMusicHasStopped();
-    void replacedPhotoShowsOnNextTick();
+    void replacedPhotoArrivesWithoutHoldingTheReel_data();
+    void replacedPhotoArrivesWithoutHoldingTheReel();
     void reelStoppedOnPhotoNotYetDecodedEndsWithIt();
     void brokenPhotoShowsPlaceholder_data();
     void brokenPhotoShowsPlaceholder();
@@ -286,11 +299,31 @@ void PickerWindowTest::musicPollStopsWhenMusicHasStopped()
     QCOMPARE(m_sound.calls.count(QStringLiteral("poll")), 2);
 }
 
-void PickerWindowTest::replacedPhotoShowsOnNextTick()
+void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel_data()
 {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("spinning");  // else no tick follows the one that saw the change
+    // Both take tens of milliseconds or more to decode even for a small box: a
+    // PNG is decoded at full size first, a progressive JPEG keeps all its scans.
+    QTest::newRow("12-megapixel PNG") << QByteArray("png") << true;
+    QTest::newRow("12-megapixel progressive JPEG") << QByteArray("jpeg") << true;
+    QTest::newRow("reel at rest") << QByteArray("png") << false;
+}
+
+void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(bool, spinning);
     // Everyone shares one photo file, so every tick shows that file.
-    const QString file = m_dir.filePath(QStringLiteral("shared.png"));
-    writePhoto(file, Qt::red, 64);
+    const QString file = m_dir.filePath(QStringLiteral("shared.") + QString::fromLatin1(format));
+    auto write = [&file, &format](QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QImageWriter writer(file, format);
+        writer.setProgressiveScanWrite(true);
+        return writer.write(image);
+    };
+    QVERIFY(write({64, 64}, Qt::red));
     for (int i = 0; i < 3; ++i)
         Module1::Participants.pictures[i] = file;
 
@@ -298,11 +331,38 @@ void PickerWindowTest::replacedPhotoShowsOnNextTick()
     auto* box = window.findChild<PictureBox*>("Image1");
     window.findChild<QPushButton*>("Command1")->click();
     window.reelTick(0);
-    QTRY_COMPARE_WITH_TIMEOUT(centreColour(box->image()), QColor(Qt::red), kDecodeTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(centreColour(box->image()), Qt::red), kDecodeTimeoutMs);
 
-    writePhoto(file, Qt::blue, 96);
-    window.reelTick(0);
-    QCOMPARE(centreColour(box->image()), QColor(Qt::blue));
+    QVERIFY(write({4000, 3000}, Qt::blue));
+
+    // Ticks as fast as they come, each after the events queued meanwhile
+    // (photoReady among them): the window thread must never stand still for a
+    // tick period. The old picture stays until the new one is decoded.
+    QElapsedTimer clock;
+    qint64 lastTickNs = 0;
+    qint64 longestNs = 0;  // from one tick's start to the next one's
+    auto tick = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestNs = std::max(longestNs, now - std::exchange(lastTickNs, now));
+        window.reelTick(0);
+    };
+    clock.start();
+    tick();
+    QVERIFY(near(centreColour(box->image()), Qt::red));
+    if (!spinning) {
+        // photoReady() alone brings it.
+        QSignalSpy ready(window.findChild<PhotoCache*>(), &PhotoCache::photoReady);
+        QVERIFY(ready.wait(kDecodeTimeoutMs));
+        QVERIFY(near(centreColour(box->image()), Qt::blue));
+        return;
+    }
+    do {
+        QCoreApplication::processEvents();
+        tick();
+    } while (!near(centreColour(box->image()), Qt::blue) && clock.elapsed() < kDecodeTimeoutMs);
+    QVERIFY(near(centreColour(box->image()), Qt::blue));
+    QVERIFY2(longestNs < kTickPeriodNs,
+             qPrintable(QStringLiteral("the reel stood %1 ms").arg(double(longestNs) / 1e6)));
 }
 
 void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()

@@ -1,0 +1,101 @@
+#include "photocards.h"
+
+#include "app/fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace picker {
+
+namespace {
+
+// The largest font, up to `maxPx` pixels, in which `text` fits `band`; the
+// fit is searched by halving, since each try lays the text out anew.
+QFont fittingFont(const QString& text, const QRectF& band, int flags, int maxPx)
+{
+    constexpr int kMinPx = 8;
+    QFont font = app::proportionalGothicFont(10);
+    int fits = kMinPx;
+    int low = kMinPx + 1;
+    int high = std::max(kMinPx, maxPx);
+    while (low <= high) {
+        const int px = (low + high) / 2;
+        font.setPixelSize(px);
+        if (band.contains(QFontMetricsF(font).boundingRect(band, flags, text))) {
+            fits = px;
+            low = px + 1;
+        } else {
+            high = px - 1;
+        }
+    }
+    font.setPixelSize(fits);
+    return font;
+}
+
+}  // namespace
+
+QImage paintPlaceholderCard(const QString& name, QSize size)
+{
+    QImage card(size, QImage::Format_RGB32);
+    card.fill(QColor(246, 244, 236));
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+
+    const double border = std::max(1.0, std::min(w, h) / 60.0);
+    painter.setPen(QPen(QColor(150, 150, 150), border));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(border / 2, border / 2, w - border, h - border));
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(205, 205, 210));
+    painter.drawEllipse(QPointF(w / 2, h * 0.2), h * 0.11, h * 0.11);
+    QPainterPath shoulders;
+    shoulders.addRoundedRect(QRectF(w * 0.27, h * 0.34, w * 0.46, h * 0.22), h * 0.1, h * 0.1);
+    painter.drawPath(shoulders);
+
+    if (!name.isEmpty()) {
+        const QRectF band(w * 0.05, h * 0.58, w * 0.9, h * 0.38);
+        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
+        painter.setFont(fittingFont(name, band, flags, int(h * 0.3)));
+        painter.setPen(QColor(40, 40, 40));
+        painter.drawText(band, flags, name);
+    }
+    return card;
+}
+
+// No outline or silhouette, so it is not taken for a missing photo. The name
+// takes one fixed size instead of the largest that fits: laying it out at
+// many sizes would cost milliseconds of a reel tick.
+QImage paintLoadingCard(const QString& name, QSize size)
+{
+    QImage card(size, QImage::Format_RGB32);
+    card.fill(QColor(214, 216, 222));
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    if (!name.isEmpty()) {
+        const QRectF band(w * 0.05, h * 0.15, w * 0.9, h * 0.5);
+        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
+        QFont font = app::proportionalGothicFont(10);
+        font.setPixelSize(std::max(8, int(h * 0.13)));
+        painter.setFont(font);
+        painter.setClipRect(band);
+        painter.setPen(QColor(90, 92, 100));
+        painter.drawText(band, flags, name);
+    }
+    painter.setClipping(false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(120, 122, 132));
+    const double dot = std::max(1.5, h * 0.025);  // radius
+    for (int i = -1; i <= 1; ++i)
+        painter.drawEllipse(QPointF(w / 2 + i * dot * 4, h * 0.78), dot, dot);
+    return card;
+}
+
+}  // namespace picker
