@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 
 namespace announcer {
 
@@ -48,32 +49,51 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
         return std::none_of(m_keepClear.begin(), m_keepClear.end(),
                             [&place](const QRect& r) { return r.intersects(place); });
     };
+    // How far the balloon's tail would have to reach: the gap between the
+    // balloon and the character's head, across and up or down.
+    const auto reach = [&character](const QRect& place) {
+        const int across = std::max({0, place.left() - character.center().x(),
+                                     character.center().x() - place.right()});
+        const int upOrDown = place.bottom() < character.top() ? character.top() - 1 - place.bottom()
+                                                               : std::max(0, place.top() - character.bottom() - 1);
+        return across + upOrDown;
+    };
     const QRect stage = m_stage.isValid() ? m_stage.intersected(screenArea) : screenArea;
-    // Inside the stage first; then anywhere on the screen.
+    // Inside the stage first; then anywhere on the screen. Of the places
+    // clear of what must stay in view, the one nearest the character.
     for (const QRect& area : {stage, screenArea}) {
+        std::optional<QRect> best;
+        int bestWrapPx = 0;
         for (int wrapPx : kWrapWidthsPx) {
-            const QSize size = sizeFor(text, wrapPx, textBounds);
+            QRect bounds;
+            const QSize size = sizeFor(text, wrapPx, &bounds);
             if (size.width() > area.width() || size.height() > area.height())
                 continue;
             // Centred on the character, then flush with either side of it or
             // of anything to keep clear.
             QList<int> lefts = {character.center().x() - size.width() / 2, character.left(),
                                 character.right() + 1 - size.width()};
-            // Right under the character's head, then above anything in the way.
+            // Right above the character's head, below it, then above anything
+            // in the way.
             QList<int> tops = {character.top() - size.height(), character.bottom() + 1};
             for (const QRect& r : m_keepClear) {
                 lefts << r.right() + 1 << r.left() - size.width();
-                if (r.top() - size.height() < character.top() - size.height())
-                    tops << r.top() - size.height();
+                tops << r.top() - size.height();
             }
             for (int top : tops) {
                 for (int left : lefts) {
                     const QRect place(QPoint(std::clamp(left, area.left(), area.right() + 1 - size.width()), top),
                                       size);
-                    if (area.contains(place) && isClear(place))
-                        return place;
+                    if (area.contains(place) && isClear(place) && (!best || reach(place) < reach(*best))) {
+                        best = place;
+                        bestWrapPx = wrapPx;
+                    }
                 }
             }
+        }
+        if (best) {
+            sizeFor(text, bestWrapPx, textBounds);
+            return *best;
         }
     }
     // Nowhere clear: above the character where the screen has room, else below.

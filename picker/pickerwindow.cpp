@@ -448,7 +448,7 @@ void PickerWindow::prepareRace()
         for (int lane = 0; lane < kLanes; ++lane)
             introduction << kColourWords[lane] + Module1::Participants.names.at(m_reels.kazu(lane))
                                 + QStringLiteral("さんです。");
-        announce(kIntroductionDxTwips, introduction, {});
+        announce(kIntroductionDxTwips, introduction, {m_raceButton, m_quitButton});
     }
 }
 
@@ -522,7 +522,7 @@ void PickerWindow::finish(int lane)
     tryStep([this, &name] { m_winnerLabel->setText(name + QStringLiteral(" さん")); });
     if (m_voiced)
         announce(kWinnerDxTwips, {name + QStringLiteral("さんに、きまりました")},
-                 {m_winnerLabel, m_winnerFrame});
+                 {m_winnerLabel, m_winnerFrame, m_quitButton});
 }
 
 void PickerWindow::announce(double dxTwips, const QStringList& texts,

@@ -99,7 +99,8 @@ private:
     void photoReady(const QString& path, QSize size);
     void placeLane(int lane);
     // Says `texts` through the character from the announcement point `dxTwips`
-    // right of the window, its balloon off the widgets in `keepClear`.
+    // right of the window, its balloon off the widgets in `keepClear` (what the
+    // class must see, and the buttons the teacher may need to press).
     void announce(double dxTwips, const QStringList& texts, const QList<const QWidget*>& keepClear);
 
     bool m_voiced;

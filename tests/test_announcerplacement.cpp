@@ -1,7 +1,8 @@
 // At the finish the character stands low right in the game window, and its
 // word balloon must leave the winner's name label and the red frame in full
-// view: on every usual classroom screen the balloon covers neither, and both
-// it and the character stay on the screen and inside the game window.
+// view: on every usual classroom screen the balloon covers neither, stands
+// right over the character's head, and both stay on the screen and inside
+// the game window.
 
 #include "announcer/characterwindow.h"
 #include "app/module1.h"
@@ -143,6 +144,8 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
     QVERIFY2(window.frameGeometry().contains(balloon), describe(balloon));
     QVERIFY2(window.frameGeometry().contains(character->geometry()), describe(character->geometry()));
     QVERIFY(area.contains(balloon));
+    // Still plainly the character's words: right over its head.
+    QCOMPARE(balloon.bottom() + 1, character->geometry().top());
 }
 
 int main(int argc, char* argv[])
