@@ -1,8 +1,8 @@
 // At the finish the character stands low right in the game window, and its
 // word balloon must leave the winner's name label and the red frame in full
-// view: on every usual classroom screen the balloon covers neither, stands
-// right over the character's head, and both stay on the screen and inside
-// the game window.
+// view: on every usual classroom screen the balloon covers neither (nor the
+// "おわり" button), stands close over the character's head, and both stay on
+// the screen and inside the game window.
 
 #include "announcer/characterwindow.h"
 #include "app/module1.h"
@@ -144,8 +144,10 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
     QVERIFY2(window.frameGeometry().contains(balloon), describe(balloon));
     QVERIFY2(window.frameGeometry().contains(character->geometry()), describe(character->geometry()));
     QVERIFY(area.contains(balloon));
-    // Still plainly the character's words: right over its head.
-    QCOMPARE(balloon.bottom() + 1, character->geometry().top());
+    // Still plainly the character's words: close over its head (at most
+    // lifted over the "おわり" button beside it).
+    const int gap = character->geometry().top() - (balloon.bottom() + 1);
+    QVERIFY2(gap >= 0 && gap <= 32, QByteArray::number(gap));
 }
 
 int main(int argc, char* argv[])
