@@ -1,5 +1,7 @@
 #include "rosterstore.h"
 
+#include "sqlitecause.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,46 +68,10 @@ int sqliteCode(const QSqlError& error)
     return isNumber ? code : -1;
 }
 
-// The cause of an SQLite failure in words a teacher can act on, followed by
-// SQLite's own English text for whoever looks it up.
 QString causeOf(const QSqlError& error)
 {
-    QString cause;
-    const int code = sqliteCode(error);
-    switch (code < 0 ? code : code & 0xff) {  // the primary result code
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        cause = QStringLiteral("ほかのプログラムが使用中で、ロックされています");
-        break;
-    case SQLITE_CORRUPT:
-        cause = QStringLiteral("ファイルが壊れています");
-        break;
-    case SQLITE_NOTADB:
-        cause = QStringLiteral("SQLite のデータベースではありません");
-        break;
-    case SQLITE_FULL:
-        cause = QStringLiteral("ディスクがいっぱいです");
-        break;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        cause = QStringLiteral("書き込みが許されていません");
-        break;
-    case SQLITE_CANTOPEN:
-        cause = QStringLiteral("ファイルを開けません");
-        break;
-    case SQLITE_IOERR:
-        cause = QStringLiteral("ファイルの読み書きに失敗しました");
-        break;
-    case SQLITE_NOMEM:
-        cause = QStringLiteral("メモリーが足りません");
-        break;
-    default:
-        cause = QStringLiteral("予期しないエラーです");
-        break;
-    }
-    const QString english = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return english.isEmpty() ? cause : QStringLiteral("%1 [%2]").arg(cause, english);
+    return sqliteCause(sqliteCode(error),
+                       error.databaseText().isEmpty() ? error.text() : error.databaseText());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/twips.h"
 #include "picker/pickerwindow.h"
 #include "roster/namecleaner.h"
+#include "roster/storebackup.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -304,6 +305,7 @@ void RosterWindow::clearAll()
         m_name[row]->clear();
         m_photo[row]->clear();
     }
+    m_cleared = true;
 }
 
 RosterRows RosterWindow::currentRows() const
@@ -318,7 +320,12 @@ RosterRows RosterWindow::currentRows() const
 
 void RosterWindow::saveAndCloseStore()
 {
-    if (!m_store->commit(currentRows()))
+    // A cleared roster replaces the saved one only once a copy of that is kept.
+    QString backupError;
+    if (m_cleared && !backupStore(m_store->filePath(), &backupError))
+        app::showFailure(backupError + QStringLiteral("\nクリアーした名簿は保存しませんでした。"),
+                         QStringLiteral("データエラー"));
+    else if (!m_store->commit(currentRows()))
         app::showFailure(m_store->errorMessage(), QStringLiteral("データエラー"));
     m_store->close();
 }

@@ -71,7 +71,8 @@ private:
     void untickIncompleteRows();
     RosterRows currentRows() const;
     // Commits the rows and closes the store; a failed save is reported as a
-    // failure, so the program ends with the failure status.
+    // failure, so the program ends with the failure status. After "クリアー"
+    // the store is backed up first, and not saved when that fails.
     void saveAndCloseStore();
 
     std::array<QCheckBox*, kRosterRows> m_include{};
@@ -85,6 +86,7 @@ private:
     QString m_lastPhoto;
     std::unique_ptr<RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms
+    bool m_cleared = false;  // "クリアー" was pressed: the store is backed up before the save
     bool m_centredOnFrame = false;
 };
 
