@@ -7,6 +7,7 @@
 #include "app/twips.h"
 #include "picker/pickerwindow.h"
 #include "roster/namecleaner.h"
+#include "roster/phototakeindialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -375,7 +376,9 @@ void RosterWindow::browse(int row)
     if (chosen.isEmpty())
         return;
     m_lastPhoto = chosen;
-    m_photo[row]->setText(chosen);
+    const std::optional<QString> photo = takeInPhoto(this, chosen, m_name[row]->text(), Module1::startDir);
+    if (photo)
+        m_photo[row]->setText(*photo);
 }
 
 bool RosterWindow::isComplete(int row) const
