@@ -10,7 +10,8 @@ namespace roster {
 
 namespace {
 
-constexpr int kHandlePixels = 10;       // side of a drawn corner handle
+constexpr int kHandleArm = 20;          // pixels, length of each arm of a corner bracket
+constexpr int kHandleThickness = 4;     // pixels
 constexpr double kGrabPixels = 14;      // how near a corner a press resizes
 constexpr int kDimAlpha = 140;          // 0..255, over the photo outside the square
 
@@ -88,13 +89,17 @@ void CropView::paintEvent(QPaintEvent*)
 
     painter.setPen(QPen(Qt::white, 2));
     painter.drawRect(square.adjusted(1, 1, -1, -1));
-    for (const QPoint corner : {square.topLeft(), square.topRight() + QPoint(1, 0),
-                                square.bottomLeft() + QPoint(0, 1), square.bottomRight() + QPoint(1, 1)}) {
-        QRect handle(0, 0, kHandlePixels, kHandlePixels);
-        handle.moveCenter(corner);
-        painter.fillRect(handle, Qt::white);
-        painter.setPen(Qt::black);
-        painter.drawRect(handle.adjusted(0, 0, -1, -1));
+    // Corner brackets inside the square, so that they stay whole when the
+    // square touches the edge of the photo.
+    painter.setPen(QPen(Qt::white, kHandleThickness, Qt::SolidLine, Qt::SquareCap));
+    const QRect inner = square.adjusted(kHandleThickness / 2, kHandleThickness / 2, -kHandleThickness / 2 - 1,
+                                        -kHandleThickness / 2 - 1);
+    const int arm = std::min(kHandleArm, inner.width() / 2);
+    for (const QPoint corner : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
+        const int dx = corner.x() == inner.left() ? arm : -arm;
+        const int dy = corner.y() == inner.top() ? arm : -arm;
+        painter.drawLine(corner, corner + QPoint(dx, 0));
+        painter.drawLine(corner, corner + QPoint(0, dy));
     }
 }
 

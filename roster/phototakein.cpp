@@ -19,9 +19,12 @@ constexpr int kMaxStemLength = 40;        // UTF-16 units; names are 12 characte
 constexpr int kMaxNumberedNames = 9999;   // "田中-2.jpg" .. "田中-9999.jpg"
 
 // A file name from a person's name: letters and digits of any script kept,
-// everything else (spaces, punctuation, path separators) one "_".
-QString fileStem(const QString& name)
+// everything else (spaces, punctuation, path separators) one "_". Names are
+// typed in full width ("ｔａｒｏ"); the file is named in the plain forms
+// ("taro"), which every file system and USB stick takes.
+QString fileStem(const QString& typedName)
 {
+    const QString name = typedName.normalized(QString::NormalizationForm_KC);
     QString stem;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t code = name[i].unicode();

@@ -235,6 +235,7 @@ void PhotoTakeInTest::newFileForEverySave_data()
     QTest::addColumn<QString>("second");
 
     QTest::newRow("japanese name") << "田中　花子" << "photos/田中_花子.jpg" << "photos/田中_花子-2.jpg";
+    QTest::newRow("full-width latin") << "ｓａｔｏ　ｋｅｎ" << "photos/sato_ken.jpg" << "photos/sato_ken-2.jpg";
     QTest::newRow("no name") << "" << "photos/photo.jpg" << "photos/photo-2.jpg";
     QTest::newRow("a path for a name") << "../../etc/x" << "photos/etc_x.jpg" << "photos/etc_x-2.jpg";
     QTest::newRow("beyond the basic plane") << "𠮷野" << "photos/𠮷野.jpg" << "photos/𠮷野-2.jpg";
