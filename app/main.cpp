@@ -1,3 +1,4 @@
+#include "app/classfolders.h"
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/userfolder.h"
@@ -10,11 +11,12 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 const char kUsage[] =
-    "Usage: erabota [--user-folder]\n"
+    "Usage: erabota [--user-folder] [--class NAME]\n"
     "A classroom game that picks one person at random: tick who is present,\n"
     "stop three reels, and a car race decides.\n"
     "\n"
@@ -22,7 +24,10 @@ const char kUsage[] =
     "roster store erabota2006.mdb and the data folder hito.\n"
     "\n"
     "  --user-folder  run in the user's own data folder for the game\n"
-    "                 (made on first start; the desktop menu uses this)\n"
+    "                 (made on first start; the desktop menu uses this),\n"
+    "                 in the class used last; the roster window switches\n"
+    "                 classes and makes new ones\n"
+    "  --class NAME   run in the class NAME of the user's data folder\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n";
 
@@ -31,6 +36,7 @@ const char kUsage[] =
 int main(int argc, char* argv[])
 {
     bool userFolder = false;
+    QString requestedClass;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -41,6 +47,16 @@ int main(int argc, char* argv[])
             return 0;
         }
         if (std::strcmp(argv[i], "--user-folder") == 0) {
+            userFolder = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--class") == 0 || std::strncmp(argv[i], "--class=", 8) == 0) {
+            const char* name = argv[i][7] == '=' ? argv[i] + 8 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (!name || !*name) {
+                std::fprintf(stderr, "erabota: --class needs a class name\n%s", kUsage);
+                return 2;
+            }
+            requestedClass = QString::fromLocal8Bit(name);
             userFolder = true;
             continue;
         }
@@ -58,17 +74,34 @@ int main(int argc, char* argv[])
                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslations);
 
+    std::optional<app::ClassFolders> classes;
+    QString className;
     if (userFolder) {
-        const QString folder = app::userDataFolder();
-        QString error;
-        if (!app::prepareUserFolder(folder, app::installedDataFolder(), &error)
-            || !QDir::setCurrent(folder)) {
+        classes.emplace(app::userDataFolder(), app::installedDataFolder());
+        QString adopted, error;
+        if (!classes->adoptFirstVersion(&adopted, &error)) {
+            app::showFailure(error);
+            return app::exitStatus();
+        }
+        if (!requestedClass.isEmpty() && !classes->names().contains(requestedClass)) {
+            const QStringList known = classes->names();
+            std::fprintf(stderr, "erabota: no class named \"%s\" in %s%s%s\n", qUtf8Printable(requestedClass),
+                         qUtf8Printable(classes->classesFolder()), known.isEmpty() ? "" : "; classes: ",
+                         qUtf8Printable(known.join(QStringLiteral(", "))));
+            return 2;
+        }
+        className = requestedClass.isEmpty() ? classes->startClass(&error) : requestedClass;
+        const QString folder = classes->folderOf(className);
+        if (className.isEmpty() || !classes->prepare(className, &error) || !QDir::setCurrent(folder)) {
             app::showFailure(error.isEmpty() ? folder : error);
             return app::exitStatus();
         }
+        app::ClassFolders::setLastUsed(className);
     }
 
     roster::RosterWindow window;
+    if (classes)
+        window.useClasses(&*classes, className);
     window.show();
     const int status = application.exec();
     // A failure shown on the way (a save that failed) outlasts the windows.

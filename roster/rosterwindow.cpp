@@ -1,5 +1,6 @@
 #include "rosterwindow.h"
 
+#include "app/classfolders.h"
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/module1.h"
@@ -7,13 +8,16 @@
 #include "picker/pickerwindow.h"
 #include "roster/namecleaner.h"
 #include "roster/storebackup.h"
+#include "roster/phototakeindialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +43,11 @@ constexpr int kPhotoX = 3240, kPhotoW = 3255;
 constexpr int kBrowseX = 6480, kBrowseW = 615;
 constexpr int kBoxH = 270;
 constexpr int kBottomButtonsY = 9000, kBottomButtonW = 2175, kBottomButtonH = 495;
+// The "クラス" control, in the free slot below the right column.
+constexpr int kClassY = 8520, kClassH = 300;
+constexpr int kClassLabelX = 7320, kClassLabelW = 600;
+constexpr int kClassBoxX = 7920, kClassBoxW = 2415;
+constexpr int kNewClassX = 10440, kNewClassW = 1695;
 
 // Font sizes, in points.
 constexpr double kWindowPt = 9;
@@ -50,6 +59,8 @@ constexpr double kBottomButtonPt = 11.25;
 constexpr int kMinParticipants = 3;
 
 const QString kInputErrorTitle = QStringLiteral("入力エラー");
+const QString kDataErrorTitle = QStringLiteral("データエラー");
+const QString kWindowTitle = QStringLiteral("人の登録");
 
 template <typename W>
 W* place(W* widget, const QString& objectName, int x, int y, int w, int h)
@@ -97,6 +108,16 @@ QFileDialog* makePhotoDialog(QWidget* parent, const QString& lastFile)
     return dialog;
 }
 
+QString askClassName(QWidget* parent)
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(
+        parent, QStringLiteral("新しいクラス"),
+        QStringLiteral("クラスの名前（%1文字以内）:").arg(app::kMaxClassNameLength), QLineEdit::Normal,
+        QString(), &ok);
+    return ok ? name.trimmed() : QString();
+}
+
 QString choosePhotoFile(QWidget* parent, const QString& lastFile)
 {
     const std::unique_ptr<QFileDialog> dialog(makePhotoDialog(parent, lastFile));
@@ -110,7 +131,8 @@ RosterWindow::RosterWindow(PickerOpener openPicker, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_openPicker(openPicker ? std::move(openPicker)
                               : PickerOpener([](bool voiced) { picker::showPicker(voiced); })),
-      m_choosePhoto(choosePhotoFile)
+      m_choosePhoto(choosePhotoFile),
+      m_askClassName(askClassName)
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowTitle(QStringLiteral("人の登録"));
@@ -209,10 +231,96 @@ void RosterWindow::load()
                          QStringLiteral("データエラー"));
         app::endProgram();
     }
+    showRows(*rows);
+}
+
+void RosterWindow::showRows(const RosterRows& rows)
+{
     for (int row = 0; row < kRosterRows; ++row) {
-        m_name[row]->setText(rows->names[row]);
-        m_photo[row]->setText(rows->pictures[row]);
+        m_name[row]->setText(rows.names[row]);
+        m_photo[row]->setText(rows.pictures[row]);
     }
+}
+
+void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current)
+{
+    m_classes = classes;
+    m_className = current;
+    auto* caption = label(this, QStringLiteral("classLabel"), QStringLiteral("クラス"), font(),
+                          kClassLabelX, kClassY, kClassLabelW, kClassH);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_classBox = place(new QComboBox(this), QStringLiteral("classBox"), kClassBoxX, kClassY, kClassBoxW,
+                       kClassH);
+    auto* newButton = place(new QPushButton(QStringLiteral("新しいクラス"), this),
+                            QStringLiteral("newClass"), kNewClassX, kClassY, kNewClassW, kClassH);
+    for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(m_classBox),
+                            static_cast<QWidget*>(newButton)})
+        widget->show();
+    connect(m_classBox, &QComboBox::activated, this, &RosterWindow::chooseClass);
+    connect(newButton, &QPushButton::clicked, this, &RosterWindow::newClass);
+    showClass();
+}
+
+void RosterWindow::showClass()
+{
+    setWindowTitle(kWindowTitle + QStringLiteral("（%1）").arg(m_className));
+    const QSignalBlocker quiet(m_classBox);
+    m_classBox->clear();
+    m_classBox->addItems(m_classes->names());
+    m_classBox->setCurrentText(m_className);
+}
+
+void RosterWindow::chooseClass(int index)
+{
+    const QString name = m_classBox->itemText(index);
+    if (name != m_className && !switchClass(name))
+        showClass();
+}
+
+void RosterWindow::newClass()
+{
+    const QString name = m_askClassName(this);
+    if (name.isEmpty())
+        return;
+    QString error;
+    if (!m_classes->create(name, &error)) {
+        app::showError(error, kInputErrorTitle);
+        return;
+    }
+    if (!switchClass(name))
+        showClass();
+}
+
+bool RosterWindow::switchClass(const QString& name)
+{
+    QString error;
+    if (!m_classes->prepare(name, &error)) {
+        app::showError(error, kDataErrorTitle);
+        return false;
+    }
+    // The other class's store is read before this one is saved and closed,
+    // so that a store that cannot be used leaves this class open.
+    const QString folder = m_classes->folderOf(name);
+    auto next = std::make_unique<RosterStore>(folder);
+    const std::optional<RosterRows> rows = next->load();
+    if (!rows) {
+        app::showError(next->errorMessage(), kDataErrorTitle);
+        return false;
+    }
+    if (!m_store->commit(currentRows())) {
+        app::showFailure(m_store->errorMessage(), kDataErrorTitle);
+        return false;
+    }
+    m_store->close();
+    m_store = std::move(next);
+    QDir::setCurrent(folder);
+    Module1::startDir = QDir::currentPath();
+    untickAll();
+    showRows(*rows);
+    m_className = name;
+    app::ClassFolders::setLastUsed(name);
+    showClass();
+    return true;
 }
 
 void RosterWindow::centreOnScreen()
@@ -269,7 +377,9 @@ void RosterWindow::browse(int row)
     if (chosen.isEmpty())
         return;
     m_lastPhoto = chosen;
-    m_photo[row]->setText(chosen);
+    const std::optional<QString> photo = takeInPhoto(this, chosen, m_name[row]->text(), Module1::startDir);
+    if (photo)
+        m_photo[row]->setText(*photo);
 }
 
 bool RosterWindow::isComplete(int row) const

@@ -13,9 +13,14 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QPushButton;
+
+namespace app {
+class ClassFolders;
+}
 
 namespace roster {
 
@@ -26,6 +31,10 @@ using PickerOpener = std::function<void(bool voiced)>;
 // string when the dialog was cancelled or failed. `lastFile` is the file
 // chosen last time, offered again.
 using PhotoChooser = std::function<QString(QWidget* parent, const QString& lastFile)>;
+
+// Asks the name of a new class; an empty string when the user cancelled.
+using ClassNamer = std::function<QString(QWidget* parent)>;
+QString askClassName(QWidget* parent);
 
 // The "参照" dialog: an existing photo file, whatever the case of its
 // extension ("IMG_0001.JPG"), with the filters "JPEG(*.jpg)", "BMP(*.bmp)"
@@ -48,6 +57,12 @@ public:
     ~RosterWindow() override;
 
     void setPhotoChooser(PhotoChooser chooser) { m_choosePhoto = std::move(chooser); }
+    void setClassNamer(ClassNamer namer) { m_askClassName = std::move(namer); }
+
+    // Started in the class `current` of `classes` (which outlives the
+    // window): the caption names the class, and the "クラス" control switches
+    // to another class or makes a new one.
+    void useClasses(app::ClassFolders* classes, const QString& current);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +82,14 @@ private:
     void finish();
     void acceptRoster();
 
+    void showRows(const RosterRows& rows);
+    void showClass();
+    void chooseClass(int index);
+    void newClass();
+    // Saves this class as "おわり" would and opens `name` in its folder; on a
+    // failure the current class stays open.
+    bool switchClass(const QString& name);
+
     bool isComplete(int row) const;
     void untickIncompleteRows();
     RosterRows currentRows() const;
@@ -83,6 +106,10 @@ private:
 
     PickerOpener m_openPicker;
     PhotoChooser m_choosePhoto;
+    ClassNamer m_askClassName;
+    app::ClassFolders* m_classes = nullptr;
+    QString m_className;
+    QComboBox* m_classBox = nullptr;
     QString m_lastPhoto;
     std::unique_ptr<RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms

@@ -2,7 +2,9 @@
 # The installed game: `cmake --install` into a fresh prefix puts the program,
 # the data maker, its data, a valid desktop entry, icon and metainfo in their
 # places; started as from the menu, it makes the user's folder once and keeps
-# the roster there; the data maker makes a class folder as the README says.
+# the roster there, one folder per class; a folder of the first version becomes
+# its first class unchanged; the data maker makes a class folder as the README
+# says.
 set -euo pipefail
 build_dir=$1
 work=$(mktemp -d)
@@ -22,6 +24,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/jp.erabota.Erabota.metain
 
 "$prefix/bin/erabota" --version | grep -q '^erabota [0-9]'
 "$prefix/bin/erabota" --help | grep -q -- '--user-folder'
+"$prefix/bin/erabota" --help | grep -q -- '--class NAME'
 "$prefix/bin/erabota-makedata" --version | grep -q '^erabota-makedata [0-9]'
 
 # "Your own class": the installed data maker makes a folder with a store of
@@ -34,14 +37,32 @@ done
 [[ $(sqlite3 "$work/class-3a/erabota2006.mdb" .schema) == \
    "$(sqlite3 "$prefix/share/erabota/erabota2006.mdb" .schema)" ]]
 
-# First start from the menu makes the folder; the roster store written there
-# by the teacher survives the next start.
+# First start from the menu makes the folder and its first class; the roster
+# store written there by the teacher survives the next start.
 export HOME=$work/home XDG_DATA_HOME=$work/home/data QT_QPA_PLATFORM=offscreen
-folder=$XDG_DATA_HOME/erabota
+folder=$XDG_DATA_HOME/erabota/classes/クラス1
 timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
 cmp -s "$folder/erabota2006.mdb" "$prefix/share/erabota/erabota2006.mdb"
 [[ -f $folder/hito/oto1.mid ]]
 sqlite3 "$folder/erabota2006.mdb" "INSERT INTO 所属テーブル (hito1) VALUES ('田中　花子')"
 timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
 [[ $(sqlite3 "$folder/erabota2006.mdb" "SELECT hito1 FROM 所属テーブル") == "田中　花子" ]]
-echo "installed files, desktop entry, metainfo, user folder and data maker: ok"
+[[ ! -e $XDG_DATA_HOME/erabota/erabota2006.mdb ]]
+
+# A class by name; a name the user folder does not have is refused.
+timeout 5 "$prefix/bin/erabota" --class クラス1 2>/dev/null || [[ $? -eq 124 ]]
+status=0
+"$prefix/bin/erabota" --class 4組 2>"$work/err" || status=$?
+[[ $status -eq 2 ]] && grep -q 'no class named "4組"' "$work/err"
+
+# The first version kept its roster in the user folder itself: it moves into
+# the first class, byte for byte.
+old=$work/old/erabota
+mkdir -p "$old/hito"
+cp "$prefix/share/erabota/erabota2006.mdb" "$old/"
+sqlite3 "$old/erabota2006.mdb" "INSERT INTO 所属テーブル (hito1) VALUES ('山田　太郎')"
+cp "$old/erabota2006.mdb" "$work/before.mdb"
+XDG_DATA_HOME=$work/old timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
+cmp "$work/before.mdb" "$old/classes/クラス1/erabota2006.mdb"
+[[ ! -e $old/erabota2006.mdb && -f $old/classes/クラス1/hito/oto1.mid ]]
+echo "installed files, desktop entry, metainfo, user folder, classes and data maker: ok"

@@ -1,0 +1,161 @@
+// "参照" on a readable photo opens the take-in dialog: the square starts as
+// the largest centred one and follows a drag; "とりこむ" saves the square in
+// the working folder's photos/ and the row gets that relative path;
+// "そのまま使う" gives the row the chosen file as before; "キャンセル" leaves
+// the row as it was.
+
+#include "rosterfixture.h"
+
+#include "app/datapath.h"
+#include "roster/cropview.h"
+#include "roster/phototakeindialog.h"
+#include "roster/rosterwindow.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+
+using roster::RosterWindow;
+
+namespace {
+
+// A 3000 x 4000 portrait, grey with a red band at y 500..700: the top of the
+// default square.
+bool writePortrait(const QString& path)
+{
+    QImage image(3000, 4000, QImage::Format_RGB32);
+    image.fill(QColor(200, 200, 200));
+    QPainter(&image).fillRect(0, 500, 3000, 200, Qt::red);
+    return image.save(path, "JPEG", 90);
+}
+
+bool isRed(const QColor& c) { return c.red() > 170 && c.green() < 80 && c.blue() < 80; }
+
+// What the dialog showed, seen from inside it while it runs.
+struct Seen {
+    bool opened = false;
+    QRect crop;            // photo pixels, at first
+    QRect cropOnScreen;    // view pixels, at first
+    QSize view;
+    QRect dragged;         // photo pixels, after the drag
+    QRect draggedOnScreen;
+};
+
+}  // namespace
+
+class PhotoTakeInDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void choices_data();
+    void choices();
+
+private:
+    QTemporaryDir m_photos;
+    QString m_portrait;
+};
+
+void PhotoTakeInDialogTest::initTestCase()
+{
+    m_portrait = m_photos.filePath(QStringLiteral("IMG_0002.JPG"));
+    QVERIFY(writePortrait(m_portrait));
+}
+
+void PhotoTakeInDialogTest::choices_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("dragPixels");  // down, in view pixels, before the button
+    QTest::addColumn<QString>("photo");   // the row's photo path afterwards; "*" is the chosen file
+
+    QTest::newRow("take in as offered") << "takeIn" << 0 << "photos/山田.jpg";
+    QTest::newRow("take in, square dragged down") << "takeIn" << 40 << "photos/山田.jpg";
+    QTest::newRow("use as it is") << "useAsIs" << 0 << "*";
+    QTest::newRow("cancel") << "cancel" << 40 << "old.jpg";
+}
+
+void PhotoTakeInDialogTest::choices()
+{
+    QFETCH(QString, button);
+    QFETCH(int, dragPixels);
+    QFETCH(QString, photo);
+    if (photo == QLatin1String("*"))
+        photo = m_portrait;
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterWindow window;
+    window.show();
+    window.setPhotoChooser([this](QWidget*, const QString&) { return m_portrait; });
+    auto* name = control<QLineEdit>(window, QStringLiteral("Text1_2"));
+    auto* path = control<QLineEdit>(window, QStringLiteral("Text2_2"));
+    name->setText(QStringLiteral("山田"));
+    path->setText(QStringLiteral("old.jpg"));
+
+    Seen seen;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<roster::PhotoTakeInDialog*>(QApplication::activeModalWidget());
+        // Whatever fails here, the dialog must not stay open.
+        const auto closeAnyway = qScopeGuard([dialog] {
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("写真をとりこむ"));
+        auto* view = dialog->findChild<roster::CropView*>(QStringLiteral("cropView"));
+        QVERIFY(view);
+        seen.opened = true;
+        seen.crop = view->crop();
+        seen.cropOnScreen = view->cropOnScreen();
+        seen.view = view->size();
+        if (dragPixels != 0) {
+            const QPoint from = view->cropOnScreen().center();
+            QTest::mousePress(view, Qt::LeftButton, {}, from);
+            QTest::mouseMove(view, from + QPoint(0, dragPixels / 2));
+            QTest::mouseMove(view, from + QPoint(0, dragPixels));
+            QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(0, dragPixels));
+        }
+        seen.dragged = view->crop();
+        seen.draggedOnScreen = view->cropOnScreen();
+        auto* chosen = dialog->findChild<QPushButton*>(button);
+        QVERIFY(chosen);
+        chosen->click();
+    });
+    control<QPushButton>(window, QStringLiteral("Command1_2"))->click();
+
+    QVERIFY(seen.opened);
+    // The largest square, centred on the middle of the upright photo and of the view.
+    QCOMPARE(seen.crop, QRect(0, 500, 3000, 3000));
+    QCOMPARE(seen.cropOnScreen.left(), 0);
+    QCOMPARE(seen.cropOnScreen.width(), seen.view.width());
+    QVERIFY(std::abs(seen.cropOnScreen.top() - (seen.view.height() - seen.cropOnScreen.height()) / 2) <= 1);
+    // A drag moves the square by as much as the mouse, and only moves it.
+    const double photoPerViewPixel = 4000.0 / seen.view.height();
+    QVERIFY(std::abs(seen.draggedOnScreen.top() - seen.cropOnScreen.top() - dragPixels) <= 1);
+    QVERIFY(std::abs(seen.dragged.top() - 500 - dragPixels * photoPerViewPixel) <= photoPerViewPixel);
+    QCOMPARE(seen.dragged.size(), seen.crop.size());
+    QCOMPARE(seen.dragged.left(), 0);
+
+    QCOMPARE(path->text(), photo);
+    const QString photos = fixture.path() + QStringLiteral("/photos");
+    if (button != QLatin1String("takeIn")) {
+        QVERIFY(!QFileInfo::exists(photos));
+        return;
+    }
+    // Relative to the working folder, where the game looks photo paths up.
+    const QString file = app::resolveDataPath(path->text());
+    QCOMPARE(file, photos + QStringLiteral("/山田.jpg"));
+    QImageReader reader(file);
+    const QImage taken = reader.read();
+    QCOMPARE(taken.size(), QSize(1024, 1024));
+    // The red band tops the square as offered and is left above it once dragged.
+    QCOMPARE(isRed(taken.pixelColor(512, 10)), dragPixels == 0);
+    QVERIFY(!isRed(taken.pixelColor(512, 600)));
+    QVERIFY(fixture.messages.isEmpty());
+}
+
+QTEST_MAIN(PhotoTakeInDialogTest)
+#include "test_phototakeindialog.moc"
