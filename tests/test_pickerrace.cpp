@@ -6,9 +6,12 @@
 // car out and presents its driver: frame, photo, goal sound, and only then
 // the name. "じゅんび" waits for three reels standing on three people, so the
 // photo in the frame and the name under it are always the same person's.
+// A name with a reading from the roster is said by that reading, the written
+// name staying in the balloon; without one the speech engine reads the name.
 
 #include "app/filereport.h"
 #include "app/module1.h"
+#include "announcer/speechengine.h"
 #include "app/twips.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
@@ -134,6 +137,8 @@ private slots:
     void frameAndLabelShowOnePerson_data();
     void frameAndLabelShowOnePerson();
     void voiceThatCannotLoadStillPlays();
+    void readingsAreSaid_data();
+    void readingsAreSaid();
 
 private:
     RecordingSound m_sound;
@@ -540,6 +545,51 @@ void PickerRaceTest::voiceThatCannotLoadStillPlays()
     QVERIFY(!label->isHidden());
     QCOMPARE(label->text(),
              Module1::Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
+}
+
+void PickerRaceTest::readingsAreSaid_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reading");  // as the roster keeps it
+    QTest::addColumn<QString>("said");     // the engine's kana for the name
+
+    QTest::newRow("no reading: the engine's guess") << "陽翔" << "" << "ひしょー";
+    QTest::newRow("reading of a name the engine misreads") << "陽翔" << "はると" << "はると";
+    QTest::newRow("kana the engine would read again") << "平太" << "へいた" << "へいた";
+    QTest::newRow("family and given name") << "山田　太郎" << "やまだ　たろう" << "やまだ たろう";
+}
+
+void PickerRaceTest::readingsAreSaid()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reading);
+    QFETCH(QString, said);
+
+    announcer::SpeechEngine engine;
+    QVERIFY2(engine.load(), qPrintable(engine.errorMessage()));
+    // Everyone has the same name, so every car and the winner carry it.
+    for (int i = 0; i < Module1::Participants.count; ++i) {
+        Module1::Participants.names[i] = name;
+        Module1::Participants.readings[i] = reading;
+    }
+    QList<announcer::SpokenText> spoken;
+    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made, {}, &spoken));
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    QVERIFY(runRace(window) >= 0);
+    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
+        window.finishTick();
+
+    QCOMPARE(m_log.filter(QStringLiteral("speak ")),
+             QStringList({"speak 赤い車は、" + name + "さんです。", "speak 黄色い車は、" + name + "さんです。",
+                          "speak 緑の車は、" + name + "さんです。", "speak " + name + "さんに、きまりました"}));
+    QStringList kana;
+    for (const announcer::SpokenText& text : spoken)
+        kana << engine.reading(text);
+    QCOMPARE(kana, QStringList({"あかいくるまわ、" + said + "さんです。", "きいろいくるまわ、" + said + "さんです。",
+                                "みどりのくるまわ、" + said + "さんです。", said + "さんに、きまりました"}));
 }
 
 QTEST_MAIN(PickerRaceTest)
