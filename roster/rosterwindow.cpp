@@ -5,7 +5,10 @@
 #include "app/module1.h"
 #include "app/twips.h"
 #include "picker/pickerwindow.h"
+#include "roster/classbookwindow.h"
+#include "roster/fairturns.h"
 #include "roster/namecleaner.h"
+#include "roster/storeroundrecorder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,6 +50,19 @@ constexpr double kNotePt = 9.75;
 constexpr double kBottomButtonPt = 11.25;
 
 constexpr int kMinParticipants = 3;
+
+// The class book's controls, in the band between the title and the
+// no-voice box (x 4920..8400, y 360..840), and the note of a new cycle,
+// shown over the rows for the moment before the picker opens; twips.
+constexpr int kClassBookX = 4920, kClassBookY = 420, kClassBookW = 1080, kClassBookH = 360;
+constexpr int kFairTurnsX = 6120, kFairTurnsY = 450, kFairTurnsW = 2280, kFairTurnsH = 300;
+constexpr int kNoteX = 3022, kNoteY = 4080, kNoteW = 8400, kNoteH = 900;
+constexpr double kNotePtSize = 16;  // points
+const QColor kNoteBackground(255, 255, 192);
+
+// How long the ticks changed by fair turns stay in view before the picker
+// opens, in milliseconds.
+constexpr int kHandOverPauseMs = 2500;
 
 const QString kInputErrorTitle = QStringLiteral("入力エラー");
 
@@ -108,8 +124,11 @@ QString choosePhotoFile(QWidget* parent, const QString& lastFile)
 RosterWindow::RosterWindow(PickerOpener openPicker, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_openPicker(openPicker ? std::move(openPicker)
-                              : PickerOpener([](bool voiced) { picker::showPicker(voiced); })),
-      m_choosePhoto(choosePhotoFile)
+                              : PickerOpener([](bool voiced) {
+                                    picker::showPicker(voiced, std::make_unique<StoreRoundRecorder>(
+                                                                   Module1::startDir));
+                                })),
+      m_choosePhoto(choosePhotoFile), m_handOverPauseMs(kHandOverPauseMs)
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowTitle(QStringLiteral("人の登録"));
@@ -134,6 +153,14 @@ void RosterWindow::buildControls()
     m_noVoice = place(new QCheckBox(this), QStringLiteral("Check2"), 8520, 480, 255, 255);
     label(this, QStringLiteral("noVoiceLabel"), QStringLiteral("音声を入れない"),
           app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
+
+    m_classBookButton = place(new QPushButton(QStringLiteral("めいぼ"), this), QStringLiteral("classBook"),
+                              kClassBookX, kClassBookY, kClassBookW, kClassBookH);
+    m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
+    connect(m_classBookButton, &QPushButton::clicked, this, &RosterWindow::openClassBook);
+    m_fairTurns = place(new QCheckBox(QStringLiteral("当たった人は休む"), this), QStringLiteral("fairTurns"),
+                        kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
+    m_fairTurns->setFont(app::gothicFont(kLabelPt));
 
     QPalette notePalette = palette();
     notePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -194,6 +221,25 @@ void RosterWindow::buildControls()
         button->setFont(app::gothicFont(kBottomButtonPt));
         connect(button, &QPushButton::clicked, this, b.handler);
     }
+
+    m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QStringLiteral("全員が当たったので、最初からにします"),
+                           app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
+    m_newCycleNote->setAlignment(Qt::AlignCenter);
+    m_newCycleNote->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_newCycleNote->setLineWidth(2);
+    m_newCycleNote->setAutoFillBackground(true);
+    QPalette cyclePalette = m_newCycleNote->palette();
+    cyclePalette.setColor(QPalette::Window, kNoteBackground);
+    // Readable while the rest of the window waits, disabled, for the picker.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        cyclePalette.setColor(group, QPalette::WindowText, Qt::black);
+    m_newCycleNote->setPalette(cyclePalette);
+    m_newCycleNote->hide();
+
+    m_handOverTimer = new QTimer(this);
+    m_handOverTimer->setObjectName(QStringLiteral("handOverTimer"));
+    m_handOverTimer->setSingleShot(true);
+    connect(m_handOverTimer, &QTimer::timeout, this, &RosterWindow::handOver);
 }
 
 void RosterWindow::load()
@@ -211,7 +257,10 @@ void RosterWindow::load()
     for (int row = 0; row < kRosterRows; ++row) {
         m_name[row]->setText(rows->names[row]);
         m_photo[row]->setText(rows->pictures[row]);
+        m_reading[row] = rows->readings[row];
+        m_readingName[row] = rows->names[row];
     }
+    m_fairTurns->setChecked(m_store->settings().value(QString::fromLatin1(kFairTurnsSetting)) == u"1");
 }
 
 void RosterWindow::centreOnScreen()
@@ -303,7 +352,19 @@ void RosterWindow::clearAll()
         m_include[row]->setChecked(false);
         m_name[row]->clear();
         m_photo[row]->clear();
+        m_reading[row].clear();
     }
+}
+
+QString RosterWindow::readingOf(int row) const
+{
+    return m_name[row]->text() == m_readingName[row] ? m_reading[row] : QString();
+}
+
+void RosterWindow::setReading(int row, const QString& reading)
+{
+    m_reading[row] = reading;
+    m_readingName[row] = m_name[row]->text();
 }
 
 RosterRows RosterWindow::currentRows() const
@@ -312,15 +373,30 @@ RosterRows RosterWindow::currentRows() const
     for (int row = 0; row < kRosterRows; ++row) {
         rows.names[row] = m_name[row]->text();
         rows.pictures[row] = m_photo[row]->text();
+        rows.readings[row] = readingOf(row);
     }
     return rows;
 }
 
-void RosterWindow::saveAndCloseStore()
+void RosterWindow::saveAndCloseStore(StoreSettings settings)
 {
-    if (!m_store->commit(currentRows()))
+    settings.insert(QString::fromLatin1(kFairTurnsSetting),
+                    m_fairTurns->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!m_store->commit(currentRows(), settings))
         app::showFailure(m_store->errorMessage(), QStringLiteral("データエラー"));
     m_store->close();
+}
+
+void RosterWindow::openClassBook()
+{
+    ClassBookWindow::Rows rows;
+    for (int row = 0; row < kRosterRows; ++row)
+        rows[std::size_t(row)] = {m_name[row]->text(), readingOf(row)};
+    auto* book = new ClassBookWindow(
+        *m_store, rows, [this](int row, const QString& reading) { setReading(row, reading); },
+        Module1::startDir, this);
+    book->setAttribute(Qt::WA_DeleteOnClose);
+    book->open();
 }
 
 void RosterWindow::finish()
@@ -333,6 +409,11 @@ void RosterWindow::finish()
 
 void RosterWindow::closeEvent(QCloseEvent* event)
 {
+    // Saved and about to hand over to the picker.
+    if (m_handOverTimer->isActive()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (m_closing)
         return;
@@ -355,6 +436,20 @@ void RosterWindow::acceptRoster()
     untickIncompleteRows();
     const bool noVoice = m_noVoice->isChecked();
 
+    FairTurns::Draw draw;
+    if (m_fairTurns->isChecked()) {
+        QList<RosterPerson> ticked;
+        for (int row = 0; row < kRosterRows; ++row) {
+            if (m_include[row]->isChecked())
+                ticked.append({row, m_name[row]->text()});
+        }
+        const FairTurns turns(m_store->rounds(),
+                              m_store->settings().value(QString::fromLatin1(kCycleStartSetting)).toLongLong());
+        draw = turns.draw(ticked);
+        for (const int row : draw.resting)
+            m_include[row]->setChecked(false);
+    }
+
     Module1::ParticipantList& list = Module1::Participants;
     list.count = 0;
     for (int row = 0; row < kRosterRows; ++row) {
@@ -362,6 +457,8 @@ void RosterWindow::acceptRoster()
             continue;
         list.names[list.count] = m_name[row]->text();
         list.pictures[list.count] = m_photo[row]->text();
+        list.readings[list.count] = readingOf(row);
+        list.rows[list.count] = std::int16_t(row);
         ++list.count;
     }
     if (list.count < kMinParticipants) {
@@ -369,10 +466,29 @@ void RosterWindow::acceptRoster()
         return;
     }
 
-    saveAndCloseStore();
+    StoreSettings settings;
+    if (draw.newCycle)
+        settings.insert(QString::fromLatin1(kCycleStartSetting),
+                        QString::number(FairTurns::cycleStartAfter(m_store->rounds())));
+    saveAndCloseStore(settings);
     m_closing = true;
+    m_voicedPicker = !noVoice;
+    if ((draw.resting.isEmpty() && !draw.newCycle) || m_handOverPauseMs <= 0) {
+        handOver();
+        return;
+    }
+    // The ticks fair turns took away, or the note of a new cycle, stay in
+    // view for a moment; the window takes no more input meanwhile.
+    m_newCycleNote->setVisible(draw.newCycle);
+    m_newCycleNote->raise();
+    setEnabled(false);
+    m_handOverTimer->start(m_handOverPauseMs);
+}
+
+void RosterWindow::handOver()
+{
     close();
-    m_openPicker(!noVoice);
+    m_openPicker(m_voicedPicker);
 }
 
 }  // namespace roster
