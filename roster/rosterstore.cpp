@@ -457,43 +457,8 @@ bool RosterStore::recordRound(const picker::RoundRecord& round)
     const bool opened = !m_open;
     if (opened && !open())
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    QSqlError error;
     std::int64_t id = 0;
-    if (!db.transaction()) {
-        error = db.lastError();
-    } else {
-        error = addMissingTables();
-        const StoreTable& table = roundsTable();
-        const QStringList columns = table.columnNames().mid(1);  // the id is SQLite's to give
-        QStringList quotedColumns;
-        for (const QString& column : columns)
-            quotedColumns << quotedIdentifier(column);
-        QSqlQuery insert(db);
-        if (!error.isValid()
-            && !insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(quotedIdentifier(table.name), quotedColumns.join(u", "),
-                                        QStringList(columns.size(), QStringLiteral("?")).join(u", "))))
-            error = insert.lastError();
-        if (!error.isValid()) {
-            insert.addBindValue(round.playedAt.toString(Qt::ISODate));
-            // Rows are kept as numbered on the screen, 1..41.
-            for (const picker::RoundCandidate& candidate : round.candidates) {
-                insert.addBindValue(candidate.name);
-                insert.addBindValue(candidate.row + 1);
-            }
-            insert.addBindValue(round.winningLane);
-            insert.addBindValue(round.winner().name);
-            insert.addBindValue(round.winner().row + 1);
-            if (!insert.exec())
-                error = insert.lastError();
-            id = insert.lastInsertId().toLongLong();
-        }
-        if (!error.isValid() && !db.commit())
-            error = db.lastError();
-        if (error.isValid())
-            db.rollback();
-    }
+    const QSqlError error = insertRound(round, id);
     if (opened)
         close();
     if (error.isValid())
@@ -502,6 +467,44 @@ bool RosterStore::recordRound(const picker::RoundRecord& round)
     stored.id = id;
     m_rounds.append(stored);
     return true;
+}
+
+QSqlError RosterStore::insertRound(const picker::RoundRecord& round, std::int64_t& id)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        return db.lastError();
+    QSqlError error = addMissingTables();
+    const StoreTable& table = roundsTable();
+    const QStringList columns = table.columnNames().mid(1);  // the id is SQLite's to give
+    QStringList quotedColumns;
+    for (const QString& column : columns)
+        quotedColumns << quotedIdentifier(column);
+    QSqlQuery insert(db);
+    if (!error.isValid()
+        && !insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quotedIdentifier(table.name), quotedColumns.join(u", "),
+                                    QStringList(columns.size(), QStringLiteral("?")).join(u", "))))
+        error = insert.lastError();
+    if (!error.isValid()) {
+        insert.addBindValue(round.playedAt.toString(Qt::ISODate));
+        // Rows are kept as numbered on the screen, 1..41.
+        for (const picker::RoundCandidate& candidate : round.candidates) {
+            insert.addBindValue(candidate.name);
+            insert.addBindValue(candidate.row + 1);
+        }
+        insert.addBindValue(round.winningLane);
+        insert.addBindValue(round.winner().name);
+        insert.addBindValue(round.winner().row + 1);
+        if (!insert.exec())
+            error = insert.lastError();
+        id = insert.lastInsertId().toLongLong();
+    }
+    if (!error.isValid() && !db.commit())
+        error = db.lastError();
+    if (error.isValid())
+        db.rollback();
+    return error;
 }
 
 void RosterStore::close()

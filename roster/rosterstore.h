@@ -85,6 +85,7 @@ private:
     bool checkSchema();
     bool hasTable(const StoreTable& table, bool& present);
     QSqlError addMissingTables();  // invalid when every table is there
+    QSqlError insertRound(const picker::RoundRecord& round, std::int64_t& id);  // in its own transaction
     bool readRounds();
     bool readSettings();
     bool writeSettings(const StoreSettings& settings);

@@ -230,11 +230,17 @@ void RosterWindow::buildControls()
     m_newCycleNote->setAutoFillBackground(true);
     QPalette cyclePalette = m_newCycleNote->palette();
     cyclePalette.setColor(QPalette::Window, kNoteBackground);
-    // Readable while the rest of the window waits, disabled, for the picker.
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        cyclePalette.setColor(group, QPalette::WindowText, Qt::black);
     m_newCycleNote->setPalette(cyclePalette);
     m_newCycleNote->hide();
+
+    // A clear pane over the whole window that takes every click and key while
+    // it waits to hand over, leaving the rows as readable as before.
+    m_inputBlocker = new QWidget(this);
+    m_inputBlocker->setObjectName(QStringLiteral("inputBlocker"));
+    m_inputBlocker->setGeometry(rect());
+    m_inputBlocker->setFocusPolicy(Qt::StrongFocus);
+    m_inputBlocker->installEventFilter(this);
+    m_inputBlocker->hide();
 
     m_handOverTimer = new QTimer(this);
     m_handOverTimer->setObjectName(QStringLiteral("handOverTimer"));
@@ -287,6 +293,8 @@ void RosterWindow::showEvent(QShowEvent* event)
 
 bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_inputBlocker)
+        return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (event->type() == QEvent::FocusOut) {
         // Focus leaving the window (another application, a menu) is not the
         // name box losing it within the window.
@@ -479,9 +487,11 @@ void RosterWindow::acceptRoster()
     }
     // The ticks fair turns took away, or the note of a new cycle, stay in
     // view for a moment; the window takes no more input meanwhile.
+    m_inputBlocker->show();
+    m_inputBlocker->raise();
+    m_inputBlocker->setFocus();
     m_newCycleNote->setVisible(draw.newCycle);
     m_newCycleNote->raise();
-    setEnabled(false);
     m_handOverTimer->start(m_handOverPauseMs);
 }
 

@@ -101,6 +101,7 @@ private:
     QCheckBox* m_fairTurns = nullptr;
     QLabel* m_newCycleNote = nullptr;
     QTimer* m_handOverTimer = nullptr;
+    QWidget* m_inputBlocker = nullptr;
     std::array<QString, kRosterRows> m_reading;
     std::array<QString, kRosterRows> m_readingName;  // the name each reading was given for
 
