@@ -154,14 +154,6 @@ void RosterWindow::buildControls()
     label(this, QStringLiteral("noVoiceLabel"), QStringLiteral("音声を入れない"),
           app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
 
-    m_classBookButton = place(new QPushButton(QStringLiteral("めいぼ"), this), QStringLiteral("classBook"),
-                              kClassBookX, kClassBookY, kClassBookW, kClassBookH);
-    m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
-    connect(m_classBookButton, &QPushButton::clicked, this, &RosterWindow::openClassBook);
-    m_fairTurns = place(new QCheckBox(QStringLiteral("当たった人は休む"), this), QStringLiteral("fairTurns"),
-                        kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
-    m_fairTurns->setFont(app::gothicFont(kLabelPt));
-
     QPalette notePalette = palette();
     notePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     for (const int shift : {0, kRightColumnShift}) {
@@ -222,6 +214,15 @@ void RosterWindow::buildControls()
         connect(button, &QPushButton::clicked, this, b.handler);
     }
 
+    // Made after the designed controls, so that Tab reaches them last.
+    m_classBookButton = place(new QPushButton(QStringLiteral("めいぼ"), this), QStringLiteral("classBook"),
+                              kClassBookX, kClassBookY, kClassBookW, kClassBookH);
+    m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
+    connect(m_classBookButton, &QPushButton::clicked, this, &RosterWindow::openClassBook);
+    m_fairTurns = place(new QCheckBox(QStringLiteral("当たった人は休む"), this), QStringLiteral("fairTurns"),
+                        kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
+    m_fairTurns->setFont(app::gothicFont(kLabelPt));
+
     m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QStringLiteral("全員が当たったので、最初からにします"),
                            app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
     m_newCycleNote->setAlignment(Qt::AlignCenter);
@@ -237,7 +238,6 @@ void RosterWindow::buildControls()
     // it waits to hand over, leaving the rows as readable as before.
     m_inputBlocker = new QWidget(this);
     m_inputBlocker->setObjectName(QStringLiteral("inputBlocker"));
-    m_inputBlocker->setGeometry(rect());
     m_inputBlocker->setFocusPolicy(Qt::StrongFocus);
     m_inputBlocker->installEventFilter(this);
     m_inputBlocker->hide();
@@ -487,6 +487,7 @@ void RosterWindow::acceptRoster()
     }
     // The ticks fair turns took away, or the note of a new cycle, stay in
     // view for a moment; the window takes no more input meanwhile.
+    m_inputBlocker->setGeometry(rect());
     m_inputBlocker->show();
     m_inputBlocker->raise();
     m_inputBlocker->setFocus();
