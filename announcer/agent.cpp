@@ -57,6 +57,7 @@ void AgentCharacter::voiceLoaded(std::shared_ptr<SpeechEngine> engine, bool load
 void AgentCharacter::moveTo(int x, int y) { m_queue.moveTo(QPoint(x, y)); }
 void AgentCharacter::show() { m_queue.show(); }
 void AgentCharacter::speak(const QString& text) { m_queue.speak(text); }
+void AgentCharacter::speak(const QString& shown, const SpokenText& spoken) { m_queue.speak(shown, spoken); }
 void AgentCharacter::hide() { m_queue.hide(); }
 
 void AgentCharacter::setStage(const QRect& stage, const QList<QRect>& keepClear)

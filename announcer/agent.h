@@ -39,6 +39,7 @@ public:
     void moveTo(int x, int y) override;
     void show() override;
     void speak(const QString& text) override;
+    void speak(const QString& shown, const SpokenText& spoken) override;
     void hide() override;
     void setStage(const QRect& stage, const QList<QRect>& keepClear) override;
 

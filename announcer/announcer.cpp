@@ -44,6 +44,11 @@ public:
         if (m_character)
             m_character->speak(text);
     }
+    void speak(const QString& shown, const SpokenText& spoken) override
+    {
+        if (m_character)
+            m_character->speak(shown, spoken);
+    }
     void hide() override
     {
         if (m_character)

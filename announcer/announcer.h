@@ -2,6 +2,8 @@
 // The talking character of the voiced picker window. Every operation returns
 // at once; the character performs them one after another in the order given.
 
+#include "spokentext.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -20,6 +22,10 @@ public:
     virtual void moveTo(int x, int y) = 0;  // screen pixels
     virtual void show() = 0;
     virtual void speak(const QString& text) = 0;
+    // Shows `shown` in the balloon while the voice says `spoken`: a name
+    // written in kanji and said by its reading. A character without a voice
+    // of its own shows `shown` only.
+    virtual void speak(const QString& shown, const SpokenText& /*spoken*/) { speak(shown); }
     virtual void hide() = 0;
     // Where the character and its balloon stand for the next announcement:
     // inside `stage` where they fit (screen pixels), the balloon never over

@@ -17,10 +17,14 @@ RequestQueue::~RequestQueue()
         m_speaker.stop();
 }
 
-void RequestQueue::moveTo(QPoint screenPixels) { enqueue({Request::Kind::Move, screenPixels, {}}); }
-void RequestQueue::show() { enqueue({Request::Kind::Show, {}, {}}); }
-void RequestQueue::speak(const QString& text) { enqueue({Request::Kind::Speak, {}, text}); }
-void RequestQueue::hide() { enqueue({Request::Kind::Hide, {}, {}}); }
+void RequestQueue::moveTo(QPoint screenPixels) { enqueue({Request::Kind::Move, screenPixels, {}, {}}); }
+void RequestQueue::show() { enqueue({Request::Kind::Show, {}, {}, {}}); }
+void RequestQueue::speak(const QString& text) { speak(text, SpokenText(text)); }
+void RequestQueue::speak(const QString& shown, const SpokenText& spoken)
+{
+    enqueue({Request::Kind::Speak, {}, shown, spoken});
+}
+void RequestQueue::hide() { enqueue({Request::Kind::Hide, {}, {}, {}}); }
 
 void RequestQueue::enqueue(Request request)
 {
@@ -64,7 +68,7 @@ void RequestQueue::run(const Request& request)
             m_stage.appear();
             break;
         case Request::Kind::Speak:
-            if (m_speaker.start(request.text)) {
+            if (m_speaker.start(request.spoken)) {
                 m_speaking = true;
                 m_stage.startTalking(request.text);
             }

@@ -25,6 +25,8 @@ public:
     void moveTo(QPoint screenPixels);
     void show();
     void speak(const QString& text);
+    // Shows `shown` in the balloon while the voice says `spoken`.
+    void speak(const QString& shown, const SpokenText& spoken);
     void hide();
 
     // Ends a speech that has finished and runs the requests after it, up to
@@ -38,6 +40,7 @@ private:
         enum class Kind { Move, Show, Speak, Hide } kind;
         QPoint point;
         QString text;
+        SpokenText spoken;
     };
 
     void enqueue(Request request);

@@ -206,16 +206,29 @@ int SpeechEngine::sampleRate() const
     return m_sampleRate;
 }
 
-QString SpeechEngine::reading(const QString& text)
+QString SpeechEngine::reading(const SpokenText& text)
 {
     std::lock_guard lock(m_mutex);
     return readingLocked(text);
 }
 
-QString SpeechEngine::readingLocked(const QString& text)
+QString SpeechEngine::readingLocked(const SpokenText& text)
 {
     if (!m_tagger)
         return {};
+    QString out;
+    for (const SpokenText::Part& part : text.parts()) {
+        if (part.asGiven)  // family and given name apart, as in the engine's own readings
+            out += toHiragana(part.text).replace(QChar(0x3000), QChar(u' '));
+        else
+            out += readWritten(part.text);
+    }
+    return out;
+}
+
+// Called with m_mutex held and the tagger loaded.
+QString SpeechEngine::readWritten(const QString& text)
+{
     const QByteArray utf8 = text.toUtf8();
     QString out;
     for (const mecab_node_t* node = mecab_sparse_tonode2(m_tagger->mecab, utf8.constData(),
@@ -241,7 +254,7 @@ QString SpeechEngine::readingLocked(const QString& text)
     return toHiragana(out);
 }
 
-std::vector<std::int16_t> SpeechEngine::synthesize(const QString& text)
+std::vector<std::int16_t> SpeechEngine::synthesize(const SpokenText& text)
 {
     std::lock_guard lock(m_mutex);
     std::vector<std::int16_t> samples;

@@ -7,6 +7,8 @@
 // calls are serialised. espeak-ng itself is process-wide and is initialised
 // once, whatever the number of engines.
 
+#include "spokentext.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -32,16 +34,18 @@ public:
     QString errorMessage() const;
 
     // The text in hiragana as it is pronounced (は as わ, 田中 as たなか), with
-    // "、" and "。" where the text pauses. Empty when the engine is not loaded.
-    QString reading(const QString& text);
+    // "、" and "。" where the text pauses; kana given to say as they are come
+    // through unchanged, in hiragana. Empty when the engine is not loaded.
+    QString reading(const SpokenText& text);
 
     // The spoken text as mono signed 16-bit samples at sampleRate() Hz; empty
     // when nothing could be said.
-    std::vector<std::int16_t> synthesize(const QString& text);
+    std::vector<std::int16_t> synthesize(const SpokenText& text);
     int sampleRate() const;  // Hz, 0 before load
 
 private:
-    QString readingLocked(const QString& text);
+    QString readingLocked(const SpokenText& text);
+    QString readWritten(const QString& text);
 
     mutable std::mutex m_mutex;
     QString m_dictionaryDir;

@@ -39,11 +39,11 @@ void VoiceSpeaker::useNoVoice()
     m_mode = Mode::Silent;
 }
 
-bool VoiceSpeaker::start(const QString& text)
+bool VoiceSpeaker::start(const SpokenText& text)
 {
     stop();
     if (m_mode == Mode::Silent) {
-        m_silentUntil = m_clock() + silentDurationMs(text);
+        m_silentUntil = m_clock() + silentDurationMs(text.text());
         return true;
     }
     if (m_mode != Mode::Voice)

@@ -33,7 +33,7 @@ public:
     bool hasVoice() const { return m_mode == Mode::Voice; }
 
     bool isReady() const override { return m_mode != Mode::Preparing; }
-    bool start(const QString& text) override;
+    bool start(const SpokenText& text) override;
     bool isSpeaking() const override;
     void stop() override;
 

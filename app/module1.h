@@ -13,6 +13,10 @@ constexpr int kMaxParticipants = 41;
 struct ParticipantList {
     std::array<QString, kMaxParticipants> names;
     std::array<QString, kMaxParticipants> pictures;
+    // The reading the character says in place of its guess at the name, in
+    // hiragana; empty when the roster gives none.
+    std::array<QString, kMaxParticipants> readings;
+    std::array<std::int16_t, kMaxParticipants> rows{};  // roster row 0..40 of each entry
     std::int16_t count = 0;   // entries 0..count-1 are valid
 };
 

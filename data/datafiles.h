@@ -7,7 +7,7 @@
 
 namespace data {
 
-// "erabota2006.mdb" with its two tables and no records; never replaces a file.
+// "erabota2006.mdb" with its tables and no records; never replaces a file.
 bool writeEmptyStore(const QString& path);
 
 // hito\oto1.mid (reels) and hito\oto2.mid (race), composed here.

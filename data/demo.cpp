@@ -21,6 +21,7 @@ constexpr int kPortraitPixels = 480;
 
 struct SamplePerson {
     const char* name;
+    const char* reading;
     const char* file;
     QRgb background;
     QRgb hair;
@@ -28,14 +29,16 @@ struct SamplePerson {
     bool longHair;
 };
 
-// Japanese sample names, some in kanji so that the announcer's readings are exercised.
+// Japanese sample names, some in kanji so that the announcer's readings are
+// exercised, each with its reading. MeCab reads 陽翔 as ひしょう: without the
+// reading the announcer would get that one wrong.
 const SamplePerson kSamplePeople[] = {
-    {"田中　花子", "tanaka.jpg", 0xffffd6e0, 0xff3a2418, 0xffe0457b, true},
-    {"山田　太郎", "yamada.jpg", 0xffd6ecff, 0xff1e1e1e, 0xff2f6fd0, false},
-    {"佐藤　さくら", "sato.jpg", 0xfffff3c4, 0xff8a4b22, 0xfff0a020, true},
-    {"鈴木　けんた", "suzuki.jpg", 0xffd9f5d6, 0xff2b1a10, 0xff2e9e4a, false},
-    {"高橋　ゆい", "takahashi.jpg", 0xffeadcff, 0xff5a3a8a, 0xff8a4fd0, true},
-    {"伊藤　そうた", "ito.jpg", 0xffffe1cc, 0xff4a2c16, 0xffe06a2a, false},
+    {"田中　花子", "たなか　はなこ", "tanaka.jpg", 0xffffd6e0, 0xff3a2418, 0xffe0457b, true},
+    {"山田　太郎", "やまだ　たろう", "yamada.jpg", 0xffd6ecff, 0xff1e1e1e, 0xff2f6fd0, false},
+    {"佐藤　さくら", "さとう　さくら", "sato.jpg", 0xfffff3c4, 0xff8a4b22, 0xfff0a020, true},
+    {"鈴木　けんた", "すずき　けんた", "suzuki.jpg", 0xffd9f5d6, 0xff2b1a10, 0xff2e9e4a, false},
+    {"高橋　ゆい", "たかはし　ゆい", "takahashi.jpg", 0xffeadcff, 0xff5a3a8a, 0xff8a4fd0, true},
+    {"伊藤　陽翔", "いとう　はると", "ito.jpg", 0xffffe1cc, 0xff4a2c16, 0xffe06a2a, false},
 };
 
 // A friendly cartoon face: our own drawing, no real person.
@@ -124,16 +127,18 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
                     .arg(roster::quotedIdentifier(table.name), quotedColumns.join(u','),
                          QStringList(columns.size(), QStringLiteral("?")).join(u','));
             };
-            QSqlQuery names(db), pictures(db);
+            QSqlQuery names(db), pictures(db), readings(db);
             ok = db.transaction() && names.prepare(insertStatement(roster::namesTable()))
-                 && pictures.prepare(insertStatement(roster::picturesTable()));
+                 && pictures.prepare(insertStatement(roster::picturesTable()))
+                 && readings.prepare(insertStatement(roster::readingsTable()));
             if (ok) {
                 for (const SamplePerson& person : kSamplePeople) {
                     names.addBindValue(QString::fromUtf8(person.name));
                     // Relative to the working folder, so the folder can be moved.
                     pictures.addBindValue(QStringLiteral("photos\\") + QLatin1String(person.file));
+                    readings.addBindValue(QString::fromUtf8(person.reading));
                 }
-                ok = names.exec() && pictures.exec() && db.commit();
+                ok = names.exec() && pictures.exec() && readings.exec() && db.commit();
             }
             if (!ok)
                 std::fprintf(stderr, "erabota-makedata: cannot fill %s: %s\n", qUtf8Printable(store),

@@ -169,6 +169,11 @@ void PickerWindow::setRandomSource(std::unique_ptr<RandomSource> random)
     m_random = std::move(random);
 }
 
+void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
+{
+    m_recorder = std::move(recorder);
+}
+
 void PickerWindow::buildControls()
 {
     const auto makeShape = [this](const char* name, const QRect& place) {
@@ -444,10 +449,14 @@ void PickerWindow::prepareRace()
         setButtonColour(m_raceButton, kLightRed);
     });
     if (m_voiced) {
-        QStringList introduction;
-        for (int lane = 0; lane < kLanes; ++lane)
-            introduction << kColourWords[lane] + Module1::Participants.names.at(m_reels.kazu(lane))
-                                + QStringLiteral("さんです。");
+        QList<Announcement> introduction;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const QString& name = Module1::Participants.names.at(m_reels.kazu(lane));
+            const QString ending = QStringLiteral("さんです。");
+            introduction.append({kColourWords[lane] + name + ending,
+                                 announcer::SpokenText(kColourWords[lane]) + spokenName(lane)
+                                     + announcer::SpokenText(ending)});
+        }
         announce(kIntroductionDxTwips, introduction, {m_raceButton, m_quitButton});
     }
 }
@@ -520,12 +529,40 @@ void PickerWindow::finish(int lane)
     const QString& name = Module1::Participants.names.at(m_reels.kazu(lane));
     tryStep([this] { m_winnerLabel->show(); });
     tryStep([this, &name] { m_winnerLabel->setText(name + QStringLiteral(" さん")); });
-    if (m_voiced)
-        announce(kWinnerDxTwips, {name + QStringLiteral("さんに、きまりました")},
+    if (m_voiced) {
+        const QString ending = QStringLiteral("さんに、きまりました");
+        announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
                  {m_winnerLabel, m_winnerFrame, m_quitButton});
+    }
+    // Written once the winner is on the screen, in a transaction of its own.
+    tryStep([this, lane] { recordRound(lane); });
 }
 
-void PickerWindow::announce(double dxTwips, const QStringList& texts,
+void PickerWindow::recordRound(int winningLane)
+{
+    if (!m_recorder)
+        return;
+    RoundRecord round;
+    round.playedAt = QDateTime::currentDateTime();
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const std::size_t participant = std::size_t(m_reels.kazu(lane));
+        round.candidates[lane] = {Module1::Participants.names.at(participant),
+                                  Module1::Participants.rows.at(participant)};
+    }
+    round.winningLane = winningLane + 1;
+    m_recorder->record(round);
+}
+
+announcer::SpokenText PickerWindow::spokenName(int lane) const
+{
+    const std::size_t participant = std::size_t(m_reels.kazu(lane));
+    const QString& reading = Module1::Participants.readings.at(participant);
+    if (!reading.isEmpty())
+        return announcer::SpokenText().say(reading);
+    return announcer::SpokenText(Module1::Participants.names.at(participant));
+}
+
+void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcements,
                             const QList<const QWidget*>& keepClear)
 {
     if (!m_announcer)
@@ -541,8 +578,8 @@ void PickerWindow::announce(double dxTwips, const QStringList& texts,
         m_announcer->moveTo(at.x(), at.y());
     });
     tryStep([this] { m_announcer->show(); });
-    for (const QString& text : texts)
-        tryStep([this, &text] { m_announcer->speak(text); });
+    for (const Announcement& announcement : announcements)
+        tryStep([this, &announcement] { m_announcer->speak(announcement.shown, announcement.spoken); });
     tryStep([this] { m_announcer->hide(); });
 }
 
@@ -623,9 +660,10 @@ void PickerWindow::closeEvent(QCloseEvent* event)
     quit();
 }
 
-PickerWindow* showPicker(bool voiced)
+PickerWindow* showPicker(bool voiced, std::unique_ptr<RoundRecorder> recorder)
 {
     auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer());
+    window->setRoundRecorder(std::move(recorder));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -8,6 +8,7 @@
 #include "picker/gametimer.h"
 #include "picker/photocache.h"
 #include "picker/reels.h"
+#include "picker/roundrecorder.h"
 #include "picker/track.h"
 #include "sound/soundplayer.h"
 
@@ -52,6 +53,9 @@ public:
     // The race draws from this source from now on (the game's own mixes in the clock).
     void setRandomSource(std::unique_ptr<RandomSource> random);
 
+    // Each finished round goes to `recorder`; without one it is not kept.
+    void setRoundRecorder(std::unique_ptr<RoundRecorder> recorder);
+
     // "おわり": stop and close the music, then end the program.
     void quit();
 
@@ -86,6 +90,10 @@ private:
     void prepareRace();
     void startRace();
     void finish(int lane);
+    void recordRound(int winningLane);
+    // What the character says for the participant on `lane`: the roster's
+    // reading of the name when it has one, else the name for the engine to read.
+    announcer::SpokenText spokenName(int lane) const;
 
     GameTimer& reelTimer(int lane);
     void showReelButton(int lane);
@@ -101,7 +109,12 @@ private:
     // Says `texts` through the character from the announcement point `dxTwips`
     // right of the window, its balloon off the widgets in `keepClear` (what the
     // class must see, and the buttons the teacher may need to press).
-    void announce(double dxTwips, const QStringList& texts, const QList<const QWidget*>& keepClear);
+    struct Announcement {
+        QString shown;
+        announcer::SpokenText spoken;
+    };
+    void announce(double dxTwips, const QList<Announcement>& announcements,
+                  const QList<const QWidget*>& keepClear);
 
     bool m_voiced;
     sound::SoundPlayer& m_sound;
@@ -111,6 +124,7 @@ private:
     Reels m_reels;
     Track m_track;
     std::unique_ptr<RandomSource> m_random;
+    std::unique_ptr<RoundRecorder> m_recorder;
     PhotoCache m_photoCache;  // a child of the window, so tests can find it
     std::int16_t m_botan4 = 0;
 
@@ -136,7 +150,8 @@ private:
     QImage m_background;  // race track, already at the client size
 };
 
-// Creates, loads and shows the picker window modeless (voiced or silent).
-PickerWindow* showPicker(bool voiced);
+// Creates, loads and shows the picker window modeless (voiced or silent),
+// handing its finished round to `recorder` when one is given.
+PickerWindow* showPicker(bool voiced, std::unique_ptr<RoundRecorder> recorder = {});
 
 }  // namespace picker

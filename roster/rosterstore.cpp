@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -106,6 +107,13 @@ bool RosterStore::failSaving(const QSqlError& error)
                     .arg(causeOf(error)));
 }
 
+bool RosterStore::failWriting(const QString& what, const QSqlError& error)
+{
+    if (sqliteCode(error) == SQLITE_READONLY_DBMOVED || !QFileInfo::exists(m_filePath))
+        return fail(QStringLiteral("は、開いた後に消されたか、移されたか、置き換えられたため、%1ませんでした。").arg(what));
+    return fail(QStringLiteral("に、%1ませんでした（%2）。").arg(what, causeOf(error)));
+}
+
 bool RosterStore::checkFile()
 {
     const QFileInfo info(m_filePath);
@@ -180,12 +188,11 @@ bool RosterStore::readFirstRecord(const StoreTable& table, std::array<QString, k
     return true;
 }
 
-std::optional<RosterRows> RosterStore::load()
+bool RosterStore::open()
 {
     close();
-    m_error.clear();
     if (!checkFile())
-        return std::nullopt;
+        return false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(readWriteUri(m_filePath));
@@ -195,20 +202,96 @@ std::optional<RosterRows> RosterStore::load()
             fail(QStringLiteral("を開けません（%1）。").arg(causeOf(db.lastError())));
             db = QSqlDatabase();
             close();
-            return std::nullopt;
+            return false;
         }
     }
     m_open = true;
+    return true;
+}
+
+std::optional<RosterRows> RosterStore::load()
+{
+    m_error.clear();
+    m_rounds.clear();
+    m_settings.clear();
+    m_readingsRowid.reset();
+    if (!open())
+        return std::nullopt;
 
     // Each table's first record is shown as it is, even when the other
     // table has none yet; the missing one is written at the next commit.
     RosterRows rows;
+    bool hasReadings = false;
     if (!checkSchema() || !readFirstRecord(namesTable(), rows.names, m_namesRowid)
-        || !readFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)) {
+        || !readFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
+        || !hasTable(readingsTable(), hasReadings)
+        || (hasReadings && !readFirstRecord(readingsTable(), rows.readings, m_readingsRowid))
+        || !readRounds() || !readSettings()) {
         close();
         return std::nullopt;
     }
     return rows;
+}
+
+bool RosterStore::hasTable(const StoreTable& table, bool& present)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?")))
+        return failReading(query.lastError());
+    query.addBindValue(table.name);
+    if (!query.exec() || !query.next())
+        return failReading(query.lastError());
+    present = query.value(0).toInt() > 0;
+    return true;
+}
+
+bool RosterStore::readRounds()
+{
+    bool present = false;
+    if (!hasTable(roundsTable(), present))
+        return false;
+    if (!present)
+        return true;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id, played_at, red_name, red_row, yellow_name, yellow_row, "
+                                   "green_name, green_row, winning_lane FROM %1 ORDER BY id")
+                        .arg(quotedIdentifier(roundsTable().name))))
+        return failReading(query.lastError());
+    while (query.next()) {
+        picker::RoundRecord round;
+        round.id = query.value(0).toLongLong();
+        round.playedAt = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
+        for (int lane = 0; lane < picker::RoundRecord::kLanes; ++lane) {
+            // Stored as numbered on the screen, 1..41.
+            round.candidates[lane] = {query.value(2 + 2 * lane).toString(),
+                                      query.value(3 + 2 * lane).toInt() - 1};
+        }
+        round.winningLane = std::clamp(query.value(8).toInt(), 1, picker::RoundRecord::kLanes);
+        m_rounds.append(round);
+    }
+    if (query.lastError().isValid())
+        return failReading(query.lastError());
+    return true;
+}
+
+bool RosterStore::readSettings()
+{
+    bool present = false;
+    if (!hasTable(settingsTable(), present))
+        return false;
+    if (!present)
+        return true;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(quotedIdentifier(settingsTable().name))))
+        return failReading(query.lastError());
+    while (query.next())
+        m_settings.insert(query.value(0).toString(), query.value(1).toString());
+    if (query.lastError().isValid())
+        return failReading(query.lastError());
+    return true;
 }
 
 bool RosterStore::writeFirstRecord(const StoreTable& table,
@@ -246,7 +329,33 @@ bool RosterStore::writeFirstRecord(const StoreTable& table,
     return true;
 }
 
-bool RosterStore::commit(const RosterRows& rows)
+QSqlError RosterStore::addMissingTables()
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    for (const StoreTable& table : addedTables()) {
+        QSqlQuery query(db);
+        if (!query.exec(table.createIfMissingStatement()))
+            return query.lastError();
+    }
+    return {};
+}
+
+bool RosterStore::writeSettings(const StoreSettings& settings)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (?, ?)")
+                           .arg(quotedIdentifier(settingsTable().name))))
+        return failSaving(query.lastError());
+    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting) {
+        query.addBindValue(setting.key());
+        query.addBindValue(setting.value());
+        if (!query.exec())
+            return failSaving(query.lastError());
+    }
+    return true;
+}
+
+bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings)
 {
     m_error.clear();
     if (!m_open)
@@ -256,16 +365,112 @@ bool RosterStore::commit(const RosterRows& rows)
         return failSaving(db.lastError());
     const auto namesRowid = m_namesRowid;
     const auto picturesRowid = m_picturesRowid;
-    if (writeFirstRecord(namesTable(), rows.names, m_namesRowid)
-        && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)) {
-        if (db.commit())
+    const auto readingsRowid = m_readingsRowid;
+    // A store made before the class book gains its tables in the same
+    // transaction, so it is either as it was or whole.
+    if (const QSqlError error = addMissingTables(); error.isValid())
+        failSaving(error);
+    else if (writeFirstRecord(namesTable(), rows.names, m_namesRowid)
+             && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
+             && writeFirstRecord(readingsTable(), rows.readings, m_readingsRowid)
+             && writeSettings(settings)) {
+        if (db.commit()) {
+            m_settings.insert(settings);
             return true;
+        }
         failSaving(db.lastError());
     }
     db.rollback();
     m_namesRowid = namesRowid;
     m_picturesRowid = picturesRowid;
+    m_readingsRowid = readingsRowid;
     return false;
+}
+
+bool RosterStore::clearRounds()
+{
+    m_error.clear();
+    if (!m_open)
+        return fail(QStringLiteral("が開かれていないため、きろくを消せません。"));
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        return failWriting(QStringLiteral("きろくを消せ"), db.lastError());
+    QSqlError error = addMissingTables();
+    QSqlQuery query(db);
+    if (!error.isValid() && !query.exec(QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(roundsTable().name))))
+        error = query.lastError();
+    // The cycle started after a round that is no longer there.
+    if (!error.isValid()) {
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(quotedIdentifier(settingsTable().name)));
+        query.addBindValue(QString::fromLatin1(kCycleStartSetting));
+        if (!query.exec())
+            error = query.lastError();
+    }
+    if (!error.isValid() && !db.commit())
+        error = db.lastError();
+    if (error.isValid()) {
+        db.rollback();
+        return failWriting(QStringLiteral("きろくを消せ"), error);
+    }
+    m_rounds.clear();
+    m_settings.remove(QString::fromLatin1(kCycleStartSetting));
+    return true;
+}
+
+bool RosterStore::recordRound(const picker::RoundRecord& round)
+{
+    m_error.clear();
+    const bool opened = !m_open;
+    if (opened && !open())
+        return false;
+    std::int64_t id = 0;
+    const QSqlError error = insertRound(round, id);
+    if (opened)
+        close();
+    if (error.isValid())
+        return failWriting(QStringLiteral("この回のきろくを書き込め"), error);
+    picker::RoundRecord stored = round;
+    stored.id = id;
+    m_rounds.append(stored);
+    return true;
+}
+
+QSqlError RosterStore::insertRound(const picker::RoundRecord& round, std::int64_t& id)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        return db.lastError();
+    QSqlError error = addMissingTables();
+    const StoreTable& table = roundsTable();
+    const QStringList columns = table.columnNames().mid(1);  // the id is SQLite's to give
+    QStringList quotedColumns;
+    for (const QString& column : columns)
+        quotedColumns << quotedIdentifier(column);
+    QSqlQuery insert(db);
+    if (!error.isValid()
+        && !insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quotedIdentifier(table.name), quotedColumns.join(u", "),
+                                    QStringList(columns.size(), QStringLiteral("?")).join(u", "))))
+        error = insert.lastError();
+    if (!error.isValid()) {
+        insert.addBindValue(round.playedAt.toString(Qt::ISODate));
+        // Rows are kept as numbered on the screen, 1..41.
+        for (const picker::RoundCandidate& candidate : round.candidates) {
+            insert.addBindValue(candidate.name);
+            insert.addBindValue(candidate.row + 1);
+        }
+        insert.addBindValue(round.winningLane);
+        insert.addBindValue(round.winner().name);
+        insert.addBindValue(round.winner().row + 1);
+        if (!insert.exec())
+            error = insert.lastError();
+        id = insert.lastInsertId().toLongLong();
+    }
+    if (!error.isValid() && !db.commit())
+        error = db.lastError();
+    if (error.isValid())
+        db.rollback();
+    return error;
 }
 
 void RosterStore::close()

@@ -1,11 +1,17 @@
 #pragma once
 // The roster kept between runs: "erabota2006.mdb", a SQLite file with the
-// names table and the pictures table of storeschema.h. Only the first record
-// of each table is shown and written. The store never creates the file or
-// its tables, and writes nothing until a commit.
+// names table and the pictures table of storeschema.h, and the class book's
+// tables beside them: readings, rounds and settings. Only the first record
+// of each roster table is shown and written. The store never creates the
+// file; a store made before the class book gains its tables at the next
+// save or round. Nothing is written except by commit(), clearRounds() and
+// recordRound().
 
+#include "picker/roundrecord.h"
 #include "roster/storeschema.h"
 
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -18,9 +24,13 @@ namespace roster {
 struct RosterRows {
     std::array<QString, kRosterRows> names;     // row i is column hito(i+1)
     std::array<QString, kRosterRows> pictures;  // row i is column gazo(i+1)
+    std::array<QString, kRosterRows> readings;  // row i is column yomi(i+1); hiragana or empty
 
     bool operator==(const RosterRows&) const = default;
 };
+
+// The class's settings by key (kFairTurnsSetting, kCycleStartSetting).
+using StoreSettings = QMap<QString, QString>;
 
 class RosterStore {
 public:
@@ -30,19 +40,34 @@ public:
     RosterStore(const RosterStore&) = delete;
     RosterStore& operator=(const RosterStore&) = delete;
 
-    // Opens the file and reads the first record of each table (null fields
-    // read as empty; a table without a record reads as empty rows). Only
-    // reads: a missing, unreadable, read-only, damaged, locked or non-SQLite
-    // file, or a missing table or column, leaves the file as it was and
-    // returns nothing; errorMessage() then says what is wrong and names the
-    // file.
+    // Opens the file and reads the first record of each roster table (null
+    // fields read as empty; a table without a record reads as empty rows),
+    // and the rounds and settings, which a store without their tables has
+    // none of. Only reads: a missing, unreadable, read-only, damaged, locked
+    // or non-SQLite file, or a missing roster table or column, leaves the
+    // file as it was and returns nothing; errorMessage() then says what is
+    // wrong and names the file.
     std::optional<RosterRows> load();
 
-    // Writes both tables' first records in one transaction (a table without
-    // a record gets one), so an interrupted save leaves the previous roster.
-    // False when the save failed; errorMessage() then says why and what the
-    // file holds now.
-    bool commit(const RosterRows& rows);
+    // The rounds, oldest first, and the settings, as loaded and changed since.
+    const QList<picker::RoundRecord>& rounds() const { return m_rounds; }
+    const StoreSettings& settings() const { return m_settings; }
+
+    // Writes the roster tables' first records and `settings` (added to
+    // those kept, or replacing them by key) in one transaction, making the
+    // tables a store made before the class book lacks; an interrupted save
+    // leaves the previous store. False when the save failed; errorMessage()
+    // then says why and what the file holds now.
+    bool commit(const RosterRows& rows, const StoreSettings& settings = {});
+
+    // Forgets every round, and the start of the fair turns' cycle with them,
+    // in one transaction. False, with errorMessage(), when nothing changed.
+    bool clearRounds();
+
+    // Adds `round` in a transaction of its own, opening the file for just
+    // that when the store is not open. False, with errorMessage(), when the
+    // round is not kept.
+    bool recordRound(const picker::RoundRecord& round);
 
     // Releases the connection; load() may open it again.
     void close();
@@ -54,8 +79,16 @@ private:
     bool fail(const QString& what);
     bool failReading(const QSqlError& error);
     bool failSaving(const QSqlError& error);
+    bool failWriting(const QString& what, const QSqlError& error);
+    bool open();
     bool checkFile();
     bool checkSchema();
+    bool hasTable(const StoreTable& table, bool& present);
+    QSqlError addMissingTables();  // invalid when every table is there
+    QSqlError insertRound(const picker::RoundRecord& round, std::int64_t& id);  // in its own transaction
+    bool readRounds();
+    bool readSettings();
+    bool writeSettings(const StoreSettings& settings);
     bool readFirstRecord(const StoreTable& table, std::array<QString, kRosterRows>& values,
                          std::optional<std::int64_t>& rowid);
     bool writeFirstRecord(const StoreTable& table, const std::array<QString, kRosterRows>& values,
@@ -66,6 +99,9 @@ private:
     bool m_open = false;
     std::optional<std::int64_t> m_namesRowid;     // first record, once one exists
     std::optional<std::int64_t> m_picturesRowid;
+    std::optional<std::int64_t> m_readingsRowid;
+    QList<picker::RoundRecord> m_rounds;
+    StoreSettings m_settings;
     QString m_error;
 };
 

@@ -6,9 +6,12 @@
 #include "app/module1.h"
 #include "app/twips.h"
 #include "picker/pickerwindow.h"
+#include "roster/classbookwindow.h"
+#include "roster/fairturns.h"
 #include "roster/namecleaner.h"
 #include "roster/storebackup.h"
 #include "roster/phototakeindialog.h"
+#include "roster/storeroundrecorder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -57,6 +60,19 @@ constexpr double kNotePt = 9.75;
 constexpr double kBottomButtonPt = 11.25;
 
 constexpr int kMinParticipants = 3;
+
+// The class book's controls, in the band between the title and the
+// no-voice box (x 4920..8400, y 360..840), and the note of a new cycle,
+// shown over the rows for the moment before the picker opens; twips.
+constexpr int kClassBookX = 4920, kClassBookY = 420, kClassBookW = 1080, kClassBookH = 360;
+constexpr int kFairTurnsX = 6120, kFairTurnsY = 450, kFairTurnsW = 2280, kFairTurnsH = 300;
+constexpr int kNoteX = 3022, kNoteY = 4080, kNoteW = 8400, kNoteH = 900;
+constexpr double kNotePtSize = 16;  // points
+const QColor kNoteBackground(255, 255, 192);
+
+// How long the ticks changed by fair turns stay in view before the picker
+// opens, in milliseconds.
+constexpr int kHandOverPauseMs = 2500;
 
 const QString kInputErrorTitle = QStringLiteral("入力エラー");
 const QString kDataErrorTitle = QStringLiteral("データエラー");
@@ -130,9 +146,12 @@ QString choosePhotoFile(QWidget* parent, const QString& lastFile)
 RosterWindow::RosterWindow(PickerOpener openPicker, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_openPicker(openPicker ? std::move(openPicker)
-                              : PickerOpener([](bool voiced) { picker::showPicker(voiced); })),
-      m_choosePhoto(choosePhotoFile),
-      m_askClassName(askClassName)
+                              : PickerOpener([](bool voiced) {
+                                    picker::showPicker(voiced, std::make_unique<StoreRoundRecorder>(
+                                                                   Module1::startDir));
+                                })),
+      m_choosePhoto(choosePhotoFile), m_askClassName(askClassName),
+      m_handOverPauseMs(kHandOverPauseMs)
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowTitle(QStringLiteral("人の登録"));
@@ -217,6 +236,39 @@ void RosterWindow::buildControls()
         button->setFont(app::gothicFont(kBottomButtonPt));
         connect(button, &QPushButton::clicked, this, b.handler);
     }
+
+    // Made after the designed controls, so that Tab reaches them last.
+    m_classBookButton = place(new QPushButton(QStringLiteral("めいぼ"), this), QStringLiteral("classBook"),
+                              kClassBookX, kClassBookY, kClassBookW, kClassBookH);
+    m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
+    connect(m_classBookButton, &QPushButton::clicked, this, &RosterWindow::openClassBook);
+    m_fairTurns = place(new QCheckBox(QStringLiteral("当たった人は休む"), this), QStringLiteral("fairTurns"),
+                        kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
+    m_fairTurns->setFont(app::gothicFont(kLabelPt));
+
+    m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QStringLiteral("全員が当たったので、最初からにします"),
+                           app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
+    m_newCycleNote->setAlignment(Qt::AlignCenter);
+    m_newCycleNote->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_newCycleNote->setLineWidth(2);
+    m_newCycleNote->setAutoFillBackground(true);
+    QPalette cyclePalette = m_newCycleNote->palette();
+    cyclePalette.setColor(QPalette::Window, kNoteBackground);
+    m_newCycleNote->setPalette(cyclePalette);
+    m_newCycleNote->hide();
+
+    // A clear pane over the whole window that takes every click and key while
+    // it waits to hand over, leaving the rows as readable as before.
+    m_inputBlocker = new QWidget(this);
+    m_inputBlocker->setObjectName(QStringLiteral("inputBlocker"));
+    m_inputBlocker->setFocusPolicy(Qt::StrongFocus);
+    m_inputBlocker->installEventFilter(this);
+    m_inputBlocker->hide();
+
+    m_handOverTimer = new QTimer(this);
+    m_handOverTimer->setObjectName(QStringLiteral("handOverTimer"));
+    m_handOverTimer->setSingleShot(true);
+    connect(m_handOverTimer, &QTimer::timeout, this, &RosterWindow::handOver);
 }
 
 void RosterWindow::load()
@@ -239,7 +291,10 @@ void RosterWindow::showRows(const RosterRows& rows)
     for (int row = 0; row < kRosterRows; ++row) {
         m_name[row]->setText(rows.names[row]);
         m_photo[row]->setText(rows.pictures[row]);
+        m_reading[row] = rows.readings[row];
+        m_readingName[row] = rows.names[row];
     }
+    m_fairTurns->setChecked(m_store->settings().value(QString::fromLatin1(kFairTurnsSetting)) == u"1");
 }
 
 void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current)
@@ -307,10 +362,8 @@ bool RosterWindow::switchClass(const QString& name)
         app::showError(next->errorMessage(), kDataErrorTitle);
         return false;
     }
-    if (!m_store->commit(currentRows())) {
-        app::showFailure(m_store->errorMessage(), kDataErrorTitle);
+    if (!commitRoster())
         return false;
-    }
     m_store->close();
     m_store = std::move(next);
     QDir::setCurrent(folder);
@@ -347,6 +400,8 @@ void RosterWindow::showEvent(QShowEvent* event)
 
 bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_inputBlocker)
+        return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (event->type() == QEvent::FocusOut) {
         // Focus leaving the window (another application, a menu) is not the
         // name box losing it within the window.
@@ -414,8 +469,20 @@ void RosterWindow::clearAll()
         m_include[row]->setChecked(false);
         m_name[row]->clear();
         m_photo[row]->clear();
+        m_reading[row].clear();
     }
     m_cleared = true;
+}
+
+QString RosterWindow::readingOf(int row) const
+{
+    return m_name[row]->text() == m_readingName[row] ? m_reading[row] : QString();
+}
+
+void RosterWindow::setReading(int row, const QString& reading)
+{
+    m_reading[row] = reading;
+    m_readingName[row] = m_name[row]->text();
 }
 
 RosterRows RosterWindow::currentRows() const
@@ -424,20 +491,46 @@ RosterRows RosterWindow::currentRows() const
     for (int row = 0; row < kRosterRows; ++row) {
         rows.names[row] = m_name[row]->text();
         rows.pictures[row] = m_photo[row]->text();
+        rows.readings[row] = readingOf(row);
     }
     return rows;
 }
 
-void RosterWindow::saveAndCloseStore()
+bool RosterWindow::commitRoster(StoreSettings settings)
 {
+    settings.insert(QString::fromLatin1(kFairTurnsSetting),
+                    m_fairTurns->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     // A cleared roster replaces the saved one only once a copy of that is kept.
     QString backupError;
-    if (m_cleared && !backupStore(m_store->filePath(), &backupError))
+    if (m_cleared && !backupStore(m_store->filePath(), &backupError)) {
         app::showFailure(backupError + QStringLiteral("\nクリアーした名簿は保存しませんでした。"),
                          QStringLiteral("データエラー"));
-    else if (!m_store->commit(currentRows()))
+        return false;
+    }
+    if (!m_store->commit(currentRows(), settings)) {
         app::showFailure(m_store->errorMessage(), QStringLiteral("データエラー"));
+        return false;
+    }
+    m_cleared = false;
+    return true;
+}
+
+void RosterWindow::saveAndCloseStore(StoreSettings settings)
+{
+    commitRoster(std::move(settings));
     m_store->close();
+}
+
+void RosterWindow::openClassBook()
+{
+    ClassBookWindow::Rows rows;
+    for (int row = 0; row < kRosterRows; ++row)
+        rows[std::size_t(row)] = {m_name[row]->text(), readingOf(row)};
+    auto* book = new ClassBookWindow(
+        *m_store, rows, [this](int row, const QString& reading) { setReading(row, reading); },
+        Module1::startDir, this);
+    book->setAttribute(Qt::WA_DeleteOnClose);
+    book->open();
 }
 
 void RosterWindow::finish()
@@ -450,6 +543,11 @@ void RosterWindow::finish()
 
 void RosterWindow::closeEvent(QCloseEvent* event)
 {
+    // Saved and about to hand over to the picker.
+    if (m_handOverTimer->isActive()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (m_closing)
         return;
@@ -472,6 +570,20 @@ void RosterWindow::acceptRoster()
     untickIncompleteRows();
     const bool noVoice = m_noVoice->isChecked();
 
+    FairTurns::Draw draw;
+    if (m_fairTurns->isChecked()) {
+        QList<RosterPerson> ticked;
+        for (int row = 0; row < kRosterRows; ++row) {
+            if (m_include[row]->isChecked())
+                ticked.append({row, m_name[row]->text()});
+        }
+        const FairTurns turns(m_store->rounds(),
+                              m_store->settings().value(QString::fromLatin1(kCycleStartSetting)).toLongLong());
+        draw = turns.draw(ticked);
+        for (const int row : draw.resting)
+            m_include[row]->setChecked(false);
+    }
+
     Module1::ParticipantList& list = Module1::Participants;
     list.count = 0;
     for (int row = 0; row < kRosterRows; ++row) {
@@ -479,6 +591,8 @@ void RosterWindow::acceptRoster()
             continue;
         list.names[list.count] = m_name[row]->text();
         list.pictures[list.count] = m_photo[row]->text();
+        list.readings[list.count] = readingOf(row);
+        list.rows[list.count] = std::int16_t(row);
         ++list.count;
     }
     if (list.count < kMinParticipants) {
@@ -486,10 +600,32 @@ void RosterWindow::acceptRoster()
         return;
     }
 
-    saveAndCloseStore();
+    StoreSettings settings;
+    if (draw.newCycle)
+        settings.insert(QString::fromLatin1(kCycleStartSetting),
+                        QString::number(FairTurns::cycleStartAfter(m_store->rounds())));
+    saveAndCloseStore(settings);
     m_closing = true;
+    m_voicedPicker = !noVoice;
+    if ((draw.resting.isEmpty() && !draw.newCycle) || m_handOverPauseMs <= 0) {
+        handOver();
+        return;
+    }
+    // The ticks fair turns took away, or the note of a new cycle, stay in
+    // view for a moment; the window takes no more input meanwhile.
+    m_inputBlocker->setGeometry(rect());
+    m_inputBlocker->show();
+    m_inputBlocker->raise();
+    m_inputBlocker->setFocus();
+    m_newCycleNote->setVisible(draw.newCycle);
+    m_newCycleNote->raise();
+    m_handOverTimer->start(m_handOverPauseMs);
+}
+
+void RosterWindow::handOver()
+{
     close();
-    m_openPicker(!noVoice);
+    m_openPicker(m_voicedPicker);
 }
 
 }  // namespace roster

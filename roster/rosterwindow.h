@@ -3,6 +3,9 @@
 // photo files is kept and the people present are ticked. "これでＯＫ" turns
 // the ticked rows into Module1::Participants and opens the picker window;
 // "おわり" (or a close request from the window manager) saves and ends.
+// "めいぼ" opens the class book, where each name's reading is given; with
+// "当たった人は休む" ticked, "これでＯＫ" leaves out who has won in the
+// current cycle of fair turns.
 
 #include "roster/rosterstore.h"
 
@@ -15,8 +18,10 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace app {
 class ClassFolders;
@@ -52,7 +57,8 @@ public:
     // centres the window and reads the store there. A store that cannot be
     // used is reported and ends the program, with the failure status, before
     // the window is shown.
-    // An empty `openPicker` means the real picker window.
+    // An empty `openPicker` means the real picker window, which keeps its
+    // round in the store.
     explicit RosterWindow(PickerOpener openPicker = {}, QWidget* parent = nullptr);
     ~RosterWindow() override;
 
@@ -63,6 +69,11 @@ public:
     // window): the caption names the class, and the "クラス" control switches
     // to another class or makes a new one.
     void useClasses(app::ClassFolders* classes, const QString& current);
+
+    // How long "これでＯＫ" keeps the window on the screen when fair turns
+    // changed the ticks, so that the change can be seen before the picker
+    // opens; zero hands over at once.
+    void setHandOverPause(int milliseconds) { m_handOverPauseMs = milliseconds; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -81,6 +92,8 @@ private:
     void clearAll();
     void finish();
     void acceptRoster();
+    void handOver();
+    void openClassBook();
 
     void showRows(const RosterRows& rows);
     void showClass();
@@ -92,17 +105,30 @@ private:
 
     bool isComplete(int row) const;
     void untickIncompleteRows();
+    // The reading of the row's name, while the row holds the name it was
+    // given for; a name typed over or cleared loses it.
+    QString readingOf(int row) const;
+    void setReading(int row, const QString& reading);
     RosterRows currentRows() const;
-    // Commits the rows and closes the store; a failed save is reported as a
-    // failure, so the program ends with the failure status. After "クリアー"
-    // the store is backed up first, and not saved when that fails.
-    void saveAndCloseStore();
+    // Commits the rows and the class's settings; a failed save is reported
+    // as a failure, so the program ends with the failure status. After
+    // "クリアー" the store is backed up first, and not saved when that fails.
+    bool commitRoster(StoreSettings settings = {});
+    // commitRoster(), then closes the store.
+    void saveAndCloseStore(StoreSettings settings = {});
 
     std::array<QCheckBox*, kRosterRows> m_include{};
     std::array<QLineEdit*, kRosterRows> m_name{};
     std::array<QLineEdit*, kRosterRows> m_photo{};
     std::array<QPushButton*, kRosterRows> m_browse{};
     QCheckBox* m_noVoice = nullptr;
+    QPushButton* m_classBookButton = nullptr;
+    QCheckBox* m_fairTurns = nullptr;
+    QLabel* m_newCycleNote = nullptr;
+    QTimer* m_handOverTimer = nullptr;
+    QWidget* m_inputBlocker = nullptr;
+    std::array<QString, kRosterRows> m_reading;
+    std::array<QString, kRosterRows> m_readingName;  // the name each reading was given for
 
     PickerOpener m_openPicker;
     PhotoChooser m_choosePhoto;
@@ -115,6 +141,8 @@ private:
     bool m_closing = false;  // set once the window closes on its own terms
     bool m_cleared = false;  // "クリアー" was pressed: the store is backed up before the save
     bool m_centredOnFrame = false;
+    bool m_voicedPicker = true;  // the picker the hand-over opens
+    int m_handOverPauseMs;
 };
 
 }  // namespace roster

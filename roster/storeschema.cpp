@@ -24,10 +24,20 @@ QStringList StoreTable::columnNames() const
 
 QString StoreTable::createStatement() const
 {
+    return createWith(QStringLiteral("CREATE TABLE"));
+}
+
+QString StoreTable::createIfMissingStatement() const
+{
+    return createWith(QStringLiteral("CREATE TABLE IF NOT EXISTS"));
+}
+
+QString StoreTable::createWith(const QString& command) const
+{
     QStringList definitions;
     for (const StoreColumn& column : columns)
         definitions << quotedIdentifier(column.name) + u' ' + column.type;
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(name), definitions.join(u", "));
+    return QStringLiteral("%1 %2 (%3)").arg(command, quotedIdentifier(name), definitions.join(u", "));
 }
 
 const StoreTable& namesTable()
@@ -42,9 +52,50 @@ const StoreTable& picturesTable()
     return table;
 }
 
+const StoreTable& readingsTable()
+{
+    static const StoreTable table = rosterTable(QStringLiteral("yomi"), QStringLiteral("yomi"));
+    return table;
+}
+
+const StoreTable& roundsTable()
+{
+    static const StoreTable table = [] {
+        const QString text = QStringLiteral("TEXT");
+        const QString integer = QStringLiteral("INTEGER");
+        StoreTable rounds{QStringLiteral("kiroku"),
+                          {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
+                           {QStringLiteral("played_at"), text}}};
+        for (const char* lane : {"red", "yellow", "green"}) {
+            rounds.columns.append({QLatin1String(lane) + QStringLiteral("_name"), text});
+            rounds.columns.append({QLatin1String(lane) + QStringLiteral("_row"), integer});
+        }
+        rounds.columns.append({QStringLiteral("winning_lane"), integer});
+        rounds.columns.append({QStringLiteral("winner_name"), text});
+        rounds.columns.append({QStringLiteral("winner_row"), integer});
+        return rounds;
+    }();
+    return table;
+}
+
+const StoreTable& settingsTable()
+{
+    static const StoreTable table{QStringLiteral("settei"),
+                                  {{QStringLiteral("key"), QStringLiteral("TEXT PRIMARY KEY")},
+                                   {QStringLiteral("value"), QStringLiteral("TEXT")}}};
+    return table;
+}
+
 const QList<StoreTable>& storeTables()
 {
-    static const QList<StoreTable> tables{namesTable(), picturesTable()};
+    static const QList<StoreTable> tables{namesTable(), picturesTable(), readingsTable(),
+                                          roundsTable(), settingsTable()};
+    return tables;
+}
+
+const QList<StoreTable>& addedTables()
+{
+    static const QList<StoreTable> tables{readingsTable(), roundsTable(), settingsTable()};
     return tables;
 }
 

@@ -2,8 +2,9 @@
 // The tables of the roster store, defined once for the game, the data maker
 // and the tests. The two roster tables are single-record tables whose
 // names and columns stores made by every earlier version carry; tables added
-// later go into storeTables(), and a store lacking them still opens in the
-// old version.
+// later go into storeTables() and addedTables(): a store lacking them gains
+// them at its next save, and a store holding them still opens in the old
+// version, which reads only the two roster tables.
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,7 @@ constexpr int kRosterRows = 41;
 
 struct StoreColumn {
     QString name;
-    QString type;  // SQLite type affinity, e.g. "TEXT"
+    QString type;  // SQLite type affinity and any constraint, e.g. "TEXT", "INTEGER PRIMARY KEY"
 };
 
 struct StoreTable {
@@ -28,6 +29,11 @@ struct StoreTable {
 
     QStringList columnNames() const;
     QString createStatement() const;
+    // The same, doing nothing when the table is already there.
+    QString createIfMissingStatement() const;
+
+private:
+    QString createWith(const QString& command) const;
 };
 
 // "所属テーブル", columns hito1..hito41: the name of each roster row.
@@ -36,8 +42,30 @@ const StoreTable& namesTable();
 // "gazo", columns gazo1..gazo41: the photo path of each roster row.
 const StoreTable& picturesTable();
 
+// "yomi", columns yomi1..yomi41: the reading of each roster row's name, in
+// hiragana, empty for none. A single-record table like the two above.
+const StoreTable& readingsTable();
+
+// "kiroku": one record per finished round, numbered by "id" in the order
+// played. "played_at" is local time as ISO 8601 (2025-04-08T10:15:30); each
+// car (red, yellow, green) has its person's name and roster number 1..41;
+// "winning_lane" is 1..3 and "winner_name", "winner_row" repeat its person.
+const StoreTable& roundsTable();
+
+// "settei": the class's settings, a "key" and its "value" as text.
+const StoreTable& settingsTable();
+
+// Setting keys. "1" when "当たった人は休む" is ticked, else "0".
+constexpr char kFairTurnsSetting[] = "fair_turns";
+// The id of the last round before the current cycle of fair turns; absent
+// or 0 when the cycle runs from the first round kept.
+constexpr char kCycleStartSetting[] = "cycle_after_round";
+
 // Every table of a new store, in the order they are made.
 const QList<StoreTable>& storeTables();
+
+// The tables of storeTables() that stores of the earliest layout lack.
+const QList<StoreTable>& addedTables();
 
 // `identifier` as an SQL identifier in double quotes, for names such as
 // "所属テーブル" that are not plain ASCII words.

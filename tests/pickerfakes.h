@@ -37,16 +37,24 @@ public:
     void preload() override {}
 };
 
-// Requests as "move x,y", "show", "speak <text>", "hide". A request named in
+// Requests as "move x,y", "show", "speak <text shown>", "hide"; what each
+// speak says aloud goes to `spoken` when one is given. A request named in
 // `failing` throws instead, as a broken character component would.
 class RecordingCharacter : public announcer::Character {
 public:
-    explicit RecordingCharacter(QStringList& log, QString failing = {})
-        : m_log(log), m_failing(std::move(failing)) {}
+    explicit RecordingCharacter(QStringList& log, QString failing = {},
+                                QList<announcer::SpokenText>* spoken = nullptr)
+        : m_log(log), m_failing(std::move(failing)), m_spoken(spoken) {}
 
     void moveTo(int x, int y) override { record(QStringLiteral("move %1,%2").arg(x).arg(y)); }
     void show() override { record(QStringLiteral("show")); }
-    void speak(const QString& text) override { record(QStringLiteral("speak ") + text); }
+    void speak(const QString& text) override { speak(text, text); }
+    void speak(const QString& shown, const announcer::SpokenText& spoken) override
+    {
+        record(QStringLiteral("speak ") + shown);
+        if (m_spoken)
+            m_spoken->append(spoken);
+    }
     void hide() override { record(QStringLiteral("hide")); }
     void setStage(const QRect&, const QList<QRect>&) override {}
 
@@ -59,15 +67,17 @@ private:
     }
     QStringList& m_log;
     QString m_failing;
+    QList<announcer::SpokenText>* m_spoken;
 };
 
 // A factory that counts how often it was called and records into `log`.
 inline announcer::CharacterFactory recordingFactory(QStringList& log, int& made,
-                                                    const QString& failing = {})
+                                                    const QString& failing = {},
+                                                    QList<announcer::SpokenText>* spoken = nullptr)
 {
-    return [&log, &made, failing] {
+    return [&log, &made, failing, spoken] {
         ++made;
-        return std::make_unique<RecordingCharacter>(log, failing);
+        return std::make_unique<RecordingCharacter>(log, failing, spoken);
     };
 }
 

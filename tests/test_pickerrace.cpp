@@ -6,10 +6,19 @@
 // car out and presents its driver: frame, photo, goal sound, and only then
 // the name. "じゅんび" waits for three reels standing on three people, so the
 // photo in the frame and the name under it are always the same person's.
+// A name with a reading from the roster is said by that reading, the written
+// name staying in the balloon; without one the speech engine reads the name.
+// Each finished round, voiced or silent, is written to the roster store once
+// the winner is presented; a store that cannot take it is named once on
+// standard error and the game goes on.
 
 #include "app/filereport.h"
 #include "app/module1.h"
+#include "announcer/speechengine.h"
 #include "app/twips.h"
+#include "data/datafiles.h"
+#include "roster/rosterstore.h"
+#include "roster/storeroundrecorder.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
@@ -43,14 +52,15 @@ private:
     std::mt19937_64 m_engine;
 };
 
-// Participants named 人0, 人1, …; their photo files do not exist, so each
-// reel tick shows that person's placeholder card.
+// Participants named 人0, 人1, …, from every other roster row; their photo
+// files do not exist, so each reel tick shows that person's placeholder card.
 void setParticipants(int count)
 {
     Module1::reset();
     for (int i = 0; i < count; ++i) {
         Module1::Participants.names[i] = QStringLiteral("人%1").arg(i);
         Module1::Participants.pictures[i] = QStringLiteral("/nonexistent/photo%1.jpg").arg(i);
+        Module1::Participants.rows[i] = std::int16_t(2 * i + 1);
     }
     Module1::Participants.count = std::int16_t(count);
 }
@@ -134,6 +144,12 @@ private slots:
     void frameAndLabelShowOnePerson_data();
     void frameAndLabelShowOnePerson();
     void voiceThatCannotLoadStillPlays();
+    void readingsAreSaid_data();
+    void readingsAreSaid();
+    void finishRecordsRound_data();
+    void finishRecordsRound();
+    void unrecordedRoundStillFinishes_data();
+    void unrecordedRoundStillFinishes();
 
 private:
     RecordingSound m_sound;
@@ -540,6 +556,136 @@ void PickerRaceTest::voiceThatCannotLoadStillPlays()
     QVERIFY(!label->isHidden());
     QCOMPARE(label->text(),
              Module1::Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
+}
+
+void PickerRaceTest::readingsAreSaid_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reading");  // as the roster keeps it
+    QTest::addColumn<QString>("said");     // the engine's kana for the name
+
+    QTest::newRow("no reading: the engine's guess") << "陽翔" << "" << "ひしょー";
+    QTest::newRow("reading of a name the engine misreads") << "陽翔" << "はると" << "はると";
+    QTest::newRow("kana the engine would read again") << "平太" << "へいた" << "へいた";
+    QTest::newRow("family and given name") << "山田　太郎" << "やまだ　たろう" << "やまだ たろう";
+}
+
+void PickerRaceTest::readingsAreSaid()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reading);
+    QFETCH(QString, said);
+
+    announcer::SpeechEngine engine;
+    QVERIFY2(engine.load(), qPrintable(engine.errorMessage()));
+    // Everyone has the same name, so every car and the winner carry it.
+    for (int i = 0; i < Module1::Participants.count; ++i) {
+        Module1::Participants.names[i] = name;
+        Module1::Participants.readings[i] = reading;
+    }
+    QList<announcer::SpokenText> spoken;
+    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made, {}, &spoken));
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    QVERIFY(runRace(window) >= 0);
+    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
+        window.finishTick();
+
+    QCOMPARE(m_log.filter(QStringLiteral("speak ")),
+             QStringList({"speak 赤い車は、" + name + "さんです。", "speak 黄色い車は、" + name + "さんです。",
+                          "speak 緑の車は、" + name + "さんです。", "speak " + name + "さんに、きまりました"}));
+    QStringList kana;
+    for (const announcer::SpokenText& text : spoken)
+        kana << engine.reading(text);
+    QCOMPARE(kana, QStringList({"あかいくるまわ、" + said + "さんです。", "きいろいくるまわ、" + said + "さんです。",
+                                "みどりのくるまわ、" + said + "さんです。", said + "さんに、きまりました"}));
+}
+
+void PickerRaceTest::finishRecordsRound_data()
+{
+    QTest::addColumn<bool>("voiced");
+    QTest::newRow("voiced") << true;
+    QTest::newRow("without the character") << false;
+}
+
+void PickerRaceTest::finishRecordsRound()
+{
+    QFETCH(bool, voiced);
+
+    QTemporaryDir dir;
+    QVERIFY(data::writeEmptyStore(dir.filePath(QString::fromUtf8(roster::kStoreFileName))));
+    const auto storedRounds = [&dir] {
+        roster::RosterStore store(dir.path());
+        return store.load() ? store.rounds() : QList<picker::RoundRecord>{};
+    };
+    PickerWindow window(voiced, m_sound, recordingFactory(m_log, m_made));
+    window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
+    window.setRandomSource(std::make_unique<SeededRandom>(42));
+    stopReels(window);
+    std::array<picker::RoundCandidate, 3> cars;
+    for (int lane = 0; lane < 3; ++lane)
+        cars[lane] = {Module1::Participants.names[window.kazu(lane)], Module1::Participants.rows[window.kazu(lane)]};
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    const int winner = runRace(window);
+    QVERIFY(winner >= 0);
+    int storedDuringSound = -1;
+    m_sound.duringWave = [&] { storedDuringSound = int(storedRounds().size()); };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    auto* label = window.findChild<QLabel*>("Label1");
+    while (label->isHidden())
+        window.finishTick();
+
+    QCOMPARE(storedDuringSound, 0);  // not before the winner is presented
+    const QList<picker::RoundRecord> rounds = storedRounds();
+    QCOMPARE(rounds.size(), 1);
+    const picker::RoundRecord& round = rounds[0];
+    QCOMPARE(round.candidates, cars);
+    QCOMPARE(round.winningLane, winner + 1);
+    QCOMPARE(round.winner().name + QStringLiteral(" さん"), label->text());
+    QVERIFY(round.playedAt >= before && round.playedAt <= QDateTime::currentDateTime());
+    QVERIFY(round.id > 0);
+}
+
+void PickerRaceTest::unrecordedRoundStillFinishes_data()
+{
+    QTest::addColumn<bool>("folderInPlace");  // a folder where the store file was, else no store at all
+    QTest::newRow("store replaced by a folder") << true;
+    QTest::newRow("store missing") << false;
+}
+
+void PickerRaceTest::unrecordedRoundStillFinishes()
+{
+    QFETCH(bool, folderInPlace);
+
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    if (folderInPlace)
+        QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(roster::kStoreFileName)));
+    QStringList reported;
+    app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
+    const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
+
+    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
+    window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
+    window.setRandomSource(std::make_unique<SeededRandom>(7));
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    const int winner = runRace(window);
+    QVERIFY(winner >= 0);
+    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
+        window.finishTick();
+
+    auto* label = window.findChild<QLabel*>("Label1");
+    QVERIFY(!label->isHidden());
+    QCOMPARE(label->text(), Module1::Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
+    QVERIFY(m_log.contains("speak " + Module1::Participants.names[window.kazu(winner)] + "さんに、きまりました"));
+    QCOMPARE(reported, QStringList{QFileInfo(store).absoluteFilePath()});
+    QCOMPARE(QFileInfo(store).isDir(), folderInPlace);
+    QCOMPARE(QFileInfo::exists(store), folderInPlace);  // never made by the game
 }
 
 QTEST_MAIN(PickerRaceTest)

@@ -36,8 +36,9 @@ class FakeSpeaker : public Speaker {
 public:
     explicit FakeSpeaker(QStringList& log) : m_log(log) {}
     bool isReady() const override { return ready; }
-    bool start(const QString& text) override
+    bool start(const SpokenText& spoken) override
     {
+        const QString text = spoken.text();
         if (text == u"×")
             return false;
         m_log << QStringLiteral("say ") + text;

@@ -5,7 +5,9 @@
 // used ends the program with a message naming the file and SQLite's cause,
 // with exit status 1, and leaves the file exactly as it was; a save that
 // fails says so truthfully and ends with status 1 too; a save killed halfway
-// leaves the previous roster whole.
+// leaves the previous roster whole. A store made before the class book gains
+// its tables (readings, rounds, settings) at its first save and keeps every
+// name and path; killed during that save it is either as it was or whole.
 
 #include "rosterfixture.h"
 
@@ -13,6 +15,7 @@
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -48,6 +51,14 @@ RosterRows taggedRoster(const QString& tag)
         rows.names[i] = tag + QString::number(i + 1);
         rows.pictures[i] = QStringLiteral("/photos/%1/%2.jpg").arg(tag).arg(i + 1);
     }
+    return rows;
+}
+
+// The same with a reading for every name.
+RosterRows readRoster(const QString& tag, const QString& reading)
+{
+    RosterRows rows = taggedRoster(tag);
+    rows.readings.fill(reading);
     return rows;
 }
 
@@ -179,7 +190,8 @@ int commitForever(const QString& folder)
         std::fprintf(stderr, "%s\n", qPrintable(store.errorMessage()));
         return 1;
     }
-    const RosterRows rosters[] = {taggedRoster(QStringLiteral("甲")), taggedRoster(QStringLiteral("乙"))};
+    const RosterRows rosters[] = {readRoster(QStringLiteral("甲"), QStringLiteral("こう")),
+                                  readRoster(QStringLiteral("乙"), QStringLiteral("おつ"))};
     std::printf("ready\n");
     std::fflush(stdout);
     for (unsigned n = 0;; ++n) {
@@ -207,6 +219,7 @@ class RosterStoreTest : public QObject {
     Q_OBJECT
 private slots:
     void newStoreLayout();
+    void oldStoreGainsTablesAtFirstSave();
     void acceptedRosterIsShownNextRun();
     void endingKeepsNamesAndPaths_data();
     void endingKeepsNamesAndPaths();
@@ -218,6 +231,7 @@ private slots:
     void badStoreEndsUntouched();
     void failedSaveIsReportedTruthfully_data();
     void failedSaveIsReportedTruthfully();
+    void crashDuringSave_data();
     void crashDuringSave();
     void emptyStoreNeverReplacesAFile();
 };
@@ -230,17 +244,87 @@ void RosterStoreTest::newStoreLayout()
     QVERIFY(fixture.isValid());
     const QString path = fixture.storePath();
     QCOMPARE(runSql(path, {QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")}),
-             (QStringList{QStringLiteral("gazo"), QStringLiteral("所属テーブル")}));
-    for (const QString& prefix : {QStringLiteral("hito"), QStringLiteral("gazo")}) {
+             (QStringList{"gazo", "kiroku", "settei", "yomi", "所属テーブル"}));
+    const auto columnsOf = [&path](const QString& table) {
+        return runSql(path, {QStringLiteral("SELECT name || ' ' || type || iif(pk, ' key', '') "
+                                            "FROM pragma_table_info('%1')").arg(table)});
+    };
+    for (const QString& prefix : {QStringLiteral("hito"), QStringLiteral("gazo"), QStringLiteral("yomi")}) {
         const QString table = prefix == u"hito" ? QStringLiteral("所属テーブル") : prefix;
         QStringList expected;
         for (int k = 1; k <= 41; ++k)
             expected << prefix + QString::number(k) + QStringLiteral(" TEXT");
-        QCOMPARE(runSql(path, {QStringLiteral("SELECT name || ' ' || type FROM pragma_table_info('%1')").arg(table)}),
-                 expected);
+        QCOMPARE(columnsOf(table), expected);
         QCOMPARE(runSql(path, {QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)}),
                  QStringList{QStringLiteral("0")});
     }
+    QCOMPARE(columnsOf(QStringLiteral("kiroku")),
+             (QStringList{"id INTEGER key", "played_at TEXT", "red_name TEXT", "red_row INTEGER",
+                          "yellow_name TEXT", "yellow_row INTEGER", "green_name TEXT", "green_row INTEGER",
+                          "winning_lane INTEGER", "winner_name TEXT", "winner_row INTEGER"}));
+    QCOMPARE(columnsOf(QStringLiteral("settei")), (QStringList{"key TEXT key", "value TEXT"}));
+}
+
+// The store as every version before the class book made it: the two roster
+// tables, one record each.
+void writeOldStore(const QString& path, const RosterRows& rows)
+{
+    QStringList names, pictures;
+    for (int i = 0; i < roster::kRosterRows; ++i) {
+        names << QStringLiteral("'%1'").arg(rows.names[i]);
+        pictures << QStringLiteral("'%1'").arg(rows.pictures[i]);
+    }
+    runSql(path, {namesTable().createStatement(), picturesTable().createStatement(),
+                  QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedIdentifier(namesTable().name), names.join(u", ")),
+                  QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedIdentifier(picturesTable().name), pictures.join(u", "))});
+}
+
+QStringList tableNames(const QString& path)
+{
+    return runSql(path, {QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")});
+}
+
+// How the roster tables are defined, as the version before reads them.
+QStringList rosterTableDefinitions(const QString& path)
+{
+    return runSql(path, {QStringLiteral("SELECT sql FROM sqlite_schema WHERE name IN ('所属テーブル', 'gazo') ORDER BY name")});
+}
+
+void RosterStoreTest::oldStoreGainsTablesAtFirstSave()
+{
+    RosterFixture fixture(false);
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.storePath();
+    const RosterRows old = taggedRoster(QStringLiteral("旧"));
+    writeOldStore(path, old);
+    const QStringList definitions = rosterTableDefinitions(path);
+    const QByteArray before = fileBytes(path);
+
+    int status = -1;
+    {
+        RosterWindow window([](bool) {});
+        QCOMPARE(shownRows(window), old);
+        QCOMPARE(fileBytes(path), before);  // opening writes nothing
+        control<QCheckBox>(window, QStringLiteral("fairTurns"))->setChecked(true);
+        try {
+            click(window, "Command6");  // おわり
+        } catch (const ProgramEnded& end) {
+            status = end.status;
+        }
+    }
+    QCOMPARE(status, 0);
+    QVERIFY(fixture.messages.isEmpty());
+    QCOMPARE(tableNames(path), (QStringList{"gazo", "kiroku", "settei", "yomi", "所属テーブル"}));
+    QCOMPARE(rosterTableDefinitions(path), definitions);
+    QCOMPARE(recordCount(path, namesTable()), 1);
+    QCOMPARE(recordCount(path, picturesTable()), 1);
+
+    RosterStore store(fixture.path());
+    const std::optional<RosterRows> rows = store.load();
+    QVERIFY2(rows, qPrintable(store.errorMessage()));
+    QCOMPARE(*rows, old);  // every name and path, and no readings
+    QCOMPARE(store.settings().value(QString::fromLatin1(roster::kFairTurnsSetting)), QStringLiteral("1"));
+    QVERIFY(store.rounds().isEmpty());
 }
 
 void RosterStoreTest::acceptedRosterIsShownNextRun()
@@ -580,62 +664,114 @@ void RosterStoreTest::failedSaveIsReportedTruthfully()
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
 }
 
+void RosterStoreTest::crashDuringSave_data()
+{
+    QTest::addColumn<bool>("oldStore");  // each kill falls in the save that adds the class book's tables
+    QTest::newRow("saves over saves") << false;
+    QTest::newRow("first save of a store without the class book's tables") << true;
+}
+
 void RosterStoreTest::crashDuringSave()
 {
+    QFETCH(bool, oldStore);
     constexpr int kKills = 60;
-    const RosterRows rosterA = taggedRoster(QStringLiteral("甲"));
-    const RosterRows rosterB = taggedRoster(QStringLiteral("乙"));
+    const RosterRows old = taggedRoster(QStringLiteral("旧"));
+    const RosterRows rosterA = readRoster(QStringLiteral("甲"), QStringLiteral("こう"));
+    const RosterRows rosterB = readRoster(QStringLiteral("乙"), QStringLiteral("おつ"));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(data::writeEmptyStore(dir.filePath(QString::fromUtf8(roster::kStoreFileName))));
-    {
+    const QString path = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    const QString oldStorePath = dir.filePath(QStringLiteral("old.mdb"));
+    writeOldStore(oldStorePath, old);
+    if (oldStore) {
+        QVERIFY(QFile::copy(oldStorePath, path));
+    } else {
+        QVERIFY(data::writeEmptyStore(path));
         RosterStore store(dir.path());
         QVERIFY(store.load());
         QVERIFY(store.commit(rosterA));
     }
 
+    // Starts a child that commits until killed; true once it has opened the store.
+    const auto startChild = [&dir](QProcess& child) {
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kCommitForever), dir.path()});
+        return child.waitForStarted() && child.waitForReadyRead(30000) && child.readLine().startsWith("ready");
+    };
+    const auto nextCommit = [](QProcess& child) {
+        while (!child.canReadLine()) {
+            if (!child.waitForReadyRead(30000))
+                return false;
+        }
+        return child.readLine().startsWith("committed");
+    };
+
+    // An old store is killed within its first save, which takes about this long.
+    qint64 upgradeNanoseconds = 0;
+    if (oldStore) {
+        QProcess child;
+        QVERIFY2(startChild(child), child.readAllStandardError().constData());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY2(nextCommit(child), child.readAllStandardError().constData());
+        upgradeNanoseconds = clock.nsecsElapsed();
+        child.kill();
+        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(oldStorePath, path));
+    }
+
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     int killedMidSave = 0;  // kills that left a journal to roll back
+    int keptOld = 0;        // old stores found as they were
     for (int kill = 0; kill < kKills; ++kill) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kCommitForever), dir.path()});
-        QVERIFY(child.waitForStarted());
-        QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
-        QVERIFY(child.readLine().startsWith("ready"));
-        // Time a few commits, then kill at a random moment of the next one.
-        const auto nextCommit = [&child] {
-            while (!child.canReadLine()) {
-                if (!child.waitForReadyRead(30000))
-                    return false;
-            }
-            return child.readLine().startsWith("committed");
-        };
-        QVERIFY2(nextCommit(), child.readAllStandardError().constData());
-        QElapsedTimer clock;
-        clock.start();
-        const int timed = 1 + int(random.bounded(3));
-        for (int i = 0; i < timed; ++i)
-            QVERIFY2(nextCommit(), child.readAllStandardError().constData());
-        const qint64 commitNanoseconds = clock.nsecsElapsed() / timed;
-        std::this_thread::sleep_for(std::chrono::nanoseconds(
-            qint64(random.generateDouble() * double(commitNanoseconds))));
+        QVERIFY2(startChild(child), child.readAllStandardError().constData());
+        qint64 delayNanoseconds = 0;
+        if (oldStore) {
+            delayNanoseconds = qint64(random.generateDouble() * 1.5 * double(upgradeNanoseconds));
+        } else {
+            // Time a few commits, then kill at a random moment of the next one.
+            QVERIFY2(nextCommit(child), child.readAllStandardError().constData());
+            QElapsedTimer clock;
+            clock.start();
+            const int timed = 1 + int(random.bounded(3));
+            for (int i = 0; i < timed; ++i)
+                QVERIFY2(nextCommit(child), child.readAllStandardError().constData());
+            delayNanoseconds = qint64(random.generateDouble() * double(clock.nsecsElapsed() / timed));
+        }
+        std::this_thread::sleep_for(std::chrono::nanoseconds(delayNanoseconds));
         child.kill();
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        if (QFileInfo(dir.filePath(QString::fromUtf8(roster::kStoreFileName) + QStringLiteral("-journal"))).size() > 0)
+        if (QFileInfo(path + QStringLiteral("-journal")).size() > 0)
             ++killedMidSave;
         RosterStore store(dir.path());
         const std::optional<RosterRows> rows = store.load();
         QVERIFY2(rows, qPrintable(store.errorMessage()));
-        QVERIFY2(*rows == rosterA || *rows == rosterB,
-                 qPrintable(QStringLiteral("a mixed roster after kill %1 (seed %2)").arg(kill).arg(seed)));
+        const QString context = QStringLiteral("after kill %1 (seed %2)").arg(kill).arg(seed);
+        store.close();
+        if (tableNames(path).size() == 2) {
+            // Untouched, as the version before the class book left it.
+            QVERIFY2(oldStore && *rows == old, qPrintable(QStringLiteral("an old roster changed ") + context));
+            ++keptOld;
+        } else {
+            QVERIFY2(tableNames(path).size() == roster::storeTables().size(),
+                     qPrintable(QStringLiteral("tables half added ") + context));
+            QVERIFY2(*rows == rosterA || *rows == rosterB, qPrintable(QStringLiteral("a mixed roster ") + context));
+        }
+        if (oldStore) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(oldStorePath, path));
+        }
     }
     // Without kills inside a transaction this test would prove nothing.
     QVERIFY2(killedMidSave > 0, qPrintable(QStringLiteral("seed %1").arg(seed)));
+    if (oldStore)
+        QVERIFY2(keptOld > 0, qPrintable(QStringLiteral("seed %1").arg(seed)));
 }
 
 void RosterStoreTest::emptyStoreNeverReplacesAFile()

@@ -102,6 +102,9 @@ void RosterWindowTest::layout_data()
     QTest::newRow("untick") << "Command4" << QRect(6240, 9000, 2175, 495) << "チェックはずす";
     QTest::newRow("clear") << "Command5" << QRect(9000, 9000, 2175, 495) << "クリアー";
     QTest::newRow("end") << "Command6" << QRect(11760, 9000, 2175, 495) << "おわり";
+    // In the free band between the title and the no-voice box.
+    QTest::newRow("class book") << "classBook" << QRect(4920, 420, 1080, 360) << "めいぼ";
+    QTest::newRow("fair turns") << "fairTurns" << QRect(6120, 450, 2280, 300) << "当たった人は休む";
 }
 
 void RosterWindowTest::layout()
@@ -158,6 +161,7 @@ void RosterWindowTest::windowFrameAndStart()
         QVERIFY(!includeBox(window, row)->isChecked());
         QVERIFY(nameBox(window, row)->text().isEmpty());
     }
+    QVERIFY(!control<QCheckBox>(window, QStringLiteral("fairTurns"))->isChecked());
 }
 
 void RosterWindowTest::focusLossCleansName_data()
@@ -347,6 +351,7 @@ void RosterWindowTest::accept()
     for (int i = 0; i < participants.size(); ++i) {
         QCOMPARE(list.names[i], QStringLiteral("人%1").arg(participants[i]));
         QCOMPARE(list.pictures[i], QStringLiteral("/photos/%1.jpg").arg(participants[i]));
+        QCOMPARE(int(list.rows[i]), participants[i]);
     }
     for (int i = participants.size(); i < 41; ++i)
         QVERIFY(list.names[i].isEmpty() && list.pictures[i].isEmpty());

@@ -1,0 +1,85 @@
+#pragma once
+// "めいぼ", the class book: the 41 roster rows with each name's reading, how
+// often and when each person was last picked and who has had a turn in the
+// current cycle of fair turns; and, under "きろく", every round played,
+// newest first. Either list can be saved as a CSV file for Excel, and the
+// rounds can be cleared for a new term.
+//
+// The book is opened from the roster window and is modal to it. Names are
+// edited in the roster window only; the book shows them as they stand there
+// and edits the readings, which go straight back to the roster window's
+// rows and are saved with the roster, as names are. Clearing the rounds
+// writes to the store at once.
+
+#include "roster/rosterstore.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+class QTabWidget;
+
+namespace roster {
+
+class ClassBookWindow : public QDialog {
+    Q_OBJECT
+public:
+    // A roster row as the roster window shows it now.
+    struct Row {
+        QString name;
+        QString reading;  // hiragana, empty for none
+    };
+    using Rows = std::array<Row, kRosterRows>;
+    using ReadingChanged = std::function<void(int row, const QString& reading)>;
+    // Asks where to save a CSV file, offering `suggested`; empty when cancelled.
+    using SaveFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+    // Asks `question`; true for yes.
+    using Confirmation = std::function<bool(QWidget* parent, const QString& question)>;
+
+    // `store` is the roster window's, open; `readingChanged` is told of every
+    // reading accepted. CSV files are offered in `folder`.
+    ClassBookWindow(RosterStore& store, const Rows& rows, ReadingChanged readingChanged,
+                    const QString& folder, QWidget* parent = nullptr);
+
+    void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setConfirmation(Confirmation confirm) { m_confirm = std::move(confirm); }
+
+    // The rows of the list ("めいぼ") and of the rounds ("きろく") as their
+    // CSV files hold them, headings first, in the order shown.
+    QList<QStringList> listCsv() const;
+    QList<QStringList> roundsCsv() const;
+
+private:
+    void buildControls();
+    void fillList();
+    void fillRounds();
+    void readingEdited(QTableWidgetItem* item);
+    void saveCsv();
+    void clearRounds();
+
+    RosterStore& m_store;
+    Rows m_rows;
+    ReadingChanged m_readingChanged;
+    QString m_folder;
+    SaveFileChooser m_chooseFile;
+    Confirmation m_confirm;
+
+    QTabWidget* m_tabs = nullptr;
+    QTableWidget* m_list = nullptr;
+    QTableWidget* m_rounds = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    bool m_filling = false;  // the tables are being filled, not edited
+};
+
+// The save dialog of "CSVで保存": a CSV file, ".csv" added when left out.
+QString chooseCsvFile(QWidget* parent, const QString& suggested);
+
+// A yes/no question box; "いいえ" is the default.
+bool confirmQuestion(QWidget* parent, const QString& question);
+
+}  // namespace roster

@@ -1,0 +1,256 @@
+// The class book ("めいぼ"): readings are typed there, refused with a
+// message unless they are kana, kept in hiragana and saved with the roster;
+// a name typed over or cleared in the roster window loses its reading. The
+// book counts each person's wins since the rounds were last cleared, shows
+// the last one and who has had a turn in this cycle, lists the rounds newest
+// first, saves either list as CSV, and clears the rounds only when the
+// teacher confirms.
+
+#include "rosterfixture.h"
+
+#include "roster/classbookwindow.h"
+#include "roster/reading.h"
+#include "roster/rosterstore.h"
+#include "roster/rosterwindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using roster::ClassBookWindow;
+using roster::RosterStore;
+using roster::RosterWindow;
+
+namespace {
+
+// Rows 0..3: 陽翔, 美桜, 蓮, 陽葵; 陽翔 already has his reading.
+void prepareClass(const QString& folder)
+{
+    RosterStore store(folder);
+    QVERIFY(store.load());
+    roster::RosterRows rows;
+    const QStringList names = {"陽翔", "美桜", "蓮", "陽葵"};
+    for (int row = 0; row < names.size(); ++row) {
+        rows.names[row] = names[row];
+        rows.pictures[row] = QStringLiteral("/photos/%1.jpg").arg(row);
+    }
+    rows.readings[0] = QStringLiteral("はると");
+    QVERIFY(store.commit(rows));
+}
+
+ClassBookWindow* openBook(const QWidget& window)
+{
+    control<QPushButton>(window, QStringLiteral("classBook"))->click();
+    return window.findChild<ClassBookWindow*>();
+}
+
+// The list's cell in `column` of roster row `row`, wherever sorting put it.
+QTableWidgetItem* listCell(const ClassBookWindow& book, int row, int column)
+{
+    auto* list = control<QTableWidget>(book, QStringLiteral("list"));
+    for (int shown = 0; shown < list->rowCount(); ++shown) {
+        if (list->item(shown, 0)->text() == QString::number(row + 1))
+            return list->item(shown, column);
+    }
+    return nullptr;
+}
+
+constexpr int kReadingColumn = 2;
+
+std::optional<roster::RosterRows> storedRows(const QString& folder)
+{
+    RosterStore store(folder);
+    return store.load();
+}
+
+void endRoster(RosterWindow& window)
+{
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(window, QStringLiteral("Command6"))->click());
+}
+
+}  // namespace
+
+class ClassBookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readingTyped_data();
+    void readingTyped();
+    void readingFollowsItsName_data();
+    void readingFollowsItsName();
+    void roundsInTheBook();
+};
+
+void ClassBookTest::readingTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");   // shown and saved
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("hiragana") << "みお" << "みお" << false;
+    QTest::newRow("katakana, kept as hiragana") << "ミオ" << "みお" << false;
+    QTest::newRow("half-width katakana") << "ﾐｵ" << "みお" << false;
+    QTest::newRow("kanji refused") << "美桜" << "" << true;
+    QTest::newRow("Latin letters refused") << "mio" << "" << true;
+    QTest::newRow("over 24 characters refused") << QString(25, QChar(u'あ')) << "" << true;
+}
+
+void ClassBookTest::readingTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(bool, refused);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    {
+        RosterWindow window([](bool) {});
+        ClassBookWindow* book = openBook(window);
+        QVERIFY(book);
+        QVERIFY(book->isModal());
+        QCOMPARE(listCell(*book, 0, kReadingColumn)->text(), QStringLiteral("はると"));
+        listCell(*book, 1, kReadingColumn)->setText(typed);  // 美桜
+        QCOMPARE(listCell(*book, 1, kReadingColumn)->text(), kept);
+        QCOMPARE(fixture.messages, refused ? QStringList{roster::kBadReadingMessage} : QStringList{});
+        QCOMPARE(fixture.titles, refused ? QStringList{QStringLiteral("入力エラー")} : QStringList{});
+        book->close();
+        endRoster(window);
+    }
+    const std::optional<roster::RosterRows> rows = storedRows(fixture.path());
+    QVERIFY(rows);
+    QCOMPARE(rows->readings[0], QStringLiteral("はると"));
+    QCOMPARE(rows->readings[1], kept);
+}
+
+void ClassBookTest::readingFollowsItsName_data()
+{
+    QTest::addColumn<QString>("change");  // what happens to row 0 in the roster window
+    QTest::addColumn<QString>("reading"); // row 0's reading saved
+    QTest::newRow("name kept") << "none" << "はると";
+    QTest::newRow("name typed over") << "retype" << "";
+    QTest::newRow("クリアー") << "clear" << "";
+}
+
+void ClassBookTest::readingFollowsItsName()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reading);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    {
+        RosterWindow window([](bool) {});
+        if (change == u"retype")
+            control<QLineEdit>(window, QStringLiteral("Text1_0"))->setText(QStringLiteral("大翔"));
+        else if (change == u"clear")
+            control<QPushButton>(window, QStringLiteral("Command5"))->click();
+        ClassBookWindow* book = openBook(window);
+        QCOMPARE(listCell(*book, 0, kReadingColumn)->text(), reading);
+        book->close();
+        endRoster(window);
+    }
+    const std::optional<roster::RosterRows> rows = storedRows(fixture.path());
+    QVERIFY(rows);
+    QCOMPARE(rows->readings[0], reading);
+}
+
+void ClassBookTest::roundsInTheBook()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    const QDateTime monday(QDate(2025, 4, 7), QTime(9, 0));
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        // 美桜 wins twice, 蓮 once; a new cycle starts after the second round.
+        const int winners[] = {1, 2, 1};
+        for (int n = 0; n < 3; ++n) {
+            picker::RoundRecord round;
+            round.playedAt = monday.addDays(n);
+            round.candidates = {picker::RoundCandidate{"陽翔", 0}, {"美桜", 1}, {"蓮", 2}};
+            round.winningLane = winners[n] + 1;
+            QVERIFY(store.recordRound(round));
+        }
+        QVERIFY(store.commit(*storedRows(fixture.path()),
+                             {{QString::fromLatin1(roster::kCycleStartSetting),
+                               QString::number(store.rounds().at(1).id)}}));
+    }
+
+    RosterWindow window([](bool) {});
+    ClassBookWindow* book = openBook(window);
+    QCOMPARE(listCell(*book, 1, 3)->data(Qt::DisplayRole).toInt(), 2);
+    QCOMPARE(listCell(*book, 2, 3)->data(Qt::DisplayRole).toInt(), 1);
+    QCOMPARE(listCell(*book, 0, 3)->data(Qt::DisplayRole).toInt(), 0);
+    QCOMPARE(listCell(*book, 1, 4)->text(), QStringLiteral("2025/04/09 09:00"));
+    QCOMPARE(listCell(*book, 2, 5)->text(), QString());  // 蓮 won before this cycle
+    QCOMPARE(listCell(*book, 1, 5)->text(), QStringLiteral("当たった"));
+
+    // Sorted by wins, most first; the CSV follows what is shown.
+    auto* list = control<QTableWidget>(*book, QStringLiteral("list"));
+    list->sortByColumn(3, Qt::DescendingOrder);
+    const QList<QStringList> listCsv = book->listCsv();
+    QCOMPARE(listCsv.size(), 1 + roster::kRosterRows);
+    QCOMPARE(listCsv[1], (QStringList{"2", "美桜", "", "2", "2025/04/09 09:00", "当たった"}));
+    QCOMPARE(listCsv[2].mid(0, 4), (QStringList{"3", "蓮", "", "1"}));
+
+    // The rounds, newest first, saved where the teacher chooses.
+    control<QTabWidget>(*book, QStringLiteral("tabs"))->setCurrentIndex(1);
+    auto* rounds = control<QTableWidget>(*book, QStringLiteral("rounds"));
+    QCOMPARE(rounds->rowCount(), 3);
+    QCOMPARE(rounds->item(0, 0)->text(), QStringLiteral("2025/04/09 09:00"));
+    QCOMPARE(rounds->item(0, 4)->text(), QStringLiteral("美桜（2）"));
+    const QString csvPath = fixture.path() + QStringLiteral("/rounds.csv");
+    QString offered;
+    book->setSaveFileChooser([&](QWidget*, const QString& suggested) {
+        offered = suggested;
+        return csvPath;
+    });
+    control<QPushButton>(*book, QStringLiteral("saveCsv"))->click();
+    QCOMPARE(offered, QDir(fixture.path()).filePath(QStringLiteral("きろく.csv")));
+    const QByteArray csv = fileBytes(csvPath);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF日時,赤い車の番号,赤い車の名前,"));
+    QVERIFY2(csv.contains("\r\n2025/04/09 09:00:00,1,陽翔,2,美桜,3,蓮,黄色い車,2,美桜\r\n2025/04/08"),
+             csv.constData());
+
+    // Cleared only once the teacher says yes, and with them the cycle.
+    QStringList asked;
+    bool answer = false;
+    book->setConfirmation([&](QWidget*, const QString& question) {
+        asked << question;
+        return answer;
+    });
+    auto* clear = control<QPushButton>(*book, QStringLiteral("clearRounds"));
+    clear->click();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(rounds->rowCount(), 3);
+    answer = true;
+    clear->click();
+    QCOMPARE(rounds->rowCount(), 0);
+    QCOMPARE(listCell(*book, 1, 3)->data(Qt::DisplayRole).toInt(), 0);
+    QCOMPARE(listCell(*book, 1, 5)->text(), QString());
+    QVERIFY(!clear->isEnabled());
+    QVERIFY(fixture.messages.isEmpty());
+
+    RosterStore other(fixture.path());
+    book->close();
+    endRoster(window);
+    QVERIFY(other.load());
+    QVERIFY(other.rounds().isEmpty());
+    QVERIFY(!other.settings().contains(QString::fromLatin1(roster::kCycleStartSetting)));
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    ClassBookTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_classbook.moc"

@@ -1,0 +1,80 @@
+// CSV files open in Excel as they are, Japanese included: UTF-8 with a
+// byte-order mark, CRLF after every record, and a field with a comma, a
+// double quote or a line break quoted so that another reader (Python's csv
+// module here) gets back exactly the fields written.
+
+#include "roster/csvwriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class CsvWriterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void bytesAsExcelReadsThem();
+    void roundTripsThroughPython_data();
+    void roundTripsThroughPython();
+    void unwritablePathIsReported();
+};
+
+void CsvWriterTest::bytesAsExcelReadsThem()
+{
+    const QByteArray bytes = roster::csvBytes({{"番号", "名前"}, {"1", "山田　太郎"}, {"2", "a,b"},
+                                               {"3", "say \"hi\""}, {"4", "two\nlines"}, {"5", ""}});
+    QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF"
+                               "番号,名前\r\n"
+                               "1,山田　太郎\r\n"
+                               "2,\"a,b\"\r\n"
+                               "3,\"say \"\"hi\"\"\"\r\n"
+                               "4,\"two\nlines\"\r\n"
+                               "5,\r\n"));
+}
+
+void CsvWriterTest::roundTripsThroughPython_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("comma, quote and line break in a name") << "山田,\"たろう\"\n太郎";
+    QTest::newRow("CRLF inside") << "一行目\r\n二行目";
+    QTest::newRow("only a quote") << "\"";
+    QTest::newRow("spaces kept") << "  まえ と うしろ  ";
+    QTest::newRow("empty") << "";
+}
+
+void CsvWriterTest::roundTripsThroughPython()
+{
+    QFETCH(QString, field);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("めいぼ.csv"));
+    const QList<QStringList> rows = {{"番号", "名前", "よみがな"}, {"1", field, "やまだ"}, {"2", "佐藤", field}};
+    QString error;
+    QVERIFY2(roster::writeCsvFile(path, rows, &error), qPrintable(error));
+
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                 "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
+                  path});
+    QVERIFY(python.waitForFinished(30000));
+    QCOMPARE(python.exitCode(), 0);
+    QList<QStringList> read;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+        read << row.toVariant().toStringList();
+    QCOMPARE(read, rows);
+}
+
+void CsvWriterTest::unwritablePathIsReported()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!roster::writeCsvFile(dir.filePath(QStringLiteral("no-such-folder/a.csv")), {{"a"}}, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(CsvWriterTest)
+#include "test_csvwriter.moc"
