@@ -1,5 +1,7 @@
+#include "app/displaysize.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/module1.h"
 #include "app/userfolder.h"
 #include "roster/rosterwindow.h"
 
@@ -10,11 +12,12 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 const char kUsage[] =
-    "Usage: erabota [--user-folder]\n"
+    "Usage: erabota [--user-folder] [--zoom PERCENT|fit]\n"
     "A classroom game that picks one person at random: tick who is present,\n"
     "stop three reels, and a car race decides.\n"
     "\n"
@@ -23,6 +26,10 @@ const char kUsage[] =
     "\n"
     "  --user-folder  run in the user's own data folder for the game\n"
     "                 (made on first start; the desktop menu uses this)\n"
+    "  --zoom SIZE    show the game at 100, 125, 150, 175 or 200 percent of its\n"
+    "                 design size, or \"fit\" for the largest that fits the\n"
+    "                 screen, for this run (otherwise the size chosen last\n"
+    "                 time in the roster window); F11 in the game: full screen\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n";
 
@@ -31,6 +38,7 @@ const char kUsage[] =
 int main(int argc, char* argv[])
 {
     bool userFolder = false;
+    std::optional<app::DisplaySize> zoom;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -42,6 +50,16 @@ int main(int argc, char* argv[])
         }
         if (std::strcmp(argv[i], "--user-folder") == 0) {
             userFolder = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--zoom") == 0 || std::strncmp(argv[i], "--zoom=", 7) == 0) {
+            const char* value = argv[i][6] == '=' ? argv[i] + 7 : (i + 1 < argc ? argv[++i] : "");
+            zoom = app::parseDisplaySize(QString::fromLocal8Bit(value));
+            if (!zoom) {
+                std::fprintf(stderr, "erabota: --zoom takes 100, 125, 150, 175, 200 or fit, not \"%s\"\n%s",
+                             value, kUsage);
+                return 2;
+            }
             continue;
         }
         std::fprintf(stderr, "erabota: unknown option %s\n%s", argv[i], kUsage);
@@ -67,6 +85,8 @@ int main(int argc, char* argv[])
             return app::exitStatus();
         }
     }
+
+    Module1::displaySize = zoom ? *zoom : app::rememberedDisplaySize();
 
     roster::RosterWindow window;
     window.show();

@@ -2,13 +2,16 @@
 
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/displaysize.h"
 #include "app/module1.h"
-#include "app/twips.h"
+#include "app/scaledlayout.h"
+#include "picker/layout.h"
 #include "picker/pickerwindow.h"
 #include "roster/namecleaner.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -50,11 +53,13 @@ constexpr int kMinParticipants = 3;
 
 const QString kInputErrorTitle = QStringLiteral("入力エラー");
 
+// In twips, at the display size of the window the widget is in.
 template <typename W>
 W* place(W* widget, const QString& objectName, int x, int y, int w, int h)
 {
     widget->setObjectName(objectName);
-    widget->setGeometry(app::twipsRect(x, y, w, h));
+    const auto* window = qobject_cast<const RosterWindow*>(widget->window());
+    app::placeInTwips(widget, QRectF(x, y, w, h), window ? window->scale() : app::Scale());
     return widget;
 }
 
@@ -113,12 +118,16 @@ RosterWindow::RosterWindow(PickerOpener openPicker, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowTitle(QStringLiteral("人の登録"));
-    setFixedSize(app::twipsSize(kClientWidth, kClientHeight));
+    setFixedSize(m_scale.size(kClientWidth, kClientHeight));
     setFont(app::gothicFont(kWindowPt));
     // Closing this window hands over to the picker or ends the program
     // itself; it must never make the application quit on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();
+    // A window that fits the screen counts its frame, which the platform
+    // knows once the native window exists.
+    winId();
+    applyDisplaySize();
     load();
     m_photo[0]->setFocus();
 }
@@ -134,6 +143,14 @@ void RosterWindow::buildControls()
     m_noVoice = place(new QCheckBox(this), QStringLiteral("Check2"), 8520, 480, 255, 255);
     label(this, QStringLiteral("noVoiceLabel"), QStringLiteral("音声を入れない"),
           app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
+
+    label(this, QStringLiteral("displaySizeLabel"), QStringLiteral("大きさ"), app::gothicFont(kWindowPt),
+          12360, 510, 540, 255);
+    m_displaySize = place(new QComboBox(this), QStringLiteral("displaySize"), 12930, 420, 1470, 375);
+    for (const app::DisplaySize& choice : app::displaySizeChoices())
+        m_displaySize->addItem(app::displaySizeLabel(choice));
+    m_displaySize->setCurrentIndex(int(app::displaySizeChoices().indexOf(Module1::displaySize)));
+    connect(m_displaySize, &QComboBox::currentIndexChanged, this, &RosterWindow::chooseDisplaySize);
 
     QPalette notePalette = palette();
     notePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -219,20 +236,46 @@ void RosterWindow::centreOnScreen()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    // A window made to fit the screen keeps clear of its panels.
+    const QRect area = Module1::displaySize.fitsScreen() ? screen->availableGeometry() : screen->geometry();
+    move(app::centredIn(area, frameGeometry().size()));
+}
+
+void RosterWindow::applyDisplaySize()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : size();
+    const double zoom = app::rosterZoom(Module1::displaySize, QSize(kClientWidth, kClientHeight),
+                                        QSize(picker::kClientWidthTwips, picker::kClientHeightTwips),
+                                        app::frameMargins(*this), available);
+    m_scale = app::Scale(zoom);
+    setFixedSize(m_scale.size(kClientWidth, kClientHeight));
+    app::relayout(this, m_scale);
+}
+
+void RosterWindow::chooseDisplaySize(int index)
+{
+    const QList<app::DisplaySize> choices = app::displaySizeChoices();
+    if (index < 0 || index >= choices.size())
+        return;
+    Module1::displaySize = choices[index];
+    app::rememberDisplaySize(Module1::displaySize);
+    applyDisplaySize();
+    centreOnScreen();
 }
 
 void RosterWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The window frame's size is known only once the platform has shown
-    // the window: centre again on the outer size then.
+    // the window: fit and centre again on the outer size then.
     if (!event->spontaneous() && !m_centredOnFrame) {
         m_centredOnFrame = true;
-        QTimer::singleShot(0, this, &RosterWindow::centreOnScreen);
+        QTimer::singleShot(0, this, [this] {
+            if (Module1::displaySize.fitsScreen())
+                applyDisplaySize();
+            centreOnScreen();
+        });
     }
 }
 

@@ -3,7 +3,10 @@
 // photo files is kept and the people present are ticked. "これでＯＫ" turns
 // the ticked rows into Module1::Participants and opens the picker window;
 // "おわり" (or a close request from the window manager) saves and ends.
+// "大きさ" chooses the display size of both windows (Module1::displaySize),
+// remembered for the user; the window is laid out anew at once.
 
+#include "app/twips.h"
 #include "roster/rosterstore.h"
 
 #include <QString>
@@ -13,6 +16,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +53,9 @@ public:
 
     void setPhotoChooser(PhotoChooser chooser) { m_choosePhoto = std::move(chooser); }
 
+    // The design area at the display size the window is shown at.
+    const app::Scale& scale() const { return m_scale; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -58,6 +65,9 @@ private:
     void buildControls();
     void load();
     void centreOnScreen();
+    // Sizes the window and its controls for Module1::displaySize on its screen.
+    void applyDisplaySize();
+    void chooseDisplaySize(int index);
 
     void cleanNameBox(int row);
     void browse(int row);
@@ -79,6 +89,7 @@ private:
     std::array<QLineEdit*, kRosterRows> m_photo{};
     std::array<QPushButton*, kRosterRows> m_browse{};
     QCheckBox* m_noVoice = nullptr;
+    QComboBox* m_displaySize = nullptr;
 
     PickerOpener m_openPicker;
     PhotoChooser m_choosePhoto;
@@ -86,6 +97,7 @@ private:
     std::unique_ptr<RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms
     bool m_centredOnFrame = false;
+    app::Scale m_scale;
 };
 
 }  // namespace roster
