@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "app/module1.h"
 #include "app/userfolder.h"
+#include "app/zoomstyle.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("erabota"));
     QApplication application(argc, argv);
     app::installFontAliases();
+    QApplication::setStyle(new app::ZoomStyle);
     // Qt's own dialogs (the roster's file dialog) speak the game's language,
     // Japanese, whatever the user's locale. Without the file they stay English.
     QTranslator qtTranslations;

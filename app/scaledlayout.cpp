@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kTwipsProperty[] = "erabotaTwips";
 constexpr char kDesignFontProperty[] = "erabotaDesignFont";
+constexpr char kZoomProperty[] = "erabotaZoom";
 
 void scaleFont(QWidget* widget, double zoom)
 {
@@ -38,6 +39,7 @@ void placeInTwips(QWidget* widget, const QRectF& twips, const Scale& scale)
 
 void relayout(QWidget* window, const Scale& scale)
 {
+    window->setProperty(kZoomProperty, scale.zoom());
     scaleFont(window, scale.zoom());
     for (QWidget* control : window->findChildren<QWidget*>()) {
         if (control->window() != window)
@@ -48,6 +50,12 @@ void relayout(QWidget* window, const Scale& scale)
         if (control->testAttribute(Qt::WA_SetFont) || control->property(kDesignFontProperty).isValid())
             scaleFont(control, scale.zoom());
     }
+}
+
+double displayZoom(const QWidget* widget)
+{
+    const QVariant zoom = widget ? widget->window()->property(kZoomProperty) : QVariant();
+    return zoom.isValid() ? zoom.toDouble() : 1.0;
 }
 
 }  // namespace app

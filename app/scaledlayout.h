@@ -24,4 +24,8 @@ void placeInTwips(QWidget* widget, const QRectF& twips, const Scale& scale);
 // among the controls (dialogs) are left alone.
 void relayout(QWidget* window, const Scale& scale);
 
+// The zoom relayout() last placed the window of `widget` at; 1 before, or
+// for no widget.
+double displayZoom(const QWidget* widget);
+
 }  // namespace app

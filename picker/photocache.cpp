@@ -284,6 +284,22 @@ struct PhotoCache::Private {
             collect(*it);
     }
 
+    // The largest decoded picture of the same file at another size.
+    std::optional<QImage> otherSize(const Key& key) const
+    {
+        const Entry* best = nullptr;
+        qint64 bestPixels = 0;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const qint64 pixels = qint64(it.key().size.width()) * it.key().size.height();
+            if (it.key().text == key.text && it.key().size != key.size && it->decoded && !it->image.isNull()
+                && pixels > bestPixels) {
+                best = &*it;
+                bestPixels = pixels;
+            }
+        }
+        return best ? std::optional<QImage>(best->image) : std::nullopt;
+    }
+
     // Drops the least recently shown entries beyond the bound; entries still
     // being decoded stay until they are collected.
     void evict()
@@ -439,7 +455,7 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     if (it == d->entries.end()) {
         d->queue(key, path);
         d->evict();
-        return std::nullopt;
+        return d->otherSize(key);
     }
     Entry& entry = *it;
     entry.lastUse = ++d->useClock;
@@ -460,7 +476,7 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     if (entry.job && !entry.askedAs.contains(path))
         entry.askedAs << path;
     if (!entry.decoded)
-        return std::nullopt;
+        return d->otherSize(key);
     const QImage picture = d->shown(entry, key, name);
     d->evict();
     return picture;

@@ -41,6 +41,8 @@ constexpr double kButtonFontPoints = 20.25;
 constexpr double kLabelFontPoints = 36;
 
 constexpr std::chrono::milliseconds kMusicPollPeriod{200};
+// How long a window manager may take to show the window full screen.
+constexpr int kFullScreenWaitMs = 500;
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 const QString kColourWords[kLaneCount] = {QStringLiteral("赤い車は、"), QStringLiteral("黄色い車は、"),
@@ -314,11 +316,15 @@ void PickerWindow::applyScale(const app::Scale& scale)
     update();
 }
 
-void PickerWindow::toggleFullScreen()
+void PickerWindow::setFullScreen(bool on)
 {
-    if (isFullScreen()) {
+    if (on == m_fullScreen)
+        return;
+    m_fullScreen = on;
+    if (!on) {
         showNormal();
         showAtZoom(m_normalZoom);
+        centreOnScreen();
         return;
     }
     // Free to take the screen's size; resizeEvent() places the design area.
@@ -326,13 +332,35 @@ void PickerWindow::toggleFullScreen()
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     showFullScreen();
     applyScale(fullScreenScale());
+    // A window manager takes the window to the whole screen; on a bare X
+    // server nothing does, and the window takes it itself once it is clear
+    // that nothing will.
+    QTimer::singleShot(kFullScreenWaitMs, this, [this] {
+        const QScreen* screen = this->screen();
+        if (!m_fullScreen || !screen || geometry() == screen->geometry())
+            return;
+        m_takingScreen = true;
+        setGeometry(screen->geometry());
+        m_takingScreen = false;
+    });
 }
 
 void PickerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (isFullScreen())
+    if (m_fullScreen)
         applyScale(fullScreenScale());
+}
+
+void PickerWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_takingScreen)
+        return;
+    // The window manager's own way out of full screen.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (m_fullScreen && (change->oldState() & Qt::WindowFullScreen) && !isFullScreen())
+        setFullScreen(false);
 }
 
 void PickerWindow::showEvent(QShowEvent* event)
@@ -343,7 +371,7 @@ void PickerWindow::showEvent(QShowEvent* event)
     if (!event->spontaneous() && !m_refittedOnShow && Module1::displaySize.fitsScreen()) {
         m_refittedOnShow = true;
         QTimer::singleShot(0, this, [this] {
-            if (isFullScreen())
+            if (m_fullScreen)
                 return;
             const double zoom = chosenZoom();
             if (zoom != m_normalZoom)
@@ -612,7 +640,7 @@ void PickerWindow::announce(double dxTwips, const QStringList& texts,
     });
     tryStep([this, dxTwips] {
         // Full screen has no frame: the character keeps its place in the design area.
-        const QPoint at = isFullScreen()
+        const QPoint at = m_fullScreen
             ? announcer::announcementPosition(mapToGlobal(m_scale.origin()), dxTwips, m_scale.zoom())
             : announcer::announcementPosition(*this, dxTwips, m_scale.zoom());
         m_announcer->moveTo(at.x(), at.y());
@@ -663,12 +691,11 @@ void PickerWindow::handleKey(const QKeyEvent& event)
         button = m_reelButtons[event.key() - Qt::Key_1];
         break;
     case Qt::Key_F11:
-        toggleFullScreen();
+        setFullScreen(!m_fullScreen);
         return;
     case Qt::Key_Escape:
         // Leaves full screen and nothing more: it never ends a round.
-        if (isFullScreen())
-            toggleFullScreen();
+        setFullScreen(false);
         return;
     default:
         return;

@@ -73,6 +73,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Takes the game's keys before a focused button sees them.
@@ -91,7 +92,7 @@ private:
     void applyScale(const app::Scale& scale);
     // Out of full screen: the window's client area is the design area at `zoom`.
     void showAtZoom(double zoom);
-    void toggleFullScreen();
+    void setFullScreen(bool on);
     // The device pixels of a box of `logical` pixels on the window's screen.
     QSize devicePixels(QSize logical) const;
     QSize reelPhotoPixels() const;
@@ -163,6 +164,8 @@ private:
     bool m_laidOut = false;
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
+    bool m_fullScreen = false;
+    bool m_takingScreen = false;  // the window sizes itself to the screen
 };
 
 // Creates, loads and shows the picker window modeless (voiced or silent).

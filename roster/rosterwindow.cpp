@@ -144,9 +144,10 @@ void RosterWindow::buildControls()
     label(this, QStringLiteral("noVoiceLabel"), QStringLiteral("音声を入れない"),
           app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
 
-    label(this, QStringLiteral("displaySizeLabel"), QStringLiteral("大きさ"), app::gothicFont(kWindowPt),
-          12360, 510, 540, 255);
-    m_displaySize = place(new QComboBox(this), QStringLiteral("displaySize"), 12930, 420, 1470, 375);
+    // The display size of both windows, beside the no-voice box.
+    label(this, QStringLiteral("displaySizeLabel"), QStringLiteral("倍率"), app::gothicFont(kWindowPt),
+          12360, 480, 360, 255);
+    m_displaySize = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
     for (const app::DisplaySize& choice : app::displaySizeChoices())
         m_displaySize->addItem(app::displaySizeLabel(choice));
     m_displaySize->setCurrentIndex(int(app::displaySizeChoices().indexOf(Module1::displaySize)));

@@ -3,7 +3,7 @@
 // photo files is kept and the people present are ticked. "これでＯＫ" turns
 // the ticked rows into Module1::Participants and opens the picker window;
 // "おわり" (or a close request from the window manager) saves and ends.
-// "大きさ" chooses the display size of both windows (Module1::displaySize),
+// "倍率" chooses the display size of both windows (Module1::displaySize),
 // remembered for the user; the window is laid out anew at once.
 
 #include "app/twips.h"
