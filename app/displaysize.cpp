@@ -51,13 +51,13 @@ std::optional<DisplaySize> parseDisplaySize(const QString& argument)
 
 DisplaySize rememberedDisplaySize()
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, kSettingsName, kSettingsName);
+    const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
     return parseDisplaySize(settings.value(kDisplaySizeKey).toString()).value_or(DisplaySize{});
 }
 
 void rememberDisplaySize(DisplaySize size)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kSettingsName, kSettingsName);
+    QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
     settings.setValue(kDisplaySizeKey, displaySizeArgument(size));
 }
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -226,6 +227,9 @@ void PickerWindow::load()
     winId();
     showAtZoom(chosenZoom());
     centreOnScreen();
+    // On a screen with another device pixel ratio the pictures are made anew
+    // at its device pixels.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { applyScale(m_scale, true); });
     if (m_voiced)
         m_announcer = m_characterFactory ? m_characterFactory() : announcer::setUpAnnouncer();
     // Reel positions and the race step start at 0 with Reels and Track.
@@ -237,6 +241,7 @@ void PickerWindow::load()
     for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
         pictures << Module1::Participants.pictures[i];
     m_photoCache.preload(pictures, reelPhotoPixels());
+    m_loaded = true;
 }
 
 void PickerWindow::centreOnScreen()
@@ -271,15 +276,13 @@ void PickerWindow::showAtZoom(double zoom)
 {
     m_normalZoom = zoom;
     setFixedSize(app::Scale(zoom).size(kClientWidthTwips, kClientHeightTwips));
-    applyScale(app::Scale(zoom));
+    applyScale(app::Scale(zoom), true);
 }
 
-void PickerWindow::applyScale(const app::Scale& scale)
+void PickerWindow::applyScale(const app::Scale& scale, bool again)
 {
-    const bool first = !m_laidOut;
-    if (scale == m_scale && !first)
+    if (scale == m_scale && !again)
         return;
-    m_laidOut = true;
     m_scale = scale;
     app::relayout(this, scale);
 
@@ -298,8 +301,8 @@ void PickerWindow::applyScale(const app::Scale& scale)
         m_cars[lane]->setImage(carImage(lane, devicePixels(m_cars[lane]->size())));
         m_helmets[lane]->setImage(helmetImage(lane, devicePixels(m_helmets[lane]->size())));
     }
-    if (first)
-        return;
+    if (!m_loaded)
+        return;  // load() asks for the photos
 
     QStringList pictures;
     for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)

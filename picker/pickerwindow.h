@@ -88,8 +88,9 @@ private:
     double chosenZoom() const;
     // The design area as large as fits the window, centred in it.
     app::Scale fullScreenScale() const;
-    // Places and draws everything anew at `scale`.
-    void applyScale(const app::Scale& scale);
+    // Places and draws everything at `scale`, when it is not there already
+    // or `again` (the screen changed).
+    void applyScale(const app::Scale& scale, bool again = false);
     // Out of full screen: the window's client area is the design area at `zoom`.
     void showAtZoom(double zoom);
     void setFullScreen(bool on);
@@ -161,7 +162,7 @@ private:
     bool m_backgroundShown = false;
     int m_winner = -1;    // the lane in the winner frame
     app::Scale m_scale;   // the design area in the window
-    bool m_laidOut = false;
+    bool m_loaded = false;
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
     bool m_fullScreen = false;
