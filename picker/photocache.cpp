@@ -47,6 +47,11 @@ constexpr qint64 kMissingRetryMs = 2000;
 // Every participant at two display sizes (the reel and one other) at once.
 constexpr int kMaxEntries = 2 * Module1::kMaxParticipants;
 
+// Loading cards kept for reuse: the same few names come round on three
+// reels in the first lap, and a card for each of 41 names at 200% would
+// hold 50 MB for a second's use.
+constexpr qint64 kLoadingCardBytes = qint64(16) << 20;
+
 std::atomic<int> g_decodesStarted{0};
 
 // The test hold on background decodes, shared by every cache.
@@ -490,7 +495,8 @@ QImage PhotoCache::loadingCard(const QString& name, QSize size)
     const auto it = d->loadingCards.constFind(card);
     if (it != d->loadingCards.cend())
         return *it;
-    if (d->loadingCards.size() >= kMaxEntries)
+    const qint64 cardBytes = qint64(size.width()) * size.height() * 4;
+    if ((d->loadingCards.size() + 1) * cardBytes > kLoadingCardBytes)
         d->loadingCards.clear();
     return *d->loadingCards.insert(card, paintLoadingCard(name, size));
 }
