@@ -582,7 +582,9 @@ void PickerWindow::raceTick()
 void PickerWindow::placeLane(int lane)
 {
     const LanePositions& at = m_track.lane(lane);
-    m_photoTwips[lane].moveLeft(at.photo);
+    // The winner's photo has left its car for the frame.
+    if (lane != m_winner)
+        m_photoTwips[lane].moveLeft(at.photo);
     m_carTwips[lane].moveLeft(at.car);
     m_helmetTwips[lane].moveLeft(at.helmet);
     m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));

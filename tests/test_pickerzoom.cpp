@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <random>
+
 using picker::PickerWindow;
 using picker::PictureBox;
 
@@ -70,6 +72,15 @@ void stopReels(PickerWindow& window)
     }
 }
 
+class SeededRandom : public picker::RandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
+    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
 QByteArray describe(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
@@ -88,6 +99,7 @@ private slots:
     void characterAtTwiceTheOffsets();
     void fullScreenAndBack_data();
     void fullScreenAndBack();
+    void winnerStaysInTheFrameAtAnySize();
 
 private:
     QTemporaryDir m_dir;
@@ -249,6 +261,42 @@ void PickerZoomTest::fullScreenAndBack()
     QVERIFY(!window.isFullScreen());
     QCOMPARE(button(window, "Command5")->geometry(), raceButton);
     QCOMPARE(window.botan4(), 1);  // Esc leaves full screen and nothing more
+}
+
+void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
+{
+    PickerWindow window(false, m_sound);
+    window.setRandomSource(std::make_unique<SeededRandom>(7));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    while (window.timer(5).isActive())
+        window.raceTick();
+    auto* label = control<QLabel>(window, "Label1");
+    while (label->isHidden())
+        window.finishTick();
+    auto* frame = control<picker::ShapeBox>(window, "Shape2");
+    const auto winnerPhoto = [&]() -> PictureBox* {
+        for (const char* name : {"Image1", "Image2", "Image3"})
+            if (control(window, name)->geometry().adjusted(-5, -5, 5, 5) == frame->geometry())
+                return control<PictureBox>(window, name);
+        return nullptr;
+    };
+    PictureBox* photo = winnerPhoto();
+    QVERIFY(photo);
+
+    // Full screen the frame and the photo in it grow together, the photo
+    // decoded anew at its size.
+    QTest::keyClick(&window, Qt::Key_F11);
+    QTRY_COMPARE(window.geometry(), window.screen()->geometry());
+    const int border = frame->outlineWidth();
+    QVERIFY(border > 10);
+    QCOMPARE(photo->geometry(), frame->geometry().adjusted(border / 2, border / 2, -(border - border / 2),
+                                                            -(border - border / 2)));
+    QCOMPARE(photo->image().size(), photo->size());
+    QVERIFY(!label->isHidden());
 }
 
 int main(int argc, char* argv[])
