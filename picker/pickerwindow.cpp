@@ -1,10 +1,10 @@
 #include "pickerwindow.h"
 
 #include "app/datapath.h"
+#include "app/displaysize.h"
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
-#include "app/displaysize.h"
 #include "app/module1.h"
 #include "app/scaledlayout.h"
 #include "picker/artwork.h"
