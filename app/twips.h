@@ -61,10 +61,7 @@ inline QSize devicePixels(QSize logical, double ratio)
                  static_cast<int>(std::ceil(logical.height() * ratio - 1e-9)));
 }
 
-// The design's own size (zoom 1), for code that knows no other.
+// A length at the design's own size (zoom 1).
 inline int twipsToPixels(double twips) { return Scale().pixels(twips); }
-inline QRect twipsRect(double x, double y, double w, double h) { return Scale().rect(x, y, w, h); }
-inline QSize twipsSize(double w, double h) { return Scale().size(w, h); }
-constexpr double pixelsToTwips(int pixels) { return Scale().twips(pixels); }
 
 }  // namespace app
