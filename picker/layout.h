@@ -14,6 +14,7 @@ constexpr double kClientHeightTwips = 11010;
 // The reels: a coloured backdrop with the photo over it.
 constexpr double kBackdropTwips[kLaneCount][4] = {  // left, top, width, height
     {600, 3000, 4215, 4215}, {5520, 3000, 4215, 4215}, {10440, 3000, 4215, 4215}};
+constexpr double kBackdropOutlineTwips = 15;  // the first reel's thin outline: a pixel at the design size
 constexpr double kReelPhotoLeftTwips[kLaneCount] = {600, 5520, 10440};
 constexpr double kReelPhotoTopTwips = 3000;
 constexpr double kReelPhotoSizeTwips = 4200;

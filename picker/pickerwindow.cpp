@@ -161,7 +161,7 @@ void PickerWindow::buildControls()
         app::placeInTwips(m_backdrops[lane], twipsRect(kBackdropTwips[lane]), m_scale);
         m_backdrops[lane]->setFill(backdropColours[lane]);
     }
-    m_backdrops[0]->setOutline(QApplication::palette().color(QPalette::WindowText), 1);
+    // Its thin outline is drawn in applyScale().
 
     // Placed with its border in applyScale().
     m_winnerFrame = makeShape("Shape2");
@@ -295,6 +295,8 @@ void PickerWindow::applyScale(const app::Scale& scale, bool again)
     m_winnerFrame->setGeometry(
         scale.rect(twipsRect(kWinnerFrameTwips)).adjusted(-inside, -inside, border - inside, border - inside));
     m_winnerFrame->setOutline(kFrameRed, border);
+    m_backdrops[0]->setOutline(QApplication::palette().color(QPalette::WindowText),
+                               std::max(1, scale.pixels(kBackdropOutlineTwips)));
 
     for (int lane = 0; lane < kLaneCount; ++lane) {
         placeLane(lane);
