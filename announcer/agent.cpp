@@ -65,6 +65,8 @@ void AgentCharacter::setStage(const QRect& stage, const QList<QRect>& keepClear)
     m_window.setStage(stage, keepClear);
 }
 
+void AgentCharacter::setZoom(double zoom) { m_window.setZoom(zoom); }
+
 Agent::Agent(AnnouncerOptions options) : m_options(std::move(options)), m_characters(m_options)
 {
     initAssets();

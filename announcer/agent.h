@@ -42,6 +42,7 @@ public:
     void speak(const QString& shown, const SpokenText& spoken) override;
     void hide() override;
     void setStage(const QRect& stage, const QList<QRect>& keepClear) override;
+    void setZoom(double zoom) override;
 
     CharacterWindow& window() { return m_window; }
     RequestQueue& queue() { return m_queue; }

@@ -16,12 +16,6 @@ const QString kCharacterId = QStringLiteral("mic");
 const QString kCharacterFile = QStringLiteral("c:\\windows\\msagent\\mic.acs");
 constexpr double kAnnouncementDyTwips = 10000;
 
-int toPixel(double twips)
-{
-    // The default rounding mode rounds halves to the even neighbour.
-    return static_cast<int>(std::nearbyint(twips / app::kTwipsPerPixel));
-}
-
 // The control and the character it loaded, held together for the window.
 class LoadedAnnouncer : public Character {
 public:
@@ -59,6 +53,11 @@ public:
         if (m_character)
             m_character->setStage(stage, keepClear);
     }
+    void setZoom(double zoom) override
+    {
+        if (m_character)
+            m_character->setZoom(zoom);
+    }
 
 private:
     std::unique_ptr<Agent> m_agent;
@@ -67,16 +66,25 @@ private:
 
 }  // namespace
 
-QPoint announcementPosition(double windowLeftTwips, double windowTopTwips, double dxTwips)
+QPoint announcementPosition(double windowLeftTwips, double windowTopTwips, double dxTwips, double zoom)
 {
-    return QPoint(toPixel(windowLeftTwips + dxTwips), toPixel(windowTopTwips + kAnnouncementDyTwips));
+    // The design's twips are `zoom` times as many twips on the screen. Summed
+    // in twips first, so that a half pixel is exactly a half.
+    const app::Scale screen;
+    return QPoint(static_cast<int>(std::nearbyint(screen.pixelsF(windowLeftTwips + dxTwips * zoom))),
+                  static_cast<int>(std::nearbyint(screen.pixelsF(windowTopTwips + kAnnouncementDyTwips * zoom))));
 }
 
-QPoint announcementPosition(const QWidget& window, double dxTwips)
+QPoint announcementPosition(QPoint fromPixels, double dxTwips, double zoom)
+{
+    const app::Scale screen;
+    return announcementPosition(screen.twips(fromPixels.x()), screen.twips(fromPixels.y()), dxTwips, zoom);
+}
+
+QPoint announcementPosition(const QWidget& window, double dxTwips, double zoom)
 {
     // pos() of a top-level window is its outer (frame) position.
-    return announcementPosition(app::pixelsToTwips(window.pos().x()),
-                                app::pixelsToTwips(window.pos().y()), dxTwips);
+    return announcementPosition(window.pos(), dxTwips, zoom);
 }
 
 std::unique_ptr<Character> setUpAnnouncer()

@@ -31,15 +31,24 @@ public:
     // inside `stage` where they fit (screen pixels), the balloon never over
     // `keepClear`. Takes effect at once, not in turn with the requests.
     virtual void setStage(const QRect& stage, const QList<QRect>& keepClear) = 0;
+    // The display size the game is shown at: the character and its balloon
+    // are drawn `zoom` times their design size. Takes effect at once.
+    virtual void setZoom(double zoom) { Q_UNUSED(zoom); }
 };
 
 // Where the character stands for an announcement, in screen pixels, from the
-// picker window's outer position in twips and the horizontal offset (9000
-// twips for the drivers, 11500 for the winner). Halves round to even.
-QPoint announcementPosition(double windowLeftTwips, double windowTopTwips, double dxTwips);
+// picker window's outer position in twips, the horizontal offset (9000 twips
+// for the drivers, 11500 for the winner) and 10000 twips down; the offsets are
+// twips of the design, shown at the display size `zoom`. Halves round to even.
+QPoint announcementPosition(double windowLeftTwips, double windowTopTwips, double dxTwips,
+                            double zoom = 1.0);
+
+// The same from a point on the screen: the window's outer position, or in
+// full screen the top-left corner of the game's design area.
+QPoint announcementPosition(QPoint fromPixels, double dxTwips, double zoom = 1.0);
 
 // The same for a window as it stands now: its outer position on the screen.
-QPoint announcementPosition(const QWidget& window, double dxTwips);
+QPoint announcementPosition(const QWidget& window, double dxTwips, double zoom = 1.0);
 
 // Loads the character the way the voiced window does at load: the character
 // "mic" from "c:\windows\msagent\mic.acs", then the Japanese voice, which

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <cmath>
 
 namespace announcer {
 
@@ -36,10 +37,24 @@ void BalloonWindow::setStage(const QRect& stage, const QList<QRect>& keepClear)
     m_keepClear = keepClear;
 }
 
+void BalloonWindow::setZoom(double zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    setFont(app::proportionalGothicFont(kTextPoints, zoom));
+}
+
+int BalloonWindow::scaled(double designPx) const
+{
+    return static_cast<int>(std::nearbyint(designPx * m_zoom));
+}
+
 QSize BalloonWindow::sizeFor(const QString& text, int wrapPx, QRect* textBounds) const
 {
-    *textBounds = fontMetrics().boundingRect(QRect(0, 0, wrapPx, 4000), Qt::TextWordWrap, text);
-    return {textBounds->width() + 2 * kPaddingPx, textBounds->height() + 2 * kPaddingPx + kTailPx};
+    *textBounds = fontMetrics().boundingRect(QRect(0, 0, wrapPx, scaled(4000)), Qt::TextWordWrap, text);
+    const int padding = scaled(kPaddingPx);
+    return {textBounds->width() + 2 * padding, textBounds->height() + 2 * padding + scaled(kTailPx)};
 }
 
 QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
@@ -66,7 +81,7 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
         int bestWrapPx = 0;
         for (int wrapPx : kWrapWidthsPx) {
             QRect bounds;
-            const QSize size = sizeFor(text, wrapPx, &bounds);
+            const QSize size = sizeFor(text, scaled(wrapPx), &bounds);
             if (size.width() > area.width() || size.height() > area.height())
                 continue;
             // Centred on the character, then flush with either side of it or
@@ -92,12 +107,12 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
             }
         }
         if (best) {
-            sizeFor(text, bestWrapPx, textBounds);
+            sizeFor(text, scaled(bestWrapPx), textBounds);
             return *best;
         }
     }
     // Nowhere clear: above the character where the screen has room, else below.
-    const QSize size = sizeFor(text, kWrapWidthsPx[0], textBounds);
+    const QSize size = sizeFor(text, scaled(kWrapWidthsPx[0]), textBounds);
     const int top = character.top() - size.height() >= screenArea.top() ? character.top() - size.height()
                                                                          : character.bottom() + 1;
     const int left = std::clamp(character.center().x() - size.width() / 2, screenArea.left(),
@@ -118,9 +133,11 @@ void BalloonWindow::showText(const QString& text, const QRect& character)
     const QSize size = place.size();
     // The tail points down at a character below the balloon, up at one above.
     m_tailDown = place.bottom() < character.center().y();
-    m_tailX = std::clamp(character.center().x() - place.x(), kRadiusPx + kTailPx,
-                         size.width() - kRadiusPx - kTailPx);
-    m_textRect = QRect(QPoint(kPaddingPx, kPaddingPx + (m_tailDown ? 0 : kTailPx)), textBounds.size());
+    const int tailPx = scaled(kTailPx);
+    const int paddingPx = scaled(kPaddingPx);
+    m_tailX = std::clamp(character.center().x() - place.x(), scaled(kRadiusPx) + tailPx,
+                         size.width() - scaled(kRadiusPx) - tailPx);
+    m_textRect = QRect(QPoint(paddingPx, paddingPx + (m_tailDown ? 0 : tailPx)), textBounds.size());
 
     setGeometry(place);
     // The mask is the balloon as painted, edge pixels included where they are
@@ -137,28 +154,31 @@ void BalloonWindow::showText(const QString& text, const QRect& character)
 
 void BalloonWindow::paintBalloon(QPainter& painter, QSize windowSize) const
 {
+    const qreal outline = kOutlinePx * m_zoom;
+    const qreal tail = scaled(kTailPx);
+    const qreal radius = kRadiusPx * m_zoom;
     // The outline's centre line runs half a pen inside the window's edge.
-    const qreal inset = kOutlinePx / 2.0;
+    const qreal inset = outline / 2;
     const int width = windowSize.width();
     const int height = windowSize.height();
     const QRectF box = m_tailDown
-        ? QRectF(inset, inset, width - 2 * inset, height - kTailPx - inset)
-        : QRectF(inset, kTailPx, width - 2 * inset, height - kTailPx - inset);
+        ? QRectF(inset, inset, width - 2 * inset, height - tail - inset)
+        : QRectF(inset, tail, width - 2 * inset, height - tail - inset);
 
     QPainterPath shape;
-    shape.addRoundedRect(box, kRadiusPx, kRadiusPx);
-    QPainterPath tail;
-    const qreal base = m_tailDown ? box.bottom() - kOutlinePx : box.top() + kOutlinePx;
+    shape.addRoundedRect(box, radius, radius);
+    QPainterPath tailPath;
+    const qreal base = m_tailDown ? box.bottom() - outline : box.top() + outline;
     const qreal tip = m_tailDown ? height - inset : inset;
-    tail.moveTo(m_tailX - kTailPx * 0.6, base);
-    tail.lineTo(m_tailX - kTailPx * 0.2, tip);
-    tail.lineTo(m_tailX + kTailPx * 0.6, base);
-    tail.closeSubpath();
+    tailPath.moveTo(m_tailX - tail * 0.6, base);
+    tailPath.lineTo(m_tailX - tail * 0.2, tip);
+    tailPath.lineTo(m_tailX + tail * 0.6, base);
+    tailPath.closeSubpath();
 
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(60, 40, 20), kOutlinePx));
+    painter.setPen(QPen(QColor(60, 40, 20), outline));
     painter.setBrush(QColor(255, 255, 250));
-    painter.drawPath(shape.united(tail));
+    painter.drawPath(shape.united(tailPath));
 }
 
 void BalloonWindow::paintEvent(QPaintEvent*)

@@ -3,7 +3,8 @@
 // rounded box whose tail points at the character. Its own top-level window,
 // so that it can stand above the character and stay on the screen. The
 // window is masked to the balloon's shape: without a compositing window
-// manager the see-through corners would otherwise show black.
+// manager the see-through corners would otherwise show black. Its sizes are
+// those of the design's display size, `zoom` times as large at another.
 
 #include <QWidget>
 
@@ -25,6 +26,8 @@ public:
     // The area to stay inside where the balloon fits, and what it must never
     // cover (screen pixels); an invalid stage means the screen.
     void setStage(const QRect& stage, const QList<QRect>& keepClear);
+    // The game's display size; takes effect at the next showText().
+    void setZoom(double zoom);
 
     // Shows `text` beside `character` (screen pixels): above it where there
     // is room, else below; narrower, or further up, where that keeps it off
@@ -36,6 +39,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A length of the design, in pixels at the display size.
+    int scaled(double designPx) const;
     // Window size for `text` wrapped at `wrapPx`, and the text's bounds.
     QSize sizeFor(const QString& text, int wrapPx, QRect* textBounds) const;
     // Where a balloon of each wrap width may stand, best first.
@@ -47,6 +52,7 @@ private:
 
     QRect m_stage;
     QList<QRect> m_keepClear;
+    double m_zoom = 1.0;
     QString m_text;
     QRect m_textRect;     // window pixels
     bool m_tailDown = true;

@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace announcer {
 
@@ -92,15 +93,23 @@ void CharacterWindow::setStage(const QRect& stage, const QList<QRect>& keepClear
     m_balloon.setStage(stage, keepClear);
 }
 
+void CharacterWindow::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    m_balloon.setZoom(zoom);
+}
+
 void CharacterWindow::place(QPoint screenPixels)
 {
     if (!m_valid)
         return;
     // The announcement points stand low in the game window: a full-size
     // mascot there would hang below it.
-    int sizePx = kSizePx;
+    const int largestPx = static_cast<int>(std::nearbyint(kSizePx * m_zoom));
+    const int smallestPx = static_cast<int>(std::nearbyint(kMinSizePx * m_zoom));
+    int sizePx = largestPx;
     if (m_stage.isValid())
-        sizePx = std::clamp(m_stage.bottom() + 1 - screenPixels.y(), kMinSizePx, kSizePx);
+        sizePx = std::clamp(m_stage.bottom() + 1 - screenPixels.y(), smallestPx, largestPx);
     if (sizePx != width())
         render(sizePx);
 

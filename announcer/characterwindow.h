@@ -4,7 +4,8 @@
 // talks, and a word balloon with what it says. The position it is given is
 // the window's top-left corner, as the original character's was. Where it
 // would reach past the bottom of its stage (the game window) it is drawn
-// smaller, down to kMinSizePx, and it never leaves the screen.
+// smaller, down to kMinSizePx, and it never leaves the screen. Its sizes are
+// those of the design's display size, and grow with the game's.
 
 #include "balloonwindow.h"
 #include "stage.h"
@@ -39,6 +40,9 @@ public:
     // what the balloon must never cover (screen pixels). Takes effect at the
     // next place().
     void setStage(const QRect& stage, const QList<QRect>& keepClear);
+    // The game's display size: sizes are `zoom` times the design's. Takes
+    // effect at the next place().
+    void setZoom(double zoom);
 
     void place(QPoint screenPixels) override;
     void appear() override;
@@ -63,6 +67,7 @@ private:
 
     QString m_artworkFile;
     QRect m_stage;
+    double m_zoom = 1.0;
     bool m_valid = false;
     QString m_error;
     std::array<QPixmap, 4> m_frames;  // index: eyes closed * 2 + mouth open

@@ -1,16 +1,18 @@
 #include "fonts.h"
 
+#include "app/twips.h"
+
 namespace app {
 
 namespace {
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
-QFont designFont(const QString& family, double pointSize)
+QFont designFont(const QString& family, double pointSize, double zoom)
 {
     QFont font(family);
     // The layout is made for 96 dots per inch, whatever the screen reports.
-    font.setPixelSize(qRound(pointSize * 96.0 / 72.0));
+    font.setPixelSize(Scale(zoom).fontPixels(pointSize));
     return font;
 }
 }  // namespace
@@ -21,7 +23,10 @@ void installFontAliases()
     QFont::insertSubstitution(kPGothic, QStringLiteral("IPAPGothic"));
 }
 
-QFont gothicFont(double pointSize) { return designFont(kGothic, pointSize); }
-QFont proportionalGothicFont(double pointSize) { return designFont(kPGothic, pointSize); }
+QFont gothicFont(double pointSize, double zoom) { return designFont(kGothic, pointSize, zoom); }
+QFont proportionalGothicFont(double pointSize, double zoom)
+{
+    return designFont(kPGothic, pointSize, zoom);
+}
 
 }  // namespace app

@@ -11,7 +11,8 @@ namespace app {
 // Call once after the application object exists.
 void installFontAliases();
 
-QFont gothicFont(double pointSize);          // "ＭＳ ゴシック"
-QFont proportionalGothicFont(double pointSize);  // "ＭＳ Ｐゴシック"
+// At the design's 96 dots per inch, times `zoom` (the display size).
+QFont gothicFont(double pointSize, double zoom = 1.0);              // "ＭＳ ゴシック"
+QFont proportionalGothicFont(double pointSize, double zoom = 1.0);  // "ＭＳ Ｐゴシック"
 
 }  // namespace app

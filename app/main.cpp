@@ -1,7 +1,10 @@
 #include "app/classfolders.h"
+#include "app/displaysize.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/module1.h"
 #include "app/userfolder.h"
+#include "app/zoomstyle.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
@@ -16,7 +19,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: erabota [--user-folder] [--class NAME]\n"
+    "Usage: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit]\n"
     "A classroom game that picks one person at random: tick who is present,\n"
     "stop three reels, and a car race decides.\n"
     "\n"
@@ -28,6 +31,10 @@ const char kUsage[] =
     "                 in the class used last; the roster window switches\n"
     "                 classes and makes new ones\n"
     "  --class NAME   run in the class NAME of the user's data folder\n"
+    "  --zoom SIZE    show the game at 100, 125, 150, 175 or 200 percent of its\n"
+    "                 design size, or \"fit\" for the largest that fits the\n"
+    "                 screen, for this run (otherwise the size chosen last\n"
+    "                 time in the roster window); F11 in the game: full screen\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n";
 
@@ -37,6 +44,7 @@ int main(int argc, char* argv[])
 {
     bool userFolder = false;
     QString requestedClass;
+    std::optional<app::DisplaySize> zoom;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -60,6 +68,16 @@ int main(int argc, char* argv[])
             userFolder = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--zoom") == 0 || std::strncmp(argv[i], "--zoom=", 7) == 0) {
+            const char* value = argv[i][6] == '=' ? argv[i] + 7 : (i + 1 < argc ? argv[++i] : "");
+            zoom = app::parseDisplaySize(QString::fromLocal8Bit(value));
+            if (!zoom) {
+                std::fprintf(stderr, "erabota: --zoom takes 100, 125, 150, 175, 200 or fit, not \"%s\"\n%s",
+                             value, kUsage);
+                return 2;
+            }
+            continue;
+        }
         std::fprintf(stderr, "erabota: unknown option %s\n%s", argv[i], kUsage);
         return 2;
     }
@@ -67,6 +85,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("erabota"));
     QApplication application(argc, argv);
     app::installFontAliases();
+    QApplication::setStyle(new app::ZoomStyle);
     // Qt's own dialogs (the roster's file dialog) speak the game's language,
     // Japanese, whatever the user's locale. Without the file they stay English.
     QTranslator qtTranslations;
@@ -98,6 +117,8 @@ int main(int argc, char* argv[])
         }
         app::ClassFolders::setLastUsed(className);
     }
+
+    Module1::displaySize = zoom ? *zoom : app::rememberedDisplaySize();
 
     roster::RosterWindow window;
     if (classes)

@@ -1,6 +1,9 @@
 #pragma once
 // The state that outlives a window: the people taking part, the folder the
-// game started in, and the music file the next "open" command opens.
+// game started in, the music file the next "open" command opens, and the
+// display size both windows are shown at.
+
+#include "app/displaysize.h"
 
 #include <QString>
 #include <array>
@@ -23,8 +26,9 @@ struct ParticipantList {
 extern ParticipantList Participants;
 extern QString startDir;
 extern QString midiFile;
+extern app::DisplaySize displaySize;  // 100% unless chosen
 
-// Back to the state at process start (all strings empty, count 0); for tests.
+// Back to the state at process start (all strings empty, count 0, 100%); for tests.
 void reset();
 
 }  // namespace Module1

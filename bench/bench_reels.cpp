@@ -3,13 +3,17 @@
 // ticks delivered per second per reel, the cost of one reel tick, the time to
 // decode all 41 photos in the background, and the peak memory of the process.
 //
-//   bench_reels [seconds [photo-folder]]
+//   bench_reels [--zoom PERCENT] [seconds [photo-folder]]
 //
-// Spins at least 10 s (default 12). The photos are made in a temporary folder,
-// or in photo-folder, where photos made by an earlier run are used again.
+// Spins at least 10 s (default 12), with the window at the display size
+// PERCENT (100, 125, 150, 175 or 200; default 100), the photos decoded at the
+// reel's size there. The photos are made in a temporary folder, or in
+// photo-folder, where photos made by an earlier run are used again.
 
+#include "app/displaysize.h"
 #include "app/fonts.h"
 #include "app/module1.h"
+#include "app/twips.h"
 #include "data/datafiles.h"
 #include "picker/gametimer.h"
 #include "picker/photocache.h"
@@ -41,7 +45,7 @@ namespace {
 
 constexpr int kPhotos = Module1::kMaxParticipants;
 const QSize kPhotoPixels(4000, 3000);
-const QSize kReelBox(280, 280);  // pixels: Image1..Image3 are 4200 twips square
+constexpr double kReelBoxTwips = 4200;  // Image1..Image3 are square
 
 // A 12-megapixel picture with the fine detail of a phone photo: smooth shading
 // under sensor-like noise, so that it compresses to a realistic 2-4 MB.
@@ -133,11 +137,25 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     BenchApplication application(argc, argv);
     app::installFontAliases();
-    const double seconds = argc > 1 ? std::max(10.0, QString::fromLocal8Bit(argv[1]).toDouble()) : 12.0;
+    QStringList arguments = application.arguments().mid(1);
+    app::DisplaySize displaySize;
+    if (const qsizetype zoom = arguments.indexOf(QStringLiteral("--zoom")); zoom >= 0) {
+        const std::optional<app::DisplaySize> chosen = app::parseDisplaySize(arguments.value(zoom + 1));
+        if (!chosen || chosen->fitsScreen()) {
+            std::fprintf(stderr, "--zoom takes 100, 125, 150, 175 or 200\n");
+            return 2;
+        }
+        displaySize = *chosen;
+        arguments.remove(zoom, 2);
+    }
+    const double seconds = !arguments.isEmpty() ? std::max(10.0, arguments[0].toDouble()) : 12.0;
+    const QSize reelBox = app::Scale(displaySize.percent / 100.0).size(kReelBoxTwips, kReelBoxTwips);
+    std::printf("display size %d%%: reel photos of %dx%d pixels\n", displaySize.percent, reelBox.width(),
+                reelBox.height());
 
     QTemporaryDir work;
-    const QDir photoDir(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath()
-                                 : work.filePath(QStringLiteral("photos")));
+    const QDir photoDir(arguments.size() > 1 ? QDir(arguments[1]).absolutePath()
+                                             : work.filePath(QStringLiteral("photos")));
     if (!work.isValid() || !QDir(work.path()).mkpath(QStringLiteral("hito")) ||
         !photoDir.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "cannot make a working folder\n");
@@ -171,7 +189,7 @@ int main(int argc, char** argv)
         QObject::connect(&cache, &picker::PhotoCache::preloaded, &loop, &QEventLoop::quit);
         const int before = picker::PhotoCache::decodesStarted();
         clock.restart();
-        cache.preload(photos, kReelBox);
+        cache.preload(photos, reelBox);
         loop.exec();
         std::printf("background decode of all %d: %lld ms (%d decodes, %d threads)\n", kPhotos,
                     clock.elapsed(), picker::PhotoCache::decodesStarted() - before,
@@ -184,6 +202,7 @@ int main(int argc, char** argv)
         Module1::Participants.pictures[i] = photos[i];
     }
     Module1::Participants.count = kPhotos;
+    Module1::displaySize = displaySize;
 
     const int decodesBefore = picker::PhotoCache::decodesStarted();
     picker::PickerWindow window(false, sound::defaultSoundPlayer());

@@ -17,7 +17,8 @@ bool writeRaceMusic(const QString& path);
 // hito\goal.WAV, the finish fanfare, synthesised here.
 bool writeGoalSound(const QString& path);
 
-// hito\haikei.jpg, the race track.
+// hito\haikei.jpg, the race track, at twice the game window's design size
+// (2032 × 1468 pixels). Its lettering needs the GUI application object.
 bool writeRaceBackground(const QString& path);
 
 // A demo roster in `folder`: six sample people with drawn portraits in

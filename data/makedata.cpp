@@ -6,7 +6,7 @@
 #include "datafiles.h"
 #include "roster/storeschema.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -117,7 +117,15 @@ int main(int argc, char* argv[])
         return kUsageStatus;
     }
 
-    QCoreApplication application(argc, argv);
+    // The race background's lettering needs fonts, and fonts the GUI
+    // application; no window is shown, so no display is needed. What the
+    // platform says while it starts (no session's runtime folder, in a build
+    // or a chroot) is nothing a user of this tool can act on.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QGuiApplication application(argc, argv);
+    qInstallMessageHandler(previous);
     const QString folderPath = QString::fromLocal8Bit(folderArgument);
     const QDir folder(folderPath);
     if (!folder.mkpath(QStringLiteral("hito"))) {

@@ -47,6 +47,11 @@ constexpr qint64 kMissingRetryMs = 2000;
 // Every participant at two display sizes (the reel and one other) at once.
 constexpr int kMaxEntries = 2 * Module1::kMaxParticipants;
 
+// Loading cards kept for reuse: the same few names come round on three
+// reels in the first lap, and a card for each of 41 names at 200% would
+// hold 50 MB for a second's use.
+constexpr qint64 kLoadingCardBytes = qint64(16) << 20;
+
 std::atomic<int> g_decodesStarted{0};
 
 // The test hold on background decodes, shared by every cache.
@@ -284,6 +289,22 @@ struct PhotoCache::Private {
             collect(*it);
     }
 
+    // The largest decoded picture of the same file at another size.
+    std::optional<QImage> otherSize(const Key& key) const
+    {
+        const Entry* best = nullptr;
+        qint64 bestPixels = 0;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const qint64 pixels = qint64(it.key().size.width()) * it.key().size.height();
+            if (it.key().text == key.text && it.key().size != key.size && it->decoded && !it->image.isNull()
+                && pixels > bestPixels) {
+                best = &*it;
+                bestPixels = pixels;
+            }
+        }
+        return best ? std::optional<QImage>(best->image) : std::nullopt;
+    }
+
     // Drops the least recently shown entries beyond the bound; entries still
     // being decoded stay until they are collected.
     void evict()
@@ -439,7 +460,7 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     if (it == d->entries.end()) {
         d->queue(key, path);
         d->evict();
-        return std::nullopt;
+        return d->otherSize(key);
     }
     Entry& entry = *it;
     entry.lastUse = ++d->useClock;
@@ -460,7 +481,7 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     if (entry.job && !entry.askedAs.contains(path))
         entry.askedAs << path;
     if (!entry.decoded)
-        return std::nullopt;
+        return d->otherSize(key);
     const QImage picture = d->shown(entry, key, name);
     d->evict();
     return picture;
@@ -474,7 +495,8 @@ QImage PhotoCache::loadingCard(const QString& name, QSize size)
     const auto it = d->loadingCards.constFind(card);
     if (it != d->loadingCards.cend())
         return *it;
-    if (d->loadingCards.size() >= kMaxEntries)
+    const qint64 cardBytes = qint64(size.width()) * size.height() * 4;
+    if ((d->loadingCards.size() + 1) * cardBytes > kLoadingCardBytes)
         d->loadingCards.clear();
     return *d->loadingCards.insert(card, paintLoadingCard(name, size));
 }

@@ -44,6 +44,8 @@ public:
     // The photo (or its placeholder card) when it is decoded, without waiting
     // for the background: nothing while it is queued or being decoded, and a
     // photo never asked for before is queued then. photoReady() follows.
+    // Meanwhile the same photo decoded at another size, if there is one (the
+    // display size changed), stands in for it.
     // A photo that changed on disk since it was decoded is queued again, and
     // its older picture is given until the new one is ready.
     std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size);

@@ -1,12 +1,14 @@
 #include "pickerwindow.h"
 
 #include "app/datapath.h"
+#include "app/displaysize.h"
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/module1.h"
-#include "app/twips.h"
+#include "app/scaledlayout.h"
 #include "picker/artwork.h"
+#include "picker/layout.h"
 #include "picker/picturebox.h"
 #include "picker/shapebox.h"
 
@@ -19,6 +21,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -26,10 +30,6 @@
 namespace picker {
 
 namespace {
-
-constexpr int kClientWidthTwips = 15240;
-constexpr int kClientHeightTwips = 11010;
-constexpr int kLanes = 3;
 
 const QColor kLightRed(255, 128, 128);
 const QColor kLightYellow(255, 255, 128);
@@ -40,62 +40,24 @@ const QColor kLabelText(255, 0, 255);
 
 constexpr double kButtonFontPoints = 20.25;
 constexpr double kLabelFontPoints = 36;
-// Border width of the winner frame, centred on the frame's rectangle: the
-// winner's photo fills that rectangle exactly, so half the border always shows
-// around it, whether the photo lies under the frame (lane 1) or over it.
-constexpr int kWinnerFramePixels = 10;
-
-// Reel photos are decoded at the reel's display size; on the cars they are
-// shown smaller from the same picture, in the winner frame larger and anew.
-constexpr int kReelPhotoPixels = 280;  // 4200 twips
-
-// Design places, twips (left, top, width, height).
-constexpr double kBackdropTwips[kLanes][4] = {
-    {600, 3000, 4215, 4215}, {5520, 3000, 4215, 4215}, {10440, 3000, 4215, 4215}};
-constexpr double kPhotoTopTwips = 3000;
-constexpr double kPhotoSizeTwips = 4200;
-constexpr double kCarTopTwips[kLanes] = {2100, 5300, 8500};
-constexpr double kCarWidthTwips = 2115;
-constexpr double kCarHeightTwips = 975;
-constexpr double kHelmetTopTwips = 9120;
-constexpr double kHelmetSizeTwips[kLanes] = {1995, 1995, 2000};
-constexpr double kWinnerFrameTwips[4] = {4080, 1560, 7215, 7215};
-constexpr double kLabelTwips[4] = {3000, 9000, 9255, 735};
-constexpr double kReelButtonLeftTwips[kLanes] = {1800, 6720, 11760};
-constexpr double kReelButtonTopTwips = 7920;
-constexpr double kReelButtonWidthTwips = 1815;
-constexpr double kReelButtonHeightTwips = 1215;
-constexpr double kRaceButtonTwips[4] = {10560, 9720, 2295, 975};
-constexpr double kQuitButtonTwips[4] = {13200, 9720, 1695, 975};
-
-// On the start line each photo (and the helmet over it) stands just above its car.
-constexpr double kStartTopTwips[kLanes] = {100, 3300, 6500};
-constexpr double kStartPhotoSizeTwips = 2000;
-
-// The character stands this far right of the window's left edge.
-constexpr double kIntroductionDxTwips = 9000;
-constexpr double kWinnerDxTwips = 11500;
 
 constexpr std::chrono::milliseconds kMusicPollPeriod{200};
+// How long a window manager may take to show the window full screen.
+constexpr int kFullScreenWaitMs = 500;
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
-const QString kColourWords[kLanes] = {QStringLiteral("赤い車は、"), QStringLiteral("黄色い車は、"),
+const QString kColourWords[kLaneCount] = {QStringLiteral("赤い車は、"), QStringLiteral("黄色い車は、"),
                                       QStringLiteral("緑の車は、")};
 
 // Timer numbers of the reels of lanes 0..2.
-constexpr int kReelTimerNumber[kLanes] = {1, 2, 4};
+constexpr int kReelTimerNumber[kLaneCount] = {1, 2, 4};
 constexpr int kPollTimer = 3;
 constexpr int kRaceTimer = 5;
 constexpr int kFinishTimer = 6;
 
-QRect pixels(const double (&twips)[4])
+QRectF twipsRect(const double (&twips)[4])
 {
-    return app::twipsRect(twips[0], twips[1], twips[2], twips[3]);
-}
-
-QRect pixels(const QRectF& twips)
-{
-    return app::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+    return QRectF(twips[0], twips[1], twips[2], twips[3]);
 }
 
 // One step of a best-effort sequence: a step that fails is skipped and the
@@ -128,7 +90,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound,
 {
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～"));
-    setFixedSize(app::twipsSize(kClientWidthTwips, kClientHeightTwips));
+    setFixedSize(m_scale.size(kClientWidthTwips, kClientHeightTwips));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -141,7 +103,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound,
         m_timers[number - 1] = new GameTimer(period, this);
         m_timers[number - 1]->setObjectName(QStringLiteral("Timer%1").arg(number));
     }
-    for (int lane = 0; lane < kLanes; ++lane)
+    for (int lane = 0; lane < kLaneCount; ++lane)
         connect(&reelTimer(lane), &GameTimer::timeout, this, [this, lane] { reelTick(lane); });
     connect(&timer(kPollTimer), &GameTimer::timeout, this, &PickerWindow::pollTick);
     connect(&timer(kRaceTimer), &GameTimer::timeout, this, &PickerWindow::raceTick);
@@ -174,12 +136,12 @@ void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
     m_recorder = std::move(recorder);
 }
 
+// Built at the design's own size; load() shows it at the chosen one.
 void PickerWindow::buildControls()
 {
-    const auto makeShape = [this](const char* name, const QRect& place) {
+    const auto makeShape = [this](const char* name) {
         auto* shape = new ShapeBox(this);
         shape->setObjectName(QString::fromLatin1(name));
-        shape->setGeometry(place);
         return shape;
     };
     const auto makePicture = [this](const QString& name) {
@@ -187,33 +149,32 @@ void PickerWindow::buildControls()
         picture->setObjectName(name);
         return picture;
     };
-    const auto makeButton = [this](const char* name, const QString& caption, const QRect& place) {
+    const auto makeButton = [this](const char* name, const QString& caption, const double (&twips)[4]) {
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setFont(app::proportionalGothicFont(kButtonFontPoints));
-        button->setGeometry(place);
+        app::placeInTwips(button, twipsRect(twips), m_scale);
         button->setAutoDefault(false);
         button->installEventFilter(this);
         return button;
     };
 
-    m_backdrops[0] = makeShape("Shape1", pixels(kBackdropTwips[0]));
-    m_backdrops[0]->setFill(kLightRed);
-    m_backdrops[0]->setOutline(QApplication::palette().color(QPalette::WindowText), 1);
-    m_backdrops[1] = makeShape("Shape3", pixels(kBackdropTwips[1]));
-    m_backdrops[1]->setFill(kLightYellow);
-    m_backdrops[2] = makeShape("Shape4", pixels(kBackdropTwips[2]));
-    m_backdrops[2]->setFill(kLightGreen);
+    static const char* const kBackdropNames[kLaneCount] = {"Shape1", "Shape3", "Shape4"};
+    const QColor backdropColours[kLaneCount] = {kLightRed, kLightYellow, kLightGreen};
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        m_backdrops[lane] = makeShape(kBackdropNames[lane]);
+        app::placeInTwips(m_backdrops[lane], twipsRect(kBackdropTwips[lane]), m_scale);
+        m_backdrops[lane]->setFill(backdropColours[lane]);
+    }
+    // Its thin outline is drawn in applyScale().
 
-    constexpr int kHalfBorder = kWinnerFramePixels / 2;
-    m_winnerFrame = makeShape("Shape2", pixels(kWinnerFrameTwips)
-                                            .adjusted(-kHalfBorder, -kHalfBorder, kHalfBorder, kHalfBorder));
-    m_winnerFrame->setOutline(kFrameRed, kWinnerFramePixels);
+    // Placed with its border in applyScale().
+    m_winnerFrame = makeShape("Shape2");
     m_winnerFrame->hide();
 
-    for (int lane = 0; lane < kLanes; ++lane) {
-        m_photoTwips[lane] = QRectF(m_track.lane(lane).photo, kPhotoTopTwips, kPhotoSizeTwips,
-                                    kPhotoSizeTwips);
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        m_photoTwips[lane] = QRectF(m_track.lane(lane).photo, kReelPhotoTopTwips, kReelPhotoSizeTwips,
+                                    kReelPhotoSizeTwips);
         m_carTwips[lane] = QRectF(m_track.lane(lane).car, kCarTopTwips[lane], kCarWidthTwips,
                                   kCarHeightTwips);
         m_helmetTwips[lane] = QRectF(m_track.lane(lane).helmet, kHelmetTopTwips,
@@ -222,16 +183,13 @@ void PickerWindow::buildControls()
         m_photos[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 1));
         m_cars[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 4));
         m_helmets[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 7));
-        placeLane(lane);
-        m_cars[lane]->setImage(carImage(lane, m_cars[lane]->size()));
-        m_helmets[lane]->setImage(helmetImage(lane, m_helmets[lane]->size()));
         m_cars[lane]->hide();
         m_helmets[lane]->hide();
     }
 
     m_winnerLabel = new QLabel(kLabelDesignText, this);
     m_winnerLabel->setObjectName(QStringLiteral("Label1"));
-    m_winnerLabel->setGeometry(pixels(kLabelTwips));
+    app::placeInTwips(m_winnerLabel, twipsRect(kLabelTwips), m_scale);
     m_winnerLabel->setAlignment(Qt::AlignCenter);
     m_winnerLabel->setFont(app::proportionalGothicFont(kLabelFontPoints));
     m_winnerLabel->setAutoFillBackground(true);
@@ -241,18 +199,15 @@ void PickerWindow::buildControls()
     m_winnerLabel->setPalette(labelPalette);
     m_winnerLabel->hide();
 
-    static const char* const kReelButtonNames[kLanes] = {"Command1", "Command3", "Command4"};
-    for (int lane = 0; lane < kLanes; ++lane) {
-        m_reelButtons[lane] = makeButton(
-            kReelButtonNames[lane], QStringLiteral("うごく"),
-            app::twipsRect(kReelButtonLeftTwips[lane], kReelButtonTopTwips, kReelButtonWidthTwips,
-                           kReelButtonHeightTwips));
+    static const char* const kReelButtonNames[kLaneCount] = {"Command1", "Command3", "Command4"};
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        m_reelButtons[lane] = makeButton(kReelButtonNames[lane], QStringLiteral("うごく"), kReelButtonTwips[lane]);
         connect(m_reelButtons[lane], &QPushButton::clicked, this, [this, lane] { reelClick(lane); });
     }
-    m_raceButton = makeButton("Command5", QStringLiteral("じゅんび"), pixels(kRaceButtonTwips));
+    m_raceButton = makeButton("Command5", QStringLiteral("じゅんび"), kRaceButtonTwips);
     m_raceButton->setEnabled(false);  // until three reels stand on three people
     connect(m_raceButton, &QPushButton::clicked, this, &PickerWindow::commandFiveClick);
-    m_quitButton = makeButton("Command2", QStringLiteral("おわり"), pixels(kQuitButtonTwips));
+    m_quitButton = makeButton("Command2", QStringLiteral("おわり"), kQuitButtonTwips);
     connect(m_quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
     m_buttonFace = m_raceButton->palette().color(QPalette::Button);
 
@@ -272,7 +227,14 @@ void PickerWindow::buildControls()
 
 void PickerWindow::load()
 {
+    // The frame's size counts when the window fits the screen; the platform
+    // knows it once the native window exists.
+    winId();
+    showAtZoom(chosenZoom());
     centreOnScreen();
+    // On a screen with another device pixel ratio the pictures are made anew
+    // at its device pixels.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { applyScale(m_scale, true); });
     if (m_voiced)
         m_announcer = m_characterFactory ? m_characterFactory() : announcer::setUpAnnouncer();
     // Reel positions and the race step start at 0 with Reels and Track.
@@ -283,7 +245,8 @@ void PickerWindow::load()
     QStringList pictures;
     for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
         pictures << Module1::Participants.pictures[i];
-    m_photoCache.preload(pictures, QSize(kReelPhotoPixels, kReelPhotoPixels));
+    m_photoCache.preload(pictures, reelPhotoPixels());
+    m_loaded = true;
 }
 
 void PickerWindow::centreOnScreen()
@@ -291,13 +254,151 @@ void PickerWindow::centreOnScreen()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The outer size counts the window frame, which the platform knows once
-    // the native window exists.
-    winId();
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    // The outer size counts the window frame. A window made to fit the screen
+    // keeps clear of its panels.
+    const QRect area = Module1::displaySize.fitsScreen() ? screen->availableGeometry() : screen->geometry();
+    move(app::centredIn(area, frameGeometry().size()));
+}
+
+double PickerWindow::chosenZoom() const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : size();
+    return app::windowZoom(Module1::displaySize, QSize(kClientWidthTwips, kClientHeightTwips),
+                           app::frameMargins(*this), available);
+}
+
+app::Scale PickerWindow::fullScreenScale() const
+{
+    const app::Scale design;
+    const double zoom = std::min(width() / design.pixelsF(kClientWidthTwips),
+                                 height() / design.pixelsF(kClientHeightTwips));
+    const QSize area = app::Scale(zoom).size(kClientWidthTwips, kClientHeightTwips);
+    return app::Scale(zoom, QPoint((width() - area.width()) / 2, (height() - area.height()) / 2));
+}
+
+void PickerWindow::showAtZoom(double zoom)
+{
+    m_normalZoom = zoom;
+    setFixedSize(app::Scale(zoom).size(kClientWidthTwips, kClientHeightTwips));
+    applyScale(app::Scale(zoom), true);
+}
+
+void PickerWindow::applyScale(const app::Scale& scale, bool again)
+{
+    if (scale == m_scale && !again)
+        return;
+    m_scale = scale;
+    app::relayout(this, scale);
+
+    // The border (10 pixels at the design size) is centred on the frame's
+    // rectangle: the winner's photo fills that rectangle exactly, so half the
+    // border always shows around it, whether the photo lies under the frame
+    // (lane 1) or over it.
+    const int border = std::max(1, scale.pixels(kWinnerFrameBorderTwips));
+    const int inside = border / 2;
+    m_winnerFrame->setGeometry(
+        scale.rect(twipsRect(kWinnerFrameTwips)).adjusted(-inside, -inside, border - inside, border - inside));
+    m_winnerFrame->setOutline(kFrameRed, border);
+    m_backdrops[0]->setOutline(QApplication::palette().color(QPalette::WindowText),
+                               std::max(1, scale.pixels(kBackdropOutlineTwips)));
+
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        placeLane(lane);
+        m_cars[lane]->setImage(carImage(lane, devicePixels(m_cars[lane]->size())));
+        m_helmets[lane]->setImage(helmetImage(lane, devicePixels(m_helmets[lane]->size())));
+    }
+    if (!m_loaded)
+        return;  // load() asks for the photos
+
+    QStringList pictures;
+    for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
+        pictures << Module1::Participants.pictures[i];
+    m_photoCache.preload(pictures, reelPhotoPixels());
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        if (lane == m_winner)
+            showPhotoDecoded(lane);
+        else
+            showPhoto(lane);
+    }
+    if (m_backgroundShown)
+        loadBackground();
+    update();
+}
+
+void PickerWindow::setFullScreen(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    m_fullScreen = on;
+    if (!on) {
+        showNormal();
+        showAtZoom(m_normalZoom);
+        centreOnScreen();
+        return;
+    }
+    // Free to take the screen's size; resizeEvent() places the design area.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    showFullScreen();
+    applyScale(fullScreenScale());
+    // A window manager takes the window to the whole screen; on a bare X
+    // server nothing does, and the window takes it itself once it is clear
+    // that nothing will.
+    QTimer::singleShot(kFullScreenWaitMs, this, [this] {
+        const QScreen* screen = this->screen();
+        if (!m_fullScreen || !screen || geometry() == screen->geometry())
+            return;
+        m_takingScreen = true;
+        setGeometry(screen->geometry());
+        m_takingScreen = false;
+    });
+}
+
+void PickerWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_fullScreen)
+        applyScale(fullScreenScale());
+}
+
+void PickerWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_takingScreen)
+        return;
+    // The window manager's own way out of full screen.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (m_fullScreen && (change->oldState() & Qt::WindowFullScreen) && !isFullScreen())
+        setFullScreen(false);
+}
+
+void PickerWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window made to fit the screen fits it with the frame the window
+    // manager gave it, which some platforms tell only once it is shown.
+    if (!event->spontaneous() && !m_refittedOnShow && Module1::displaySize.fitsScreen()) {
+        m_refittedOnShow = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_fullScreen)
+                return;
+            const double zoom = chosenZoom();
+            if (zoom != m_normalZoom)
+                showAtZoom(zoom);
+            centreOnScreen();
+        });
+    }
+}
+
+QSize PickerWindow::devicePixels(QSize logical) const
+{
+    return app::devicePixels(logical, devicePixelRatioF());
+}
+
+QSize PickerWindow::reelPhotoPixels() const
+{
+    return devicePixels(m_scale.size(kReelPhotoSizeTwips, kReelPhotoSizeTwips));
 }
 
 void PickerWindow::paintEvent(QPaintEvent*)
@@ -305,7 +406,22 @@ void PickerWindow::paintEvent(QPaintEvent*)
     if (m_background.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(rect(), m_background);
+    painter.drawImage(m_scale.rect(0, 0, kClientWidthTwips, kClientHeightTwips), m_background);
+}
+
+void PickerWindow::loadBackground()
+{
+    const QString path = app::resolveDataPath(QStringLiteral("hito\\haikei.jpg"));
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        app::reportFileProblem(path, reader.errorString() + QStringLiteral("; no race background"));
+        return;
+    }
+    m_background = picture.scaled(devicePixels(m_scale.size(kClientWidthTwips, kClientHeightTwips)),
+                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_backgroundShown = true;
+    update();
 }
 
 // ---- Reels -----------------------------------------------------------------
@@ -345,8 +461,9 @@ QSize PickerWindow::photoPixels(int lane) const
 {
     // Never below the reel size, so the cars and reels share decoded photos;
     // the winner frame gets a sharp picture at its own size.
-    const QSize box = m_photos[lane]->size();
-    return {std::max(box.width(), kReelPhotoPixels), std::max(box.height(), kReelPhotoPixels)};
+    const QSize box = devicePixels(m_photos[lane]->size());
+    const QSize reel = reelPhotoPixels();
+    return {std::max(box.width(), reel.width()), std::max(box.height(), reel.height())};
 }
 
 void PickerWindow::showPhoto(int lane)
@@ -377,7 +494,7 @@ void PickerWindow::showPhotoDecoded(int lane)
 
 void PickerWindow::photoReady(const QString& path, QSize size)
 {
-    for (int lane = 0; lane < kLanes; ++lane) {
+    for (int lane = 0; lane < kLaneCount; ++lane) {
         const int participant = m_shownParticipant[lane];
         if (participant >= 0 && Module1::Participants.pictures[participant] == path &&
             photoPixels(lane) == size)
@@ -407,17 +524,7 @@ void PickerWindow::commandFiveClick()
 
 void PickerWindow::prepareRace()
 {
-    tryStep([this] {
-        const QString path = app::resolveDataPath(QStringLiteral("hito\\haikei.jpg"));
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            app::reportFileProblem(path, reader.errorString() + QStringLiteral("; no race background"));
-            return;
-        }
-        m_background = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        update();
-    });
+    tryStep([this] { loadBackground(); });
     tryStep([this] {
         for (ShapeBox* backdrop : m_backdrops)
             backdrop->hide();
@@ -432,9 +539,8 @@ void PickerWindow::prepareRace()
     });
     tryStep([this] {
         m_track.placeAtStart();
-        for (int lane = 0; lane < kLanes; ++lane) {
-            m_photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips,
-                                       kStartPhotoSizeTwips);
+        for (int lane = 0; lane < kLaneCount; ++lane) {
+            m_photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips, kStartPhotoSizeTwips);
             m_helmetTwips[lane].moveTop(kStartTopTwips[lane]);
             placeLane(lane);
         }
@@ -450,7 +556,7 @@ void PickerWindow::prepareRace()
     });
     if (m_voiced) {
         QList<Announcement> introduction;
-        for (int lane = 0; lane < kLanes; ++lane) {
+        for (int lane = 0; lane < kLaneCount; ++lane) {
             const QString& name = Module1::Participants.names.at(m_reels.kazu(lane));
             const QString ending = QStringLiteral("さんです。");
             introduction.append({kColourWords[lane] + name + ending,
@@ -487,12 +593,14 @@ void PickerWindow::raceTick()
 void PickerWindow::placeLane(int lane)
 {
     const LanePositions& at = m_track.lane(lane);
-    m_photoTwips[lane].moveLeft(at.photo);
+    // The winner's photo has left its car for the frame.
+    if (lane != m_winner)
+        m_photoTwips[lane].moveLeft(at.photo);
     m_carTwips[lane].moveLeft(at.car);
     m_helmetTwips[lane].moveLeft(at.helmet);
-    m_photos[lane]->setGeometry(pixels(m_photoTwips[lane]));
-    m_cars[lane]->setGeometry(pixels(m_carTwips[lane]));
-    m_helmets[lane]->setGeometry(pixels(m_helmetTwips[lane]));
+    m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
+    m_cars[lane]->setGeometry(m_scale.rect(m_carTwips[lane]));
+    m_helmets[lane]->setGeometry(m_scale.rect(m_helmetTwips[lane]));
 }
 
 // ---- Finish ----------------------------------------------------------------
@@ -508,12 +616,12 @@ void PickerWindow::finishTick()
 
 void PickerWindow::finish(int lane)
 {
+    m_winner = lane;
     tryStep([this] { timer(kFinishTimer).stop(); });
     tryStep([this] { m_winnerFrame->show(); });
     tryStep([this, lane] {
-        m_photoTwips[lane] = QRectF(kWinnerFrameTwips[0], kWinnerFrameTwips[1],
-                                    kWinnerFrameTwips[2], kWinnerFrameTwips[3]);
-        m_photos[lane]->setGeometry(pixels(m_photoTwips[lane]));
+        m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
+        m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
         // Once, at the winner frame's size, just before the goal sound
         // holds the window anyway.
         showPhotoDecoded(lane);
@@ -544,7 +652,7 @@ void PickerWindow::recordRound(int winningLane)
         return;
     RoundRecord round;
     round.playedAt = QDateTime::currentDateTime();
-    for (int lane = 0; lane < kLanes; ++lane) {
+    for (int lane = 0; lane < kLaneCount; ++lane) {
         const std::size_t participant = std::size_t(m_reels.kazu(lane));
         round.candidates[lane] = {Module1::Participants.names.at(participant),
                                   Module1::Participants.rows.at(participant)};
@@ -571,10 +679,14 @@ void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcem
         QList<QRect> covered;
         for (const QWidget* widget : keepClear)
             covered << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        m_announcer->setZoom(m_scale.zoom());
         m_announcer->setStage(frameGeometry(), covered);
     });
     tryStep([this, dxTwips] {
-        const QPoint at = announcer::announcementPosition(*this, dxTwips);
+        // Full screen has no frame: the character keeps its place in the design area.
+        const QPoint at = m_fullScreen
+            ? announcer::announcementPosition(mapToGlobal(m_scale.origin()), dxTwips, m_scale.zoom())
+            : announcer::announcementPosition(*this, dxTwips, m_scale.zoom());
         m_announcer->moveTo(at.x(), at.y());
     });
     tryStep([this] { m_announcer->show(); });
@@ -622,6 +734,13 @@ void PickerWindow::handleKey(const QKeyEvent& event)
     case Qt::Key_3:
         button = m_reelButtons[event.key() - Qt::Key_1];
         break;
+    case Qt::Key_F11:
+        setFullScreen(!m_fullScreen);
+        return;
+    case Qt::Key_Escape:
+        // Leaves full screen and nothing more: it never ends a round.
+        setFullScreen(false);
+        return;
     default:
         return;
     }
@@ -631,11 +750,11 @@ void PickerWindow::handleKey(const QKeyEvent& event)
 
 QPushButton* PickerWindow::nextStepButton() const
 {
-    for (int lane = 0; lane < kLanes; ++lane) {
+    for (int lane = 0; lane < kLaneCount; ++lane) {
         if (m_reels.botan(lane) != 0 && m_reels.kime(lane) == 0)
             return m_reelButtons[lane];
     }
-    for (int lane = 0; lane < kLanes; ++lane) {
+    for (int lane = 0; lane < kLaneCount; ++lane) {
         if (!m_reels.hasSpun(lane))
             return m_reelButtons[lane];
     }

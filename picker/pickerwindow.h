@@ -2,9 +2,13 @@
 // The game window, in its voiced (erabota1) and silent (erabota2) variants:
 // three reels, then a race of three cars and the winner in the red frame.
 // The rules live in Reels and Track; this window owns the timers and the
-// controls and shows what the rules say after each click or tick.
+// controls and shows what the rules say after each click or tick. It is shown
+// at the display size chosen in Module1::displaySize; F11 shows it full
+// screen, the design area as large as fits and centred on black, and Esc
+// brings it back.
 
 #include "announcer/announcer.h"
+#include "app/twips.h"
 #include "picker/gametimer.h"
 #include "picker/photocache.h"
 #include "picker/reels.h"
@@ -50,6 +54,9 @@ public:
     // Timer1..Timer6 by their number.
     GameTimer& timer(int number);
 
+    // Where the design area stands and at what zoom.
+    const app::Scale& scale() const { return m_scale; }
+
     // The race draws from this source from now on (the game's own mixes in the clock).
     void setRandomSource(std::unique_ptr<RandomSource> random);
 
@@ -69,6 +76,9 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Takes the game's keys before a focused button sees them.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,11 +88,27 @@ private:
     void load();
     void centreOnScreen();
 
+    // The zoom of the chosen display size on the window's screen, out of full screen.
+    double chosenZoom() const;
+    // The design area as large as fits the window, centred in it.
+    app::Scale fullScreenScale() const;
+    // Places and draws everything at `scale`, when it is not there already
+    // or `again` (the screen changed).
+    void applyScale(const app::Scale& scale, bool again = false);
+    // Out of full screen: the window's client area is the design area at `zoom`.
+    void showAtZoom(double zoom);
+    void setFullScreen(bool on);
+    // The device pixels of a box of `logical` pixels on the window's screen.
+    QSize devicePixels(QSize logical) const;
+    QSize reelPhotoPixels() const;
+    void loadBackground();
+
     void reelClick(int lane);
     void commandFiveClick();
     // Keyboard and presenter remote: PageDown, Right, Space and Enter take
-    // the round's next step; 1, 2 and 3 press the reel buttons; every other
-    // key does nothing, so a stray press cannot end or reset a round.
+    // the round's next step; 1, 2 and 3 press the reel buttons; F11 toggles
+    // full screen and Esc leaves it; every other key does nothing, so a stray
+    // press cannot end or reset a round.
     void handleKey(const QKeyEvent& event);
     // What the next button press of a round is: a reel's stop, the next
     // reel's start, "じゅんび", then "スタート"; null when none is due.
@@ -147,7 +173,15 @@ private:
     std::array<int, 3> m_shownParticipant{-1, -1, -1};  // photo on each reel, -1 none
 
     QColor m_buttonFace;
-    QImage m_background;  // race track, already at the client size
+    QImage m_background;  // race track, already at the design area's device pixels
+    bool m_backgroundShown = false;
+    int m_winner = -1;    // the lane in the winner frame
+    app::Scale m_scale;   // the design area in the window
+    bool m_loaded = false;
+    double m_normalZoom = 1.0;  // out of full screen
+    bool m_refittedOnShow = false;
+    bool m_fullScreen = false;
+    bool m_takingScreen = false;  // the window sizes itself to the screen
 };
 
 // Creates, loads and shows the picker window modeless (voiced or silent),

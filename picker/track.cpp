@@ -8,17 +8,6 @@ namespace picker {
 
 namespace {
 
-// Left edges in the window's design, twips.
-constexpr std::array<double, 3> kDesignPhotoTwips{600, 5520, 10440};
-constexpr std::array<double, 3> kDesignCarTwips{12600, 12600, 12480};
-constexpr std::array<double, 3> kDesignHelmetTwips{6720, 4680, 2640};
-
-// On the start line photos and helmets stand over the cars; the cars keep
-// their design places (lane 3 starts 120 twips nearer the finish).
-constexpr double kStartPhotoTwips = 12700;
-constexpr double kStartHelmetTwips = 12700;
-
-constexpr int kLaneCount = 3;
 constexpr int kMaxStepTwips = 50;
 
 std::uint64_t clockNanoseconds()
@@ -76,14 +65,15 @@ double ClockMixedRandom::uniform()
 Track::Track()
 {
     for (int lane = 0; lane < kLaneCount; ++lane)
-        m_lanes[lane] = {kDesignPhotoTwips[lane], kDesignCarTwips[lane], kDesignHelmetTwips[lane]};
+        m_lanes[lane] = {kReelPhotoLeftTwips[lane], kCarLeftTwips[lane], kHelmetLeftTwips[lane]};
 }
 
 void Track::placeAtStart()
 {
+    // The cars keep their places.
     for (LanePositions& lane : m_lanes) {
-        lane.photo = kStartPhotoTwips;
-        lane.helmet = kStartHelmetTwips;
+        lane.photo = kStartLeftTwips;
+        lane.helmet = kStartLeftTwips;
     }
 }
 

@@ -3,15 +3,13 @@
 // twips) of each lane's photo, car and helmet. The window draws what these
 // hold and owns the timers; tests drive the ticks directly.
 
+#include "picker/layout.h"
+
 #include <array>
 #include <cstdint>
 #include <random>
 
 namespace picker {
-
-constexpr double kFinishLineTwips = 1000;  // a car whose left edge is below this has crossed
-constexpr double kRunOutStepTwips = 20;    // per finish tick
-constexpr double kEdgeTwips = 20;          // the winner is presented once its car is left of this
 
 // Uniform draws in [0, 1).
 class RandomSource {

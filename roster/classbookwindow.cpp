@@ -105,15 +105,15 @@ bool confirmQuestion(QWidget* parent, const QString& question)
 }
 
 ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingChanged readingChanged,
-                                 const QString& folder, QWidget* parent)
+                                 const QString& folder, QWidget* parent, double zoom)
     : QDialog(parent), m_store(store), m_rows(rows), m_readingChanged(std::move(readingChanged)),
       m_folder(folder), m_chooseFile(chooseCsvFile), m_confirm(confirmQuestion)
 {
     setObjectName(QStringLiteral("classBook"));
     setWindowTitle(QStringLiteral("めいぼ"));
     setModal(true);
-    setFont(app::gothicFont(kWindowPt));
-    resize(app::twipsSize(kWindowWidthTwips, kWindowHeightTwips));
+    setFont(app::gothicFont(kWindowPt, zoom));
+    resize(app::Scale(zoom).size(kWindowWidthTwips, kWindowHeightTwips));
     buildControls();
     fillList();
     fillRounds();

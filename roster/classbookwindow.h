@@ -42,9 +42,10 @@ public:
     using Confirmation = std::function<bool(QWidget* parent, const QString& question)>;
 
     // `store` is the roster window's, open; `readingChanged` is told of every
-    // reading accepted. CSV files are offered in `folder`.
+    // reading accepted. CSV files are offered in `folder`. The window is
+    // shown at the display size `zoom`, as the roster window is.
     ClassBookWindow(RosterStore& store, const Rows& rows, ReadingChanged readingChanged,
-                    const QString& folder, QWidget* parent = nullptr);
+                    const QString& folder, QWidget* parent = nullptr, double zoom = 1.0);
 
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setConfirmation(Confirmation confirm) { m_confirm = std::move(confirm); }

@@ -3,8 +3,10 @@
 #include "app/classfolders.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/displaysize.h"
 #include "app/module1.h"
-#include "app/twips.h"
+#include "app/scaledlayout.h"
+#include "picker/layout.h"
 #include "picker/pickerwindow.h"
 #include "roster/classbookwindow.h"
 #include "roster/fairturns.h"
@@ -78,11 +80,13 @@ const QString kInputErrorTitle = QStringLiteral("入力エラー");
 const QString kDataErrorTitle = QStringLiteral("データエラー");
 const QString kWindowTitle = QStringLiteral("人の登録");
 
+// In twips, at the display size of the window the widget is in.
 template <typename W>
 W* place(W* widget, const QString& objectName, int x, int y, int w, int h)
 {
     widget->setObjectName(objectName);
-    widget->setGeometry(app::twipsRect(x, y, w, h));
+    const auto* window = qobject_cast<const RosterWindow*>(widget->window());
+    app::placeInTwips(widget, QRectF(x, y, w, h), window ? window->scale() : app::Scale());
     return widget;
 }
 
@@ -155,12 +159,16 @@ RosterWindow::RosterWindow(PickerOpener openPicker, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowTitle(QStringLiteral("人の登録"));
-    setFixedSize(app::twipsSize(kClientWidth, kClientHeight));
+    setFixedSize(m_scale.size(kClientWidth, kClientHeight));
     setFont(app::gothicFont(kWindowPt));
     // Closing this window hands over to the picker or ends the program
     // itself; it must never make the application quit on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();
+    // A window that fits the screen counts its frame, which the platform
+    // knows once the native window exists.
+    winId();
+    applyDisplaySize();
     load();
     m_photo[0]->setFocus();
 }
@@ -176,6 +184,15 @@ void RosterWindow::buildControls()
     m_noVoice = place(new QCheckBox(this), QStringLiteral("Check2"), 8520, 480, 255, 255);
     label(this, QStringLiteral("noVoiceLabel"), QStringLiteral("音声を入れない"),
           app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
+
+    // The display size of both windows, beside the no-voice box.
+    label(this, QStringLiteral("displaySizeLabel"), QStringLiteral("倍率"), app::gothicFont(kWindowPt),
+          12360, 480, 360, 255);
+    m_displaySize = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
+    for (const app::DisplaySize& choice : app::displaySizeChoices())
+        m_displaySize->addItem(app::displaySizeLabel(choice));
+    m_displaySize->setCurrentIndex(int(app::displaySizeChoices().indexOf(Module1::displaySize)));
+    connect(m_displaySize, &QComboBox::currentIndexChanged, this, &RosterWindow::chooseDisplaySize);
 
     QPalette notePalette = palette();
     notePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -381,20 +398,46 @@ void RosterWindow::centreOnScreen()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    // A window made to fit the screen keeps clear of its panels.
+    const QRect area = Module1::displaySize.fitsScreen() ? screen->availableGeometry() : screen->geometry();
+    move(app::centredIn(area, frameGeometry().size()));
+}
+
+void RosterWindow::applyDisplaySize()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : size();
+    const double zoom = app::rosterZoom(Module1::displaySize, QSize(kClientWidth, kClientHeight),
+                                        QSize(picker::kClientWidthTwips, picker::kClientHeightTwips),
+                                        app::frameMargins(*this), available);
+    m_scale = app::Scale(zoom);
+    setFixedSize(m_scale.size(kClientWidth, kClientHeight));
+    app::relayout(this, m_scale);
+}
+
+void RosterWindow::chooseDisplaySize(int index)
+{
+    const QList<app::DisplaySize> choices = app::displaySizeChoices();
+    if (index < 0 || index >= choices.size())
+        return;
+    Module1::displaySize = choices[index];
+    app::rememberDisplaySize(Module1::displaySize);
+    applyDisplaySize();
+    centreOnScreen();
 }
 
 void RosterWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The window frame's size is known only once the platform has shown
-    // the window: centre again on the outer size then.
+    // the window: fit and centre again on the outer size then.
     if (!event->spontaneous() && !m_centredOnFrame) {
         m_centredOnFrame = true;
-        QTimer::singleShot(0, this, &RosterWindow::centreOnScreen);
+        QTimer::singleShot(0, this, [this] {
+            if (Module1::displaySize.fitsScreen())
+                applyDisplaySize();
+            centreOnScreen();
+        });
     }
 }
 
@@ -528,7 +571,7 @@ void RosterWindow::openClassBook()
         rows[std::size_t(row)] = {m_name[row]->text(), readingOf(row)};
     auto* book = new ClassBookWindow(
         *m_store, rows, [this](int row, const QString& reading) { setReading(row, reading); },
-        Module1::startDir, this);
+        Module1::startDir, this, m_scale.zoom());
     book->setAttribute(Qt::WA_DeleteOnClose);
     book->open();
 }

@@ -6,7 +6,10 @@
 // "めいぼ" opens the class book, where each name's reading is given; with
 // "当たった人は休む" ticked, "これでＯＫ" leaves out who has won in the
 // current cycle of fair turns.
+// "倍率" chooses the display size of both windows (Module1::displaySize),
+// remembered for the user; the window is laid out anew at once.
 
+#include "app/twips.h"
 #include "roster/rosterstore.h"
 
 #include <QString>
@@ -75,6 +78,9 @@ public:
     // opens; zero hands over at once.
     void setHandOverPause(int milliseconds) { m_handOverPauseMs = milliseconds; }
 
+    // The design area at the display size the window is shown at.
+    const app::Scale& scale() const { return m_scale; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -84,6 +90,9 @@ private:
     void buildControls();
     void load();
     void centreOnScreen();
+    // Sizes the window and its controls for Module1::displaySize on its screen.
+    void applyDisplaySize();
+    void chooseDisplaySize(int index);
 
     void cleanNameBox(int row);
     void browse(int row);
@@ -129,6 +138,7 @@ private:
     QWidget* m_inputBlocker = nullptr;
     std::array<QString, kRosterRows> m_reading;
     std::array<QString, kRosterRows> m_readingName;  // the name each reading was given for
+    QComboBox* m_displaySize = nullptr;
 
     PickerOpener m_openPicker;
     PhotoChooser m_choosePhoto;
@@ -143,6 +153,7 @@ private:
     bool m_centredOnFrame = false;
     bool m_voicedPicker = true;  // the picker the hand-over opens
     int m_handOverPauseMs;
+    app::Scale m_scale;
 };
 
 }  // namespace roster

@@ -1,8 +1,9 @@
-// The race background is a JPEG of exactly the picker's client area, with
-// asphalt at each lane's rows and the chequered finish line where the cars'
-// left edges cross 1000 twips; a path that cannot be written is reported as a
-// failure, not silently ignored.
+// The race background is a JPEG of the picker's client area at twice its
+// design size (sharp on a projector at 200%), with asphalt at each lane's rows
+// and the chequered finish line where the cars' left edges cross 1000 twips;
+// a path that cannot be written is reported as a failure, not silently ignored.
 
+#include "app/twips.h"
 #include "data/datafiles.h"
 
 #include <QImage>
@@ -27,7 +28,8 @@ void BackgroundTest::writesTheTrack()
     QImageReader reader(path);
     QCOMPARE(reader.format(), QByteArray("jpeg"));
     const QImage image = reader.read();
-    QCOMPARE(image.size(), QSize(1016, 734));  // 15240 × 11010 twips
+    const app::Scale file(2);
+    QCOMPARE(image.size(), file.size(15240, 11010));
 
     // Asphalt (an even grey) mid-way along each lane, at the photo's and at
     // the car's height: rows 2100 / 5300 / 8500 twips are the car tops.
@@ -37,21 +39,22 @@ void BackgroundTest::writesTheTrack()
                && c.value() > 40 && c.value() < 150;
     };
     for (int carTopTwips : {2100, 5300, 8500}) {
-        const int carRow = (carTopTwips + 500) / 15;
-        const int photoRow = (carTopTwips - 1000) / 15;
-        QVERIFY2(isAsphalt(400, carRow), qPrintable(QString::number(carTopTwips)));
-        QVERIFY2(isAsphalt(400, photoRow), qPrintable(QString::number(carTopTwips)));
+        const int carRow = file.pixels(carTopTwips + 500);
+        const int photoRow = file.pixels(carTopTwips - 1000);
+        QVERIFY2(isAsphalt(file.pixels(6000), carRow), qPrintable(QString::number(carTopTwips)));
+        QVERIFY2(isAsphalt(file.pixels(6000), photoRow), qPrintable(QString::number(carTopTwips)));
     }
 
-    // The finish line's squares alternate down the line at x ≈ 1000 / 15.
+    // The finish line's squares alternate down the line just left of 1000 twips.
     int dark = 0;
     int light = 0;
-    for (int y = 20; y < 600; ++y) {
-        const int grey = qGray(image.pixel(64, y));
+    const int lineX = file.pixels(1000 - 45);
+    for (int y = file.pixels(300); y < file.pixels(9000); ++y) {
+        const int grey = qGray(image.pixel(lineX, y));
         dark += grey < 60;
         light += grey > 200;
     }
-    QVERIFY2(dark > 150 && light > 150, qPrintable(QStringLiteral("%1 / %2").arg(dark).arg(light)));
+    QVERIFY2(dark > 300 && light > 300, qPrintable(QStringLiteral("%1 / %2").arg(dark).arg(light)));
 }
 
 void BackgroundTest::unwritablePathFails()
@@ -61,5 +64,5 @@ void BackgroundTest::unwritablePathFails()
     QVERIFY(!data::writeRaceBackground(folder.filePath(QStringLiteral("missing/haikei.jpg"))));
 }
 
-QTEST_GUILESS_MAIN(BackgroundTest)
+QTEST_MAIN(BackgroundTest)
 #include "test_background.moc"

@@ -100,7 +100,7 @@ void ClassSwitchTest::captionAndControl()
 
     // Every part inside the free slot (7320..14400, 8520..8820 twips), clear
     // of the last right row and of the bottom buttons.
-    const QRect slot = app::twipsRect(7320, 8520, 14400 - 7320, 300);
+    const QRect slot = app::Scale().rect(7320, 8520, 14400 - 7320, 300);
     for (const char* name : {"classLabel", "classBox", "newClass"}) {
         const QWidget* part = control<QWidget>(window, QString::fromUtf8(name));
         QVERIFY2(part && part->isVisible() && slot.contains(part->geometry()), name);

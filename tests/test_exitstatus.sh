@@ -19,6 +19,8 @@ xvfb=$!
 read -r display <"$work/display"
 export DISPLAY=:$display
 unset QT_QPA_PLATFORM
+# The display size a user chose for themselves would move the button clicked below.
+export XDG_CONFIG_HOME=$work/config
 
 # play FOLDER TITLE ACTION: starts the game in FOLDER, waits for its window
 # titled TITLE, runs the function ACTION with that window's id and prints the

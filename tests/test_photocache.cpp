@@ -4,7 +4,8 @@
 // decoded in the background are not decoded a second time when shown; asking
 // without waiting for a photo not decoded yet, or changed on disk since, never
 // decodes it on the asking thread (a changed one shows its older picture), and
-// photoReady() then says when it can be shown. Decodes keep to a memory budget
+// photoReady() then says when it can be shown; meanwhile the photo decoded at
+// another size stands in. Decodes keep to a memory budget
 // whatever the roster: a photo whose decode alone would exceed it shows the
 // name card without being decoded, and photos that fit only one at a time are
 // decoded one after the other, all of them.
@@ -326,6 +327,41 @@ private slots:
         else
             QVERIFY(near(shown->pixelColor(20, 20), kPlaceholderBackground));
         QCOMPARE(PhotoCache::decodesStarted() - decodes, exists ? 1 : 0);
+    }
+
+    // After the display size changes, a reel shows the photo it has at the
+    // old size while the new size decodes, not a loading card; a missing
+    // photo has no stand-in.
+    void photoAtAnotherSizeStandsIn_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("photo") << true;
+        QTest::newRow("missing photo") << false;
+    }
+    void photoAtAnotherSizeStandsIn()
+    {
+        QFETCH(bool, exists);
+        const QString path = QStringLiteral("photos/resized-%1.jpg").arg(exists);
+        if (exists)
+            QVERIFY(writePhoto(path, Qt::darkMagenta, {1200, 900}));
+        const QSize larger = kReelBox * 2;
+
+        PhotoCache cache;
+        const QImage old = cache.photo(path, QStringLiteral("森"), kReelBox);
+        PhotoCache::holdBackgroundDecodes(true);
+        auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
+        QSignalSpy ready(&cache, &PhotoCache::photoReady);
+        const std::optional<QImage> meanwhile = cache.photoIfReady(path, QStringLiteral("森"), larger);
+        QCOMPARE(meanwhile.has_value(), exists);
+        if (exists)
+            QCOMPARE(*meanwhile, old);
+
+        release.dismiss();
+        PhotoCache::holdBackgroundDecodes(false);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+        const std::optional<QImage> shown = cache.photoIfReady(path, QStringLiteral("森"), larger);
+        QVERIFY(shown);
+        QCOMPARE(shown->size(), larger);
     }
 
     void decodingKeepsToTheMemoryBudget_data()

@@ -1,0 +1,102 @@
+#include "displaysize.h"
+
+#include "app/twips.h"
+
+#include <QSettings>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+constexpr int kPercents[] = {100, 125, 150, 175, 200};
+constexpr double kSmallestFitZoom = 0.5;  // below this the game is unreadable anyway
+
+// ~/.config/erabota/erabota.conf
+const QString kSettingsName = QStringLiteral("erabota");
+const QString kDisplaySizeKey = QStringLiteral("display/size");
+
+}  // namespace
+
+QList<DisplaySize> displaySizeChoices()
+{
+    QList<DisplaySize> choices;
+    for (int percent : kPercents)
+        choices << DisplaySize{percent};
+    choices << DisplaySize{DisplaySize::kFit};
+    return choices;
+}
+
+QString displaySizeLabel(DisplaySize size)
+{
+    return size.fitsScreen() ? QStringLiteral("画面に合わせる") : QStringLiteral("%1%").arg(size.percent);
+}
+
+QString displaySizeArgument(DisplaySize size)
+{
+    return size.fitsScreen() ? QStringLiteral("fit") : QString::number(size.percent);
+}
+
+std::optional<DisplaySize> parseDisplaySize(const QString& argument)
+{
+    for (const DisplaySize& choice : displaySizeChoices()) {
+        if (argument == displaySizeArgument(choice))
+            return choice;
+    }
+    return std::nullopt;
+}
+
+DisplaySize rememberedDisplaySize()
+{
+    const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+    return parseDisplaySize(settings.value(kDisplaySizeKey).toString()).value_or(DisplaySize{});
+}
+
+void rememberDisplaySize(DisplaySize size)
+{
+    QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
+    settings.setValue(kDisplaySizeKey, displaySizeArgument(size));
+}
+
+double fitZoom(QSize clientTwips, const QMargins& frame, QSize available)
+{
+    const double across = (available.width() - frame.left() - frame.right())
+                          / Scale().pixelsF(clientTwips.width());
+    const double down = (available.height() - frame.top() - frame.bottom())
+                        / Scale().pixelsF(clientTwips.height());
+    // Whole percent, rounded down so that the window still fits once its
+    // size is rounded to pixels.
+    return std::max(kSmallestFitZoom, std::floor(std::min(across, down) * 100 + 1e-9) / 100);
+}
+
+double windowZoom(DisplaySize size, QSize clientTwips, const QMargins& frame, QSize available)
+{
+    return size.fitsScreen() ? fitZoom(clientTwips, frame, available) : size.percent / 100.0;
+}
+
+double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwips,
+                  const QMargins& frame, QSize available)
+{
+    if (size == DisplaySize{})
+        return 1.0;
+    return std::min(windowZoom(size, gameClientTwips, frame, available),
+                    fitZoom(rosterClientTwips, frame, available));
+}
+
+QMargins frameMargins(const QWidget& window)
+{
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+QPoint centredIn(const QRect& area, QSize outer)
+{
+    return {area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2};
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+// The platform's style with its sizes (check boxes, frames, margins) grown
+// by the display size of the window a control is
+// in, so that they keep their proportion to the text and the controls at
+// every size. At the design's own size it is the platform's style unchanged.
+
+#include <QProxyStyle>
+
+namespace app {
+
+class ZoomStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    ZoomStyle();
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+};
+
+}  // namespace app
