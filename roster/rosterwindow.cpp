@@ -284,6 +284,7 @@ void RosterWindow::load()
         app::endProgram();
     }
     showRows(*rows);
+    showSettings();
 }
 
 void RosterWindow::showRows(const RosterRows& rows)
@@ -294,7 +295,21 @@ void RosterWindow::showRows(const RosterRows& rows)
         m_reading[row] = rows.readings[row];
         m_readingName[row] = rows.names[row];
     }
+}
+
+void RosterWindow::showSettings()
+{
     m_fairTurns->setChecked(m_store->settings().value(QString::fromLatin1(kFairTurnsSetting)) == u"1");
+}
+
+void RosterWindow::showImportedRoster(const RosterRows& rows)
+{
+    // The class book has written these rows to the store, after a backup of
+    // the roster they replace; shown here, they are what the next save
+    // writes. Ticks belonged to the rows before.
+    untickAll();
+    showRows(rows);
+    m_cleared = false;
 }
 
 void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current)
@@ -370,6 +385,7 @@ bool RosterWindow::switchClass(const QString& name)
     Module1::startDir = QDir::currentPath();
     untickAll();
     showRows(*rows);
+    showSettings();
     m_className = name;
     app::ClassFolders::setLastUsed(name);
     showClass();
@@ -528,7 +544,7 @@ void RosterWindow::openClassBook()
         rows[std::size_t(row)] = {m_name[row]->text(), readingOf(row)};
     auto* book = new ClassBookWindow(
         *m_store, rows, [this](int row, const QString& reading) { setReading(row, reading); },
-        Module1::startDir, this);
+        [this](const RosterRows& imported) { showImportedRoster(imported); }, Module1::startDir, this);
     book->setAttribute(Qt::WA_DeleteOnClose);
     book->open();
 }
