@@ -74,6 +74,9 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
                {QString::number(row + 1), roster.names[row], roster.readings[row],
                 roster.pictures[row],
                 remarks.value(list.rows[row].line).join(QStringLiteral("、"))});
+        rows->item(row, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A long remark is cut at the window's edge.
+        rows->item(row, 4)->setToolTip(rows->item(row, 4)->text());
         rows->item(row, 4)->setForeground(kRemarkColour);
     }
     rows->resizeColumnsToContents();

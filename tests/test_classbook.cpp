@@ -23,10 +23,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using roster::ClassBookWindow;
 using roster::RosterStore;
@@ -113,6 +115,7 @@ private slots:
     void roundsInTheBook();
     void importThroughTheBook_data();
     void importThroughTheBook();
+    void refusedFileBoxKeepsTheGame();
 };
 
 void ClassBookTest::readingTyped_data()
@@ -403,6 +406,47 @@ void ClassBookTest::importThroughTheBook()
     }
     // The roster window's own save keeps what it shows.
     QCOMPARE(storedRows(fixture.path()), std::optional(replaced ? imported : *before));
+}
+
+// The box of a refused file comes up as the file dialog closes, before any
+// window is active again; closing it must leave the game running.
+void ClassBookTest::refusedFileBoxKeepsTheGame()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    app::setErrorHandler({});  // the real box
+    const QString listPath = fixture.path() + QStringLiteral("/empty.csv");
+    QFile listFile(listPath);
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    listFile.close();
+
+    RosterWindow window([](bool) {});
+    window.show();
+    ClassBookWindow* book = openBook(window);
+    book->setClassListChooser([&](QWidget*, const QString&) {
+        QApplication::setActiveWindow(nullptr);
+        return listPath;
+    });
+    QString boxText;
+    QWidget* boxParent = nullptr;
+    bool boxEndsProgram = true;  // as the last window closed
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxText = box->text();
+        boxParent = box->parentWidget();
+        boxEndsProgram = box->testAttribute(Qt::WA_QuitOnClose);
+        box->button(QMessageBox::Ok)->click();
+    });
+    control<QPushButton>(*book, QStringLiteral("importRoster"))->click();
+    QCOMPARE(boxText, QStringLiteral("ファイルが空です。"));
+    QCOMPARE(boxParent, book);
+    QVERIFY(!boxEndsProgram);
+    QVERIFY(book->isVisible());
+    book->close();
+    app::setErrorHandler([&](const QString& text, const QString&) { fixture.messages << text; });
+    endRoster(window);
 }
 
 int main(int argc, char* argv[])
