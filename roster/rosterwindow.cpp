@@ -306,7 +306,8 @@ void RosterWindow::showImportedRoster(const RosterRows& rows)
 {
     // The class book has written these rows to the store, after a backup of
     // the roster they replace; shown here, they are what the next save
-    // writes. Ticks belonged to the rows before.
+    // writes. Ticks belonged to the rows before, and a roster emptied by
+    // "クリアー" before the import is in that backup already.
     untickAll();
     showRows(rows);
     m_cleared = false;
