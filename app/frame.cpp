@@ -25,8 +25,14 @@ void showError(const QString& text, const QString& title)
         g_errorHandler(text, shownTitle);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    // Right after a file dialog closes no window may be active yet: the box
+    // then goes over the modal window that opened the dialog.
+    QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow()
+                                                   : QApplication::activeModalWidget();
+    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok, parent);
+    // A box without a parent is a window of its own; closing it must not
+    // end the program as the last window closed.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     box.exec();
 }
 

@@ -6,11 +6,14 @@
 #include "app/userfolder.h"
 #include "app/zoomstyle.h"
 #include "roster/rosterwindow.h"
+#include "roster/rostertransfer.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTextStream>
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +23,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit]\n"
+    "       erabota [--user-folder | --class NAME] --import-roster FILE\n"
+    "       erabota [--user-folder | --class NAME] --export-roster FILE\n"
     "A classroom game that picks one person at random: tick who is present,\n"
     "stop three reels, and a car race decides.\n"
     "\n"
@@ -35,15 +40,88 @@ const char kUsage[] =
     "                 design size, or \"fit\" for the largest that fits the\n"
     "                 screen, for this run (otherwise the size chosen last\n"
     "                 time in the roster window); F11 in the game: full screen\n"
+    "  --import-roster FILE\n"
+    "                 replace the whole roster of that folder or class by the\n"
+    "                 class list FILE (CSV or tab-separated, UTF-8 or\n"
+    "                 Shift_JIS; columns 名前, よみ, 写真), after a backup of\n"
+    "                 the store; with any row refused nothing is written.\n"
+    "                 No window opens\n"
+    "  --export-roster FILE\n"
+    "                 write the roster as a CSV file for Excel (名前, よみ,\n"
+    "                 写真, 当たった回数). No window opens\n"
     "  --help         show this text and exit\n"
-    "  --version      show the version and exit\n";
+    "  --version      show the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the store could not be used or the\n"
+    "roster not imported or exported, 2 for a wrong command line.\n";
+
+// The value of `option` at argv[i], given as "--option VALUE" (i then moves
+// to VALUE) or "--option=VALUE"; an empty string when it is missing, and
+// nothing when argv[i] is not that option.
+std::optional<QString> optionValue(int argc, char* argv[], int& i, const char* option)
+{
+    const std::size_t length = std::strlen(option);
+    if (std::strncmp(argv[i], option, length) != 0)
+        return std::nullopt;
+    if (argv[i][length] == '=')
+        return QString::fromLocal8Bit(argv[i] + length + 1);
+    if (argv[i][length] != '\0')
+        return std::nullopt;
+    return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString();
+}
+
+// The class to run in from the user's data folder: `requested`, or else the
+// class used last (made when there is none). An empty name when there is
+// none to run in; `status` is then 2 for a class the folder does not have
+// (said on standard error here), else 1 with the problem in `error`.
+QString chooseClass(app::ClassFolders& classes, const QString& requested, QString* error, int* status)
+{
+    *status = app::kFailureExitStatus;
+    QString adopted;
+    if (!classes.adoptFirstVersion(&adopted, error))
+        return {};
+    if (!requested.isEmpty() && !classes.names().contains(requested)) {
+        const QStringList known = classes.names();
+        std::fprintf(stderr, "erabota: no class named \"%s\" in %s%s%s\n", qUtf8Printable(requested),
+                     qUtf8Printable(classes.classesFolder()), known.isEmpty() ? "" : "; classes: ",
+                     qUtf8Printable(known.join(QStringLiteral(", "))));
+        *status = 2;
+        return {};
+    }
+    return requested.isEmpty() ? classes.startClass(error) : requested;
+}
+
+// --import-roster and --export-roster: no window, so no display is needed.
+int transferRoster(int argc, char* argv[], bool userFolder, const QString& requestedClass,
+                   const QString& importFile, const QString& exportFile)
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    QString folder = QDir::currentPath();
+    if (userFolder) {
+        // The class is only read or written here, not opened: its data files
+        // are left as they are and it does not become the class used last.
+        app::ClassFolders classes(app::userDataFolder(), app::installedDataFolder());
+        QString error;
+        int status = 0;
+        const QString className = chooseClass(classes, requestedClass, &error, &status);
+        if (className.isEmpty()) {
+            if (status != 2)
+                err << "erabota: " << error << Qt::endl;
+            return status;
+        }
+        folder = classes.folderOf(className);
+    }
+    return importFile.isEmpty() ? roster::exportRosterFile(folder, exportFile, out, err)
+                                : roster::importRosterFile(folder, importFile, out, err);
+}
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     bool userFolder = false;
-    QString requestedClass;
+    QString requestedClass, importFile, exportFile;
     std::optional<app::DisplaySize> zoom;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -58,28 +136,41 @@ int main(int argc, char* argv[])
             userFolder = true;
             continue;
         }
-        if (std::strcmp(argv[i], "--class") == 0 || std::strncmp(argv[i], "--class=", 8) == 0) {
-            const char* name = argv[i][7] == '=' ? argv[i] + 8 : (i + 1 < argc ? argv[++i] : nullptr);
-            if (!name || !*name) {
-                std::fprintf(stderr, "erabota: --class needs a class name\n%s", kUsage);
-                return 2;
-            }
-            requestedClass = QString::fromLocal8Bit(name);
+        const char* option = argv[i];
+        std::optional<QString> value;
+        if ((value = optionValue(argc, argv, i, "--class"))) {
+            requestedClass = *value;
             userFolder = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--zoom") == 0 || std::strncmp(argv[i], "--zoom=", 7) == 0) {
-            const char* value = argv[i][6] == '=' ? argv[i] + 7 : (i + 1 < argc ? argv[++i] : "");
-            zoom = app::parseDisplaySize(QString::fromLocal8Bit(value));
+        } else if ((value = optionValue(argc, argv, i, "--import-roster"))) {
+            importFile = *value;
+        } else if ((value = optionValue(argc, argv, i, "--export-roster"))) {
+            exportFile = *value;
+        } else if ((value = optionValue(argc, argv, i, "--zoom"))) {
+            zoom = app::parseDisplaySize(*value);
             if (!zoom) {
                 std::fprintf(stderr, "erabota: --zoom takes 100, 125, 150, 175, 200 or fit, not \"%s\"\n%s",
-                             value, kUsage);
+                             qUtf8Printable(*value), kUsage);
                 return 2;
             }
-            continue;
+        } else {
+            std::fprintf(stderr, "erabota: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
         }
-        std::fprintf(stderr, "erabota: unknown option %s\n%s", argv[i], kUsage);
+        if (value->isEmpty()) {
+            const char* what = std::strncmp(option, "--class", 7) == 0 ? "a class name" : "a file";
+            std::fprintf(stderr, "erabota: %.*s needs %s\n%s", int(std::strcspn(option, "=")), option, what,
+                         kUsage);
+            return 2;
+        }
+    }
+    if (!importFile.isEmpty() && !exportFile.isEmpty()) {
+        std::fprintf(stderr, "erabota: --import-roster and --export-roster go one at a time\n%s", kUsage);
         return 2;
+    }
+
+    if (!importFile.isEmpty() || !exportFile.isEmpty()) {
+        QCoreApplication::setApplicationName(QStringLiteral("erabota"));
+        return transferRoster(argc, argv, userFolder, requestedClass, importFile, exportFile);
     }
 
     QApplication::setApplicationName(QStringLiteral("erabota"));
@@ -97,21 +188,17 @@ int main(int argc, char* argv[])
     QString className;
     if (userFolder) {
         classes.emplace(app::userDataFolder(), app::installedDataFolder());
-        QString adopted, error;
-        if (!classes->adoptFirstVersion(&adopted, &error)) {
+        QString error;
+        int status = 0;
+        className = chooseClass(*classes, requestedClass, &error, &status);
+        if (className.isEmpty()) {
+            if (status == 2)
+                return status;
             app::showFailure(error);
             return app::exitStatus();
         }
-        if (!requestedClass.isEmpty() && !classes->names().contains(requestedClass)) {
-            const QStringList known = classes->names();
-            std::fprintf(stderr, "erabota: no class named \"%s\" in %s%s%s\n", qUtf8Printable(requestedClass),
-                         qUtf8Printable(classes->classesFolder()), known.isEmpty() ? "" : "; classes: ",
-                         qUtf8Printable(known.join(QStringLiteral(", "))));
-            return 2;
-        }
-        className = requestedClass.isEmpty() ? classes->startClass(&error) : requestedClass;
         const QString folder = classes->folderOf(className);
-        if (className.isEmpty() || !classes->prepare(className, &error) || !QDir::setCurrent(folder)) {
+        if (!classes->prepare(className, &error) || !QDir::setCurrent(folder)) {
             app::showFailure(error.isEmpty() ? folder : error);
             return app::exitStatus();
         }

@@ -3,9 +3,13 @@
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/twips.h"
+#include "roster/classlist.h"
+#include "roster/classlistpreview.h"
 #include "roster/csvwriter.h"
 #include "roster/fairturns.h"
 #include "roster/reading.h"
+#include "roster/rostertransfer.h"
+#include "roster/storebackup.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -38,6 +42,9 @@ const QString kLaneWords[picker::RoundRecord::kLanes] = {QStringLiteral("赤い�
 const QStringList kRoundHeadings = {QStringLiteral("日時"), kLaneWords[0], kLaneWords[1], kLaneWords[2],
                                     QStringLiteral("当たった人")};
 const QColor kWinningCar(255, 192, 192);
+const QString kDataErrorTitle = QStringLiteral("データエラー");
+// A refused file's box names at most this many of its refused rows.
+constexpr int kShownRefusals = 10;
 
 // Year first, so that the text sorts as the time does.
 QString shownTime(const QDateTime& time)
@@ -94,6 +101,20 @@ QString chooseCsvFile(QWidget* parent, const QString& suggested)
     return dialog.selectedFiles().first();
 }
 
+QString chooseClassListFile(QWidget* parent, const QString& folder)
+{
+    QFileDialog dialog(parent, QStringLiteral("読み込み"), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("CSV・テキスト(*.csv *.txt *.tsv)"), QStringLiteral("すべてのファイル(*)")});
+    // Windows saves "名簿.CSV" as readily as "名簿.csv".
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 bool confirmQuestion(QWidget* parent, const QString& question)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), question,
@@ -105,15 +126,19 @@ bool confirmQuestion(QWidget* parent, const QString& question)
 }
 
 ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingChanged readingChanged,
-                                 const QString& folder, QWidget* parent, double zoom)
+                                 RosterReplaced rosterReplaced, const QString& folder, QWidget* parent,
+                                 double zoom)
     : QDialog(parent), m_store(store), m_rows(rows), m_readingChanged(std::move(readingChanged)),
-      m_folder(folder), m_chooseFile(chooseCsvFile), m_confirm(confirmQuestion)
+      m_rosterReplaced(std::move(rosterReplaced)), m_folder(folder), m_chooseFile(chooseCsvFile),
+      m_confirm(confirmQuestion), m_chooseClassList(chooseClassListFile),
+      m_runPreview([](ClassListPreview& preview) { return preview.exec() == QDialog::Accepted; }),
+      m_zoom(zoom)
 {
     setObjectName(QStringLiteral("classBook"));
     setWindowTitle(QStringLiteral("めいぼ"));
     setModal(true);
-    setFont(app::gothicFont(kWindowPt, zoom));
-    resize(app::Scale(zoom).size(kWindowWidthTwips, kWindowHeightTwips));
+    setFont(app::gothicFont(kWindowPt, m_zoom));
+    resize(app::Scale(m_zoom).size(kWindowWidthTwips, kWindowHeightTwips));
     buildControls();
     fillList();
     fillRounds();
@@ -134,17 +159,21 @@ void ClassBookWindow::buildControls()
     auto* save = new QPushButton(QStringLiteral("CSVで保存"), this);
     save->setObjectName(QStringLiteral("saveCsv"));
     connect(save, &QPushButton::clicked, this, &ClassBookWindow::saveCsv);
+    auto* load = new QPushButton(QStringLiteral("読み込み"), this);
+    load->setObjectName(QStringLiteral("importRoster"));
+    connect(load, &QPushButton::clicked, this, &ClassBookWindow::importClassList);
     m_clearButton = new QPushButton(QStringLiteral("きろくを消す"), this);
     m_clearButton->setObjectName(QStringLiteral("clearRounds"));
     connect(m_clearButton, &QPushButton::clicked, this, &ClassBookWindow::clearRounds);
     auto* close = new QPushButton(QStringLiteral("とじる"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    for (QPushButton* button : {save, m_clearButton, close})
+    for (QPushButton* button : {save, load, m_clearButton, close})
         button->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save);
+    buttons->addWidget(load);
     buttons->addWidget(m_clearButton);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -164,17 +193,7 @@ void ClassBookWindow::fillList()
     for (int row = 0; row < kRosterRows; ++row) {
         const Row& entry = m_rows[std::size_t(row)];
         const RosterPerson person{row, entry.name};
-        int times = 0;
-        QDateTime last;
-        if (!entry.name.isEmpty()) {
-            for (const picker::RoundRecord& round : rounds) {
-                if (round.winner().row == row && round.winner().name == entry.name) {
-                    ++times;
-                    if (!last.isValid() || round.playedAt > last)
-                        last = round.playedAt;
-                }
-            }
-        }
+        const Wins wins = winsOf(rounds, person);
         m_list->setItem(row, kNumberColumn, numberItem(row + 1));
         m_list->setItem(row, kNameColumn, readOnlyItem(entry.name));
         auto* reading = new QTableWidgetItem(entry.reading);
@@ -183,8 +202,8 @@ void ClassBookWindow::fillList()
         if (entry.name.isEmpty())
             reading->setFlags(reading->flags() & ~Qt::ItemIsEditable);
         m_list->setItem(row, kReadingColumn, reading);
-        m_list->setItem(row, kTimesColumn, numberItem(times));
-        m_list->setItem(row, kLastColumn, readOnlyItem(shownTime(last)));
+        m_list->setItem(row, kTimesColumn, numberItem(wins.times));
+        m_list->setItem(row, kLastColumn, readOnlyItem(shownTime(wins.last)));
         m_list->setItem(row, kCycleColumn,
                         readOnlyItem(!entry.name.isEmpty() && turns.hasHadTurn(person) ? kHadTurn : QString()));
     }
@@ -284,15 +303,50 @@ void ClassBookWindow::saveCsv()
     QString error;
     if (!writeCsvFile(path, list ? listCsv() : roundsCsv(), &error))
         app::showError(QStringLiteral("「%1」に保存できませんでした（%2）。").arg(QDir::toNativeSeparators(path), error),
-                       QStringLiteral("データエラー"));
+                       kDataErrorTitle);
+}
+
+void ClassBookWindow::importClassList()
+{
+    const QString path = m_chooseClassList(this, m_folder);
+    if (path.isEmpty())
+        return;
+    const ClassList list = readClassList(path);
+    if (!list.error.isEmpty()) {
+        QString text = list.error;
+        for (qsizetype i = 0; i < list.refused.size() && i < kShownRefusals; ++i) {
+            const ClassListNote& note = list.refused[i];
+            text += QStringLiteral("\n%1行目（%2）: %3").arg(note.line).arg(note.name, note.message);
+        }
+        app::showError(text, QStringLiteral("読み込みエラー"));
+        return;
+    }
+    const RosterRows rows = importedRoster(list, m_folder);
+    ClassListPreview preview(path, list, rows, this, m_zoom);
+    if (!m_runPreview(preview))
+        return;
+    QString error;
+    if (!replaceRoster(m_store, rows, &error)) {
+        app::showError(error, kDataErrorTitle);
+        return;
+    }
+    for (int row = 0; row < kRosterRows; ++row)
+        m_rows[std::size_t(row)] = {rows.names[row], rows.readings[row]};
+    fillList();
+    m_rosterReplaced(rows);
 }
 
 void ClassBookWindow::clearRounds()
 {
     if (!m_confirm(this, QStringLiteral("きろくをすべて消して、はじめからにします。\nよろしいですか？")))
         return;
+    QString error;
+    if (!backupStore(m_store.filePath(), &error)) {
+        app::showError(error + QStringLiteral("\nきろくは消していません。"), kDataErrorTitle);
+        return;
+    }
     if (!m_store.clearRounds()) {
-        app::showError(m_store.errorMessage(), QStringLiteral("データエラー"));
+        app::showError(m_store.errorMessage(), kDataErrorTitle);
         return;
     }
     fillList();

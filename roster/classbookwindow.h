@@ -9,7 +9,13 @@
 // edited in the roster window only; the book shows them as they stand there
 // and edits the readings, which go straight back to the roster window's
 // rows and are saved with the roster, as names are. Clearing the rounds
-// writes to the store at once.
+// writes to the store at once, after a backup.
+//
+// "読み込み" replaces the whole roster from a class list (a CSV or text
+// file) once the teacher has seen what it would make of it and agreed. It
+// writes to the store at once, after a backup, and then hands the new rows
+// to the roster window, which shows them: the store and the window agree,
+// so the window's own save later writes the imported rows, not the old.
 
 #include "roster/rosterstore.h"
 
@@ -26,6 +32,8 @@ class QTabWidget;
 
 namespace roster {
 
+class ClassListPreview;
+
 class ClassBookWindow : public QDialog {
     Q_OBJECT
 public:
@@ -40,15 +48,25 @@ public:
     using SaveFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
     // Asks `question`; true for yes.
     using Confirmation = std::function<bool(QWidget* parent, const QString& question)>;
+    // Told of the whole roster once an import has written it to the store.
+    using RosterReplaced = std::function<void(const RosterRows& rows)>;
+    // Asks which class list to read, starting in `folder`; empty when cancelled.
+    using ClassListChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+    // Shows the preview of an import until the teacher answers; true to write it.
+    using PreviewRunner = std::function<bool(ClassListPreview& preview)>;
 
     // `store` is the roster window's, open; `readingChanged` is told of every
-    // reading accepted. CSV files are offered in `folder`. The window is
-    // shown at the display size `zoom`, as the roster window is.
+    // reading accepted. `folder` is the class's: CSV files are offered there,
+    // and photos of an import that lie in it are kept relative to it. The
+    // window is shown at the display size `zoom`, as the roster window is.
     ClassBookWindow(RosterStore& store, const Rows& rows, ReadingChanged readingChanged,
-                    const QString& folder, QWidget* parent = nullptr, double zoom = 1.0);
+                    RosterReplaced rosterReplaced, const QString& folder, QWidget* parent = nullptr,
+                    double zoom = 1.0);
 
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setConfirmation(Confirmation confirm) { m_confirm = std::move(confirm); }
+    void setClassListChooser(ClassListChooser chooser) { m_chooseClassList = std::move(chooser); }
+    void setPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
 
     // The rows of the list ("めいぼ") and of the rounds ("きろく") as their
     // CSV files hold them, headings first, in the order shown.
@@ -61,14 +79,19 @@ private:
     void fillRounds();
     void readingEdited(QTableWidgetItem* item);
     void saveCsv();
+    void importClassList();
     void clearRounds();
 
     RosterStore& m_store;
     Rows m_rows;
     ReadingChanged m_readingChanged;
+    RosterReplaced m_rosterReplaced;
     QString m_folder;
     SaveFileChooser m_chooseFile;
     Confirmation m_confirm;
+    ClassListChooser m_chooseClassList;
+    PreviewRunner m_runPreview;
+    double m_zoom;  // display size, as the roster window's
 
     QTabWidget* m_tabs = nullptr;
     QTableWidget* m_list = nullptr;
@@ -79,6 +102,9 @@ private:
 
 // The save dialog of "CSVで保存": a CSV file, ".csv" added when left out.
 QString chooseCsvFile(QWidget* parent, const QString& suggested);
+
+// The open dialog of "読み込み": CSV and text files, or any file.
+QString chooseClassListFile(QWidget* parent, const QString& folder);
 
 // A yes/no question box; "いいえ" is the default.
 bool confirmQuestion(QWidget* parent, const QString& question);

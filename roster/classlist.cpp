@@ -310,9 +310,8 @@ QString writtenName(const Record& record, const Columns& columns)
     return surname + QChar(0x3000) + givenName;
 }
 
-// A drive letter or a network share names a place on another computer,
-// kept as written; anything else is found from `baseFolder` as the game
-// finds its data.
+}  // namespace
+
 QString photoPath(const QString& written, const QString& baseFolder)
 {
     static const QRegularExpression otherComputer(QStringLiteral(R"(^([A-Za-z]:|\\\\))"));
@@ -320,8 +319,6 @@ QString photoPath(const QString& written, const QString& baseFolder)
         return written;
     return app::resolveDataPath(written, baseFolder);
 }
-
-}  // namespace
 
 ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder)
 {

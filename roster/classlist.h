@@ -49,6 +49,11 @@ struct ClassList {
     QString error;
 };
 
+// The file a photo path names, as rows get it: a drive letter or a network
+// share names a place on another computer and is kept as written; anything
+// else is found from `baseFolder` as the game finds its data.
+QString photoPath(const QString& written, const QString& baseFolder);
+
 // Reads the file at `path`; relative photo paths are taken from its folder.
 ClassList readClassList(const QString& path);
 

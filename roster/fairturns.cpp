@@ -2,6 +2,21 @@
 
 namespace roster {
 
+Wins winsOf(const QList<picker::RoundRecord>& rounds, const RosterPerson& person)
+{
+    Wins wins;
+    if (person.name.isEmpty())
+        return wins;
+    for (const picker::RoundRecord& round : rounds) {
+        if (round.winner().row == person.row && round.winner().name == person.name) {
+            ++wins.times;
+            if (!wins.last.isValid() || round.playedAt > wins.last)
+                wins.last = round.playedAt;
+        }
+    }
+    return wins;
+}
+
 FairTurns::FairTurns(const QList<picker::RoundRecord>& rounds, std::int64_t cycleStartId)
 {
     for (const picker::RoundRecord& round : rounds) {

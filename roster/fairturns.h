@@ -11,6 +11,7 @@
 
 #include "picker/roundrecord.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,14 @@ struct RosterPerson {
 
     bool operator==(const RosterPerson&) const = default;
 };
+
+// How often `person` has won among `rounds`, and the latest of those wins
+// (invalid when never), counted as the class book shows them.
+struct Wins {
+    int times = 0;
+    QDateTime last;
+};
+Wins winsOf(const QList<picker::RoundRecord>& rounds, const RosterPerson& person);
 
 class FairTurns {
 public:

@@ -301,6 +301,7 @@ void RosterWindow::load()
         app::endProgram();
     }
     showRows(*rows);
+    showSettings();
 }
 
 void RosterWindow::showRows(const RosterRows& rows)
@@ -311,7 +312,22 @@ void RosterWindow::showRows(const RosterRows& rows)
         m_reading[row] = rows.readings[row];
         m_readingName[row] = rows.names[row];
     }
+}
+
+void RosterWindow::showSettings()
+{
     m_fairTurns->setChecked(m_store->settings().value(QString::fromLatin1(kFairTurnsSetting)) == u"1");
+}
+
+void RosterWindow::showImportedRoster(const RosterRows& rows)
+{
+    // The class book has written these rows to the store, after a backup of
+    // the roster they replace; shown here, they are what the next save
+    // writes. Ticks belonged to the rows before, and a roster emptied by
+    // "クリアー" before the import is in that backup already.
+    untickAll();
+    showRows(rows);
+    m_cleared = false;
 }
 
 void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current)
@@ -387,6 +403,7 @@ bool RosterWindow::switchClass(const QString& name)
     Module1::startDir = QDir::currentPath();
     untickAll();
     showRows(*rows);
+    showSettings();
     m_className = name;
     app::ClassFolders::setLastUsed(name);
     showClass();
@@ -571,7 +588,8 @@ void RosterWindow::openClassBook()
         rows[std::size_t(row)] = {m_name[row]->text(), readingOf(row)};
     auto* book = new ClassBookWindow(
         *m_store, rows, [this](int row, const QString& reading) { setReading(row, reading); },
-        Module1::startDir, this, m_scale.zoom());
+        [this](const RosterRows& imported) { showImportedRoster(imported); }, Module1::startDir, this,
+        m_scale.zoom());
     book->setAttribute(Qt::WA_DeleteOnClose);
     book->open();
 }

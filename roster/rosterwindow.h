@@ -3,7 +3,8 @@
 // photo files is kept and the people present are ticked. "これでＯＫ" turns
 // the ticked rows into Module1::Participants and opens the picker window;
 // "おわり" (or a close request from the window manager) saves and ends.
-// "めいぼ" opens the class book, where each name's reading is given; with
+// "めいぼ" opens the class book, where each name's reading is given and a
+// class list can replace the roster, which the window then shows; with
 // "当たった人は休む" ticked, "これでＯＫ" leaves out who has won in the
 // current cycle of fair turns.
 // "倍率" chooses the display size of both windows (Module1::displaySize),
@@ -105,6 +106,8 @@ private:
     void openClassBook();
 
     void showRows(const RosterRows& rows);
+    void showSettings();
+    void showImportedRoster(const RosterRows& rows);
     void showClass();
     void chooseClass(int index);
     void newClass();

@@ -4,21 +4,31 @@
 // book counts each person's wins since the rounds were last cleared, shows
 // the last one and who has had a turn in this cycle, lists the rounds newest
 // first, saves either list as CSV, and clears the rounds only when the
-// teacher confirms.
+// teacher confirms, after a backup, and not at all when that fails.
+// "読み込み" shows what a class list would make of the roster, rows refused
+// included, and writes nothing unless the teacher confirms; confirmed, the
+// whole roster is replaced after a backup and the roster window shows it,
+// so that its own save keeps it; a file refused whole shows only why.
 
+#include "filesizelimit.h"
 #include "rosterfixture.h"
 
 #include "roster/classbookwindow.h"
+#include "roster/classlistpreview.h"
 #include "roster/reading.h"
 #include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
+#include "roster/storebackup.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using roster::ClassBookWindow;
 using roster::RosterStore;
@@ -71,6 +81,28 @@ void endRoster(RosterWindow& window)
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(window, QStringLiteral("Command6"))->click());
 }
 
+// A backup's store, as the game opens it once renamed back.
+std::unique_ptr<RosterStore> restoredStore(const QString& backupPath, QTemporaryDir& folder)
+{
+    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(roster::kStoreFileName))))
+        return nullptr;
+    auto store = std::make_unique<RosterStore>(folder.path());
+    return store->load() ? std::move(store) : nullptr;
+}
+
+// Each row of `table` as its cells joined by "|"; none for no table.
+QStringList tableRows(const QTableWidget* table)
+{
+    QStringList rows;
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->item(row, column)->text();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 }  // namespace
 
 class ClassBookTest : public QObject {
@@ -81,6 +113,9 @@ private slots:
     void readingFollowsItsName_data();
     void readingFollowsItsName();
     void roundsInTheBook();
+    void importThroughTheBook_data();
+    void importThroughTheBook();
+    void refusedFileBoxKeepsTheGame();
 };
 
 void ClassBookTest::readingTyped_data()
@@ -228,13 +263,33 @@ void ClassBookTest::roundsInTheBook()
     clear->click();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(rounds->rowCount(), 3);
+    QVERIFY(roster::storeBackups(fixture.storePath()).isEmpty());
+    QVERIFY(fixture.messages.isEmpty());
+
+    // Yes, but no backup can be made: the rounds stay, and the teacher is told.
     answer = true;
+    {
+        const FileSizeLimit fullDisk(1024);  // bytes; a store's first page is 4096
+        clear->click();
+    }
+    QCOMPARE(rounds->rowCount(), 3);
+    QCOMPARE(fixture.messages.size(), 1);
+    QVERIFY2(fixture.messages.first().endsWith(QStringLiteral("\nきろくは消していません。")),
+             qPrintable(fixture.messages.first()));
+    QVERIFY(roster::storeBackups(fixture.storePath()).isEmpty());
+
     clear->click();
     QCOMPARE(rounds->rowCount(), 0);
     QCOMPARE(listCell(*book, 1, 3)->data(Qt::DisplayRole).toInt(), 0);
     QCOMPARE(listCell(*book, 1, 5)->text(), QString());
     QVERIFY(!clear->isEnabled());
-    QVERIFY(fixture.messages.isEmpty());
+    QCOMPARE(fixture.messages.size(), 1);
+    const QStringList backups = roster::storeBackups(fixture.storePath());
+    QCOMPARE(backups.size(), 1);
+    QTemporaryDir restoredFolder;
+    const std::unique_ptr<RosterStore> restored = restoredStore(backups.first(), restoredFolder);
+    QVERIFY(restored);
+    QCOMPARE(restored->rounds().size(), 3);
 
     RosterStore other(fixture.path());
     book->close();
@@ -242,6 +297,156 @@ void ClassBookTest::roundsInTheBook()
     QVERIFY(other.load());
     QVERIFY(other.rounds().isEmpty());
     QVERIFY(!other.settings().contains(QString::fromLatin1(roster::kCycleStartSetting)));
+}
+
+void ClassBookTest::importThroughTheBook_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("confirm");     // "この名簿にする", else "やめる"
+    QTest::addColumn<QString>("refusal");  // of the file as a whole
+
+    // Two rows to write, one with a photo that is not there; two refused.
+    const QByteArray list = "名前,よみがな,写真\r\n"
+                            "佐藤　健,サトウ　ケン,photos/sato.jpg\r\n"
+                            "田中　愛,たなか　あい,missing.jpg\r\n"
+                            ",あ,\r\n"
+                            "高橋,takahashi,\r\n";
+    QTest::newRow("この名簿にする") << list << true << "";
+    QTest::newRow("やめる") << list << false << "";
+    QTest::newRow("no name column") << QByteArray("よみ,写真\r\nさとう,a.jpg\r\n") << true
+                                    << "見出しの行に「名前」（または「姓」と「名」）の列がありません。";
+}
+
+void ClassBookTest::importThroughTheBook()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, confirm);
+    QFETCH(QString, refusal);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    const std::optional<roster::RosterRows> before = storedRows(fixture.path());
+    QVERIFY(QDir(fixture.path()).mkpath(QStringLiteral("photos")));
+    QFile photo(fixture.path() + QStringLiteral("/photos/sato.jpg"));
+    QVERIFY(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    const QString listPath = fixture.path() + QStringLiteral("/名簿.csv");
+    QFile listFile(listPath);
+    QVERIFY(listFile.open(QIODevice::WriteOnly) && listFile.write(file) == file.size());
+    listFile.close();
+    const QByteArray storeBefore = fileBytes(fixture.storePath());
+
+    roster::RosterRows imported;
+    imported.names[0] = QStringLiteral("佐藤　健");
+    imported.readings[0] = QStringLiteral("さとう　けん");
+    imported.pictures[0] = QStringLiteral("photos/sato.jpg");
+    imported.names[1] = QStringLiteral("田中　愛");
+    imported.readings[1] = QStringLiteral("たなか　あい");
+    imported.pictures[1] = QStringLiteral("missing.jpg");
+    const bool replaced = confirm && refusal.isEmpty();
+    {
+        RosterWindow window([](bool) {});
+        control<QPushButton>(window, QStringLiteral("Command3"))->click();  // すべてにチェック
+        ClassBookWindow* book = openBook(window);
+        QString offered;
+        book->setClassListChooser([&](QWidget*, const QString& folder) {
+            offered = folder;
+            return listPath;
+        });
+        QStringList shownRows, shownRefused;
+        QByteArray storeWhileShown;
+        bool previewed = false;
+        book->setPreviewRunner([&](roster::ClassListPreview& preview) {
+            previewed = true;
+            shownRows = tableRows(control<QTableWidget>(preview, QStringLiteral("rows")));
+            shownRefused = tableRows(control<QTableWidget>(preview, QStringLiteral("refused")));
+            storeWhileShown = fileBytes(fixture.storePath());
+            control<QPushButton>(preview, confirm ? QStringLiteral("confirm") : QStringLiteral("cancel"))->click();
+            return preview.result() == QDialog::Accepted;
+        });
+        control<QPushButton>(*book, QStringLiteral("importRoster"))->click();
+
+        QCOMPARE(offered, fixture.path());
+        QCOMPARE(previewed, refusal.isEmpty());
+        QCOMPARE(fixture.messages, refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+        QCOMPARE(fixture.titles, refusal.isEmpty() ? QStringList{} : QStringList{QStringLiteral("読み込みエラー")});
+        if (previewed) {
+            QCOMPARE(storeWhileShown, storeBefore);
+            QCOMPARE(shownRows, (QStringList{"1|佐藤　健|さとう　けん|photos/sato.jpg|",
+                                             "2|田中　愛|たなか　あい|" + imported.pictures[1]
+                                                 + "|写真のファイルが見つかりません（missing.jpg）"}));
+            QCOMPARE(shownRefused, (QStringList{"4行目||名前がありません",
+                                                "5行目|高橋|" + roster::kBadReadingMessage}));
+        }
+
+        // The roster window and the book show what the store holds now.
+        const roster::RosterRows shown = replaced ? imported : *before;
+        QCOMPARE(storedRows(fixture.path()), std::optional(shown));
+        for (int row = 0; row < roster::kRosterRows; ++row) {
+            const QString index = QString::number(row);
+            QCOMPARE(control<QLineEdit>(window, "Text1_" + index)->text(), shown.names[row]);
+            QCOMPARE(control<QLineEdit>(window, "Text2_" + index)->text(), shown.pictures[row]);
+            QCOMPARE(listCell(*book, row, 1)->text(), shown.names[row]);
+            QCOMPARE(listCell(*book, row, kReadingColumn)->text(), shown.readings[row]);
+            QCOMPARE(control<QCheckBox>(window, "Check1_" + index)->isChecked(), !replaced && row < 4);
+        }
+        const QStringList backups = roster::storeBackups(fixture.storePath());
+        QCOMPARE(backups.size(), replaced ? 1 : 0);
+        if (replaced) {
+            QTemporaryDir restoredFolder;
+            const std::unique_ptr<RosterStore> restored = restoredStore(backups.first(), restoredFolder);
+            QVERIFY(restored);
+            QCOMPARE(restored->load(), before);
+        } else {
+            QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
+        }
+        book->close();
+        endRoster(window);
+    }
+    // The roster window's own save keeps what it shows.
+    QCOMPARE(storedRows(fixture.path()), std::optional(replaced ? imported : *before));
+}
+
+// The box of a refused file comes up as the file dialog closes, before any
+// window is active again; closing it must leave the game running.
+void ClassBookTest::refusedFileBoxKeepsTheGame()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    app::setErrorHandler({});  // the real box
+    const QString listPath = fixture.path() + QStringLiteral("/empty.csv");
+    QFile listFile(listPath);
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    listFile.close();
+
+    RosterWindow window([](bool) {});
+    window.show();
+    ClassBookWindow* book = openBook(window);
+    book->setClassListChooser([&](QWidget*, const QString&) {
+        QApplication::setActiveWindow(nullptr);
+        return listPath;
+    });
+    QString boxText;
+    QWidget* boxParent = nullptr;
+    bool boxEndsProgram = true;  // as the last window closed
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxText = box->text();
+        boxParent = box->parentWidget();
+        boxEndsProgram = box->testAttribute(Qt::WA_QuitOnClose);
+        box->button(QMessageBox::Ok)->click();
+    });
+    control<QPushButton>(*book, QStringLiteral("importRoster"))->click();
+    QCOMPARE(boxText, QStringLiteral("ファイルが空です。"));
+    QCOMPARE(boxParent, book);
+    QVERIFY(!boxEndsProgram);
+    QVERIFY(book->isVisible());
+    book->close();
+    app::setErrorHandler([&](const QString& text, const QString&) { fixture.messages << text; });
+    endRoster(window);
 }
 
 int main(int argc, char* argv[])

@@ -6,6 +6,7 @@
 // "これでＯＫ" or a close request backs the store up first, and saves
 // nothing when that fails.
 
+#include "filesizelimit.h"
 #include "rosterfixture.h"
 
 #include "roster/rosterstore.h"
@@ -16,8 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using roster::RosterRows;
 using roster::RosterStore;
@@ -62,32 +61,6 @@ QDateTime at(int day, int hour, int minute, int second)
 {
     return QDateTime(QDate(2024, 4, day), QTime(hour, minute, second));
 }
-
-// Files of this process may grow to `bytes` only, as on a full disk; the
-// signal that would end the process is ignored, so writes fail instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            qFatal("cannot limit file sizes");
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 enum class Trouble { NotADatabase, StoreMissing, FolderIsAFile, DiskRefusesCopy };
 

@@ -1,0 +1,356 @@
+// A roster to and from a spreadsheet. An export read back by the import
+// gives the same roster, wherever the file was saved. An import replaces the
+// whole roster in one transaction, after a backup that holds the roster it
+// replaces; when the backup or the write fails, the store is as it was. On
+// the command line, with no display at all: a good class list replaces the
+// roster (status 0); a file or a row refused is named on standard error, and
+// the store stays byte for byte with no backup made (status 1); the export is
+// a CSV file as Excel opens it, with the times each person has won, from the
+// current folder or from a class chosen by --class.
+
+#include "filesizelimit.h"
+#include "rosterfixture.h"
+
+#include "data/datafiles.h"
+#include "roster/reading.h"
+#include "roster/rosterstore.h"
+#include "roster/rostertransfer.h"
+#include "roster/storebackup.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+#include <QTextStream>
+#include <sqlite3.h>
+
+using roster::RosterRows;
+using roster::RosterStore;
+
+namespace {
+
+using Stored = std::optional<RosterRows>;
+
+Stored storedRoster(const QString& folder) { return RosterStore(folder).load(); }
+
+bool commitRoster(const QString& folder, const RosterRows& rows)
+{
+    RosterStore store(folder);
+    return store.load() && store.commit(rows);
+}
+
+// The roster a backup holds, as the game reads it once renamed back.
+Stored restoredRoster(const QString& backupPath)
+{
+    QTemporaryDir folder;
+    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(roster::kStoreFileName))))
+        return std::nullopt;
+    return RosterStore(folder.path()).load();
+}
+
+// "人１".."人４１", as the roster keeps typed names.
+QString person(int number)
+{
+    QString name = QStringLiteral("人");
+    for (const QChar digit : QString::number(number))
+        name += QChar(u'０' + digit.digitValue());
+    return name;
+}
+
+RosterRows taggedRoster(const QString& tag, int count)
+{
+    RosterRows rows;
+    for (int i = 0; i < count; ++i) {
+        rows.names[i] = tag + person(i + 1);
+        rows.pictures[i] = QStringLiteral("/photos/%1.jpg").arg(i + 1);
+        rows.readings[i] = QStringLiteral("ひと");
+    }
+    return rows;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool execSql(const QString& storePath, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open(QFile::encodeName(storePath).constData(), &db) == SQLITE_OK
+                      && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The real program in `folder`, with no display: neither a window nor a GUI
+// application object could start there.
+Run runErabota(const QStringList& arguments, const QString& folder, const QString& dataHome)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(ERABOTA_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+enum class Trouble { None, BackupRefused, ReadingsRefused };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Trouble)
+
+class RosterTransferTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exportReadsBackAsTheSameRoster_data();
+    void exportReadsBackAsTheSameRoster();
+    void importReplacesInOneTransactionAfterBackup_data();
+    void importReplacesInOneTransactionAfterBackup();
+    void commandLineImport();
+    void commandLineRefusal_data();
+    void commandLineRefusal();
+    void commandLineExport_data();
+    void commandLineExport();
+};
+
+void RosterTransferTest::exportReadsBackAsTheSameRoster_data()
+{
+    QTest::addColumn<bool>("inClassFolder");  // else in a folder of its own
+    QTest::newRow("saved in the class folder") << true;
+    QTest::newRow("saved elsewhere") << false;
+}
+
+void RosterTransferTest::exportReadsBackAsTheSameRoster()
+{
+    QFETCH(bool, inClassFolder);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QTemporaryDir elsewhere;
+    QVERIFY(writeFile(fixture.path() + QStringLiteral("/photos/山田.jpg"), "JPEG"));
+
+    // A full class; most photos are not there yet, as after a move.
+    RosterRows roster;
+    for (int i = 0; i < roster::kRosterRows; ++i) {
+        roster.names[i] = person(i + 1);
+        roster.pictures[i] = QStringLiteral("photos/%1.jpg").arg(i + 1);
+    }
+    roster.names[0] = QStringLiteral("山田　太郎");
+    roster.readings[0] = QStringLiteral("やまだ　たろう");
+    roster.pictures[0] = QStringLiteral("photos/山田.jpg");
+    roster.pictures[1] = elsewhere.filePath(QStringLiteral("写真,\"2\".jpg"));  // quoted in the file
+    roster.pictures[2] = QStringLiteral("C:\\写真\\3.jpg");                      // another computer's
+    roster.pictures[3].clear();
+    roster.readings[4] = QStringLiteral("ひとご");
+    QVERIFY(commitRoster(fixture.path(), roster));
+
+    const QString csv = (inClassFolder ? fixture.path() : elsewhere.path()) + QStringLiteral("/名簿.csv");
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    QCOMPARE(roster::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("別"), 3)));
+
+    QCOMPARE(roster::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(storedRoster(fixture.path()), Stored(roster));
+}
+
+void RosterTransferTest::importReplacesInOneTransactionAfterBackup_data()
+{
+    QTest::addColumn<Trouble>("trouble");
+    QTest::newRow("replaced") << Trouble::None;
+    QTest::newRow("the disk refuses the backup") << Trouble::BackupRefused;
+    QTest::newRow("the readings table refuses, after names and photos") << Trouble::ReadingsRefused;
+}
+
+void RosterTransferTest::importReplacesInOneTransactionAfterBackup()
+{
+    QFETCH(Trouble, trouble);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const RosterRows before = taggedRoster(QStringLiteral("旧"), roster::kRosterRows);
+    QVERIFY(commitRoster(fixture.path(), before));
+    // The roster is written names, photos, readings: a refusal at the last
+    // shows whether the first two stay written.
+    if (trouble == Trouble::ReadingsRefused)
+        QVERIFY(execSql(fixture.storePath(),
+                        "CREATE TRIGGER refuse_update BEFORE UPDATE ON yomi BEGIN SELECT RAISE(ABORT, 'no'); END;"
+                        "CREATE TRIGGER refuse_insert BEFORE INSERT ON yomi BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+    const RosterRows imported = taggedRoster(QStringLiteral("新"), 2);
+
+    RosterStore store(fixture.path());
+    QVERIFY(store.load());
+    QString error, backup;
+    bool replaced = false;
+    {
+        std::optional<FileSizeLimit> fullDisk;
+        if (trouble == Trouble::BackupRefused)
+            fullDisk.emplace(1024);  // bytes; a store's first page is 4096
+        replaced = roster::replaceRoster(store, imported, &error, &backup);
+    }
+    store.close();
+
+    QCOMPARE(replaced, trouble == Trouble::None);
+    QCOMPARE(error.isEmpty(), trouble == Trouble::None);
+    QCOMPARE(storedRoster(fixture.path()), Stored(trouble == Trouble::None ? imported : before));
+    const QStringList backups = roster::storeBackups(fixture.storePath());
+    QCOMPARE(backups.size(), trouble == Trouble::BackupRefused ? 0 : 1);
+    if (!backups.isEmpty())
+        QCOMPARE(restoredRoster(backups.first()), Stored(before));
+    if (replaced)
+        QCOMPARE(backup, backups.first());
+}
+
+void RosterTransferTest::commandLineImport()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const RosterRows before = taggedRoster(QStringLiteral("旧"), 5);
+    QVERIFY(commitRoster(fixture.path(), before));
+    QVERIFY(writeFile(fixture.path() + QStringLiteral("/名簿.csv"),
+                      "\xEF\xBB\xBF"
+                      "フリガナ,氏名,写真\r\nヤマダ　タロウ,山田　太郎,/photos/yamada.jpg\r\n,鈴木　花子,\r\n"));
+
+    const Run run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
+                               fixture.path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+
+    RosterRows imported;
+    imported.names[0] = QStringLiteral("山田　太郎");
+    imported.readings[0] = QStringLiteral("やまだ　たろう");
+    imported.pictures[0] = QStringLiteral("/photos/yamada.jpg");
+    imported.names[1] = QStringLiteral("鈴木　花子");
+    QCOMPARE(storedRoster(fixture.path()), Stored(imported));
+    const QStringList backups = roster::storeBackups(fixture.storePath());
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(restoredRoster(backups.first()), Stored(before));
+    QVERIFY2(run.out.contains(QFileInfo(backups.first()).fileName()), qPrintable(run.out));
+}
+
+void RosterTransferTest::commandLineRefusal_data()
+{
+    QTest::addColumn<QByteArray>("file");  // written as 名簿.csv unless empty
+    QTest::addColumn<QString>("said");     // on standard error
+
+    QByteArray tooMany = "名前\r\n";
+    for (int i = 1; i <= roster::kRosterRows + 1; ++i)
+        tooMany += person(i).toUtf8() + "\r\n";
+    QTest::newRow("42 people") << tooMany << "名簿.csv: 名簿に入るのは41人までです（このファイルは42人）。";
+    static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0";
+    QTest::newRow("a picture, not a table") << QByteArray(png, sizeof png - 1)
+                                            << "名簿.csv: 表のテキストファイルではありません。";
+    QTest::newRow("a reading in Latin letters")
+        << QByteArray("名前,よみ\r\n山田,やまだ\r\n鈴木,suzuki\r\n佐藤,さとう\r\n")
+        << QStringLiteral("名簿.csv:3: 鈴木: %1\nerabota: 名簿.csv: 1 row refused").arg(roster::kBadReadingMessage);
+    QTest::newRow("no such file") << QByteArray() << "が見つかりません。";
+}
+
+void RosterTransferTest::commandLineRefusal()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, said);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
+    if (!file.isEmpty())
+        QVERIFY(writeFile(fixture.path() + QStringLiteral("/名簿.csv"), file));
+    const QByteArray storeBefore = fileBytes(fixture.storePath());
+    const QStringList entriesBefore = folderEntries(fixture.path());
+
+    const Run run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
+                               fixture.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("nothing imported")), qPrintable(run.err));
+    QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
+    QCOMPARE(folderEntries(fixture.path()), entriesBefore);
+}
+
+void RosterTransferTest::commandLineExport_data()
+{
+    QTest::addColumn<bool>("byClass");  // else the current folder's roster
+    QTest::newRow("current folder") << false;
+    QTest::newRow("--class") << true;
+}
+
+void RosterTransferTest::commandLineExport()
+{
+    QFETCH(bool, byClass);
+
+    RosterFixture fixture;  // the current folder
+    QVERIFY(fixture.isValid());
+    const QString classFolder = fixture.path() + QStringLiteral("/home/erabota/classes/3年1組");
+    QVERIFY(QDir().mkpath(classFolder));
+    QVERIFY(data::writeEmptyStore(classFolder + QStringLiteral("/erabota2006.mdb")));
+    const QString folder = byClass ? classFolder : fixture.path();
+
+    RosterRows roster;
+    roster.names[0] = QStringLiteral("山田　太郎");
+    roster.readings[0] = QStringLiteral("やまだ　たろう");
+    roster.pictures[0] = QStringLiteral("/photos/a.jpg");
+    roster.names[2] = QStringLiteral("鈴木　花子");
+    roster.pictures[2] = QStringLiteral("/photos/b,c.jpg");
+    {
+        RosterStore store(folder);
+        QVERIFY(store.load());
+        QVERIFY(store.commit(roster));
+        picker::RoundRecord round;
+        round.playedAt = QDateTime(QDate(2025, 4, 7), QTime(9, 0));
+        round.candidates = {picker::RoundCandidate{QStringLiteral("山田　太郎"), 0},
+                            {QStringLiteral("鈴木　花子"), 2}, {QStringLiteral("山田　太郎"), 0}};
+        for (const int lane : {1, 3, 2}) {
+            round.winningLane = lane;
+            QVERIFY(store.recordRound(round));
+        }
+    }
+
+    QTemporaryDir target;
+    const QString csv = target.filePath(QStringLiteral("out.csv"));
+    QStringList arguments{QStringLiteral("--export-roster"), csv};
+    if (byClass)
+        arguments = QStringList{QStringLiteral("--class"), QStringLiteral("3年1組")} + arguments;
+    const Run run = runErabota(arguments, fixture.path(), fixture.path() + QStringLiteral("/home"));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
+                                        "名前,よみ,写真,当たった回数\r\n"
+                                        "山田　太郎,やまだ　たろう,/photos/a.jpg,2\r\n"
+                                        "鈴木　花子,,\"/photos/b,c.jpg\",1\r\n"));
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    RosterTransferTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_rostertransfer.moc"
