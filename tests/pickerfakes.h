@@ -4,11 +4,13 @@
 
 #include "announcer/announcer.h"
 #include "app/module1.h"
+#include "picker/track.h"
 #include "sound/soundplayer.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 // Music commands as "open <file>", "play", "stop", "close"; "poll"; "wave <file> <wait>".
@@ -80,6 +82,16 @@ inline announcer::CharacterFactory recordingFactory(QStringList& log, int& made,
         return std::make_unique<RecordingCharacter>(log, failing, spoken);
     };
 }
+
+// Reproducible races: uniform draws from a seeded generator.
+class SeededRandom : public picker::RandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
+    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
+
+private:
+    std::mt19937_64 m_engine;
+};
 
 // Thrown by the test's end handler in place of ending the process.
 struct ProgramEnded {};

@@ -7,31 +7,20 @@
 #include "announcer/characterwindow.h"
 #include "app/module1.h"
 #include "picker/pickerwindow.h"
+#include "offscreenscreens.h"
 #include "pickerfakes.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
-#include <random>
-
 namespace {
 
 // Three screens side by side, as the offscreen platform's configuration.
 const QList<QSize> kScreens = {{1024, 768}, {1280, 1024}, {1920, 1080}};
-
-class SeededRandom : public picker::RandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
-    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
-
-private:
-    std::mt19937_64 m_engine;
-};
 
 // The voiceless balloon's clock: while running, each reading is 100 s on,
 // so every balloon ends at its next check.
@@ -54,11 +43,6 @@ QRect globalRect(const QWidget* widget)
 QPushButton* button(picker::PickerWindow& window, const char* name)
 {
     return window.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-QByteArray describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
 }
 
 }  // namespace
@@ -153,20 +137,10 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
 int main(int argc, char* argv[])
 {
     QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly))
-        return 1;
-    QStringList screens;
-    int x = 0;
-    for (const QSize& size : kScreens) {
-        screens << QStringLiteral(R"({"name": "screen%1", "x": %2, "y": 0, "width": %3, "height": %4,
-                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
-                       .arg(screens.size()).arg(x).arg(size.width()).arg(size.height());
-        x += size.width();
-    }
-    config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [%1]})").arg(screens.join(u',')).toUtf8());
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+    QList<OffscreenScreen> screens;
+    for (const QSize& size : kScreens)
+        screens.append({size});
+    useOffscreenScreens(dir, screens);
 
     QApplication app(argc, argv);
     AnnouncerPlacementTest test;

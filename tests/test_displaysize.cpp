@@ -5,6 +5,7 @@
 // out anew at once (and back at 100% exactly as designed), and is remembered
 // in the user's configuration folder. `--zoom` takes only the sizes offered.
 
+#include "offscreenscreens.h"
 #include "rosterfixture.h"
 
 #include "app/displaysize.h"
@@ -54,11 +55,6 @@ public:
     void playWave(const QString&, std::int16_t) override {}
     void preload() override {}
 };
-
-QByteArray describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
-}
 
 }  // namespace
 
@@ -289,17 +285,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
 
     QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly))
-        return 1;
-    config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [
-                                      {"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
-                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                     .arg(kScreen.width())
-                     .arg(kScreen.height())
-                     .toUtf8());
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+    useOffscreenScreens(dir, {{kScreen}});
 
     QApplication app(argc, argv);
     DisplaySizeTest test;

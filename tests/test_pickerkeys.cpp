@@ -30,15 +30,6 @@ QPushButton* button(PickerWindow& window, const char* name)
     return window.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-class SeededRandom : public picker::RandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
-    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
 // Brings the window to `round` with clicks and ticks.
 void play(PickerWindow& window, Round round)
 {

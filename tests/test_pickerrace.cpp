@@ -43,15 +43,6 @@ namespace {
 const QString kDesignLabel = QStringLiteral("あいうさえおかきくけこさしさん");
 const QRect kWinnerFramePixels(272, 104, 481, 481);
 
-class SeededRandom : public picker::RandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
-    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
 // Participants named 人0, 人1, …, from every other roster row; their photo
 // files do not exist, so each reel tick shows that person's placeholder card.
 void setParticipants(int count)

@@ -10,11 +10,11 @@
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "picker/shapebox.h"
+#include "offscreenscreens.h"
 #include "pickerfakes.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -22,7 +22,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <random>
 
 using picker::PickerWindow;
 using picker::PictureBox;
@@ -31,11 +30,7 @@ namespace {
 
 // Two screens side by side: an ordinary one and one whose desktop shows each
 // pixel as two device pixels.
-struct ScreenConfig {
-    QSize devicePixels;
-    int ratio;
-};
-const ScreenConfig kScreens[] = {{{1920, 1080}, 1}, {{3840, 2160}, 2}};
+const QList<OffscreenScreen> kScreens = {{{1920, 1080}, 1}, {{3840, 2160}, 2}};
 
 constexpr int kDecodeTimeoutMs = 10000;
 
@@ -70,20 +65,6 @@ void stopReels(PickerWindow& window)
         while (window.botan(lane))
             window.reelTick(lane);
     }
-}
-
-class SeededRandom : public picker::RandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
-    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-QByteArray describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
 }
 
 }  // namespace
@@ -302,24 +283,7 @@ void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
 int main(int argc, char* argv[])
 {
     QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly))
-        return 1;
-    QStringList screens;
-    int x = 0;
-    for (const ScreenConfig& screen : kScreens) {
-        screens << QStringLiteral(R"({"name": "screen%1", "x": %2, "y": 0, "width": %3, "height": %4,
-                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": %5})")
-                       .arg(screens.size())
-                       .arg(x)
-                       .arg(screen.devicePixels.width())
-                       .arg(screen.devicePixels.height())
-                       .arg(screen.ratio);
-        x += screen.devicePixels.width();
-    }
-    config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [%1]})").arg(screens.join(u',')).toUtf8());
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+    useOffscreenScreens(dir, kScreens);
 
     QApplication app(argc, argv);
     PickerZoomTest test;

@@ -4,6 +4,7 @@
 // row order, at least three, from zero on every attempt) before it opens
 // the voiced or the silent picker from the start folder.
 
+#include "offscreenscreens.h"
 #include "rosterfixture.h"
 
 #include "app/twips.h"
@@ -431,14 +432,7 @@ int main(int argc, char* argv[])
     // The offscreen platform's default screen (800 x 800) is narrower than
     // the window and clamps it into view; give it a classroom PC's screen.
     QTemporaryDir configDir;
-    const QString config = configDir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(R"({"screens": [{"name": "classroom", "x": 0, "y": 0, "width": 1280,
-                          "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
-        qFatal("cannot write %s", qPrintable(config));
-    file.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    useOffscreenScreens(configDir, {{{1280, 1024}}}, false);
 
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
