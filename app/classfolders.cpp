@@ -1,13 +1,13 @@
 #include "classfolders.h"
 
 #include "app/userfolder.h"
+#include "app/usersettings.h"
 #include "roster/storeschema.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSettings>
 
 namespace app {
 
@@ -24,8 +24,6 @@ QString storeName() { return QString::fromUtf8(roster::kStoreFileName); }
 
 // "クラス1", "クラス2", ...
 QString numberedClassName(int number) { return QStringLiteral("クラス%1").arg(number); }
-
-QSettings userSettings() { return QSettings(QStringLiteral("erabota"), QStringLiteral("erabota")); }
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "displaysize.h"
 
 #include "app/twips.h"
+#include "app/usersettings.h"
 
-#include <QSettings>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,8 +15,6 @@ namespace {
 constexpr int kPercents[] = {100, 125, 150, 175, 200};
 constexpr double kSmallestFitZoom = 0.5;  // below this the game is unreadable anyway
 
-// ~/.config/erabota/erabota.conf
-const QString kSettingsName = QStringLiteral("erabota");
 const QString kDisplaySizeKey = QStringLiteral("display/size");
 
 }  // namespace
@@ -51,14 +49,12 @@ std::optional<DisplaySize> parseDisplaySize(const QString& argument)
 
 DisplaySize rememberedDisplaySize()
 {
-    const QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
-    return parseDisplaySize(settings.value(kDisplaySizeKey).toString()).value_or(DisplaySize{});
+    return parseDisplaySize(userSettings().value(kDisplaySizeKey).toString()).value_or(DisplaySize{});
 }
 
 void rememberDisplaySize(DisplaySize size)
 {
-    QSettings settings(QSettings::UserScope, kSettingsName, kSettingsName);
-    settings.setValue(kDisplaySizeKey, displaySizeArgument(size));
+    userSettings().setValue(kDisplaySizeKey, displaySizeArgument(size));
 }
 
 double fitZoom(QSize clientTwips, const QMargins& frame, QSize available)
