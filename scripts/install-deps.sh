@@ -11,7 +11,7 @@ packages=(
   libmecab-dev mecab-ipadic-utf8
   libicu-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool imagemagick sox sqlite3
+  xvfb xauth xdotool imagemagick sox sqlite3 python3
   desktop-file-utils appstream
 )
 
