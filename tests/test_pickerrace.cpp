@@ -112,6 +112,19 @@ int runRace(PickerWindow& window)
     return -1;
 }
 
+// A whole round: reels stopped, "じゅんび", "スタート", the race and the
+// finish. Returns the winning lane, or -1.
+int playToTheWinner(PickerWindow& window)
+{
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    const int winner = runRace(window);
+    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
+        window.finishTick();
+    return winner;
+}
+
 }  // namespace
 
 class PickerRaceTest : public QObject {
@@ -536,13 +549,8 @@ void PickerRaceTest::voiceThatCannotLoadStillPlays()
         return announcer::setUpAnnouncer(options);
     });
     window.setRandomSource(std::make_unique<SeededRandom>(7));
-    stopReels(window);
-    button(window, "Command5")->click();
-    button(window, "Command5")->click();
-    const int winner = runRace(window);
+    const int winner = playToTheWinner(window);
     QVERIFY(winner >= 0);
-    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
-        window.finishTick();
     auto* label = window.findChild<QLabel*>("Label1");
     QVERIFY(!label->isHidden());
     QCOMPARE(label->text(),
@@ -577,12 +585,7 @@ void PickerRaceTest::readingsAreSaid()
     QList<announcer::SpokenText> spoken;
     PickerWindow window(true, m_sound, recordingFactory(m_log, m_made, {}, &spoken));
     window.setRandomSource(std::make_unique<SeededRandom>(3));
-    stopReels(window);
-    button(window, "Command5")->click();
-    button(window, "Command5")->click();
-    QVERIFY(runRace(window) >= 0);
-    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
-        window.finishTick();
+    QVERIFY(playToTheWinner(window) >= 0);
 
     QCOMPARE(m_log.filter(QStringLiteral("speak ")),
              QStringList({"speak 赤い車は、" + name + "さんです。", "speak 黄色い車は、" + name + "さんです。",
@@ -662,13 +665,8 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
     PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(7));
-    stopReels(window);
-    button(window, "Command5")->click();
-    button(window, "Command5")->click();
-    const int winner = runRace(window);
+    const int winner = playToTheWinner(window);
     QVERIFY(winner >= 0);
-    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
-        window.finishTick();
 
     auto* label = window.findChild<QLabel*>("Label1");
     QVERIFY(!label->isHidden());
