@@ -4,10 +4,13 @@
 
 #include "announcer/announcer.h"
 #include "app/module1.h"
+#include "picker/pickerwindow.h"
 #include "picker/track.h"
 #include "sound/soundplayer.h"
 
+#include <QPushButton>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <random>
@@ -92,6 +95,28 @@ public:
 private:
     std::mt19937_64 m_engine;
 };
+
+// The reel button of lane 0, 1 or 2.
+inline QPushButton* reelButton(picker::PickerWindow& window, int lane)
+{
+    return window.findChild<QPushButton*>(lane == 0 ? QStringLiteral("Command1")
+                                          : lane == 1 ? QStringLiteral("Command3")
+                                                      : QStringLiteral("Command4"));
+}
+
+// Spins each reel `spins[lane]` ticks, then stops it, so that "じゅんび" is
+// enabled.
+inline void stopReels(picker::PickerWindow& window, std::array<int, 3> spins = {1, 2, 3})
+{
+    for (int lane = 0; lane < 3; ++lane) {
+        reelButton(window, lane)->click();
+        for (int i = 0; i < spins[lane]; ++i)
+            window.reelTick(lane);
+        reelButton(window, lane)->click();
+        while (window.botan(lane))
+            window.reelTick(lane);
+    }
+}
 
 // Thrown by the test's end handler in place of ending the process.
 struct ProgramEnded {};

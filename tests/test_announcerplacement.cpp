@@ -94,16 +94,7 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
     window.move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     QVERIFY(area.contains(window.frameGeometry()));
 
-    const int reelButtons[] = {1, 3, 4};
-    for (int lane = 0; lane < 3; ++lane) {
-        QPushButton* reel = button(window, QStringLiteral("Command%1").arg(reelButtons[lane]).toLatin1());
-        reel->click();
-        for (int i = 0; i <= lane; ++i)
-            window.reelTick(lane);
-        reel->click();
-        while (window.botan(lane))
-            window.reelTick(lane);
-    }
+    stopReels(window);
     g_clockRuns = true;
     button(window, "Command5")->click();
     announcer::CharacterWindow* character = characterWindow();

@@ -82,24 +82,6 @@ QString moveFor(PickerWindow& window, int dxTwips)
     return QStringLiteral("move %1,%2").arg(outer.x() + qRound(dxTwips / 15.0)).arg(outer.y() + 667);
 }
 
-QPushButton* reelButton(PickerWindow& window, int lane)
-{
-    return button(window, lane == 0 ? "Command1" : lane == 1 ? "Command3" : "Command4");
-}
-
-// Spins each reel `spins[lane]` ticks, then stops it.
-void stopReels(PickerWindow& window, std::array<int, 3> spins = {1, 2, 3})
-{
-    for (int lane = 0; lane < 3; ++lane) {
-        reelButton(window, lane)->click();
-        for (int i = 0; i < spins[lane]; ++i)
-            window.reelTick(lane);
-        reelButton(window, lane)->click();
-        for (int i = 0; i < 10 && window.botan(lane); ++i)
-            window.reelTick(lane);
-    }
-}
-
 // Runs race ticks until the race timer stops; returns the lane that crossed.
 int runRace(PickerWindow& window)
 {

@@ -53,20 +53,6 @@ T* control(const PickerWindow& window, const char* name)
     return window.findChild<T*>(QString::fromLatin1(name));
 }
 
-// Spins each reel a little and stops it, so that "じゅんび" is enabled.
-void stopReels(PickerWindow& window)
-{
-    const char* const reels[] = {"Command1", "Command3", "Command4"};
-    for (int lane = 0; lane < 3; ++lane) {
-        button(window, reels[lane])->click();
-        for (int i = 0; i <= lane; ++i)
-            window.reelTick(lane);
-        button(window, reels[lane])->click();
-        while (window.botan(lane))
-            window.reelTick(lane);
-    }
-}
-
 }  // namespace
 
 class PickerZoomTest : public QObject {
