@@ -176,19 +176,30 @@ void paintLane(QPainter& painter, const Canvas& canvas, int lane, std::mt19937& 
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void paintFinishLine(QPainter& painter, const Canvas& canvas)
+// Two columns of squares from `top` to `bottom` (pixel rows, inclusive)
+// whose right edge is at `lineTwips`; the squares keep one pattern down the
+// whole picture.
+void paintChequer(QPainter& painter, const Canvas& canvas, double lineTwips, int top, int bottom)
 {
-    // Two columns of squares whose right edge is the line the cars' left edges cross.
     const int square = canvas.whole(kChequerPx);
-    const int left = canvas.x(picker::kFinishLineTwips) - square;
-    const int bottom = canvas.laneBand(2).bottom();
-    for (int y = 0; y <= bottom; y += square) {
+    const int left = canvas.x(lineTwips) - square;
+    for (int y = top; y <= bottom; y = (y / square + 1) * square) {
+        const int height = std::min((y / square + 1) * square, bottom + 1) - y;
         for (int column = 0; column < 2; ++column) {
             const bool black = ((y / square) + column) % 2 == 0;
-            painter.fillRect(left + column * square, y, square, std::min(square, bottom + 1 - y),
-                             black ? Qt::black : Qt::white);
+            painter.fillRect(left + column * square, y, square, height, black ? Qt::black : Qt::white);
         }
     }
+}
+
+void paintFinishLine(QPainter& painter, const Canvas& canvas)
+{
+    // The line the cars' left edges cross, at 1000 twips down to the yellow
+    // lane; the green car waits nearer, so its line lies further on and
+    // every car's way is as long.
+    const QRect green = canvas.laneBand(2);
+    paintChequer(painter, canvas, picker::laneFinishLineTwips(0), 0, green.top() - 1);
+    paintChequer(painter, canvas, picker::laneFinishLineTwips(2), green.top(), green.bottom());
 }
 
 void paintStartLine(QPainter& painter, const Canvas& canvas)

@@ -36,9 +36,13 @@ constexpr double kStartLeftTwips = 12700;
 constexpr double kStartTopTwips[kLaneCount] = {100, 3300, 6500};
 constexpr double kStartPhotoSizeTwips = 2000;
 
-// The race ends when a car's left edge is below the finish line; the winner
-// runs out in steps to the edge and is then shown in the frame.
+// The race ends when a car's left edge is below its lane's finish line; the
+// winner runs out in steps to the edge and is then shown in the frame.
 constexpr double kFinishLineTwips = 1000;
+// Every car has the same way to go, so each has the same chance: the green
+// car, which waits 120 twips nearer, finishes 120 twips further on.
+constexpr double kRaceDistanceTwips = kCarLeftTwips[0] - kFinishLineTwips;
+constexpr double laneFinishLineTwips(int lane) { return kCarLeftTwips[lane] - kRaceDistanceTwips; }
 constexpr double kRunOutStepTwips = 20;  // per finish tick
 constexpr double kEdgeTwips = 20;
 constexpr double kWinnerFrameTwips[4] = {4080, 1560, 7215, 7215};

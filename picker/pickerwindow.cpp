@@ -428,7 +428,7 @@ void PickerWindow::loadBackground()
 
 void PickerWindow::reelClick(int lane)
 {
-    const Reels::Click click = m_reels.click(lane);
+    const Reels::Click click = m_reels.click(lane, *m_random);
     if (click.startMusicPoll)
         timer(kPollTimer).start();
     if (click.startReelTimer)
@@ -655,9 +655,11 @@ void PickerWindow::recordRound(int winningLane)
     for (int lane = 0; lane < kLaneCount; ++lane) {
         const std::size_t participant = std::size_t(m_reels.kazu(lane));
         round.candidates[lane] = {Module1::Participants.names.at(participant),
-                                  Module1::Participants.rows.at(participant)};
+                                  Module1::Participants.rows.at(participant),
+                                  Module1::Participants.persons.at(participant)};
     }
     round.winningLane = winningLane + 1;
+    round.startsCycle = Module1::Participants.startsCycle;
     m_recorder->record(round);
 }
 

@@ -10,7 +10,7 @@ const QString kReelMusic = QStringLiteral("hito\\oto1.mid");
 
 Reels::Reels(sound::SoundPlayer& sound, std::int16_t count) : m_sound(sound), m_count(count) {}
 
-Reels::Click Reels::click(int lane)
+Reels::Click Reels::click(int lane, RandomSource& random)
 {
     if (m_botan[lane] != 0) {
         // A stop is only requested here; the reel stops on the first tick
@@ -25,6 +25,7 @@ Reels::Click Reels::click(int lane)
     Module1::midiFile = kReelMusic;
     m_sound.midiCommand(QStringLiteral("open"));
     m_sound.midiCommand(QStringLiteral("play"));
+    m_kazu[lane] = std::int16_t(random.below(m_count));
     m_highlighted[lane] = true;
     m_botan[lane] = 1;
     m_spun[lane] = true;
@@ -40,9 +41,13 @@ Reels::Tick Reels::tick(int lane)
     if (kazu == m_count)
         kazu = 0;
 
-    // Stored positions, not the photos on screen: a spinning reel's position is
-    // one ahead of its photo, which is what keeps three stopped reels apart.
-    if (m_kime[lane] == 1 && kazu != m_kazu[a] && kazu != m_kazu[b]) {
+    // Only reels that stand still hold their person: each reel that stops
+    // later steers clear of those stopped before it, so three stopped reels
+    // hold three different people. A spinning reel holds nobody, or a reel
+    // spinning in step with it could only part from it at the wrap, always
+    // onto the first person.
+    const auto holds = [this, kazu](int other) { return m_botan[other] == 0 && m_kazu[other] == kazu; };
+    if (m_kime[lane] == 1 && !holds(a) && !holds(b)) {
         m_sound.midiCommand(QStringLiteral("stop"));
         m_botan[lane] = 0;
         m_kime[lane] = 0;

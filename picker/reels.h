@@ -3,6 +3,7 @@
 // button states, one click or one tick at a time. The window owns the timers
 // and the widgets and copies what these say after each call.
 
+#include "picker/randomsource.h"
 #include "sound/soundplayer.h"
 
 #include <QString>
@@ -16,12 +17,13 @@ public:
     // `count` participants (at least 3); music calls go to `sound`.
     Reels(sound::SoundPlayer& sound, std::int16_t count);
 
-    // Reel button click for lane 0..2.
+    // Reel button click for lane 0..2. A reel starts at a position drawn
+    // from `random`, so where it stops favours nobody whatever the timing.
     struct Click {
         bool startReelTimer = false;   // the reel was idle and now spins
         bool startMusicPoll = false;   // (re)start the music status poll timer
     };
-    Click click(int lane);
+    Click click(int lane, RandomSource& random);
 
     // One reel tick for lane 0..2.
     struct Tick {
@@ -30,6 +32,8 @@ public:
     };
     Tick tick(int lane);
 
+    // The reel's position; kNobody until it has first started.
+    static constexpr std::int16_t kNobody = -1;
     std::int16_t kazu(int lane) const { return m_kazu[lane]; }
     std::int16_t kime(int lane) const { return m_kime[lane]; }
     std::int16_t botan(int lane) const { return m_botan[lane]; }
@@ -48,7 +52,7 @@ public:
 private:
     sound::SoundPlayer& m_sound;
     std::int16_t m_count;
-    std::array<std::int16_t, 3> m_kazu{};
+    std::array<std::int16_t, 3> m_kazu{kNobody, kNobody, kNobody};
     std::array<std::int16_t, 3> m_kime{};
     std::array<std::int16_t, 3> m_botan{};
     std::array<bool, 3> m_highlighted{};

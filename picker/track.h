@@ -4,38 +4,12 @@
 // hold and owns the timers; tests drive the ticks directly.
 
 #include "picker/layout.h"
+#include "picker/randomsource.h"
 
 #include <array>
 #include <cstdint>
-#include <random>
 
 namespace picker {
-
-// Uniform draws in [0, 1).
-class RandomSource {
-public:
-    virtual ~RandomSource() = default;
-    // Called once at the start of each race tick (the game mixes in the clock).
-    virtual void mixClock() {}
-    virtual double uniform() = 0;
-};
-
-// The game's source: one generator seeded well at start, with the clock
-// mixed into its state on each tick (never replacing it).
-class ClockMixedRandom : public RandomSource {
-public:
-    ClockMixedRandom();
-    void mixClock() override;
-    double uniform() override;
-
-    // A fixed seed and a stand-in for the clock (nanoseconds), for tests.
-    using Clock = std::uint64_t (*)();
-    ClockMixedRandom(std::uint64_t seed, Clock clock);
-
-private:
-    std::mt19937_64 m_engine;
-    Clock m_clock;
-};
 
 struct LanePositions {
     double photo;   // left edge, twips
@@ -58,7 +32,7 @@ public:
     struct RaceStep {
         int lane;       // 0..2, the lane that moved
         int distance;   // twips, 1..50
-        bool crossed;   // a car is now left of the finish line: the race ends
+        bool crossed;   // the moved car is now left of its finish line: the race ends
     };
     RaceStep raceTick(RandomSource& random);
 
@@ -71,6 +45,7 @@ public:
 private:
     std::array<LanePositions, 3> m_lanes;
     std::int16_t m_kei = 0;
+    int m_crossedLane = -1;  // the car over its finish line, once the race has ended
 };
 
 }  // namespace picker

@@ -46,6 +46,16 @@ const QString kDataErrorTitle = QStringLiteral("データエラー");
 // A refused file's box names at most this many of its refused rows.
 constexpr int kShownRefusals = 10;
 
+// A person's claim of fair turns as a teacher says it: the turns still owed
+// in this cycle, or that they have had theirs; nothing before the first cycle.
+QString turnsWords(const FairTurns& turns, std::int64_t person)
+{
+    if (!turns.cycleRuns())
+        return {};
+    const int owed = turns.claim(person);
+    return owed > 0 ? QStringLiteral("あと%1回").arg(owed) : kHadTurn;
+}
+
 // Year first, so that the text sorts as the time does.
 QString shownTime(const QDateTime& time)
 {
@@ -186,13 +196,13 @@ void ClassBookWindow::fillList()
 {
     m_filling = true;
     const QList<picker::RoundRecord>& rounds = m_store.rounds();
-    const FairTurns turns(rounds, m_store.settings().value(QString::fromLatin1(kCycleStartSetting)).toLongLong());
+    const FairTurns turns = FairTurns::of(m_store);
     m_list->setSortingEnabled(false);
     m_list->clearContents();
     m_list->setRowCount(kRosterRows);
     for (int row = 0; row < kRosterRows; ++row) {
         const Row& entry = m_rows[std::size_t(row)];
-        const RosterPerson person{row, entry.name};
+        const std::int64_t person = m_store.personAt(row, entry.name);
         const Wins wins = winsOf(rounds, person);
         m_list->setItem(row, kNumberColumn, numberItem(row + 1));
         m_list->setItem(row, kNameColumn, readOnlyItem(entry.name));
@@ -204,8 +214,7 @@ void ClassBookWindow::fillList()
         m_list->setItem(row, kReadingColumn, reading);
         m_list->setItem(row, kTimesColumn, numberItem(wins.times));
         m_list->setItem(row, kLastColumn, readOnlyItem(shownTime(wins.last)));
-        m_list->setItem(row, kCycleColumn,
-                        readOnlyItem(!entry.name.isEmpty() && turns.hasHadTurn(person) ? kHadTurn : QString()));
+        m_list->setItem(row, kCycleColumn, readOnlyItem(entry.name.isEmpty() ? QString() : turnsWords(turns, person)));
     }
     m_list->setSortingEnabled(true);
     m_list->sortByColumn(kNumberColumn, Qt::AscendingOrder);

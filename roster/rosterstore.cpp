@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -215,6 +216,11 @@ std::optional<RosterRows> RosterStore::load()
     m_rounds.clear();
     m_settings.clear();
     m_readingsRowid.reset();
+    m_persons = {};
+    m_personNames = {};
+    m_since.clear();
+    m_nextPerson = 1;
+    m_unnumberedRounds.clear();
     if (!open())
         return std::nullopt;
 
@@ -226,11 +232,53 @@ std::optional<RosterRows> RosterStore::load()
         || !readFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
         || !hasTable(readingsTable(), hasReadings)
         || (hasReadings && !readFirstRecord(readingsTable(), rows.readings, m_readingsRowid))
-        || !readRounds() || !readSettings()) {
+        || !readSettings() || !readRounds() || !readIdentities(rows)) {
         close();
         return std::nullopt;
     }
+    numberRounds(rows);
     return rows;
+}
+
+RosterRows RosterStore::matchPersons(RosterRows incoming) const
+{
+    std::array<bool, kRosterRows> taken{};
+    const auto take = [&](int row, const auto& matches) {
+        int found = -1;
+        for (int known = 0; known < kRosterRows; ++known) {
+            if (taken[known] || m_persons[known] == 0 || !matches(known))
+                continue;
+            if (found >= 0)
+                return false;  // two could be meant: neither is taken
+            found = known;
+        }
+        if (found < 0)
+            return false;
+        taken[found] = true;
+        incoming.persons[row] = m_persons[found];
+        return true;
+    };
+    incoming.persons = {};
+    // By name first, so that a reading given under another spelling cannot
+    // take a person whom their own name would match.
+    for (int row = 0; row < kRosterRows; ++row) {
+        const QString& name = incoming.names[row];
+        const QString& reading = incoming.readings[row];
+        if (name.isEmpty())
+            continue;
+        take(row, [&](int known) {
+            return m_personNames[known] == name
+                   && (reading.isEmpty() || m_readings[known].isEmpty() || m_readings[known] == reading);
+        });
+    }
+    for (int row = 0; row < kRosterRows; ++row) {
+        const QString& reading = incoming.readings[row];
+        if (incoming.names[row].isEmpty() || incoming.persons[row] != 0)
+            continue;
+        if (reading.isEmpty() || !take(row, [&](int known) { return m_readings[known] == reading; }))
+            incoming.persons[row] = RosterRows::kNewPerson;
+    }
+    return incoming;
 }
 
 bool RosterStore::hasTable(const StoreTable& table, bool& present)
@@ -255,25 +303,109 @@ bool RosterStore::readRounds()
         return true;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT id, played_at, red_name, red_row, yellow_name, yellow_row, "
-                                   "green_name, green_row, winning_lane FROM %1 ORDER BY id")
-                        .arg(quotedIdentifier(roundsTable().name))))
+    // Every column there is: a store of an earlier layout lacks the newer ones.
+    if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
         return failReading(query.lastError());
+    const QSqlRecord columns = query.record();
+    const auto value = [&](const QString& column) {
+        const int index = columns.indexOf(column);
+        return index < 0 ? QVariant() : query.value(index);
+    };
+    // Fair turns count the rounds after this one; a round kept before the
+    // cycles were marked begins one when it is the first of them.
+    const std::int64_t countAfter = m_settings.value(QString::fromLatin1(kCycleStartSetting)).toLongLong();
+    bool first = true;
     while (query.next()) {
         picker::RoundRecord round;
-        round.id = query.value(0).toLongLong();
-        round.playedAt = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
-        for (int lane = 0; lane < picker::RoundRecord::kLanes; ++lane) {
+        round.id = value(QStringLiteral("id")).toLongLong();
+        round.playedAt = QDateTime::fromString(value(QStringLiteral("played_at")).toString(), Qt::ISODate);
+        int lane = 0;
+        for (const char* colour : {"red", "yellow", "green"}) {
+            const QString prefix = QLatin1String(colour);
             // Stored as numbered on the screen, 1..41.
-            round.candidates[lane] = {query.value(2 + 2 * lane).toString(),
-                                      query.value(3 + 2 * lane).toInt() - 1};
+            round.candidates[lane++] = {value(prefix + QStringLiteral("_name")).toString(),
+                                        value(prefix + QStringLiteral("_row")).toInt() - 1,
+                                        value(prefix + QStringLiteral("_person")).toLongLong()};
         }
-        round.winningLane = std::clamp(query.value(8).toInt(), 1, picker::RoundRecord::kLanes);
+        round.winningLane = std::clamp(value(QStringLiteral("winning_lane")).toInt(), 1, picker::RoundRecord::kLanes);
+        const QVariant newCycle = value(QStringLiteral("new_cycle"));
+        if (round.id > countAfter) {
+            round.startsCycle = newCycle.isNull() ? first : newCycle.toInt() != 0;
+            first = false;
+        }
+        for (const picker::RoundCandidate& candidate : round.candidates)
+            m_nextPerson = std::max(m_nextPerson, candidate.person + 1);
         m_rounds.append(round);
     }
     if (query.lastError().isValid())
         return failReading(query.lastError());
     return true;
+}
+
+bool RosterStore::readIdentities(const RosterRows& rows)
+{
+    bool present = false;
+    if (!hasTable(identitiesTable(), present))
+        return false;
+    m_readings = rows.readings;
+    if (present) {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT row, person, name, since_round FROM %1")
+                            .arg(quotedIdentifier(identitiesTable().name))))
+            return failReading(query.lastError());
+        while (query.next()) {
+            const int row = query.value(0).toInt() - 1;
+            const std::int64_t person = query.value(1).toLongLong();
+            m_nextPerson = std::max(m_nextPerson, person + 1);
+            // A row whose name another program changed is another person.
+            if (row < 0 || row >= kRosterRows || person <= 0 || rows.names[row].isEmpty()
+                || query.value(2).toString() != rows.names[row])
+                continue;
+            m_persons[row] = person;
+            m_personNames[row] = rows.names[row];
+            m_since.insert(person, query.value(3).toLongLong());
+        }
+        if (query.lastError().isValid())
+            return failReading(query.lastError());
+    }
+    // People of a store that numbered nobody yet were there from the start;
+    // a person who came since is numbered from the last round.
+    const std::int64_t since = present && !m_rounds.isEmpty() ? m_rounds.last().id : 0;
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (m_persons[row] != 0 || rows.names[row].isEmpty())
+            continue;
+        m_persons[row] = m_nextPerson++;
+        m_personNames[row] = rows.names[row];
+        m_since.insert(m_persons[row], since);
+    }
+    return true;
+}
+
+void RosterStore::numberRounds(const RosterRows& loaded)
+{
+    // A round kept before people were numbered names a row and a name: the
+    // person that row has under that name now, or a person of the past.
+    QMap<QPair<int, QString>, std::int64_t> past;
+    for (picker::RoundRecord& round : m_rounds) {
+        bool numbered = false;
+        for (picker::RoundCandidate& candidate : round.candidates) {
+            if (candidate.person != 0)
+                continue;
+            numbered = true;
+            const bool onRoster = candidate.row >= 0 && candidate.row < kRosterRows;
+            if (onRoster && m_persons[candidate.row] != 0 && loaded.names[candidate.row] == candidate.name) {
+                candidate.person = m_persons[candidate.row];
+                continue;
+            }
+            const QPair<int, QString> key(candidate.row, candidate.name);
+            if (!past.contains(key))
+                past.insert(key, m_nextPerson++);
+            candidate.person = past.value(key);
+        }
+        if (numbered)
+            m_unnumberedRounds.append(round.id);
+    }
 }
 
 bool RosterStore::readSettings()
@@ -336,6 +468,84 @@ QSqlError RosterStore::addMissingTables()
         QSqlQuery query(db);
         if (!query.exec(table.createIfMissingStatement()))
             return query.lastError();
+        QStringList present;
+        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table.name))))
+            return query.lastError();
+        while (query.next())
+            present << query.value(1).toString();
+        for (const StoreColumn& column : table.columns) {
+            if (present.contains(column.name, Qt::CaseInsensitive))
+                continue;
+            QSqlQuery add(db);
+            if (!add.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                              .arg(quotedIdentifier(table.name), quotedIdentifier(column.name), column.type)))
+                return add.lastError();
+        }
+    }
+    return {};
+}
+
+QSqlError RosterStore::writeIdentities(const RosterRows& rows, std::array<std::int64_t, kRosterRows>& persons,
+                                       QMap<std::int64_t, std::int64_t>& since)
+{
+    const std::int64_t lastRound = m_rounds.isEmpty() ? 0 : m_rounds.last().id;
+    QList<std::int64_t> used;
+    for (int row = 0; row < kRosterRows; ++row) {
+        const QString& name = rows.names[row];
+        std::int64_t person = 0;
+        if (name.isEmpty())
+            person = 0;
+        else if (rows.persons[row] > 0 && !used.contains(rows.persons[row]))
+            person = rows.persons[row];
+        else if (rows.persons[row] == RosterRows::kNewPerson)
+            person = m_nextPerson++;
+        else if (m_persons[row] != 0 && m_personNames[row] == name && !used.contains(m_persons[row]))
+            person = m_persons[row];
+        else
+            person = m_nextPerson++;
+        persons[row] = person;
+        if (person == 0)
+            continue;
+        used.append(person);
+        since.insert(person, m_since.value(person, lastRound));
+    }
+
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(identitiesTable().name))))
+        return query.lastError();
+    if (!query.prepare(QStringLiteral("INSERT INTO %1 (row, person, name, since_round) VALUES (?, ?, ?, ?)")
+                           .arg(quotedIdentifier(identitiesTable().name))))
+        return query.lastError();
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (persons[row] == 0)
+            continue;
+        query.addBindValue(row + 1);
+        query.addBindValue(QVariant::fromValue<qlonglong>(persons[row]));
+        query.addBindValue(rows.names[row]);
+        query.addBindValue(QVariant::fromValue<qlonglong>(since.value(persons[row])));
+        if (!query.exec())
+            return query.lastError();
+    }
+    return {};
+}
+
+QSqlError RosterStore::writeRoundPersons()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET red_person = ?, yellow_person = ?, green_person = ?, "
+                                      "winner_person = ? WHERE id = ?")
+                           .arg(quotedIdentifier(roundsTable().name))))
+        return query.lastError();
+    for (const picker::RoundRecord& round : std::as_const(m_rounds)) {
+        if (!m_unnumberedRounds.contains(round.id))
+            continue;
+        for (const picker::RoundCandidate& candidate : round.candidates)
+            query.addBindValue(QVariant::fromValue<qlonglong>(candidate.person));
+        query.addBindValue(QVariant::fromValue<qlonglong>(round.winner().person));
+        query.addBindValue(QVariant::fromValue<qlonglong>(round.id));
+        if (!query.exec())
+            return query.lastError();
     }
     return {};
 }
@@ -374,11 +584,23 @@ bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings)
              && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
              && writeFirstRecord(readingsTable(), rows.readings, m_readingsRowid)
              && writeSettings(settings)) {
-        if (db.commit()) {
+        std::array<std::int64_t, kRosterRows> persons{};
+        QMap<std::int64_t, std::int64_t> since;
+        QSqlError error = writeIdentities(rows, persons, since);
+        if (!error.isValid())
+            error = writeRoundPersons();
+        if (!error.isValid() && !db.commit())
+            error = db.lastError();
+        if (!error.isValid()) {
             m_settings.insert(settings);
+            m_persons = persons;
+            m_personNames = rows.names;
+            m_readings = rows.readings;
+            m_since = since;
+            m_unnumberedRounds.clear();
             return true;
         }
-        failSaving(db.lastError());
+        failSaving(error);
     }
     db.rollback();
     m_namesRowid = namesRowid;
@@ -399,13 +621,17 @@ bool RosterStore::clearRounds()
     QSqlQuery query(db);
     if (!error.isValid() && !query.exec(QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(roundsTable().name))))
         error = query.lastError();
-    // The cycle started after a round that is no longer there.
+    // Counting started after a round that is no longer there, and the
+    // rounds' numbers begin again.
     if (!error.isValid()) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(quotedIdentifier(settingsTable().name)));
         query.addBindValue(QString::fromLatin1(kCycleStartSetting));
         if (!query.exec())
             error = query.lastError();
     }
+    if (!error.isValid()
+        && !query.exec(QStringLiteral("UPDATE %1 SET since_round = 0").arg(quotedIdentifier(identitiesTable().name))))
+        error = query.lastError();
     if (!error.isValid() && !db.commit())
         error = db.lastError();
     if (error.isValid()) {
@@ -413,7 +639,10 @@ bool RosterStore::clearRounds()
         return failWriting(QStringLiteral("きろくを消せ"), error);
     }
     m_rounds.clear();
+    m_unnumberedRounds.clear();
     m_settings.remove(QString::fromLatin1(kCycleStartSetting));
+    for (std::int64_t& since : m_since)
+        since = 0;
     return true;
 }
 
@@ -462,6 +691,15 @@ QSqlError RosterStore::insertRound(const picker::RoundRecord& round, std::int64_
         insert.addBindValue(round.winningLane);
         insert.addBindValue(round.winner().name);
         insert.addBindValue(round.winner().row + 1);
+        // An unknown person is numbered from the row and name at the next load.
+        const auto person = [](const picker::RoundCandidate& candidate) {
+            return candidate.person > 0 ? QVariant::fromValue<qlonglong>(candidate.person)
+                                        : QVariant(QMetaType::fromType<qlonglong>());
+        };
+        for (const picker::RoundCandidate& candidate : round.candidates)
+            insert.addBindValue(person(candidate));
+        insert.addBindValue(person(round.winner()));
+        insert.addBindValue(round.startsCycle ? 1 : 0);
         if (!insert.exec())
             error = insert.lastError();
         id = insert.lastInsertId().toLongLong();

@@ -25,6 +25,12 @@ struct RosterRows {
     std::array<QString, kRosterRows> names;     // row i is column hito(i+1)
     std::array<QString, kRosterRows> pictures;  // row i is column gazo(i+1)
     std::array<QString, kRosterRows> readings;  // row i is column yomi(i+1); hiragana or empty
+    // Row i's person's lasting number, given to commit() by an import that
+    // matched its people (matchPersons()), or kNewPerson; 0: the person the
+    // row had when the name is the same, else a new person. load() leaves
+    // them 0: RosterStore::persons() tells them.
+    static constexpr std::int64_t kNewPerson = -1;
+    std::array<std::int64_t, kRosterRows> persons{};
 
     bool operator==(const RosterRows&) const = default;
 };
@@ -50,18 +56,39 @@ public:
     std::optional<RosterRows> load();
 
     // The rounds, oldest first, and the settings, as loaded and changed since.
+    // A round kept before people had lasting numbers names the person its
+    // row had under the same name (numbered at the next commit).
     const QList<picker::RoundRecord>& rounds() const { return m_rounds; }
     const StoreSettings& settings() const { return m_settings; }
+
+    // The persons of the roster as loaded or last committed, by row: their
+    // lasting numbers (0 for an empty row) and the id of the last round kept
+    // when each came (0 for those there from the start).
+    const std::array<std::int64_t, kRosterRows>& persons() const { return m_persons; }
+    std::int64_t personSince(std::int64_t person) const { return m_since.value(person); }
+    // Row `row`'s person while it is named `name`, else 0 (someone new).
+    std::int64_t personAt(int row, const QString& name) const
+    {
+        return !name.isEmpty() && m_personNames[row] == name ? m_persons[row] : 0;
+    }
+
+    // `incoming` rows with the lasting numbers of the roster's persons they
+    // are: the same name with the same reading (or either has none), else
+    // the same reading under another spelling, when only one person has it.
+    // Each person is taken once; named rows matching nobody are new people.
+    RosterRows matchPersons(RosterRows incoming) const;
 
     // Writes the roster tables' first records and `settings` (added to
     // those kept, or replacing them by key) in one transaction, making the
     // tables a store made before the class book lacks; an interrupted save
     // leaves the previous store. False when the save failed; errorMessage()
     // then says why and what the file holds now.
+    // The rows' persons are numbered as they are written, and rounds kept
+    // before people were numbered gain their numbers.
     bool commit(const RosterRows& rows, const StoreSettings& settings = {});
 
-    // Forgets every round, and the start of the fair turns' cycle with them,
-    // in one transaction. False, with errorMessage(), when nothing changed.
+    // Forgets every round, and the fair turns' cycles with them, in one
+    // transaction. False, with errorMessage(), when nothing changed.
     bool clearRounds();
 
     // Adds `round` in a transaction of its own, opening the file for just
@@ -84,7 +111,12 @@ private:
     bool checkFile();
     bool checkSchema();
     bool hasTable(const StoreTable& table, bool& present);
-    QSqlError addMissingTables();  // invalid when every table is there
+    QSqlError addMissingTables();  // invalid when every table and column is there
+    bool readIdentities(const RosterRows& rows);
+    void numberRounds(const RosterRows& loaded);
+    QSqlError writeIdentities(const RosterRows& rows, std::array<std::int64_t, kRosterRows>& persons,
+                              QMap<std::int64_t, std::int64_t>& since);
+    QSqlError writeRoundPersons();
     QSqlError insertRound(const picker::RoundRecord& round, std::int64_t& id);  // in its own transaction
     bool readRounds();
     bool readSettings();
@@ -101,6 +133,15 @@ private:
     std::optional<std::int64_t> m_picturesRowid;
     std::optional<std::int64_t> m_readingsRowid;
     QList<picker::RoundRecord> m_rounds;
+    // The persons by row, the names they were numbered under, when they came
+    // (by person), the next free number, and the rounds whose people were
+    // numbered on loading, to be written at the next commit.
+    std::array<std::int64_t, kRosterRows> m_persons{};
+    std::array<QString, kRosterRows> m_personNames;
+    std::array<QString, kRosterRows> m_readings;  // as loaded or committed, for matching
+    QMap<std::int64_t, std::int64_t> m_since;
+    std::int64_t m_nextPerson = 1;
+    QList<std::int64_t> m_unnumberedRounds;
     StoreSettings m_settings;
     QString m_error;
 };

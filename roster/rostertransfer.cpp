@@ -88,7 +88,9 @@ bool replaceRoster(RosterStore& store, const RosterRows& rows, QString* error, Q
 {
     if (!backupStore(store.filePath(), error, backupPath))
         return false;
-    if (store.commit(rows))
+    // The people of the class list who are already on the roster keep their
+    // rounds and turns, wherever their rows now stand.
+    if (store.commit(store.matchPersons(rows)))
         return true;
     *error = store.errorMessage();
     return false;
@@ -104,7 +106,7 @@ QList<QStringList> exportedRoster(const RosterRows& rows, const QList<picker::Ro
         if (name.isEmpty() && picture.isEmpty())
             continue;
         records << QStringList{name, rows.readings[row], exportedPhotoPath(picture, classFolder, csvFolder),
-                               QString::number(winsOf(rounds, {row, name}).times)};
+                               QString::number(winsOf(rounds, rows.persons[row]).times)};
     }
     return records;
 }
@@ -152,8 +154,10 @@ int exportRosterFile(const QString& classFolder, const QString& file, QTextStrea
         err << "erabota: " << store.errorMessage() << Qt::endl;
         return 1;
     }
+    RosterRows withPersons = *rows;
+    withPersons.persons = store.persons();
     const QList<QStringList> records =
-        exportedRoster(*rows, store.rounds(), classFolder, QFileInfo(file).absolutePath());
+        exportedRoster(withPersons, store.rounds(), classFolder, QFileInfo(file).absolutePath());
     store.close();
     QString error;
     if (!writeCsvFile(file, records, &error)) {

@@ -138,6 +138,21 @@ QString askClassName(QWidget* parent)
     return ok ? name.trimmed() : QString();
 }
 
+namespace {
+
+// What fair turns did to the ticks, in words that are true.
+QString fairTurnsNote(const FairTurns::Draw& draw)
+{
+    QStringList lines;
+    if (draw.newCycle)
+        lines << QStringLiteral("出席の全員に番が回ったので、新しく数えはじめます");
+    if (!draw.resting.isEmpty())
+        lines << QStringLiteral("当たった人はお休み：%1人").arg(draw.resting.size());
+    return lines.join(u'\n');
+}
+
+}  // namespace
+
 QString choosePhotoFile(QWidget* parent, const QString& lastFile)
 {
     const std::unique_ptr<QFileDialog> dialog(makePhotoDialog(parent, lastFile));
@@ -263,7 +278,7 @@ void RosterWindow::buildControls()
                         kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
     m_fairTurns->setFont(app::gothicFont(kLabelPt));
 
-    m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QStringLiteral("全員が当たったので、最初からにします"),
+    m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
                            app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
     m_newCycleNote->setAlignment(Qt::AlignCenter);
     m_newCycleNote->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -631,16 +646,17 @@ void RosterWindow::acceptRoster()
     untickIncompleteRows();
     const bool noVoice = m_noVoice->isChecked();
 
+    // Saved first, so that everyone ticked has their lasting number; the
+    // draw itself is kept only with the round it is for.
+    commitRoster();
     FairTurns::Draw draw;
     if (m_fairTurns->isChecked()) {
         QList<RosterPerson> ticked;
         for (int row = 0; row < kRosterRows; ++row) {
             if (m_include[row]->isChecked())
-                ticked.append({row, m_name[row]->text()});
+                ticked.append({row, m_store->personAt(row, m_name[row]->text())});
         }
-        const FairTurns turns(m_store->rounds(),
-                              m_store->settings().value(QString::fromLatin1(kCycleStartSetting)).toLongLong());
-        draw = turns.draw(ticked);
+        draw = FairTurns::of(*m_store).draw(ticked);
         for (const int row : draw.resting)
             m_include[row]->setChecked(false);
     }
@@ -654,31 +670,30 @@ void RosterWindow::acceptRoster()
         list.pictures[list.count] = m_photo[row]->text();
         list.readings[list.count] = readingOf(row);
         list.rows[list.count] = std::int16_t(row);
+        list.persons[list.count] = m_store->personAt(row, m_name[row]->text());
         ++list.count;
     }
+    list.startsCycle = draw.newCycle;
     if (list.count < kMinParticipants) {
         app::showError(QStringLiteral("人数は３人以上にしてください"), kInputErrorTitle);
         return;
     }
 
-    StoreSettings settings;
-    if (draw.newCycle)
-        settings.insert(QString::fromLatin1(kCycleStartSetting),
-                        QString::number(FairTurns::cycleStartAfter(m_store->rounds())));
-    saveAndCloseStore(settings);
+    m_store->close();
     m_closing = true;
     m_voicedPicker = !noVoice;
     if ((draw.resting.isEmpty() && !draw.newCycle) || m_handOverPauseMs <= 0) {
         handOver();
         return;
     }
-    // The ticks fair turns took away, or the note of a new cycle, stay in
-    // view for a moment; the window takes no more input meanwhile.
+    // The ticks fair turns took away, and the note of what happened, stay
+    // in view for a moment; the window takes no more input meanwhile.
     m_inputBlocker->setGeometry(rect());
     m_inputBlocker->show();
     m_inputBlocker->raise();
     m_inputBlocker->setFocus();
-    m_newCycleNote->setVisible(draw.newCycle);
+    m_newCycleNote->setText(fairTurnsNote(draw));
+    m_newCycleNote->show();
     m_newCycleNote->raise();
     m_handOverTimer->start(m_handOverPauseMs);
 }

@@ -73,8 +73,21 @@ const StoreTable& roundsTable()
         rounds.columns.append({QStringLiteral("winning_lane"), integer});
         rounds.columns.append({QStringLiteral("winner_name"), text});
         rounds.columns.append({QStringLiteral("winner_row"), integer});
+        for (const char* lane : {"red", "yellow", "green", "winner"})
+            rounds.columns.append({QLatin1String(lane) + QStringLiteral("_person"), integer});
+        rounds.columns.append({QStringLiteral("new_cycle"), integer});
         return rounds;
     }();
+    return table;
+}
+
+const StoreTable& identitiesTable()
+{
+    static const StoreTable table{QStringLiteral("hito_id"),
+                                  {{QStringLiteral("row"), QStringLiteral("INTEGER PRIMARY KEY")},
+                                   {QStringLiteral("person"), QStringLiteral("INTEGER")},
+                                   {QStringLiteral("name"), QStringLiteral("TEXT")},
+                                   {QStringLiteral("since_round"), QStringLiteral("INTEGER")}}};
     return table;
 }
 
@@ -89,13 +102,13 @@ const StoreTable& settingsTable()
 const QList<StoreTable>& storeTables()
 {
     static const QList<StoreTable> tables{namesTable(), picturesTable(), readingsTable(),
-                                          roundsTable(), settingsTable()};
+                                          roundsTable(), settingsTable(), identitiesTable()};
     return tables;
 }
 
 const QList<StoreTable>& addedTables()
 {
-    static const QList<StoreTable> tables{readingsTable(), roundsTable(), settingsTable()};
+    static const QList<StoreTable> tables{readingsTable(), roundsTable(), settingsTable(), identitiesTable()};
     return tables;
 }
 

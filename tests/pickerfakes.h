@@ -96,6 +96,13 @@ private:
     std::mt19937_64 m_engine;
 };
 
+// Every reel starts at the first person, so that a test can follow the
+// photos one by one (a race with it moves only the red car, 1 twip a tick).
+class FirstPersonFirst : public picker::RandomSource {
+public:
+    double uniform() override { return 0; }
+};
+
 // The reel button of lane 0, 1 or 2.
 inline QPushButton* reelButton(picker::PickerWindow& window, int lane)
 {

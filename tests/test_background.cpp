@@ -1,6 +1,7 @@
 // The race background is a JPEG of the picker's client area at twice its
 // design size (sharp on a projector at 200%), with asphalt at each lane's rows
-// and the chequered finish line where the cars' left edges cross 1000 twips;
+// and the chequered finish line where the cars' left edges cross 1000 twips,
+// 120 twips further on in the green lane, whose car waits 120 twips nearer;
 // a path that cannot be written is reported as a failure, not silently ignored.
 
 #include "app/twips.h"
@@ -45,16 +46,26 @@ void BackgroundTest::writesTheTrack()
         QVERIFY2(isAsphalt(file.pixels(6000), photoRow), qPrintable(QString::number(carTopTwips)));
     }
 
-    // The finish line's squares alternate down the line just left of 1000 twips.
-    int dark = 0;
-    int light = 0;
-    const int lineX = file.pixels(1000 - 45);
-    for (int y = file.pixels(300); y < file.pixels(9000); ++y) {
-        const int grey = qGray(image.pixel(lineX, y));
-        dark += grey < 60;
-        light += grey > 200;
+    // The finish line's squares alternate down the line just left of 1000
+    // twips in the red and yellow lanes, and of 12480 − 11600 = 880 twips in
+    // the green lane (rows 6500..9620 twips).
+    struct Line {
+        int xTwips, fromTwips, toTwips;
+    };
+    for (const Line line : {Line{1000 - 45, 300, 6400}, Line{880 - 45, 6600, 9500}}) {
+        int dark = 0;
+        int light = 0;
+        for (int y = file.pixels(line.fromTwips); y < file.pixels(line.toTwips); ++y) {
+            const int grey = qGray(image.pixel(file.pixels(line.xTwips), y));
+            dark += grey < 60;
+            light += grey > 200;
+        }
+        QVERIFY2(dark > 150 && light > 150,
+                 qPrintable(QStringLiteral("%1: %2 / %3").arg(line.xTwips).arg(dark).arg(light)));
     }
-    QVERIFY2(dark > 300 && light > 300, qPrintable(QStringLiteral("%1 / %2").arg(dark).arg(light)));
+    // Where the others' squares stand, the green lane's road goes on.
+    QVERIFY(isAsphalt(file.pixels(1000 + 50), file.pixels(8500 - 1000)));
+    QVERIFY(!isAsphalt(file.pixels(1000 + 50), file.pixels(5300 - 1000)));
 }
 
 void BackgroundTest::unwritablePathFails()

@@ -202,18 +202,16 @@ void ClassBookTest::roundsInTheBook()
     {
         RosterStore store(fixture.path());
         QVERIFY(store.load());
-        // 美桜 wins twice, 蓮 once; a new cycle starts after the second round.
+        // 美桜 wins twice, 蓮 once; the first and the third round began a cycle.
         const int winners[] = {1, 2, 1};
         for (int n = 0; n < 3; ++n) {
             picker::RoundRecord round;
             round.playedAt = monday.addDays(n);
+            round.startsCycle = n != 1;
             round.candidates = {picker::RoundCandidate{"陽翔", 0}, {"美桜", 1}, {"蓮", 2}};
             round.winningLane = winners[n] + 1;
             QVERIFY(store.recordRound(round));
         }
-        QVERIFY(store.commit(*storedRows(fixture.path()),
-                             {{QString::fromLatin1(roster::kCycleStartSetting),
-                               QString::number(store.rounds().at(1).id)}}));
     }
 
     RosterWindow window([](bool) {});
@@ -222,8 +220,10 @@ void ClassBookTest::roundsInTheBook()
     QCOMPARE(listCell(*book, 2, 3)->data(Qt::DisplayRole).toInt(), 1);
     QCOMPARE(listCell(*book, 0, 3)->data(Qt::DisplayRole).toInt(), 0);
     QCOMPARE(listCell(*book, 1, 4)->text(), QStringLiteral("2025/04/09 09:00"));
-    QCOMPARE(listCell(*book, 2, 5)->text(), QString());  // 蓮 won before this cycle
+    // Turns owed in this cycle: 陽翔 carries the one of the first cycle.
+    QCOMPARE(listCell(*book, 0, 5)->text(), QStringLiteral("あと2回"));
     QCOMPARE(listCell(*book, 1, 5)->text(), QStringLiteral("当たった"));
+    QCOMPARE(listCell(*book, 2, 5)->text(), QStringLiteral("あと1回"));  // 蓮 won before this cycle
 
     // Sorted by wins, most first; the CSV follows what is shown.
     auto* list = control<QTableWidget>(*book, QStringLiteral("list"));

@@ -52,6 +52,7 @@ void setParticipants(int count)
         Module1::Participants.names[i] = QStringLiteral("人%1").arg(i);
         Module1::Participants.pictures[i] = QStringLiteral("/nonexistent/photo%1.jpg").arg(i);
         Module1::Participants.rows[i] = std::int16_t(2 * i + 1);
+        Module1::Participants.persons[i] = 100 + i;
     }
     Module1::Participants.count = std::int16_t(count);
 }
@@ -88,7 +89,7 @@ int runRace(PickerWindow& window)
     for (int tick = 0; tick < 100000 && window.timer(5).isActive(); ++tick)
         window.raceTick();
     for (int lane = 0; lane < 3; ++lane) {
-        if (window.track().lane(lane).car < picker::kFinishLineTwips)
+        if (window.track().lane(lane).car < picker::laneFinishLineTwips(lane))
             return lane;
     }
     return -1;
@@ -373,9 +374,11 @@ void PickerRaceTest::raceAndFinish()
             QCOMPARE(w.car->x(), app::twipsToPixels(now.car));
             QCOMPARE(w.photo->x(), app::twipsToPixels(now.photo));
             QCOMPARE(w.helmet->x(), app::twipsToPixels(now.helmet));
-            if (now.car < picker::kFinishLineTwips) {
+            // Each car's line lies 11600 twips from where it waits.
+            const double line = (lane == 2 ? 12480 : 12600) - 11600;
+            if (now.car < line) {
                 crossedLane = lane;
-                QVERIFY(now.car >= 950);
+                QVERIFY(now.car >= line - 50);
             }
         }
         QCOMPARE(moved, 1);
@@ -401,7 +404,9 @@ void PickerRaceTest::raceAndFinish()
         window.finishTick();
         ++finishTicks;
     }
-    QVERIFY2(finishTicks >= 47 && finishTicks <= 49, qPrintable(QString::number(finishTicks)));
+    // 20 twips a tick from the line to below 20 twips; the green car's line is 120 twips nearer the edge.
+    const int fewestTicks = crossedLane == 2 ? 41 : 47;
+    QVERIFY2(finishTicks >= fewestTicks && finishTicks <= fewestTicks + 2, qPrintable(QString::number(finishTicks)));
     QVERIFY(!window.timer(6).isActive());
     QVERIFY(sawFrameDuringSound);
     QCOMPARE(m_sound.calls, QStringList({"stop", "wave hito\\goal.WAV 1"}));
@@ -596,13 +601,16 @@ void PickerRaceTest::finishRecordsRound()
         roster::RosterStore store(dir.path());
         return store.load() ? store.rounds() : QList<picker::RoundRecord>{};
     };
+    // The round begins a cycle of fair turns, which only its record keeps.
+    Module1::Participants.startsCycle = true;
     PickerWindow window(voiced, m_sound, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(42));
     stopReels(window);
     std::array<picker::RoundCandidate, 3> cars;
     for (int lane = 0; lane < 3; ++lane)
-        cars[lane] = {Module1::Participants.names[window.kazu(lane)], Module1::Participants.rows[window.kazu(lane)]};
+        cars[lane] = {Module1::Participants.names[window.kazu(lane)], Module1::Participants.rows[window.kazu(lane)],
+                      Module1::Participants.persons[window.kazu(lane)]};
     button(window, "Command5")->click();
     button(window, "Command5")->click();
     const int winner = runRace(window);
@@ -620,6 +628,7 @@ void PickerRaceTest::finishRecordsRound()
     const picker::RoundRecord& round = rounds[0];
     QCOMPARE(round.candidates, cars);
     QCOMPARE(round.winningLane, winner + 1);
+    QVERIFY(round.startsCycle);
     QCOMPARE(round.winner().name + QStringLiteral(" さん"), label->text());
     QVERIFY(round.playedAt >= before && round.playedAt <= QDateTime::currentDateTime());
     QVERIFY(round.id > 0);

@@ -253,6 +253,7 @@ void PickerWindowTest::reelRunsWithMusic()
     QFETCH(QString, photo);
 
     PickerWindow window(false, m_sound);
+    window.setRandomSource(std::make_unique<FirstPersonFirst>());
     auto* command = window.findChild<QPushButton*>(button);
     auto* box = window.findChild<PictureBox*>(photo);
     const QColor buttonFace = command->palette().color(QPalette::Button);
@@ -330,6 +331,7 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
         Module1::Participants.pictures[i] = file;
 
     PickerWindow window(false, m_sound);
+    window.setRandomSource(std::make_unique<FirstPersonFirst>());
     auto* box = window.findChild<PictureBox*>("Image1");
     window.findChild<QPushButton*>("Command1")->click();
     window.reelTick(0);
@@ -379,6 +381,7 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
     PhotoCache::holdBackgroundDecodes(true);
     auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
     PickerWindow window(false, m_sound);
+    window.setRandomSource(std::make_unique<FirstPersonFirst>());
     auto* box = window.findChild<PictureBox*>("Image1");
     auto* command = window.findChild<QPushButton*>("Command1");
     PhotoCache cards;
@@ -425,6 +428,7 @@ void PickerWindowTest::brokenPhotoShowsPlaceholder()
     Module1::Participants.pictures[1] = file;
 
     PickerWindow window(false, m_sound);
+    window.setRandomSource(std::make_unique<FirstPersonFirst>());
     auto* box = window.findChild<PictureBox*>("Image2");
     window.findChild<QPushButton*>("Command3")->click();
     window.reelTick(1);

@@ -1,7 +1,9 @@
 // The reels stop only on a stored position that neither other reel holds, so
-// three stopped reels name three different people; each start plays the reel
-// music and each stop silences it; a spinning reel steps through the
-// participants one a tick and wraps at the count.
+// three stopped reels name three different people; each start begins at a
+// position drawn at random and a reel never started holds nobody, so every
+// person has the same chance whatever the timing of the stops; each start
+// plays the reel music and each stop silences it; a spinning reel steps
+// through the participants one a tick and wraps at the count.
 
 #include "app/module1.h"
 #include "picker/reels.h"
@@ -9,9 +11,32 @@
 
 #include <QTest>
 
+#include <random>
+
 using picker::Reels;
 
 namespace {
+
+// Every reel starts where `start` says: a fraction of the participants.
+class StartAt : public picker::RandomSource {
+public:
+    explicit StartAt(double fraction = 0) : m_fraction(fraction) {}
+    double uniform() override { return m_fraction; }
+
+private:
+    double m_fraction;
+};
+
+class Seeded : public picker::RandomSource {
+public:
+    explicit Seeded(unsigned seed) : m_engine(seed) {}
+    double uniform() override { return std::uniform_real_distribution<double>(0, 1)(m_engine); }
+
+private:
+    std::mt19937 m_engine;
+};
+
+StartAt atFirst;
 
 class RecordingSound : public sound::SoundPlayer {
 public:
@@ -30,10 +55,10 @@ public:
 // there; the other reels must not hold `position`.
 void standAt(Reels& reels, int lane, int position)
 {
-    reels.click(lane);
+    reels.click(lane, atFirst);
     for (int guard = 0; reels.kazu(lane) != position && guard < 100; ++guard)
         reels.tick(lane);
-    reels.click(lane);
+    reels.click(lane, atFirst);
     const Reels::Tick tick = reels.tick(lane);
     QVERIFY(tick.stopped);
     QCOMPARE(tick.shown, position);
@@ -77,12 +102,12 @@ private slots:
         RecordingSound sound;
         Reels reels(sound, std::int16_t(count));
         for (int lane = 0; lane < 3; ++lane)
-            reels.click(lane);
+            reels.click(lane, atFirst);
         std::array<int, 3> shown{-1, -1, -1};
         for (int round = 0; round < 200; ++round) {
             for (int lane = 0; lane < 3; ++lane) {
                 if (round == ticksBeforeRequest[lane])
-                    reels.click(lane);
+                    reels.click(lane, atFirst);
                 if (reels.botan(lane) != 0) {
                     const Reels::Tick tick = reels.tick(lane);
                     shown[lane] = tick.shown;
@@ -118,35 +143,95 @@ private slots:
         Reels reels(sound, 5);
         standAt(reels, 1, reel2At);
         standAt(reels, 2, reel3At);
-        reels.click(0);
+        reels.click(0, atFirst);
         while (reels.kazu(0) != requestAt)
             reels.tick(0);
-        reels.click(0);
+        reels.click(0, atFirst);
         int shown = -1;
         QCOMPARE(ticksUntilStopped(reels, 0, &shown), ticks);
         QCOMPARE(shown, stopsOn);
         QCOMPARE(reels.kazu(0), stopsOn);
     }
 
-    void reelOneAloneNeverStopsOnTheFirstPerson_data()
+    void aReelNeverStartedHoldsNobody_data()
     {
         QTest::addColumn<int>("count");
         QTest::newRow("3") << 3;
         QTest::newRow("41") << 41;
     }
-    void reelOneAloneNeverStopsOnTheFirstPerson()
+    void aReelNeverStartedHoldsNobody()
     {
         QFETCH(int, count);
-        for (int spun = 0; spun <= 2 * count; ++spun) {
+        for (int start = 0; start < count; ++start) {
             RecordingSound sound;
             Reels reels(sound, std::int16_t(count));
-            reels.click(0);
-            for (int i = 0; i < spun; ++i)
-                reels.tick(0);
-            reels.click(0);
+            QCOMPARE(reels.kazu(1), Reels::kNobody);
+            StartAt random((start + 0.5) / count);
+            reels.click(0, random);
+            reels.click(0, random);
             int shown = -1;
-            QVERIFY(ticksUntilStopped(reels, 0, &shown) > 0);
-            QVERIFY2(shown != 0, qPrintable(QStringLiteral("after %1 ticks").arg(spun)));
+            QCOMPARE(ticksUntilStopped(reels, 0, &shown), 1);
+            QCOMPARE(shown, start);
+        }
+    }
+
+    // A steady hand stops each reel the same number of ticks after its
+    // start; with 600 draws of three among n, each person is expected
+    // 1800 / n times, and the bounds lie over ten standard deviations away.
+    void everyPersonHasTheSameChanceWhateverTheTiming_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("ticksToStop");  // after each start
+        QTest::addColumn<bool>("allSpinning");  // all three started before the first stop
+        QTest::newRow("4, stopped at once, one by one") << 4 << 0 << false;
+        QTest::newRow("5, 38 ticks, one by one") << 5 << 38 << false;
+        QTest::newRow("6, 38 ticks, all spinning") << 6 << 38 << true;
+        QTest::newRow("10, 64 ticks, one by one") << 10 << 64 << false;
+        QTest::newRow("10, 7 ticks, all spinning") << 10 << 7 << true;
+    }
+    void everyPersonHasTheSameChanceWhateverTheTiming()
+    {
+        QFETCH(int, count);
+        QFETCH(int, ticksToStop);
+        QFETCH(bool, allSpinning);
+        constexpr int kDraws = 600;
+        Seeded random(unsigned(count * 100 + ticksToStop));
+        std::vector<int> candidates(std::size_t(count), 0);
+        for (int draw = 0; draw < kDraws; ++draw) {
+            RecordingSound sound;
+            Reels reels(sound, std::int16_t(count));
+            const auto tickSpinning = [&] {
+                for (int lane = 0; lane < 3; ++lane) {
+                    if (reels.botan(lane) != 0)
+                        reels.tick(lane);
+                }
+            };
+            for (int lane = 0; lane < 3; ++lane) {
+                reels.click(lane, random);
+                if (allSpinning)
+                    continue;
+                for (int t = 0; t < ticksToStop; ++t)
+                    tickSpinning();
+                reels.click(lane, random);
+                while (reels.botan(lane) != 0)
+                    tickSpinning();
+            }
+            for (int lane = 0; allSpinning && lane < 3; ++lane) {
+                for (int t = 0; t < ticksToStop; ++t)
+                    tickSpinning();
+                reels.click(lane, random);
+            }
+            while (!reels.allStopped())
+                tickSpinning();
+            const std::array<int, 3> three{reels.kazu(0), reels.kazu(1), reels.kazu(2)};
+            QVERIFY(three[0] != three[1] && three[1] != three[2] && three[0] != three[2]);
+            for (const int person : three)
+                ++candidates[std::size_t(person)];
+        }
+        const double fair = 3.0 * kDraws / count;
+        for (int person = 0; person < count; ++person) {
+            QVERIFY2(std::abs(candidates[std::size_t(person)] - fair) < 0.25 * fair,
+                     qPrintable(QStringLiteral("person %1: %2 of %3").arg(person).arg(candidates[std::size_t(person)]).arg(fair)));
         }
     }
 
@@ -154,7 +239,7 @@ private slots:
     {
         RecordingSound sound;
         Reels reels(sound, 3);
-        const Reels::Click start = reels.click(0);
+        const Reels::Click start = reels.click(0, atFirst);
         QVERIFY(start.startReelTimer);
         QVERIFY(start.startMusicPoll);
         QVERIFY(reels.highlighted(0));
@@ -162,7 +247,7 @@ private slots:
         reels.tick(0);  // shows 0; next is 1, free
 
         for (int click = 0; click < 2; ++click) {
-            const Reels::Click request = reels.click(0);
+            const Reels::Click request = reels.click(0, atFirst);
             QVERIFY(!request.startReelTimer);
             QVERIFY(!request.startMusicPoll);
             QCOMPARE(reels.kime(0), 1);
@@ -176,31 +261,32 @@ private slots:
         QCOMPARE(reels.botan(0), 0);
 
         // No second request is left over: restarted, the reel keeps spinning.
-        reels.click(0);
+        reels.click(0, atFirst);
         for (int i = 0; i < 10; ++i)
             QVERIFY(!reels.tick(0).stopped);
         QCOMPARE(reels.botan(0), 1);
         QVERIFY(reels.highlighted(0));
     }
 
-    void photosRunInOrderAndWrap_data()
+    void photosRunInOrderFromTheDrawnStart_data()
     {
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("from");  // where the reel was stopped before
-        QTest::newRow("3 from the start") << 3 << 0;
+        QTest::addColumn<int>("from");  // the start drawn
+        QTest::newRow("3 from the first") << 3 << 0;
         QTest::newRow("3 from the last") << 3 << 2;
         QTest::newRow("41 from the middle") << 41 << 17;
         QTest::newRow("41 from the last") << 41 << 40;
     }
-    void photosRunInOrderAndWrap()
+    void photosRunInOrderFromTheDrawnStart()
     {
         QFETCH(int, count);
         QFETCH(int, from);
         RecordingSound sound;
         Reels reels(sound, std::int16_t(count));
-        if (from != 0)
-            standAt(reels, 0, from);
-        reels.click(0);
+        // Stopped elsewhere first: a restart draws its start anew.
+        standAt(reels, 0, (from + 1) % count);
+        StartAt random((from + 0.5) / count);
+        reels.click(0, random);
         for (int i = 0; i <= 2 * count; ++i) {
             const Reels::Tick tick = reels.tick(0);
             QVERIFY(!tick.stopped);
@@ -234,7 +320,7 @@ private slots:
         for (const QString& action : actions.split(u' ')) {
             const int lane = action.mid(1).toInt();
             if (action.startsWith(u'c'))
-                reels.click(lane);
+                reels.click(lane, atFirst);
             else
                 reels.tick(lane);
         }

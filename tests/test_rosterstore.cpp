@@ -8,9 +8,12 @@
 // leaves the previous roster whole. A store made before the class book gains
 // its tables (readings, rounds, settings) at its first save and keeps every
 // name and path; killed during that save it is either as it was or whole.
+// A store whose rounds name only a row and a name gains lasting numbers for
+// its people at its first save, and every person keeps their wins.
 
 #include "rosterfixture.h"
 
+#include "roster/fairturns.h"
 #include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
 
@@ -220,6 +223,7 @@ class RosterStoreTest : public QObject {
 private slots:
     void newStoreLayout();
     void oldStoreGainsTablesAtFirstSave();
+    void oldStoreGainsPersonNumbersAndKeepsCounts();
     void acceptedRosterIsShownNextRun();
     void endingKeepsNamesAndPaths_data();
     void endingKeepsNamesAndPaths();
@@ -244,7 +248,7 @@ void RosterStoreTest::newStoreLayout()
     QVERIFY(fixture.isValid());
     const QString path = fixture.storePath();
     QCOMPARE(runSql(path, {QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")}),
-             (QStringList{"gazo", "kiroku", "settei", "yomi", "所属テーブル"}));
+             (QStringList{"gazo", "hito_id", "kiroku", "settei", "yomi", "所属テーブル"}));
     const auto columnsOf = [&path](const QString& table) {
         return runSql(path, {QStringLiteral("SELECT name || ' ' || type || iif(pk, ' key', '') "
                                             "FROM pragma_table_info('%1')").arg(table)});
@@ -261,8 +265,12 @@ void RosterStoreTest::newStoreLayout()
     QCOMPARE(columnsOf(QStringLiteral("kiroku")),
              (QStringList{"id INTEGER key", "played_at TEXT", "red_name TEXT", "red_row INTEGER",
                           "yellow_name TEXT", "yellow_row INTEGER", "green_name TEXT", "green_row INTEGER",
-                          "winning_lane INTEGER", "winner_name TEXT", "winner_row INTEGER"}));
+                          "winning_lane INTEGER", "winner_name TEXT", "winner_row INTEGER", "red_person INTEGER",
+                          "yellow_person INTEGER", "green_person INTEGER", "winner_person INTEGER",
+                          "new_cycle INTEGER"}));
     QCOMPARE(columnsOf(QStringLiteral("settei")), (QStringList{"key TEXT key", "value TEXT"}));
+    QCOMPARE(columnsOf(QStringLiteral("hito_id")),
+             (QStringList{"row INTEGER key", "person INTEGER", "name TEXT", "since_round INTEGER"}));
 }
 
 // The store as every version before the class book made it: the two roster
@@ -314,7 +322,7 @@ void RosterStoreTest::oldStoreGainsTablesAtFirstSave()
     }
     QCOMPARE(status, 0);
     QVERIFY(fixture.messages.isEmpty());
-    QCOMPARE(tableNames(path), (QStringList{"gazo", "kiroku", "settei", "yomi", "所属テーブル"}));
+    QCOMPARE(tableNames(path), (QStringList{"gazo", "hito_id", "kiroku", "settei", "yomi", "所属テーブル"}));
     QCOMPARE(rosterTableDefinitions(path), definitions);
     QCOMPARE(recordCount(path, namesTable()), 1);
     QCOMPARE(recordCount(path, picturesTable()), 1);
@@ -325,6 +333,58 @@ void RosterStoreTest::oldStoreGainsTablesAtFirstSave()
     QCOMPARE(*rows, old);  // every name and path, and no readings
     QCOMPARE(store.settings().value(QString::fromLatin1(roster::kFairTurnsSetting)), QStringLiteral("1"));
     QVERIFY(store.rounds().isEmpty());
+}
+
+void RosterStoreTest::oldStoreGainsPersonNumbersAndKeepsCounts()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.storePath();
+    // The layout of the version before: no numbers for people.
+    QStringList statements{QStringLiteral("DROP TABLE hito_id")};
+    for (const char* column : {"red_person", "yellow_person", "green_person", "winner_person", "new_cycle"})
+        statements << QStringLiteral("ALTER TABLE kiroku DROP COLUMN %1").arg(QLatin1String(column));
+    statements << QStringLiteral("INSERT INTO \"所属テーブル\" (hito1, hito2, hito3) VALUES ('あい', 'かい', 'さき')")
+               << QStringLiteral("INSERT INTO gazo (gazo1) VALUES ('')");
+    // あい (row 1) won twice, さき (row 3) once; so did ぜん, who had row 2 before かい.
+    const QString round = QStringLiteral(
+        "INSERT INTO kiroku (played_at, red_name, red_row, yellow_name, yellow_row, green_name, green_row, "
+        "winning_lane, winner_name, winner_row) VALUES ('2025-04-0%1T09:00:00', 'あい', 1, '%2', 2, 'さき', 3, %3, '%4', %5)");
+    statements << round.arg(1).arg("ぜん").arg(1).arg("あい").arg(1) << round.arg(2).arg("ぜん").arg(2).arg("ぜん").arg(2)
+               << round.arg(3).arg("かい").arg(3).arg("さき").arg(3) << round.arg(4).arg("かい").arg(1).arg("あい").arg(1);
+    runSql(path, statements);
+    const QStringList winsBefore{"2", "0", "1"};
+
+    const auto winsNow = [&path](RosterStore& store) {
+        QStringList wins;
+        for (int row = 0; row < 3; ++row)
+            wins << QString::number(roster::winsOf(store.rounds(), store.persons()[row]).times);
+        return wins;
+    };
+    const QByteArray before = fileBytes(path);
+    {
+        RosterStore store(fixture.path());
+        const std::optional<RosterRows> rows = store.load();
+        QVERIFY2(rows, qPrintable(store.errorMessage()));
+        QCOMPARE(fileBytes(path), before);  // loading writes nothing
+        QCOMPARE(winsNow(store), winsBefore);
+        QVERIFY(store.commit(*rows));
+    }
+    QCOMPARE(tableNames(path), (QStringList{"gazo", "hito_id", "kiroku", "settei", "yomi", "所属テーブル"}));
+    QCOMPARE(runSql(path, {QStringLiteral("SELECT count(*) FROM kiroku WHERE red_person IS NULL OR yellow_person "
+                                          "IS NULL OR green_person IS NULL OR winner_person IS NULL")}),
+             QStringList{QStringLiteral("0")});
+    QCOMPARE(runSql(path, {QStringLiteral("SELECT row || ' ' || name FROM hito_id ORDER BY row")}),
+             (QStringList{"1 あい", "2 かい", "3 さき"}));
+    // The numbers are kept: the rows may now move, and every count with them.
+    RosterStore store(fixture.path());
+    std::optional<RosterRows> rows = store.load();
+    QVERIFY(rows);
+    QCOMPARE(winsNow(store), winsBefore);
+    std::swap(rows->names[0], rows->names[2]);
+    QVERIFY(store.commit(store.matchPersons(*rows)));
+    QVERIFY(store.load());
+    QCOMPARE(winsNow(store), (QStringList{"1", "0", "2"}));
 }
 
 void RosterStoreTest::acceptedRosterIsShownNextRun()

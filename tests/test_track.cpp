@@ -1,7 +1,10 @@
 // The race moves one random lane's photo, car and helmet together by 1..50
-// twips a tick and ends on the first tick a car's left edge is below 1000;
-// the finish then runs that car, and only it, out by 20 twips a tick until it
-// is below 20, which names it the winner. Finish ticks change nothing while
+// twips a tick and ends on the first tick a car's left edge is below its
+// lane's finish line: 1000 twips for the red and yellow cars, which wait at
+// 12600, and 880 for the green car, which waits at 12480, so that each car
+// needs the same 11600 twips and wins as often. The finish then runs that
+// car, and only it, out by 20 twips a tick until it is below 20, which names
+// it the winner. Finish ticks change nothing while
 // every car is at or right of the line. The game's random source mixes in the
 // clock without losing its seeded state and never draws 1.0.
 
@@ -99,6 +102,8 @@ private slots:
     void finishRunsOutTheCrossingCar_data();
     void finishRunsOutTheCrossingCar();
     void finishTicksIdleBeforeTheRace();
+    void everyCarNeedsTheSameDistance_data();
+    void everyCarNeedsTheSameDistance();
     void manyRacesAreFairAndLastAboutTwentySeconds();
     void clockMixedRandomStaysInRangeAndDiffers();
     void clockIsMixedInNotSeededFrom();
@@ -197,21 +202,23 @@ void TrackTest::raceEndsOnFirstCrossingAndThatCarWins()
     for (int tick = 1;; ++tick) {
         QVERIFY2(tick < 100000, "the race never ended");
         const Track::RaceStep step = track.raceTick(random);
+        const double lines[3] = {1000, 1000, 880};
         bool anyLeftOfLine = false;
         for (int lane = 0; lane < 3; ++lane)
-            anyLeftOfLine = anyLeftOfLine || track.lane(lane).car < picker::kFinishLineTwips;
+            anyLeftOfLine = anyLeftOfLine || track.lane(lane).car < lines[lane];
         QCOMPARE(step.crossed, anyLeftOfLine);
         if (step.crossed) {
             // Only the car that moved can have crossed, and by less than one step.
             for (int lane = 0; lane < 3; ++lane) {
                 const double car = track.lane(lane).car;
                 if (lane == step.lane) {
-                    QVERIFY(car >= 950 && car < 1000);
+                    QVERIFY(car >= lines[lane] - 50 && car < lines[lane]);
                 } else {
-                    QVERIFY(car >= picker::kFinishLineTwips);
+                    QVERIFY(car >= lines[lane]);
                 }
             }
-            // From there the finish names that lane after 47..49 ticks.
+            // From there the finish names that lane after 47..49 ticks
+            // (41..43 for the green car, 120 twips further on).
             int finishTicks = 0;
             Track::FinishStep finish;
             do {
@@ -219,7 +226,8 @@ void TrackTest::raceEndsOnFirstCrossingAndThatCarWins()
                 ++finishTicks;
             } while (finish.winner < 0 && finishTicks < 100);
             QCOMPARE(finish.winner, step.lane);
-            QVERIFY(finishTicks >= 47 && finishTicks <= 49);
+            const int fewest = step.lane == 2 ? 41 : 47;
+            QVERIFY2(finishTicks >= fewest && finishTicks <= fewest + 2, qPrintable(QString::number(finishTicks)));
             return;
         }
         // The finish timer runs through the race and must leave it alone.
@@ -235,15 +243,15 @@ void TrackTest::raceEndsOnFirstCrossingAndThatCarWins()
 void TrackTest::finishRunsOutTheCrossingCar_data()
 {
     // Scripted crossings at the extremes of where a crossing car can stand
-    // (950 and 999) and in between, from each lane.
+    // (950 and 999; 830 and 879 in lane 3) and in between, from each lane.
     QTest::addColumn<int>("lane");
     QTest::addColumn<double>("crossedAt");  // car's left edge after the crossing, twips
     QTest::addColumn<int>("finishTicks");
 
     QTest::newRow("lane 1 at 999") << 0 << 999.0 << 49;
     QTest::newRow("lane 2 at 950") << 1 << 950.0 << 47;
-    QTest::newRow("lane 3 at 970") << 2 << 970.0 << 48;
-    QTest::newRow("lane 3 at 959") << 2 << 959.0 << 47;
+    QTest::newRow("lane 3 at 870") << 2 << 870.0 << 43;
+    QTest::newRow("lane 3 at 859") << 2 << 859.0 << 42;
     QTest::newRow("lane 1 at 960") << 0 << 960.0 << 48;
 }
 
@@ -313,9 +321,39 @@ void TrackTest::finishTicksIdleBeforeTheRace()
         QVERIFY(samePlace(track.lane(lane), start[lane]));
 }
 
+void TrackTest::everyCarNeedsTheSameDistance_data()
+{
+    QTest::addColumn<int>("lane");
+    QTest::addColumn<int>("travelled");  // twips from the car's start
+    QTest::addColumn<bool>("crossed");
+    for (int lane = 0; lane < 3; ++lane) {
+        QTest::addRow("lane %d, 11600 twips", lane + 1) << lane << 11600 << false;
+        QTest::addRow("lane %d, 11601 twips", lane + 1) << lane << 11601 << true;
+    }
+}
+
+void TrackTest::everyCarNeedsTheSameDistance()
+{
+    QFETCH(int, lane);
+    QFETCH(int, travelled);
+    QFETCH(bool, crossed);
+    Track track;
+    track.placeAtStart();
+    const double start = track.lane(lane).car;
+    bool ended = false;
+    for (int remaining = travelled; remaining > 0 && !ended;) {
+        const int twips = std::min(remaining, 50);
+        ScriptedRandom random{(lane + 0.5) / 3, (twips - 0.5) / 50};
+        ended = track.raceTick(random).crossed;
+        remaining -= twips;
+        QCOMPARE(ended, crossed && remaining == 0);
+    }
+    QCOMPARE(track.lane(lane).car, start - travelled);
+}
+
 void TrackTest::manyRacesAreFairAndLastAboutTwentySeconds()
 {
-    constexpr int kRaces = 2000;
+    constexpr int kRaces = 3000;
     std::array<int, 3> wins{};
     long long totalTicks = 0;
     for (int race = 0; race < kRaces; ++race) {
@@ -331,8 +369,10 @@ void TrackTest::manyRacesAreFairAndLastAboutTwentySeconds()
     qInfo("mean race %.1f ticks; wins %d / %d / %d", meanTicks, wins[0], wins[1], wins[2]);
     // About 20 s at the 64 ticks a second the pace was made for.
     QVERIFY2(meanTicks > 1150 && meanTicks < 1400, qPrintable(QString::number(meanTicks)));
+    // Each lane a third of the races; the bound lies almost six standard
+    // deviations (0.0086) away.
     for (int lane = 0; lane < 3; ++lane)
-        QVERIFY2(wins[lane] > kRaces / 10, "a lane hardly ever wins");
+        QVERIFY2(std::abs(double(wins[lane]) / kRaces - 1.0 / 3) < 0.05, "a lane is favoured");
 }
 
 void TrackTest::clockMixedRandomStaysInRangeAndDiffers()

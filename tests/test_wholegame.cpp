@@ -134,7 +134,10 @@ void WholeGameTest::aRoundFromRosterToWinner()
         game->finishTick();
         ++finishTicks;
     }
-    QVERIFY2(finishTicks >= 47 && finishTicks <= 49, qPrintable(QString::number(finishTicks)));
+    // 20 twips a tick from the finish line to the edge; the green car's line
+    // is 120 twips nearer it.
+    const int fewestTicks = game->track().lane(2).car < 20 ? 41 : 47;
+    QVERIFY2(finishTicks >= fewestTicks && finishTicks <= fewestTicks + 2, qPrintable(QString::number(finishTicks)));
 
     auto* label = control<QLabel>(*game, QStringLiteral("Label1"));
     QVERIFY(label->isVisible());
