@@ -309,12 +309,13 @@ void StoreBackupTest::clearedRosterIsNotSavedWithoutBackup()
             status = end.status;
         }
     }
+    // Asked whether to try again, the teacher ends without saving.
     QCOMPARE(status, app::kFailureExitStatus);
-    QCOMPARE(fixture.messages.size(), 1);
-    QVERIFY2(fixture.messages.first().endsWith(
+    QCOMPARE(fixture.messages, QStringList());
+    QCOMPARE(fixture.questions.size(), 1);
+    QVERIFY2(fixture.questions.first().endsWith(
                  QStringLiteral("名簿のファイルはそのままです。\nクリアーした名簿は保存しませんでした。")),
-             qPrintable(fixture.messages.first()));
-    QCOMPARE(fixture.titles, QStringList{QStringLiteral("データエラー")});
+             qPrintable(fixture.questions.first()));
     QCOMPARE(RosterStore(fixture.path()).load(), Stored(before));
     QCOMPARE(folderEntries(fixture.path()), QStringList{QString::fromUtf8(roster::kStoreFileName)});
 }
