@@ -154,7 +154,10 @@ bool ClassFolders::prepare(const QString& name, QString* error) const
 {
     const QString folder = folderOf(name);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        *error = QStringLiteral("クラス「%1」が見つかりません。").arg(name);
+        *error = folder.isEmpty()
+                     ? QStringLiteral("クラス「%1」が見つかりません。").arg(name)
+                     : QStringLiteral("クラス「%1」のフォルダーが見つかりません（%2 を探しました）。")
+                           .arg(name, QDir::toNativeSeparators(folder));
         return false;
     }
     return prepareUserFolder(folder, m_installedData, error);

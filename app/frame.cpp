@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,12 +11,40 @@ namespace app {
 namespace {
 ErrorHandler g_errorHandler;
 EndHandler g_endHandler;
+ChoiceHandler g_choiceHandler;
 bool g_failureShown = false;
+
+// Right after a file dialog closes no window may be active yet: a box then
+// goes over the modal window that opened the dialog.
+QWidget* boxParent()
+{
+    return QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::activeModalWidget();
+}
+
 }  // namespace
 
 QString applicationTitle()
 {
     return QStringLiteral("ぽてらか～");
+}
+
+int askChoice(const QString& text, const QStringList& answers, const QString& title)
+{
+    if (g_choiceHandler)
+        return g_choiceHandler(text, answers);
+    QMessageBox box(QMessageBox::Question, title.isEmpty() ? applicationTitle() : title, text,
+                    QMessageBox::NoButton, boxParent());
+    box.setAttribute(Qt::WA_QuitOnClose, false);
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons << box.addButton(answer, QMessageBox::AcceptRole);
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        box.setEscapeButton(buttons.last());
+    }
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return int(chosen >= 0 ? chosen : answers.size() - 1);
 }
 
 void showError(const QString& text, const QString& title)
@@ -25,11 +54,7 @@ void showError(const QString& text, const QString& title)
         g_errorHandler(text, shownTitle);
         return;
     }
-    // Right after a file dialog closes no window may be active yet: the box
-    // then goes over the modal window that opened the dialog.
-    QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow()
-                                                   : QApplication::activeModalWidget();
-    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok, boxParent());
     // A box without a parent is a window of its own; closing it must not
     // end the program as the last window closed.
     box.setAttribute(Qt::WA_QuitOnClose, false);
@@ -38,9 +63,11 @@ void showError(const QString& text, const QString& title)
 
 void showFailure(const QString& text, const QString& title)
 {
-    g_failureShown = true;
+    noteFailure();
     showError(text, title);
 }
+
+void noteFailure() { g_failureShown = true; }
 
 int exitStatus() { return g_failureShown ? kFailureExitStatus : 0; }
 
@@ -56,5 +83,6 @@ void endProgram()
 
 void setErrorHandler(ErrorHandler handler) { g_errorHandler = std::move(handler); }
 void setEndHandler(EndHandler handler) { g_endHandler = std::move(handler); }
+void setChoiceHandler(ChoiceHandler handler) { g_choiceHandler = std::move(handler); }
 
 }  // namespace app

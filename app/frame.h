@@ -6,6 +6,7 @@
 // end reports it to whoever started the program.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace app {
@@ -20,6 +21,15 @@ void showError(const QString& text, const QString& title = {});
 // (a store that cannot be read or saved); from then on the program ends with
 // kFailureExitStatus.
 void showFailure(const QString& text, const QString& title = {});
+
+// A question box with one button per answer, the first the default;
+// returns the index of the answer chosen (the last when the box is closed
+// without one).
+int askChoice(const QString& text, const QStringList& answers, const QString& title = {});
+
+// From now on the program ends with kFailureExitStatus, without a box: the
+// user has been told otherwise (asked, or shown in a window).
+void noteFailure();
 
 constexpr int kFailureExitStatus = 1;
 
@@ -36,11 +46,13 @@ void resetExitStatus();
 
 using ErrorHandler = std::function<void(const QString& text, const QString& title)>;
 using EndHandler = std::function<void()>;
+using ChoiceHandler = std::function<int(const QString& text, const QStringList& answers)>;
 
 // Install a handler in place of the real box / the real end; an empty
 // function restores the real one. The end handler must not return normally
 // (tests throw from it); it may read exitStatus().
 void setErrorHandler(ErrorHandler handler);
 void setEndHandler(EndHandler handler);
+void setChoiceHandler(ChoiceHandler handler);
 
 }  // namespace app

@@ -123,7 +123,16 @@ FileStamp stampOf(const QString& file)
 // the decode budget unless `abandon` is set first.
 QImage decodePhoto(const QString& file, QSize size, const std::atomic<bool>& abandon)
 {
-    QImageReader reader(file);
+    // Photos are raster pictures, whatever their names say. A vector or page
+    // format (an SVG, a PDF or a TIFF named .jpg) could take any time to
+    // render, and is never read as one: the reader is held to the format its
+    // content shows, and only these are accepted.
+    static const QByteArrayList kPhotoFormats = {"jpeg", "png", "bmp", "gif"};
+    const QByteArray format = QImageReader::imageFormat(file);
+    if (!kPhotoFormats.contains(format))
+        return {};
+    QImageReader reader(file, format);
+    reader.setAutoDetectImageFormat(false);
     // Phone photos are stored sideways with an orientation tag.
     reader.setAutoTransform(true);
     const QSize stored = reader.size();

@@ -5,7 +5,8 @@
 // soon as the window opens, and again in the background when its size or
 // modification time changes on disk. A missing or undecodable file gives a
 // placeholder card with the person's name, so a reel never stops for a bad
-// photo. What decoding may hold at once is bounded across every cache and
+// photo; so does a file whose content is not JPEG, PNG, BMP or GIF, whatever
+// its name. What decoding may hold at once is bounded across every cache and
 // thread: a decode waits until it fits, and a photo that alone would not fit
 // gets the placeholder card.
 

@@ -5,7 +5,7 @@
 #include "app/twips.h"
 #include "roster/classlist.h"
 #include "roster/classlistpreview.h"
-#include "roster/csvwriter.h"
+#include "roster/exporttarget.h"
 #include "roster/fairturns.h"
 #include "roster/reading.h"
 #include "roster/rostertransfer.h"
@@ -180,6 +180,8 @@ void ClassBookWindow::buildControls()
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     for (QPushButton* button : {save, load, m_clearButton, close})
         button->setAutoDefault(false);
+    // A class another copy of the game has open is only looked at here.
+    load->setEnabled(m_store.access() == RosterStore::Access::ReadWrite);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save);
@@ -246,7 +248,7 @@ void ClassBookWindow::fillRounds()
     m_rounds->setSortingEnabled(true);
     m_rounds->sortByColumn(0, Qt::DescendingOrder);
     m_rounds->resizeColumnsToContents();
-    m_clearButton->setEnabled(!rounds.isEmpty());
+    m_clearButton->setEnabled(!rounds.isEmpty() && m_store.access() == RosterStore::Access::ReadWrite);
 }
 
 void ClassBookWindow::readingEdited(QTableWidgetItem* item)
@@ -310,9 +312,8 @@ void ClassBookWindow::saveCsv()
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeCsvFile(path, list ? listCsv() : roundsCsv(), &error))
-        app::showError(QStringLiteral("「%1」に保存できませんでした（%2）。").arg(QDir::toNativeSeparators(path), error),
-                       kDataErrorTitle);
+    if (!writeExportFile(path, list ? listCsv() : roundsCsv(), &error))
+        app::showError(error, kDataErrorTitle);
 }
 
 void ClassBookWindow::importClassList()

@@ -1,6 +1,8 @@
 #include "classlist.h"
 
 #include "app/datapath.h"
+#include "roster/csvwriter.h"
+#include "roster/filekind.h"
 #include "roster/namecleaner.h"
 #include "roster/reading.h"
 #include "roster/storeschema.h"
@@ -293,10 +295,12 @@ std::optional<Columns> headedColumns(const Record& record)
     return headed ? std::optional<Columns>(columns) : std::nullopt;
 }
 
-// Cells are trimmed: where a cell ends is invisible in a spreadsheet.
+// Cells are trimmed: where a cell ends is invisible in a spreadsheet. The
+// apostrophe the game's own CSV files put before a cell that would run as a
+// formula is not part of it.
 QString cellAt(const Record& record, int index)
 {
-    return index < 0 ? QString() : record.cells.value(index).trimmed();
+    return index < 0 ? QString() : formulaUnguarded(record.cells.value(index)).trimmed();
 }
 
 QString writtenName(const Record& record, const Columns& columns)
@@ -397,8 +401,10 @@ ClassList readClassList(const QString& path)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
-    if (!info.isFile())
+    if (const FileKind kind = fileKind(path); kind == FileKind::Missing)
         return refusedFile(QStringLiteral("ファイル「%1」が見つかりません。").arg(shown));
+    else if (kind != FileKind::Regular)
+        return refusedFile(notRegularFileMessage(info.absoluteFilePath(), kind));
     const QString tooLarge = QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。").arg(shown);
     if (info.size() > kMaxFileBytes)
         return refusedFile(tooLarge);

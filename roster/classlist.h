@@ -17,6 +17,8 @@
 //   reading よみ よみがな ふりがな フリガナ reading
 //   photo   写真 画像 画像ファイル photo
 // Without such a row the columns are name, reading, photo in that order.
+// A cell's apostrophe in front of "=", "+", "-", "@", a tab or a CR is
+// dropped: the game's own CSV files add it (csvwriter.h).
 
 #include <QList>
 #include <QString>

@@ -5,6 +5,12 @@
 // field holding a comma, a double quote, a CR or an LF goes in double
 // quotes, with each double quote inside doubled. Line breaks inside a field
 // are kept as they are.
+//
+// A field that a spreadsheet would run as a formula (one beginning with "=",
+// "+", "-", "@", a tab or a CR, as OWASP lists them) gets an apostrophe in
+// front, so that a photo path like "=HYPERLINK(...)" reaches Excel as text;
+// the class-list reader takes that apostrophe off again. Apostrophes already
+// in front of such a field get one more, so every field reads back as written.
 
 #include <QByteArray>
 #include <QList>
@@ -12,6 +18,11 @@
 #include <QStringList>
 
 namespace roster {
+
+// `value` as a cell of a CSV file the game writes, and as the class-list
+// reader gets it back from such a cell.
+QString formulaGuarded(const QString& value);
+QString formulaUnguarded(const QString& cell);
 
 // The whole file: the mark, then one record per row.
 QByteArray csvBytes(const QList<QStringList>& rows);

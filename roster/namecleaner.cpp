@@ -49,12 +49,26 @@ icu::UnicodeString withoutInvisible(const icu::UnicodeString& text)
     return kept;
 }
 
+icu::UnicodeString unicodeOf(const QString& text)
+{
+    return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+QString qStringOf(const icu::UnicodeString& text)
+{
+    return QString::fromUtf16(text.getBuffer(), text.length());
+}
+
 }  // namespace
+
+QString withoutInvisibles(const QString& name)
+{
+    return qStringOf(withoutInvisible(unicodeOf(name)));
+}
 
 CleanedName cleanName(const QString& typed)
 {
-    icu::UnicodeString text = withoutInvisible(icu::UnicodeString(
-        reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<int32_t>(typed.size())));
+    icu::UnicodeString text = withoutInvisible(unicodeOf(typed));
     toFullWidth().transliterate(text);
 
     int32_t leading = 0;
@@ -63,7 +77,7 @@ CleanedName cleanName(const QString& typed)
     text.remove(0, leading);
 
     CleanedName result;
-    result.text = QString::fromUtf16(text.getBuffer(), text.length());
+    result.text = qStringOf(text);
     result.tooLong = text.countChar32() > kMaxNameCharacters;
     return result;
 }

@@ -16,6 +16,12 @@ struct CleanedName {
     bool tooLong = false;
 };
 
+// `name` without control characters (general category Cc) and format
+// characters (Cf): the first step of cleanName(), and all a name written by
+// another program into the store gets, so that the designed game shows
+// stored names as they are until their box is edited.
+QString withoutInvisibles(const QString& name);
+
 // Control characters (general category Cc) and format characters (Cf:
 // zero-width space, joiners, byte-order mark, direction marks and overrides,
 // soft hyphen) removed; then half-width to full width as the Japanese locale

@@ -1,5 +1,6 @@
 #include "rosterstore.h"
 
+#include "namecleaner.h"
 #include "sqlitecause.h"
 
 #include <QDir>
@@ -34,10 +35,10 @@ QString nextConnectionName()
     return QStringLiteral("roster-store-%1").arg(counter.fetch_add(1));
 }
 
-// SQLite's URI form opens an existing file read-write and fails when it is
-// missing, where a plain name would create an empty database. Within the
+// SQLite's URI form opens an existing file read-write (or read-only) and
+// fails when it is missing, where a plain name would create an empty database. Within the
 // path only these three characters mean something to the URI parser.
-QString readWriteUri(const QString& path)
+QString storeUri(const QString& path, RosterStore::Access access)
 {
     QString escaped;
     for (const QChar c : path) {
@@ -50,7 +51,8 @@ QString readWriteUri(const QString& path)
         else
             escaped += c;
     }
-    return QStringLiteral("file:") + escaped + QStringLiteral("?mode=rw");
+    return QStringLiteral("file:") + escaped
+           + (access == RosterStore::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
 }
 
 QString quotedColumnList(const StoreTable& table)
@@ -78,9 +80,9 @@ QString causeOf(const QSqlError& error)
 
 }  // namespace
 
-RosterStore::RosterStore(const QString& directory)
+RosterStore::RosterStore(const QString& directory, Access access)
     : m_filePath(QFileInfo(QDir(directory).filePath(QString::fromUtf8(kStoreFileName))).absoluteFilePath()),
-      m_connectionName(nextConnectionName())
+      m_connectionName(nextConnectionName()), m_access(access)
 {
 }
 
@@ -133,6 +135,8 @@ bool RosterStore::checkFile()
     if (header != QByteArray(kSqliteHeader, kSqliteHeaderBytes))
         return fail(QStringLiteral("は SQLite のデータベースではありません"
                                    "（古い Access 形式のファイルかもしれません）。"));
+    if (m_access == Access::ReadOnly)
+        return true;
     if (!info.isWritable())
         return fail(QStringLiteral("に書き込めません（書き込みの権限がありません）。"));
     // Each save writes a journal beside the file.
@@ -196,7 +200,7 @@ bool RosterStore::open()
         return false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(readWriteUri(m_filePath));
+        db.setDatabaseName(storeUri(m_filePath, m_access));
         db.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
@@ -224,15 +228,15 @@ std::optional<RosterRows> RosterStore::load()
     if (!open())
         return std::nullopt;
 
-    // Each table's first record is shown as it is, even when the other
-    // table has none yet; the missing one is written at the next commit.
-    RosterRows rows;
-    bool hasReadings = false;
-    if (!checkSchema() || !readFirstRecord(namesTable(), rows.names, m_namesRowid)
-        || !readFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
-        || !hasTable(readingsTable(), hasReadings)
-        || (hasReadings && !readFirstRecord(readingsTable(), rows.readings, m_readingsRowid))
-        || !readSettings() || !readRounds() || !readIdentities(rows)) {
+    if (!checkSchema() || !readRoster(m_stored, m_namesRowid, m_picturesRowid, m_readingsRowid)
+        || !readSettings() || !readRounds()) {
+        close();
+        return std::nullopt;
+    }
+    RosterRows rows = m_stored;
+    for (QString& name : rows.names)
+        name = withoutInvisibles(name);
+    if (!readIdentities(rows)) {
         close();
         return std::nullopt;
     }
@@ -281,6 +285,21 @@ RosterRows RosterStore::matchPersons(RosterRows incoming) const
     return incoming;
 }
 
+bool RosterStore::readRoster(RosterRows& rows, std::optional<std::int64_t>& namesRowid,
+                             std::optional<std::int64_t>& picturesRowid,
+                             std::optional<std::int64_t>& readingsRowid)
+{
+    // Each table's first record is shown as it is, even when the other
+    // table has none yet; the missing one is written at the next commit.
+    bool hasReadings = false;
+    rows.readings = {};
+    readingsRowid.reset();
+    return readFirstRecord(namesTable(), rows.names, namesRowid)
+           && readFirstRecord(picturesTable(), rows.pictures, picturesRowid)
+           && hasTable(readingsTable(), hasReadings)
+           && (!hasReadings || readFirstRecord(readingsTable(), rows.readings, readingsRowid));
+}
+
 bool RosterStore::hasTable(const StoreTable& table, bool& present)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
@@ -323,7 +342,7 @@ bool RosterStore::readRounds()
         for (const char* colour : {"red", "yellow", "green"}) {
             const QString prefix = QLatin1String(colour);
             // Stored as numbered on the screen, 1..41.
-            round.candidates[lane++] = {value(prefix + QStringLiteral("_name")).toString(),
+            round.candidates[lane++] = {withoutInvisibles(value(prefix + QStringLiteral("_name")).toString()),
                                         value(prefix + QStringLiteral("_row")).toInt() - 1,
                                         value(prefix + QStringLiteral("_person")).toLongLong()};
         }
@@ -565,22 +584,32 @@ bool RosterStore::writeSettings(const StoreSettings& settings)
     return true;
 }
 
-bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings)
+bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings, Overwrite overwrite)
 {
     m_error.clear();
+    m_changedElsewhere = false;
     if (!m_open)
         return fail(QStringLiteral("が開かれていないため保存できません。"));
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.transaction())
-        return failSaving(db.lastError());
+    // The write lock is taken before the roster is compared, so that no
+    // other writer comes between the comparison and the write.
+    if (QSqlQuery begin(db); !begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failSaving(begin.lastError());
     const auto namesRowid = m_namesRowid;
     const auto picturesRowid = m_picturesRowid;
     const auto readingsRowid = m_readingsRowid;
-    // A store made before the class book gains its tables in the same
-    // transaction, so it is either as it was or whole.
-    if (const QSqlError error = addMissingTables(); error.isValid())
+    // The first records are written where they are now, whoever made them.
+    RosterRows inFile;
+    if (!readRoster(inFile, m_namesRowid, m_picturesRowid, m_readingsRowid)) {
+        // readRoster() said why.
+    } else if (overwrite == Overwrite::IfUnchanged && inFile != m_stored) {
+        m_changedElsewhere = true;
+        fail(QStringLiteral("の名簿は、ここで開いた後に、ほかのプログラムで変更されています。"));
+    } else if (const QSqlError error = addMissingTables(); error.isValid()) {
+        // A store made before the class book gains its tables in the same
+        // transaction, so it is either as it was or whole.
         failSaving(error);
-    else if (writeFirstRecord(namesTable(), rows.names, m_namesRowid)
+    } else if (writeFirstRecord(namesTable(), rows.names, m_namesRowid)
              && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
              && writeFirstRecord(readingsTable(), rows.readings, m_readingsRowid)
              && writeSettings(settings)) {
@@ -593,6 +622,7 @@ bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings)
             error = db.lastError();
         if (!error.isValid()) {
             m_settings.insert(settings);
+            m_stored = rows;
             m_persons = persons;
             m_personNames = rows.names;
             m_readings = rows.readings;

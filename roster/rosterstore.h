@@ -40,8 +40,15 @@ using StoreSettings = QMap<QString, QString>;
 
 class RosterStore {
 public:
+    // ReadOnly: an export reads a store that the user may only read, and
+    // can never write it.
+    enum class Access { ReadWrite, ReadOnly };
+    // Whether commit() may replace a roster that another program changed in
+    // the store since it was read here.
+    enum class Overwrite { IfUnchanged, Always };
+
     // The store file inside `directory`; nothing is opened yet.
-    explicit RosterStore(const QString& directory);
+    explicit RosterStore(const QString& directory, Access access = Access::ReadWrite);
     ~RosterStore();
     RosterStore(const RosterStore&) = delete;
     RosterStore& operator=(const RosterStore&) = delete;
@@ -52,7 +59,10 @@ public:
     // none of. Only reads: a missing, unreadable, read-only, damaged, locked
     // or non-SQLite file, or a missing roster table or column, leaves the
     // file as it was and returns nothing; errorMessage() then says what is
-    // wrong and names the file.
+    // wrong and names the file. Names (of the roster and of the rounds) come
+    // back without control and format characters, whatever program wrote
+    // them (withoutInvisibles()); the roster's are written so at the next
+    // commit.
     std::optional<RosterRows> load();
 
     // The rounds, oldest first, and the settings, as loaded and changed since.
@@ -82,10 +92,17 @@ public:
     // those kept, or replacing them by key) in one transaction, making the
     // tables a store made before the class book lacks; an interrupted save
     // leaves the previous store. False when the save failed; errorMessage()
-    // then says why and what the file holds now.
+    // then says why and what the file holds now. Unless `overwrite` is
+    // Always, a roster that another program changed in the file since load()
+    // or the last commit is left as it is: false, with changedElsewhere().
     // The rows' persons are numbered as they are written, and rounds kept
     // before people were numbered gain their numbers.
-    bool commit(const RosterRows& rows, const StoreSettings& settings = {});
+    bool commit(const RosterRows& rows, const StoreSettings& settings = {},
+                Overwrite overwrite = Overwrite::IfUnchanged);
+
+    // The last commit() was refused because the roster in the file is not
+    // the one read here.
+    bool changedElsewhere() const { return m_changedElsewhere; }
 
     // Forgets every round, and the fair turns' cycles with them, in one
     // transaction. False, with errorMessage(), when nothing changed.
@@ -100,6 +117,7 @@ public:
     void close();
 
     QString filePath() const { return m_filePath; }
+    Access access() const { return m_access; }
     QString errorMessage() const { return m_error; }
 
 private:
@@ -123,12 +141,18 @@ private:
     bool writeSettings(const StoreSettings& settings);
     bool readFirstRecord(const StoreTable& table, std::array<QString, kRosterRows>& values,
                          std::optional<std::int64_t>& rowid);
+    // The roster as the file holds it now, names as written.
+    bool readRoster(RosterRows& rows, std::optional<std::int64_t>& namesRowid,
+                    std::optional<std::int64_t>& picturesRowid, std::optional<std::int64_t>& readingsRowid);
     bool writeFirstRecord(const StoreTable& table, const std::array<QString, kRosterRows>& values,
                           std::optional<std::int64_t>& rowid);
 
     QString m_filePath;
     QString m_connectionName;
+    Access m_access;
     bool m_open = false;
+    RosterRows m_stored;  // the roster in the file as last read or written here
+    bool m_changedElsewhere = false;
     std::optional<std::int64_t> m_namesRowid;     // first record, once one exists
     std::optional<std::int64_t> m_picturesRowid;
     std::optional<std::int64_t> m_readingsRowid;

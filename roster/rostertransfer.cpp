@@ -1,7 +1,8 @@
 #include "rostertransfer.h"
 
 #include "roster/classlist.h"
-#include "roster/csvwriter.h"
+#include "roster/classlock.h"
+#include "roster/exporttarget.h"
 #include "roster/fairturns.h"
 #include "roster/storebackup.h"
 
@@ -114,6 +115,14 @@ QList<QStringList> exportedRoster(const RosterRows& rows, const QList<picker::Ro
 int importRosterFile(const QString& classFolder, const QString& file, QTextStream& out, QTextStream& err)
 {
     const QString shownFile = QDir::toNativeSeparators(file);
+    // The game's "おわり" would write its own roster over the import.
+    const ClassLock lock = lockClass(classFolder);
+    if (lock.heldElsewhere) {
+        err << "erabota: " << lock.message << Qt::endl
+            << "erabota: 読み込みませんでした。ゲームを終えてから、もう一度実行してください。" << Qt::endl
+            << "erabota: nothing imported" << Qt::endl;
+        return 1;
+    }
     RosterStore store(classFolder);
     if (!store.load()) {
         err << "erabota: " << store.errorMessage() << Qt::endl;
@@ -148,7 +157,7 @@ int importRosterFile(const QString& classFolder, const QString& file, QTextStrea
 
 int exportRosterFile(const QString& classFolder, const QString& file, QTextStream& out, QTextStream& err)
 {
-    RosterStore store(classFolder);
+    RosterStore store(classFolder, RosterStore::Access::ReadOnly);
     const std::optional<RosterRows> rows = store.load();
     if (!rows) {
         err << "erabota: " << store.errorMessage() << Qt::endl;
@@ -160,8 +169,8 @@ int exportRosterFile(const QString& classFolder, const QString& file, QTextStrea
         exportedRoster(withPersons, store.rounds(), classFolder, QFileInfo(file).absolutePath());
     store.close();
     QString error;
-    if (!writeCsvFile(file, records, &error)) {
-        err << "erabota: " << QDir::toNativeSeparators(file) << ": " << error << Qt::endl;
+    if (!writeExportFile(file, records, &error)) {
+        err << "erabota: " << error << Qt::endl;
         return 1;
     }
     const qsizetype people = records.size() - 1;

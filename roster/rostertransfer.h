@@ -50,7 +50,8 @@ QList<QStringList> exportedRoster(const RosterRows& rows, const QList<picker::Ro
 
 // `erabota --import-roster FILE` for the store in `classFolder`: the file
 // is read as the class book reads it; a refused file or any refused row is
-// listed on `err` and nothing is written. Returns the exit status: 0 when
+// listed on `err` and nothing is written, as when the game has the class
+// open (classlock.h). Returns the exit status: 0 when
 // the roster was replaced, 1 (with the reason on `err`) when the store was
 // left as it was.
 int importRosterFile(const QString& classFolder, const QString& file, QTextStream& out, QTextStream& err);

@@ -9,6 +9,7 @@
 #include "picker/layout.h"
 #include "picker/pickerwindow.h"
 #include "roster/classbookwindow.h"
+#include "roster/classlock.h"
 #include "roster/fairturns.h"
 #include "roster/namecleaner.h"
 #include "roster/storebackup.h"
@@ -25,6 +26,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -165,9 +167,11 @@ QString choosePhotoFile(QWidget* parent, const QString& lastFile)
 RosterWindow::RosterWindow(PickerOpener openPicker, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_openPicker(openPicker ? std::move(openPicker)
-                              : PickerOpener([](bool voiced) {
-                                    picker::showPicker(voiced, std::make_unique<StoreRoundRecorder>(
-                                                                   Module1::startDir));
+                              : PickerOpener([this](bool voiced) {
+                                    // Looking only, the class's rounds are the other copy's to keep.
+                                    picker::showPicker(voiced, m_lookingOnly ? nullptr
+                                                                             : std::make_unique<StoreRoundRecorder>(
+                                                                                   Module1::startDir));
                                 })),
       m_choosePhoto(choosePhotoFile), m_askClassName(askClassName),
       m_handOverPauseMs(kHandOverPauseMs)
@@ -308,7 +312,16 @@ void RosterWindow::load()
     Module1::startDir = QDir::currentPath();
     centreOnScreen();
 
-    m_store = std::make_unique<RosterStore>(Module1::startDir);
+    ClassLock lock = lockClass(Module1::startDir);
+    if (lock.heldElsewhere
+        && app::askChoice(lock.message + QStringLiteral("\n名簿を見るだけで開きますか？（保存はしません）"),
+                          {QStringLiteral("見るだけで開く"), QStringLiteral("終わる")}, kDataErrorTitle)
+               != 0)
+        app::endProgram();
+    m_lookingOnly = lock.heldElsewhere;
+    m_lock = std::move(lock.lock);
+    m_store = std::make_unique<RosterStore>(
+        Module1::startDir, m_lookingOnly ? RosterStore::Access::ReadOnly : RosterStore::Access::ReadWrite);
     const std::optional<RosterRows> rows = m_store->load();
     if (!rows) {
         app::showFailure(m_store->errorMessage() + QStringLiteral("\nプログラムを終了します。"),
@@ -366,7 +379,8 @@ void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current
 
 void RosterWindow::showClass()
 {
-    setWindowTitle(kWindowTitle + QStringLiteral("（%1）").arg(m_className));
+    setWindowTitle(kWindowTitle + QStringLiteral("（%1）").arg(m_className)
+                   + (m_lookingOnly ? QStringLiteral("（見るだけ）") : QString()));
     const QSignalBlocker quiet(m_classBox);
     m_classBox->clear();
     m_classBox->addItems(m_classes->names());
@@ -401,9 +415,14 @@ bool RosterWindow::switchClass(const QString& name)
         app::showError(error, kDataErrorTitle);
         return false;
     }
-    // The other class's store is read before this one is saved and closed,
-    // so that a store that cannot be used leaves this class open.
+    // The other class is locked and its store read before this one is saved
+    // and closed, so that a class that cannot be used leaves this one open.
     const QString folder = m_classes->folderOf(name);
+    ClassLock lock = lockClass(folder);
+    if (lock.heldElsewhere) {
+        app::showError(lock.message, kDataErrorTitle);
+        return false;
+    }
     auto next = std::make_unique<RosterStore>(folder);
     const std::optional<RosterRows> rows = next->load();
     if (!rows) {
@@ -414,6 +433,8 @@ bool RosterWindow::switchClass(const QString& name)
         return false;
     m_store->close();
     m_store = std::move(next);
+    m_lock = std::move(lock.lock);
+    m_lookingOnly = false;
     QDir::setCurrent(folder);
     Module1::startDir = QDir::currentPath();
     untickAll();
@@ -571,29 +592,59 @@ RosterRows RosterWindow::currentRows() const
     return rows;
 }
 
-bool RosterWindow::commitRoster(StoreSettings settings)
+bool RosterWindow::saveRoster(StoreSettings settings, QString* error)
 {
+    if (m_lookingOnly)
+        return true;
     settings.insert(QString::fromLatin1(kFairTurnsSetting),
                     m_fairTurns->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     // A cleared roster replaces the saved one only once a copy of that is kept.
-    QString backupError;
-    if (m_cleared && !backupStore(m_store->filePath(), &backupError)) {
-        app::showFailure(backupError + QStringLiteral("\nクリアーした名簿は保存しませんでした。"),
-                         QStringLiteral("データエラー"));
+    if (m_cleared && !backupStore(m_store->filePath(), error)) {
+        *error += QStringLiteral("\nクリアーした名簿は保存しませんでした。");
         return false;
     }
-    if (!m_store->commit(currentRows(), settings)) {
-        app::showFailure(m_store->errorMessage(), QStringLiteral("データエラー"));
+    bool saved = m_store->commit(currentRows(), settings);
+    if (!saved && m_store->changedElsewhere()) {
+        const int answer = app::askChoice(
+            m_store->errorMessage() + QStringLiteral("\nこの画面の名簿で上書きしますか？"),
+            {QStringLiteral("上書きしない"), QStringLiteral("上書きする")}, kDataErrorTitle);
+        // Not overwriting keeps the other program's roster, as the teacher chose.
+        if (answer == 0)
+            return true;
+        saved = m_store->commit(currentRows(), settings, RosterStore::Overwrite::Always);
+    }
+    if (!saved) {
+        *error = m_store->errorMessage();
         return false;
     }
     m_cleared = false;
     return true;
 }
 
-void RosterWindow::saveAndCloseStore(StoreSettings settings)
+bool RosterWindow::commitRoster(StoreSettings settings)
 {
-    commitRoster(std::move(settings));
+    QString error;
+    if (saveRoster(std::move(settings), &error))
+        return true;
+    app::showFailure(error, kDataErrorTitle);
+    return false;
+}
+
+void RosterWindow::saveBeforeEnd()
+{
+    QString error;
+    while (!saveRoster({}, &error)) {
+        // A sync tool or a backup may hold the store for a moment.
+        if (app::askChoice(error, {QStringLiteral("もう一度"), QStringLiteral("保存しないで終わる")},
+                           kDataErrorTitle)
+            != 0) {
+            app::noteFailure();
+            break;
+        }
+    }
     m_store->close();
+    // The program ends next: the class is free for another copy.
+    m_lock.reset();
 }
 
 void RosterWindow::openClassBook()
@@ -612,7 +663,7 @@ void RosterWindow::openClassBook()
 void RosterWindow::finish()
 {
     m_closing = true;
-    saveAndCloseStore();
+    saveBeforeEnd();
     close();
     app::endProgram();
 }
@@ -634,7 +685,7 @@ void RosterWindow::closeEvent(QCloseEvent* event)
         if (m_name[row]->hasFocus())
             cleanNameBox(row);
     }
-    saveAndCloseStore();
+    saveBeforeEnd();
     app::endProgram();
 }
 

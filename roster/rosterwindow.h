@@ -9,6 +9,10 @@
 // current cycle of fair turns.
 // "倍率" chooses the display size of both windows (Module1::displaySize),
 // remembered for the user; the window is laid out anew at once.
+// The class open here is locked for other copies of the game (classlock.h):
+// a class another copy has open can be opened to look only, with nothing
+// saved and no round recorded. A roster another program changed in the
+// store since it was read is replaced only when the teacher says so.
 
 #include "app/twips.h"
 #include "roster/rosterstore.h"
@@ -23,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QLabel;
+class QLockFile;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -58,9 +63,10 @@ class RosterWindow : public QWidget {
     Q_OBJECT
 public:
     // Loads at once: records the working directory as Module1::startDir,
-    // centres the window and reads the store there. A store that cannot be
-    // used is reported and ends the program, with the failure status, before
-    // the window is shown.
+    // centres the window, locks the class and reads the store there. A store
+    // that cannot be used is reported and ends the program, with the failure
+    // status, before the window is shown; so does the teacher's "終わる" when
+    // another copy of the game has the class open.
     // An empty `openPicker` means the real picker window, which keeps its
     // round in the store.
     explicit RosterWindow(PickerOpener openPicker = {}, QWidget* parent = nullptr);
@@ -122,12 +128,18 @@ private:
     QString readingOf(int row) const;
     void setReading(int row, const QString& reading);
     RosterRows currentRows() const;
-    // Commits the rows and the class's settings; a failed save is reported
-    // as a failure, so the program ends with the failure status. After
-    // "クリアー" the store is backed up first, and not saved when that fails.
+    // Commits the rows and the class's settings, asking before it replaces
+    // a roster another program changed; false with `error` when the save
+    // failed. After "クリアー" the store is backed up first, and not saved
+    // when that fails. Looking only, nothing is written.
+    bool saveRoster(StoreSettings settings, QString* error);
+    // saveRoster(); a failed save is reported as a failure, so the program
+    // ends with the failure status.
     bool commitRoster(StoreSettings settings = {});
-    // commitRoster(), then closes the store.
-    void saveAndCloseStore(StoreSettings settings = {});
+    // The save of "おわり" and of a close request: a failed save is offered
+    // again until it succeeds or the teacher ends without it (the failure
+    // status); then the store is closed and the class unlocked.
+    void saveBeforeEnd();
 
     std::array<QCheckBox*, kRosterRows> m_include{};
     std::array<QLineEdit*, kRosterRows> m_name{};
@@ -150,6 +162,8 @@ private:
     QString m_className;
     QComboBox* m_classBox = nullptr;
     QString m_lastPhoto;
+    std::unique_ptr<QLockFile> m_lock;  // the class open here; none when looking only
+    bool m_lookingOnly = false;         // another copy of the game has the class open
     std::unique_ptr<RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms
     bool m_cleared = false;  // "クリアー" was pressed: the store is backed up before the save

@@ -25,27 +25,47 @@ constexpr int kBusyTimeoutMs = 2000;
 // Backups named within one second before the names run out.
 constexpr int kMaxCopiesPerSecond = 1000;
 
+// A copy left behind by a backup that was interrupted (the program killed,
+// the computer switched off) is removed once it is this old, in
+// milliseconds: a backup running now in another program is younger.
+constexpr qint64 kStrayPartAgeMs = 60 * 1000;
+
 struct Backup {
     QString fileName;
     QString stamp;  // yyyyMMdd-HHmmss
     int copy = 1;   // 1, or the "-N" after the stamp
+    QDateTime written;  // the file's modification time
 };
 
-// The backups of the store `storeName` in `folder`, oldest first.
+// The backups of the store `storeName` in `folder`, oldest first by name.
 QList<Backup> backupsIn(const QDir& folder, const QString& storeName)
 {
     const QRegularExpression pattern(QStringLiteral(R"(^%1\.(\d{8}-\d{6})(?:-(\d+))?\.bak$)")
                                          .arg(QRegularExpression::escape(storeName)));
     QList<Backup> found;
-    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch match = pattern.match(entry);
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = pattern.match(entry.fileName());
         if (match.hasMatch())
-            found.append({entry, match.captured(1), match.hasCaptured(2) ? match.captured(2).toInt() : 1});
+            found.append({entry.fileName(), match.captured(1),
+                          match.hasCaptured(2) ? match.captured(2).toInt() : 1, entry.lastModified()});
     }
     std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
         return std::tie(a.stamp, a.copy) < std::tie(b.stamp, b.copy);
     });
     return found;
+}
+
+// Removes the copies of interrupted backups of the store (QTemporaryFile's
+// "<store>.XXXXXX.part") older than kStrayPartAgeMs.
+void removeStrayParts(const QDir& folder, const QString& storeName)
+{
+    const QRegularExpression pattern(
+        QStringLiteral(R"(^%1\.[A-Za-z0-9]{6}\.part$)").arg(QRegularExpression::escape(storeName)));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (pattern.match(entry.fileName()).hasMatch() && entry.lastModified().msecsTo(now) > kStrayPartAgeMs)
+            QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 // Copies the database at `source` into the empty file `target` with
@@ -81,20 +101,26 @@ bool syncToDisk(const QString& path)
     return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
 }
 
-// Deletes the oldest backups of the store until kKeptBackups are left,
-// sparing `made`.
-void pruneBackups(const QDir& folder, const QString& storeName, const QString& made)
+// Deletes all but the kKeptBackups most recently written backups of the
+// store, sparing `made`. A backup whose name is dated after `now` (made
+// under a wrong clock, or copied from another computer) says nothing of its
+// age: it is neither counted nor deleted.
+void pruneBackups(const QDir& folder, const QString& storeName, const QString& made, const QDateTime& now)
 {
-    const QList<Backup> backups = backupsIn(folder, storeName);
-    qsizetype excess = backups.size() - kKeptBackups;
-    for (const Backup& backup : backups) {
-        if (excess <= 0)
-            break;
-        if (backup.fileName == made)
-            continue;
-        QFile::remove(folder.filePath(backup.fileName));
-        --excess;
+    const QString nowStamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QList<Backup> backups;
+    for (const Backup& backup : backupsIn(folder, storeName)) {
+        if (backup.stamp <= nowStamp || backup.fileName == made)
+            backups.append(backup);
     }
+    // Newest first, the one just made before all others; written within
+    // the same tick, the later name first.
+    std::sort(backups.begin(), backups.end(), [&made](const Backup& a, const Backup& b) {
+        return std::tuple(a.fileName == made, a.written, a.stamp, a.copy)
+               > std::tuple(b.fileName == made, b.written, b.stamp, b.copy);
+    });
+    for (qsizetype i = kKeptBackups; i < backups.size(); ++i)
+        QFile::remove(folder.filePath(backups[i].fileName));
 }
 
 }  // namespace
@@ -113,6 +139,7 @@ bool backupStore(const QString& storePath, QString* error, QString* backupPath, 
         return fail(QStringLiteral("ファイルが見つかりません"));
     const QDir folder = store.absoluteDir();
     const QString storeName = store.fileName();
+    removeStrayParts(folder, storeName);
 
     const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target;
@@ -141,7 +168,7 @@ bool backupStore(const QString& storePath, QString* error, QString* backupPath, 
         return fail(QStringLiteral("バックアップのファイルに名前を付けられません"));
     part.setAutoRemove(false);
 
-    pruneBackups(folder, storeName, QFileInfo(target).fileName());
+    pruneBackups(folder, storeName, QFileInfo(target).fileName(), now);
     if (backupPath)
         *backupPath = target;
     return true;

@@ -18,8 +18,11 @@ constexpr int kKeptBackups = 10;
 // with "-2", "-3"... before ".bak" when that name is taken, so no file is
 // overwritten. SQLite writes the copy (VACUUM INTO) from a read-only
 // connection of its own: the store itself is never written. Then deletes
-// all but the newest kKeptBackups backups of that store by the time in their
-// names, never the one just made (a clock set back must not lose it).
+// all but the kKeptBackups backups of that store written last (by their
+// files' modification times), never the one just made (a clock set back
+// must not lose it); backups named for a time after `now` are left alone and
+// not counted. Copies of interrupted backups (".part") older than a minute
+// are removed first.
 // On failure returns false with `error` a message for the teacher, and no
 // backup file is left.
 bool backupStore(const QString& storePath, QString* error, QString* backupPath = nullptr,

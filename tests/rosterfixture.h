@@ -1,7 +1,9 @@
 #pragma once
 // The roster tests' working folder: a fresh empty store made by the data
 // tool, the folder made current (the roster window loads from there), and the
-// message box and the end of the program recorded instead of shown.
+// message box, the question box and the end of the program recorded instead
+// of shown. A question gets `answer`, or its last answer (as a box closed
+// without one) when that is -1.
 
 #include "app/frame.h"
 #include "app/module1.h"
@@ -34,6 +36,10 @@ public:
             titles << title;
         });
         app::setEndHandler([] { throw ProgramEnded{app::exitStatus()}; });
+        app::setChoiceHandler([this](const QString& text, const QStringList& answers) {
+            questions << text;
+            return answer >= 0 ? answer : int(answers.size()) - 1;
+        });
         app::resetExitStatus();
     }
 
@@ -42,6 +48,7 @@ public:
         QDir::setCurrent(m_previousDir);
         app::setErrorHandler({});
         app::setEndHandler({});
+        app::setChoiceHandler({});
         app::resetExitStatus();
         Module1::reset();
     }
@@ -52,6 +59,8 @@ public:
 
     QStringList messages;  // shown in message boxes, in order
     QStringList titles;
+    QStringList questions;  // asked in question boxes, in order
+    int answer = -1;
 
 private:
     QString m_previousDir;

@@ -1,8 +1,11 @@
 // CSV files open in Excel as they are, Japanese included: UTF-8 with a
 // byte-order mark, CRLF after every record, and a field with a comma, a
 // double quote or a line break quoted so that another reader (Python's csv
-// module here) gets back exactly the fields written.
+// module here) gets back exactly the fields written. A field that a
+// spreadsheet would run as a formula gets an apostrophe in front, which the
+// class-list reader takes off again.
 
+#include "roster/classlist.h"
 #include "roster/csvwriter.h"
 
 #include <QJsonArray>
@@ -18,6 +21,8 @@ private slots:
     void roundTripsThroughPython_data();
     void roundTripsThroughPython();
     void unwritablePathIsReported();
+    void formulasAreWrittenAsText_data();
+    void formulasAreWrittenAsText();
 };
 
 void CsvWriterTest::bytesAsExcelReadsThem()
@@ -74,6 +79,44 @@ void CsvWriterTest::unwritablePathIsReported()
     QString error;
     QVERIFY(!roster::writeCsvFile(dir.filePath(QStringLiteral("no-such-folder/a.csv")), {{"a"}}, &error));
     QVERIFY(!error.isEmpty());
+}
+
+void CsvWriterTest::formulasAreWrittenAsText_data()
+{
+    QTest::addColumn<QString>("photo");    // as the roster keeps it
+    QTest::addColumn<QByteArray>("field");  // in the file
+    QTest::addColumn<QString>("read");     // as the class-list reader gives it back, from the file's folder
+    QTest::newRow("=") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"")
+                       << "=HYPERLINK(\"x\")";
+    QTest::newRow("+") << "+1.jpg" << QByteArray("'+1.jpg") << "+1.jpg";
+    QTest::newRow("-") << "-2+3.jpg" << QByteArray("'-2+3.jpg") << "-2+3.jpg";
+    QTest::newRow("@") << "@SUM(A1).jpg" << QByteArray("'@SUM(A1).jpg") << "@SUM(A1).jpg";
+    // A spreadsheet cell's edges are trimmed as any cell's are.
+    QTest::newRow("tab") << "\t=1.jpg" << QByteArray("'\t=1.jpg") << "=1.jpg";
+    QTest::newRow("CR") << "\r=1.jpg" << QByteArray("\"'\r=1.jpg\"") << "=1.jpg";
+    QTest::newRow("an apostrophe already") << "'=1.jpg" << QByteArray("''=1.jpg") << "'=1.jpg";
+    QTest::newRow("harmless") << "a-b.jpg" << QByteArray("a-b.jpg") << "a-b.jpg";
+}
+
+void CsvWriterTest::formulasAreWrittenAsText()
+{
+    QFETCH(QString, photo);
+    QFETCH(QByteArray, field);
+    QFETCH(QString, read);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("めいぼ.csv"));
+    QString error;
+    QVERIFY2(roster::writeCsvFile(path, {{"名前", "写真"}, {"山田", photo}}, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes, "\xEF\xBB\xBF名前,写真\r\n山田," + field + "\r\n");
+
+    const roster::ClassList list = roster::readClassList(path);
+    QCOMPARE(list.error, QString());
+    QCOMPARE(list.rows.size(), 1);
+    QCOMPARE(list.rows[0].photo, QDir(dir.path()).filePath(read));
 }
 
 QTEST_GUILESS_MAIN(CsvWriterTest)

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -230,6 +231,19 @@ private slots:
                                                     << hugeHeader("png", 60000, 60000);
         // Small enough for Qt's own allocation limit, far too large for a photo.
         QTest::newRow("bmp claiming 9000 x 7000") << "photos/big.bmp" << hugeHeader("bmp", 9000, 7000);
+        // Not photos, under a photo's name: never rendered, however long that would take.
+        QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"20000\">";
+        for (int i = 0; i < 20000; ++i)
+            svg += "<circle cx=\"" + QByteArray::number(i) + "\" cy=\"500\" r=\"9000\" opacity=\"0.5\"/>";
+        QTest::newRow("SVG named .jpg") << "photos/svg.jpg" << svg + "</svg>";
+        QTest::newRow("PDF named .jpg") << "photos/pdf.jpg"
+                                        << QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n");
+        // A little-endian TIFF header and one IFD of width and height, 100 x 100.
+        QTest::newRow("TIFF named .jpg") << "photos/tiff.jpg"
+                                         << QByteArray("II*\0\x08\0\0\0\x02\0"
+                                                       "\x00\x01\x03\0\x01\0\0\0\x64\0\0\0"
+                                                       "\x01\x01\x03\0\x01\0\0\0\x64\0\0\0\0\0\0\0",
+                                                       38);
     }
     void unusablePhotoGivesANameCard()
     {
@@ -244,8 +258,12 @@ private slots:
 
         PhotoCache cache;
         const int decodes = PhotoCache::decodesStarted();
+        QElapsedTimer clock;
+        clock.start();
         const QImage card = cache.photo(file, QStringLiteral("山田　花子"), kReelBox);
-        // Refused from the header alone: nothing was allocated for the picture.
+        // Refused from the header alone: nothing was allocated for the picture,
+        // and the card is there at once (a bound no machine comes near).
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(PhotoCache::decodesStarted(), decodes);
         QCOMPARE(card.size(), kReelBox);
         QVERIFY(near(card.pixelColor(20, 20), kPlaceholderBackground));

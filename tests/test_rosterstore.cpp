@@ -9,12 +9,18 @@
 // its tables (readings, rounds, settings) at its first save and keeps every
 // name and path; killed during that save it is either as it was or whole.
 // A store whose rounds name only a row and a name gains lasting numbers for
-// its people at its first save, and every person keeps their wins.
+// its people at its first save, and every person keeps their wins. A roster
+// another program wrote since it was read is replaced only when the teacher
+// says so; a class another copy of the game has open is only looked at;
+// names another program stored with control or format characters come
+// without them, and are saved so.
 
 #include "rosterfixture.h"
 
+#include "roster/classlock.h"
 #include "roster/fairturns.h"
 #include "roster/rosterstore.h"
+#include "roster/rostertransfer.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
@@ -24,10 +30,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextStream>
 #include <chrono>
 #include <optional>
 #include <cstdio>
@@ -238,6 +246,11 @@ private slots:
     void crashDuringSave_data();
     void crashDuringSave();
     void emptyStoreNeverReplacesAFile();
+    void anotherWritersRosterIsNotOverwrittenUnasked_data();
+    void anotherWritersRosterIsNotOverwrittenUnasked();
+    void classOpenElsewhereIsOnlyLookedAt_data();
+    void classOpenElsewhereIsOnlyLookedAt();
+    void storeNamesAreCleaned();
 };
 
 void RosterStoreTest::newStoreLayout()
@@ -702,13 +715,15 @@ void RosterStoreTest::failedSaveIsReportedTruthfully()
         }
     }
 
+    // "おわり" asks whether to try again; the teacher ends without saving.
     QCOMPARE(status, app::kFailureExitStatus);
-    QCOMPARE(fixture.messages.size(), 1);
-    const QString& message = fixture.messages[0];
+    const QStringList& told = accept ? fixture.messages : fixture.questions;
+    QCOMPARE(told.size(), 1);
+    const QString& message = told[0];
     QVERIFY2(message.contains(says), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QCOMPARE(message.contains(QStringLiteral("名簿はこの回の変更の前の内容のままです")), rosterKept);
-    QCOMPARE(fixture.titles, QStringList{QStringLiteral("データエラー")});
+    QCOMPARE(fixture.titles, accept ? QStringList{QStringLiteral("データエラー")} : QStringList());
     switch (trouble) {
     case SaveTrouble::Locked:
         QCOMPARE(fileBytes(path), before);
@@ -846,6 +861,141 @@ void RosterStoreTest::emptyStoreNeverReplacesAFile()
     const QByteArray before = fileBytes(fixture.storePath());
     QVERIFY(!data::writeEmptyStore(fixture.storePath()));
     QCOMPARE(fileBytes(fixture.storePath()), before);
+}
+
+void RosterStoreTest::anotherWritersRosterIsNotOverwrittenUnasked_data()
+{
+    QTest::addColumn<int>("answer");  // to the question, -1 for none asked
+    QTest::addColumn<bool>("ours");   // the window's roster is in the store afterwards
+    QTest::newRow("the store, not asked") << -1 << false;
+    QTest::newRow("the window, 上書きしない") << 0 << false;
+    QTest::newRow("the window, 上書きする") << 1 << true;
+}
+
+void RosterStoreTest::anotherWritersRosterIsNotOverwrittenUnasked()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, ours);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QStringList questions;
+    app::setChoiceHandler([&](const QString& text, const QStringList& answers) {
+        questions << text + u'|' + answers.join(u'|');
+        return answer;
+    });
+    const auto restore = qScopeGuard([] { app::setChoiceHandler({}); });
+    const RosterRows theirs = taggedRoster(QStringLiteral("他"));
+    const RosterRows mine = taggedRoster(QStringLiteral("我"));
+    const auto changeElsewhere = [&] {
+        RosterStore other(fixture.path());
+        return other.load() && other.commit(theirs);
+    };
+
+    if (answer < 0) {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QVERIFY(changeElsewhere());
+        QVERIFY(!store.commit(mine));
+        QVERIFY(store.changedElsewhere());
+        QVERIFY2(store.errorMessage().contains(QStringLiteral("ほかのプログラムで変更されています")),
+                 qPrintable(store.errorMessage()));
+        QCOMPARE(RosterStore(fixture.path()).load(), std::optional<RosterRows>(theirs));
+        QVERIFY(store.commit(mine, {}, RosterStore::Overwrite::Always));
+        QCOMPARE(RosterStore(fixture.path()).load(), std::optional<RosterRows>(mine));
+    } else {
+        RosterWindow window([](bool) {});
+        typeRows(window, mine);
+        QVERIFY(changeElsewhere());
+        try {
+            click(window, "Command6");
+            QFAIL("おわり did not end the program");
+        } catch (const ProgramEnded& ended) {
+            QCOMPARE(ended.status, 0);
+        }
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].endsWith(QStringLiteral("上書きしますか？|上書きしない|上書きする")),
+                 qPrintable(questions[0]));
+        QCOMPARE(RosterStore(fixture.path()).load(), std::optional<RosterRows>(ours ? mine : theirs));
+    }
+}
+
+void RosterStoreTest::classOpenElsewhereIsOnlyLookedAt_data()
+{
+    QTest::addColumn<int>("answer");  // 0 見るだけで開く, 1 終わる
+    QTest::newRow("見るだけで開く") << 0;
+    QTest::newRow("終わる") << 1;
+}
+
+void RosterStoreTest::classOpenElsewhereIsOnlyLookedAt()
+{
+    QFETCH(int, answer);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const RosterRows before = taggedRoster(QStringLiteral("旧"));
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load() && store.commit(before));
+    }
+    const QByteArray storeBefore = fileBytes(fixture.storePath());
+    // Another copy of the game: a live process holds the class's lock.
+    const roster::ClassLock other = roster::lockClass(fixture.path());
+    QVERIFY(other.lock);
+    QStringList questions;
+    app::setChoiceHandler([&](const QString& text, const QStringList& answers) {
+        questions << text + u'|' + answers.join(u'|');
+        return answer;
+    });
+    const auto restore = qScopeGuard([] { app::setChoiceHandler({}); });
+
+    std::unique_ptr<RosterWindow> window;
+    if (answer == 1) {
+        try {
+            window = std::make_unique<RosterWindow>([](bool) {});
+            QFAIL("the window opened");
+        } catch (const ProgramEnded& ended) {
+            QCOMPARE(ended.status, 0);
+        }
+    } else {
+        window = std::make_unique<RosterWindow>([](bool) {});
+        QCOMPARE(shownRows(*window), before);
+        typeRows(*window, taggedRoster(QStringLiteral("新")));
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, click(*window, "Command6"));
+    }
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions[0].contains(QStringLiteral("ほかのえらぼた")), qPrintable(questions[0]));
+    QVERIFY2(questions[0].endsWith(QStringLiteral("|見るだけで開く|終わる")), qPrintable(questions[0]));
+    QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
+    QVERIFY(fixture.messages.isEmpty());
+}
+
+void RosterStoreTest::storeNamesAreCleaned()
+{
+    // Written by another program: a direction override, a bell and an escape.
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterRows written = firstRows(3, QStringLiteral("人"));
+    written.names[0] = QStringLiteral("\u202E山田\a太郎\x1B[31m");
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load() && store.commit(written));
+    }
+    const QString clean = QStringLiteral("山田太郎[31m");
+
+    RosterWindow window([](bool) {});
+    QCOMPARE(control<QLineEdit>(window, QStringLiteral("Text1_0"))->text(), clean);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const QString csv = fixture.path() + QStringLiteral("/out.csv");
+    QCOMPARE(roster::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QVERIFY2(QString::fromUtf8(fileBytes(csv)).contains(u'\n' + clean + u','), fileBytes(csv).constData());
+
+    // The winner's label and the character's words take the participants' names.
+    click(window, "Command3");
+    click(window, "Command2");
+    QCOMPARE(Module1::Participants.names[0], clean);
+    QCOMPARE(runSql(fixture.storePath(), {QStringLiteral("SELECT hito1 FROM 所属テーブル")}), QStringList{clean});
 }
 
 int main(int argc, char* argv[])

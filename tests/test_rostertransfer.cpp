@@ -4,14 +4,18 @@
 // replaces; when the backup or the write fails, the store is as it was. On
 // the command line, with no display at all: a good class list replaces the
 // roster (status 0); a file or a row refused is named on standard error, and
-// the store stays byte for byte with no backup made (status 1); the export is
+// the store stays byte for byte with no backup made (status 1), as when the
+// game has the class open; the export is
 // a CSV file as Excel opens it, with the times each person has won, from the
-// current folder or from a class chosen by --class.
+// current folder or from a class chosen by --class. An export never replaces
+// a store, a backup of one or anything that is not a regular file (status 1,
+// the target untouched).
 
 #include "filesizelimit.h"
 #include "rosterfixture.h"
 
 #include "data/datafiles.h"
+#include "roster/classlock.h"
 #include "roster/reading.h"
 #include "roster/rosterstore.h"
 #include "roster/rostertransfer.h"
@@ -22,6 +26,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using roster::RosterRows;
 using roster::RosterStore;
@@ -122,9 +127,23 @@ Run runErabota(const QStringList& arguments, const QString& folder, const QStrin
 
 enum class Trouble { None, BackupRefused, ReadingsRefused };
 
+enum class Target { Store, Backup, OtherClassStore, Pipe, Device, Folder, LinkToStore, LinkToNothing };
+
+// What `path` is, as the file system says without following a link.
+QString kindOf(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return S_ISREG(info.st_mode) ? QStringLiteral("file") : S_ISLNK(info.st_mode) ? QStringLiteral("link")
+           : S_ISFIFO(info.st_mode) ? QStringLiteral("pipe") : S_ISDIR(info.st_mode) ? QStringLiteral("folder")
+                                                                                     : QStringLiteral("device");
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Trouble)
+Q_DECLARE_METATYPE(Target)
 
 class RosterTransferTest : public QObject {
     Q_OBJECT
@@ -138,6 +157,8 @@ private slots:
     void commandLineRefusal();
     void commandLineExport_data();
     void commandLineExport();
+    void exportRefusesWhatItMustNotReplace_data();
+    void exportRefusesWhatItMustNotReplace();
 };
 
 void RosterTransferTest::exportReadsBackAsTheSameRoster_data()
@@ -258,30 +279,38 @@ void RosterTransferTest::commandLineRefusal_data()
 {
     QTest::addColumn<QByteArray>("file");  // written as 名簿.csv unless empty
     QTest::addColumn<QString>("said");     // on standard error
+    QTest::addColumn<bool>("classOpen");   // in a game: another live process holds the class's lock
 
     QByteArray tooMany = "名前\r\n";
     for (int i = 1; i <= roster::kRosterRows + 1; ++i)
         tooMany += person(i).toUtf8() + "\r\n";
-    QTest::newRow("42 people") << tooMany << "名簿.csv: 名簿に入るのは41人までです（このファイルは42人）。";
+    QTest::newRow("42 people") << tooMany << "名簿.csv: 名簿に入るのは41人までです（このファイルは42人）。" << false;
     static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0";
     QTest::newRow("a picture, not a table") << QByteArray(png, sizeof png - 1)
-                                            << "名簿.csv: 表のテキストファイルではありません。";
+                                            << "名簿.csv: 表のテキストファイルではありません。" << false;
     QTest::newRow("a reading in Latin letters")
         << QByteArray("名前,よみ\r\n山田,やまだ\r\n鈴木,suzuki\r\n佐藤,さとう\r\n")
-        << QStringLiteral("名簿.csv:3: 鈴木: %1\nerabota: 名簿.csv: 1 row refused").arg(roster::kBadReadingMessage);
-    QTest::newRow("no such file") << QByteArray() << "が見つかりません。";
+        << QStringLiteral("名簿.csv:3: 鈴木: %1\nerabota: 名簿.csv: 1 row refused").arg(roster::kBadReadingMessage)
+        << false;
+    QTest::newRow("no such file") << QByteArray() << "が見つかりません。" << false;
+    QTest::newRow("the class open in the game") << QByteArray("名前\r\n山田\r\n鈴木\r\n佐藤\r\n")
+                                                << "ほかのえらぼた" << true;
 }
 
 void RosterTransferTest::commandLineRefusal()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, said);
+    QFETCH(bool, classOpen);
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
     if (!file.isEmpty())
         QVERIFY(writeFile(fixture.path() + QStringLiteral("/名簿.csv"), file));
+    roster::ClassLock game;
+    if (classOpen)
+        QVERIFY((game = roster::lockClass(fixture.path())).lock);
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QStringList entriesBefore = folderEntries(fixture.path());
 
@@ -343,6 +372,62 @@ void RosterTransferTest::commandLineExport()
                                         "名前,よみ,写真,当たった回数\r\n"
                                         "山田　太郎,やまだ　たろう,/photos/a.jpg,2\r\n"
                                         "鈴木　花子,,\"/photos/b,c.jpg\",1\r\n"));
+}
+
+void RosterTransferTest::exportRefusesWhatItMustNotReplace_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<QString>("said");  // on standard error
+    const QString store = QStringLiteral("名簿のファイルかそのバックアップなので、上書きしません");
+    QTest::newRow("the store") << Target::Store << store;
+    QTest::newRow("a backup of it") << Target::Backup << store;
+    QTest::newRow("another class's store") << Target::OtherClassStore << store;
+    QTest::newRow("a named pipe") << Target::Pipe << "通常のファイルではない（名前付きパイプ）ので、保存しません";
+    QTest::newRow("a device") << Target::Device << "通常のファイルではない（デバイス）ので、保存しません";
+    QTest::newRow("a folder") << Target::Folder << "通常のファイルではない（フォルダー）ので、保存しません";
+    QTest::newRow("a link to the store") << Target::LinkToStore << store;
+    QTest::newRow("a link to nothing") << Target::LinkToNothing << "行き先のないリンクなので、保存しません";
+}
+
+void RosterTransferTest::exportRefusesWhatItMustNotReplace()
+{
+    QFETCH(Target, target);
+    QFETCH(QString, said);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
+    QTemporaryDir other;
+    const QString otherStore = other.filePath(QStringLiteral("erabota2006.mdb"));
+    QVERIFY(data::writeEmptyStore(otherStore));
+    QString backup, error;
+    QVERIFY(roster::backupStore(fixture.storePath(), &error, &backup));
+
+    QString path = fixture.path() + QStringLiteral("/out.csv");
+    switch (target) {
+    case Target::Store: path = fixture.storePath(); break;
+    case Target::Backup: path = backup; break;
+    case Target::OtherClassStore: path = otherStore; break;
+    case Target::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Target::Device: path = QStringLiteral("/dev/null"); break;
+    case Target::Folder: QVERIFY(QDir().mkdir(path)); break;
+    case Target::LinkToStore: QVERIFY(QFile::link(fixture.storePath(), path)); break;
+    case Target::LinkToNothing: QVERIFY(QFile::link(fixture.path() + QStringLiteral("/gone.csv"), path)); break;
+    }
+    const QString kindBefore = kindOf(path);
+    const QByteArray targetBefore = kindBefore == u"file" ? fileBytes(path) : QByteArray();
+    const QByteArray storeBefore = fileBytes(fixture.storePath());
+    const QByteArray otherBefore = fileBytes(otherStore);
+
+    const Run run = runErabota({QStringLiteral("--export-roster"), path}, fixture.path(), fixture.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QCOMPARE(kindOf(path), kindBefore);
+    if (kindBefore == u"file")
+        QCOMPARE(fileBytes(path), targetBefore);
+    QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
+    QCOMPARE(fileBytes(otherStore), otherBefore);
+    QVERIFY(!QFile::exists(fixture.path() + QStringLiteral("/gone.csv")));
 }
 
 int main(int argc, char* argv[])

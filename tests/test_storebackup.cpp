@@ -1,7 +1,9 @@
 // A backup of the store is a copy made by SQLite beside it, named by the
 // time, that opens as a store and holds the roster as it was when made. Ten
-// are kept per store, the newest by the time in their names, and never is
-// the one just made deleted. A backup that fails says so and leaves the
+// are kept per store, the ones written last by their files' times, never
+// counting nor deleting one named for a time still to come, and never is
+// the one just made deleted; an interrupted backup's copy goes after a
+// minute. A backup that fails says so and leaves the
 // store byte for byte, and no file behind. "クリアー" saved by "おわり",
 // "これでＯＫ" or a close request backs the store up first, and saves
 // nothing when that fails.
@@ -76,6 +78,7 @@ class StoreBackupTest : public QObject {
 private slots:
     void copyHoldsTheRosterOfItsTime();
     void keepsTheTenNewest();
+    void keepsTheTenWrittenLast();
     void failureLeavesStoreAndNoFile_data();
     void failureLeavesStoreAndNoFile();
     void clearedRosterIsBackedUpBeforeSave_data();
@@ -131,13 +134,51 @@ void StoreBackupTest::keepsTheTenNewest()
     QCOMPARE(restoredRoster(made.last()), Stored(taggedRoster(QStringLiteral("日12の"))));
 
     // A clock set back (a school PC after a flat battery): the backup just
-    // made is kept, and the oldest of the others goes.
+    // made is kept, and the others, dated after it, are left alone.
     QString early;
     QString error;
     QVERIFY(roster::backupStore(fixture.storePath(), &error, &early, QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
-    QCOMPARE(roster::storeBackups(fixture.storePath()), QStringList{early} + made.mid(3));
+    QCOMPARE(roster::storeBackups(fixture.storePath()), QStringList{early} + made.mid(2));
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("other.mdb.20000101-000000.bak"))));
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("erabota2006.mdb.old.bak"))));
+}
+
+void StoreBackupTest::keepsTheTenWrittenLast()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QDir folder(fixture.path());
+    const QDateTime written = QDateTime::currentDateTime().addDays(-1);
+    const auto place = [&folder](const QString& name, const QDateTime& modified) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.setFileTime(modified, QFileDevice::FileModificationTime);
+    };
+    // Twelve backups whose names run against the order they were written
+    // in, ten named for 2099, and two copies of interrupted backups.
+    QStringList real, future;
+    for (int day = 1; day <= 12; ++day) {
+        real << QStringLiteral("erabota2006.mdb.202404%1-090000.bak").arg(day, 2, 10, QChar(u'0'));
+        QVERIFY(place(real.last(), written.addSecs(-60 * day)));
+        future << QStringLiteral("erabota2006.mdb.209901%1-090000.bak").arg(day, 2, 10, QChar(u'0'));
+        if (day <= 10)
+            QVERIFY(place(future.last(), written));
+    }
+    future = future.mid(0, 10);
+    QVERIFY(place(QStringLiteral("erabota2006.mdb.AbC123.part"), written));
+    QVERIFY(place(QStringLiteral("erabota2006.mdb.XyZ789.part"), QDateTime::currentDateTime()));
+
+    QString made, error;
+    QVERIFY2(roster::backupStore(fixture.storePath(), &error, &made, at(20, 9, 0, 0)), qPrintable(error));
+
+    QStringList expected = real.mid(0, 9) + future + QStringList{QFileInfo(made).fileName()};
+    expected.sort();
+    QStringList kept;
+    for (const QString& path : roster::storeBackups(fixture.storePath()))
+        kept << QFileInfo(path).fileName();
+    kept.sort();
+    QCOMPARE(kept, expected);
+    QVERIFY(!folder.exists(QStringLiteral("erabota2006.mdb.AbC123.part")));
+    QVERIFY(folder.exists(QStringLiteral("erabota2006.mdb.XyZ789.part")));
 }
 
 void StoreBackupTest::failureLeavesStoreAndNoFile_data()
@@ -268,12 +309,13 @@ void StoreBackupTest::clearedRosterIsNotSavedWithoutBackup()
             status = end.status;
         }
     }
+    // Asked whether to try again, the teacher ends without saving.
     QCOMPARE(status, app::kFailureExitStatus);
-    QCOMPARE(fixture.messages.size(), 1);
-    QVERIFY2(fixture.messages.first().endsWith(
+    QCOMPARE(fixture.messages, QStringList());
+    QCOMPARE(fixture.questions.size(), 1);
+    QVERIFY2(fixture.questions.first().endsWith(
                  QStringLiteral("名簿のファイルはそのままです。\nクリアーした名簿は保存しませんでした。")),
-             qPrintable(fixture.messages.first()));
-    QCOMPARE(fixture.titles, QStringList{QStringLiteral("データエラー")});
+             qPrintable(fixture.questions.first()));
     QCOMPARE(RosterStore(fixture.path()).load(), Stored(before));
     QCOMPARE(folderEntries(fixture.path()), QStringList{QString::fromUtf8(roster::kStoreFileName)});
 }
