@@ -143,10 +143,12 @@ QString askClassName(QWidget* parent)
 namespace {
 
 // What fair turns did to the ticks, in words that are true.
-QString fairTurnsNote(const FairTurns::Draw& draw)
+// `cycleEnded`: a cycle ran and everyone present has had their turn in it
+// (the first cycle begins without a word).
+QString fairTurnsNote(const FairTurns::Draw& draw, bool cycleEnded)
 {
     QStringList lines;
-    if (draw.newCycle)
+    if (cycleEnded)
         lines << QStringLiteral("出席の全員に番が回ったので、新しく数えはじめます");
     if (!draw.resting.isEmpty())
         lines << QStringLiteral("当たった人はお休み：%1人").arg(draw.resting.size());
@@ -701,13 +703,16 @@ void RosterWindow::acceptRoster()
     // draw itself is kept only with the round it is for.
     commitRoster();
     FairTurns::Draw draw;
+    bool cycleEnded = false;
     if (m_fairTurns->isChecked()) {
         QList<RosterPerson> ticked;
         for (int row = 0; row < kRosterRows; ++row) {
             if (m_include[row]->isChecked())
                 ticked.append({row, m_store->personAt(row, m_name[row]->text())});
         }
-        draw = FairTurns::of(*m_store).draw(ticked);
+        const FairTurns turns = FairTurns::of(*m_store);
+        draw = turns.draw(ticked);
+        cycleEnded = draw.newCycle && turns.cycleRuns();
         for (const int row : draw.resting)
             m_include[row]->setChecked(false);
     }
@@ -733,7 +738,7 @@ void RosterWindow::acceptRoster()
     m_store->close();
     m_closing = true;
     m_voicedPicker = !noVoice;
-    if ((draw.resting.isEmpty() && !draw.newCycle) || m_handOverPauseMs <= 0) {
+    if ((draw.resting.isEmpty() && !cycleEnded) || m_handOverPauseMs <= 0) {
         handOver();
         return;
     }
@@ -743,7 +748,7 @@ void RosterWindow::acceptRoster()
     m_inputBlocker->show();
     m_inputBlocker->raise();
     m_inputBlocker->setFocus();
-    m_newCycleNote->setText(fairTurnsNote(draw));
+    m_newCycleNote->setText(fairTurnsNote(draw, cycleEnded));
     m_newCycleNote->show();
     m_newCycleNote->raise();
     m_handOverTimer->start(m_handOverPauseMs);

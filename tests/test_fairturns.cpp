@@ -90,6 +90,7 @@ private slots:
     void termsStayEven();
     void acceptUnticksWhoRests();
     void acceptSaysNewCycle();
+    void firstCycleBeginsWithoutAWord();
     void abandonedRoundKeepsTheCycle();
     void peopleKeepTheirTurnsInTheStore_data();
     void peopleKeepTheirTurnsInTheStore();
@@ -363,6 +364,23 @@ void FairTurnsTest::acceptSaysNewCycle()
     QCOMPARE(opened, 1);
     QCOMPARE(int(Module1::Participants.count), 5);
     // The round to come carries the new cycle.
+    QVERIFY(Module1::Participants.startsCycle);
+}
+
+void FairTurnsTest::firstCycleBeginsWithoutAWord()
+{
+    // Nobody has had a turn yet: nothing to say, and no pause.
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path(), {}, true);
+    int opened = 0;
+    roster::RosterWindow window([&opened](bool) { ++opened; });
+    window.show();
+    control<QPushButton>(window, QStringLiteral("Command3"))->click();
+    control<QPushButton>(window, QStringLiteral("Command2"))->click();
+    QCOMPARE(opened, 1);
+    QVERIFY(control<QLabel>(window, QStringLiteral("newCycleNote"))->isHidden());
+    QCOMPARE(int(Module1::Participants.count), 5);
     QVERIFY(Module1::Participants.startsCycle);
 }
 
