@@ -15,6 +15,10 @@ packages=(
   desktop-file-utils appstream
 )
 
+# `install-deps.sh package`: also what building and checking the Debian
+# package needs.
+[[ ${1:-} == package ]] && packages+=(dpkg-dev fakeroot lintian mmdebstrap)
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

@@ -14,13 +14,16 @@ prefix=$work/prefix
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 for f in bin/erabota bin/erabota-makedata share/erabota/erabota2006.mdb share/erabota/hito/oto1.mid \
          share/erabota/hito/oto2.mid share/erabota/hito/goal.WAV share/erabota/hito/haikei.jpg \
-         share/applications/jp.erabota.Erabota.desktop \
-         share/icons/hicolor/scalable/apps/jp.erabota.Erabota.svg \
-         share/metainfo/jp.erabota.Erabota.metainfo.xml; do
+         share/applications/jp.erabota.erabota.desktop \
+         share/icons/hicolor/scalable/apps/jp.erabota.erabota.svg \
+         share/metainfo/jp.erabota.erabota.metainfo.xml; do
   [[ -f $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
 done
-desktop-file-validate "$prefix/share/applications/jp.erabota.Erabota.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/jp.erabota.Erabota.metainfo.xml" >/dev/null
+desktop-file-validate "$prefix/share/applications/jp.erabota.erabota.desktop"
+# Not even a pedantic note.
+notes=$(appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/jp.erabota.erabota.metainfo.xml")
+! grep -q '^[EWIP]:' <<<"$notes" || { echo "$notes"; exit 1; }
+grep -qx 'Categories=Education;' "$prefix/share/applications/jp.erabota.erabota.desktop"
 
 "$prefix/bin/erabota" --version | grep -q '^erabota [0-9]'
 "$prefix/bin/erabota" --help | grep -q -- '--user-folder'
