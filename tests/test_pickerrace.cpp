@@ -10,33 +10,47 @@
 // name staying in the balloon; without one the speech engine reads the name.
 // Each finished round, voiced or silent, is written to the roster store once
 // the winner is presented; a store that cannot take it is named once on
-// standard error and the game goes on.
+// standard error and the game goes on. A store locked by another program
+// does not hold the finished screen: the window says the round is not saved,
+// keeps it and writes it at the next try or at "おわり"; a store that never
+// takes it gets it in a side file for the next start, and a round that not
+// even the side file takes is told in a box and ends with exit status 1.
 
 #include "app/filereport.h"
+#include "app/frame.h"
 #include "app/module1.h"
 #include "announcer/speechengine.h"
 #include "app/twips.h"
 #include "data/datafiles.h"
 #include "roster/rosterstore.h"
+#include "roster/setasiderounds.h"
 #include "roster/storeroundrecorder.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
+#include "storelock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <optional>
 #include <random>
 
 using picker::PickerWindow;
 using picker::PictureBox;
 
 using ReelStates = std::array<int, 3>;  // per reel: 0 never, 1 spins, 2 stop asked, 3 stopped
+
+// When the other program lets go of a store it holds while a round finishes.
+enum class LockFreed { BeforeRetry, BeforeEnd, Never };
+Q_DECLARE_METATYPE(LockFreed)
 
 namespace {
 
@@ -137,6 +151,8 @@ private slots:
     void finishRecordsRound();
     void unrecordedRoundStillFinishes_data();
     void unrecordedRoundStillFinishes();
+    void unrecordedRoundIsKept_data();
+    void unrecordedRoundIsKept();
 
 private:
     RecordingSound m_sound;
@@ -666,6 +682,89 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
     QCOMPARE(reported, QStringList{QFileInfo(store).absoluteFilePath()});
     QCOMPARE(QFileInfo(store).isDir(), folderInPlace);
     QCOMPARE(QFileInfo::exists(store), folderInPlace);  // never made by the game
+}
+
+void PickerRaceTest::unrecordedRoundIsKept_data()
+{
+    QTest::addColumn<LockFreed>("freed");
+    QTest::addColumn<bool>("roomForSideFile");
+    QTest::addColumn<int>("roundsInStore");  // once the game has ended
+    QTest::addColumn<int>("roundsSetAside");
+    QTest::addColumn<int>("exitStatus");
+
+    QTest::newRow("freed before the next try") << LockFreed::BeforeRetry << true << 1 << 0 << 0;
+    QTest::newRow("freed before おわり") << LockFreed::BeforeEnd << true << 1 << 0 << 0;
+    QTest::newRow("never freed") << LockFreed::Never << true << 0 << 1 << 0;
+    QTest::newRow("never freed, no side file possible") << LockFreed::Never << false << 0 << 0 << 1;
+}
+
+void PickerRaceTest::unrecordedRoundIsKept()
+{
+    QFETCH(LockFreed, freed);
+    QFETCH(bool, roomForSideFile);
+    QFETCH(int, roundsInStore);
+    QFETCH(int, roundsSetAside);
+    QFETCH(int, exitStatus);
+
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    QVERIFY(data::writeEmptyStore(store));
+    if (!roomForSideFile)
+        QVERIFY(QDir().mkdir(roster::setAsidePath(store)));
+    QStringList boxes;
+    app::setFileProblemHandler([](const QString&, const QString&) {});
+    app::setErrorHandler([&boxes](const QString& text, const QString&) { boxes << text; });
+    app::setEndHandler([] { throw ProgramEnded{}; });
+    app::resetExitStatus();
+    const auto restore = qScopeGuard([] {
+        app::setFileProblemHandler({});
+        app::setErrorHandler({});
+        app::setEndHandler({});
+        app::resetExitStatus();
+    });
+    const auto storedRounds = [&dir] {
+        roster::RosterStore kept(dir.path());
+        return kept.load() ? kept.rounds() : QList<picker::RoundRecord>{};
+    };
+
+    std::optional<ExclusiveLock> lock(std::in_place, store);
+    PickerWindow window(false, m_sound);
+    window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
+    window.setRandomSource(std::make_unique<SeededRandom>(11));
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    QVERIFY(runRace(window) >= 0);
+    QElapsedTimer finishing;
+    finishing.start();
+    auto* label = window.findChild<QLabel*>("Label1");
+    while (label->isHidden())
+        window.finishTick();
+    // The store's usual wait for a lock is 2 s.
+    QVERIFY2(finishing.elapsed() < 1000, qPrintable(QString::number(finishing.elapsed())));
+    auto* note = window.findChild<QLabel*>("roundNote");
+    QVERIFY(!note->isHidden());
+    QVERIFY(note->text().contains(QStringLiteral("保存できませんでした")));
+    QVERIFY(window.findChild<QTimer*>("roundRetryTimer")->isActive());
+
+    if (freed == LockFreed::BeforeRetry)
+        lock.reset();
+    window.retryRound();
+    QCOMPARE(note->isHidden(), freed == LockFreed::BeforeRetry);
+    if (freed == LockFreed::BeforeEnd)
+        lock.reset();
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.quit());
+    lock.reset();
+
+    QCOMPARE(app::exitStatus(), exitStatus);
+    QCOMPARE(boxes.size(), exitStatus);
+    QCOMPARE(storedRounds().size(), roundsInStore);
+    if (roomForSideFile) {
+        QString error;
+        const auto setAside = roster::readSetAsideRounds(store, &error);
+        QVERIFY2(setAside, qPrintable(error));
+        QCOMPARE(setAside->size(), roundsSetAside);
+    }
 }
 
 QTEST_MAIN(PickerRaceTest)
