@@ -337,12 +337,8 @@ void PickerWindow::applyScale(const app::Scale& scale, bool again)
     for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
         pictures << Module1::Participants.pictures[i];
     m_photoCache.preload(pictures, reelPhotoPixels());
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        if (lane == m_winner)
-            showPhotoDecoded(lane);
-        else
-            showPhoto(lane);
-    }
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        showPhoto(lane);
     if (m_backgroundShown)
         loadBackground();
     update();
@@ -504,16 +500,6 @@ void PickerWindow::showPhoto(int lane)
     m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
 }
 
-void PickerWindow::showPhotoDecoded(int lane)
-{
-    const int participant = m_shownParticipant[lane];
-    if (participant < 0)
-        return;
-    m_photos[lane]->setImage(m_photoCache.photo(Module1::Participants.pictures[participant],
-                                                Module1::Participants.names[participant],
-                                                photoPixels(lane)));
-}
-
 void PickerWindow::photoReady(const QString& path, QSize size)
 {
     for (int lane = 0; lane < kLaneCount; ++lane) {
@@ -570,6 +556,14 @@ void PickerWindow::prepareRace()
     tryStep([this] {
         for (PictureBox* helmet : m_helmets)
             helmet->show();
+    });
+    tryStep([this] {
+        // One of the three will fill the winner frame: decoded at its size
+        // in the background during the race, so the finish need not wait.
+        QStringList drivers;
+        for (int lane = 0; lane < kLaneCount; ++lane)
+            drivers << Module1::Participants.pictures.at(m_reels.kazu(lane));
+        m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
     });
     tryStep([this] {
         m_botan4 = 1;
@@ -644,9 +638,9 @@ void PickerWindow::finish(int lane)
     tryStep([this, lane] {
         m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
         m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
-        // Once, at the winner frame's size, just before the goal sound
-        // holds the window anyway.
-        showPhotoDecoded(lane);
+        // Sharp once decoded at the frame's size (asked for at "じゅんび");
+        // until then the reel's photo, stretched, never a wait.
+        showPhoto(lane);
     });
     tryStep([this] { m_sound.midiCommand(QStringLiteral("stop")); });
     tryStep([this] {

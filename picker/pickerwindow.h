@@ -134,8 +134,6 @@ private:
     // card, and an older picture of a file changed on disk, until photoReady()
     // brings the new one; never waits for a decode.
     void showPhoto(int lane);
-    // Shows it at once, decoding it now if it is not ready.
-    void showPhotoDecoded(int lane);
     void photoReady(const QString& path, QSize size);
     void placeLane(int lane);
     // Says `texts` through the character from the announcement point `dxTwips`

@@ -6,6 +6,8 @@
 // car out and presents its driver: frame, photo, goal sound, and only then
 // the name. "じゅんび" waits for three reels standing on three people, so the
 // photo in the frame and the name under it are always the same person's.
+// The frame never waits for a decode: it shows the reel's photo stretched,
+// or a card, and the sharp photo once the background has decoded it.
 // A name with a reading from the roster is said by that reading, the written
 // name staying in the balloon; without one the speech engine reads the name.
 // Each finished round, voiced or silent, is written to the roster store once
@@ -25,6 +27,7 @@
 #include "roster/rosterstore.h"
 #include "roster/setasiderounds.h"
 #include "roster/storeroundrecorder.h"
+#include "picker/photocache.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
@@ -34,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,6 +60,8 @@ namespace {
 
 const QString kDesignLabel = QStringLiteral("あいうさえおかきくけこさしさん");
 const QRect kWinnerFramePixels(272, 104, 481, 481);
+// Generous: a background decode of a small photo takes milliseconds.
+constexpr int kDecodeTimeoutMs = 10000;
 
 // Participants named 人0, 人1, …, from every other roster row; their photo
 // files do not exist, so each reel tick shows that person's placeholder card.
@@ -144,6 +150,8 @@ private slots:
 
     void frameAndLabelShowOnePerson_data();
     void frameAndLabelShowOnePerson();
+    void frameNeverWaitsForADecode_data();
+    void frameNeverWaitsForADecode();
     void voiceThatCannotLoadStillPlays();
     void readingsAreSaid_data();
     void readingsAreSaid();
@@ -534,12 +542,67 @@ void PickerRaceTest::frameAndLabelShowOnePerson()
     while (label->isHidden())
         window.finishTick();
 
-    const int inFrame = personShown(laneWidgets(window, winner).photo->image());
-    QVERIFY(inFrame >= 0);
+    // The frame may show a card until the photo is decoded in the background.
+    PictureBox* frame = laneWidgets(window, winner).photo;
+    QTRY_VERIFY_WITH_TIMEOUT(personShown(frame->image()) >= 0, kDecodeTimeoutMs);
+    const int inFrame = personShown(frame->image());
     QCOMPARE(label->text(), Module1::Participants.names[inFrame] + QStringLiteral(" さん"));
     QVERIFY(m_log.contains("speak " + Module1::Participants.names[inFrame] + "さんに、きまりました"));
     for (int lane = 0; lane < 3; ++lane)
         QVERIFY(!window.timer(lane == 2 ? 4 : lane + 1).isActive());
+}
+
+void PickerRaceTest::frameNeverWaitsForADecode_data()
+{
+    QTest::addColumn<bool>("reelPhotosDecoded");  // before the background stands still
+    QTest::newRow("reel photos decoded") << true;
+    QTest::newRow("nothing decoded yet") << false;
+}
+
+void PickerRaceTest::frameNeverWaitsForADecode()
+{
+    QFETCH(bool, reelPhotosDecoded);
+
+    QTemporaryDir dir;
+    const QColor colour(30, 160, 40);
+    QImage picture(1200, 1200, QImage::Format_RGB32);
+    picture.fill(colour);
+    for (int i = 0; i < Module1::Participants.count; ++i) {
+        Module1::Participants.pictures[i] = dir.filePath(QStringLiteral("p%1.png").arg(i));
+        QVERIFY(picture.save(Module1::Participants.pictures[i]));
+    }
+    // While held, no background decode gets done: a decode that takes as long as it likes.
+    const auto release = qScopeGuard([] { picker::PhotoCache::holdBackgroundDecodes(false); });
+    if (!reelPhotosDecoded)
+        picker::PhotoCache::holdBackgroundDecodes(true);
+    PickerWindow window(false, m_sound);
+    window.setRandomSource(std::make_unique<SeededRandom>(5));
+    auto* cache = window.findChild<picker::PhotoCache*>();
+    if (reelPhotosDecoded) {
+        QSignalSpy preloaded(cache, &picker::PhotoCache::preloaded);
+        QVERIFY(preloaded.wait(kDecodeTimeoutMs));
+        picker::PhotoCache::holdBackgroundDecodes(true);
+    }
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    const int winner = runRace(window);
+    QVERIFY(winner >= 0);
+    const int decodes = picker::PhotoCache::decodesStarted();
+    auto* label = window.findChild<QLabel*>("Label1");
+    while (label->isHidden())
+        window.finishTick();
+
+    QCOMPARE(picker::PhotoCache::decodesStarted(), decodes);  // none on the window thread
+    PictureBox* frame = laneWidgets(window, winner).photo;
+    const QImage first = frame->image();
+    QVERIFY(!first.isNull());
+    QCOMPARE(first.size(), reelPhotosDecoded ? QSize(280, 280) : kWinnerFramePixels.size());
+    QCOMPARE(first.pixelColor(140, 140) == colour, reelPhotosDecoded);
+
+    picker::PhotoCache::holdBackgroundDecodes(false);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->image().size(), kWinnerFramePixels.size(), kDecodeTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->image().pixelColor(240, 240), colour, kDecodeTimeoutMs);
 }
 
 // The real character with a speech dictionary that is not there: the voiced
