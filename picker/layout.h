@@ -49,6 +49,10 @@ constexpr double kWinnerFrameTwips[4] = {4080, 1560, 7215, 7215};
 constexpr double kWinnerFrameBorderTwips = 150;  // 10 pixels at the design size
 constexpr double kLabelTwips[4] = {3000, 9000, 9255, 735};
 
+// The note that a round is not yet saved: free space below the winner's
+// name, left of the character and of "おわり".
+constexpr double kRoundNoteTwips[4] = {240, 9840, 6600, 1050};
+
 // Buttons.
 constexpr double kReelButtonTwips[kLaneCount][4] = {
     {1800, 7920, 1815, 1215}, {6720, 7920, 1815, 1215}, {11760, 7920, 1815, 1215}};

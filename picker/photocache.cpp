@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRunnable>
@@ -53,6 +54,38 @@ constexpr int kMaxEntries = 2 * Module1::kMaxParticipants;
 constexpr qint64 kLoadingCardBytes = qint64(16) << 20;
 
 std::atomic<int> g_decodesStarted{0};
+
+// How long one decode may read its file before it is given up and the photo
+// gets the placeholder card, in milliseconds; a 12-megapixel JPEG takes
+// ~200 ms at full size on a slow machine.
+std::atomic<qint64> g_decodeTimeLimitMs{5000};
+
+// The photo's file, which stops giving bytes once the decode has had its
+// time: every decoder then ends as it does on a cut-off file, and what it
+// made of the part it read is not shown.
+class TimedFile : public QFile {
+public:
+    using QFile::QFile;
+
+    void startClock()
+    {
+        m_limitMs = g_decodeTimeLimitMs.load();
+        m_clock.start();
+    }
+    bool ranOut() const { return m_ranOut; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        m_ranOut = m_ranOut || (m_clock.isValid() && m_clock.elapsed() >= m_limitMs);
+        return m_ranOut ? -1 : QFile::readData(data, maxSize);
+    }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_limitMs = 0;
+    bool m_ranOut = false;
+};
 
 // The test hold on background decodes, shared by every cache.
 std::mutex g_holdMutex;
@@ -131,7 +164,11 @@ QImage decodePhoto(const QString& file, QSize size, const std::atomic<bool>& aba
     const QByteArray format = QImageReader::imageFormat(file);
     if (!kPhotoFormats.contains(format))
         return {};
-    QImageReader reader(file, format);
+    // Unbuffered, so that every read of the decoder sees the clock.
+    TimedFile device(file);
+    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     // Phone photos are stored sideways with an orientation tag.
     reader.setAutoTransform(true);
@@ -150,8 +187,9 @@ QImage decodePhoto(const QString& file, QSize size, const std::atomic<bool>& aba
     const auto giveBack = qScopeGuard([cost] { g_budget.give(cost); });
     reader.setScaledSize(requested);
     ++g_decodesStarted;
+    device.startClock();
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull() || device.ranOut())
         return {};
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -298,15 +336,19 @@ struct PhotoCache::Private {
             collect(*it);
     }
 
-    // The largest decoded picture of the same file at another size.
-    std::optional<QImage> otherSize(const Key& key) const
+    // The largest decoded picture of the same file at another size; a
+    // finished decode of it counts even before its signal has come.
+    std::optional<QImage> otherSize(const Key& key)
     {
         const Entry* best = nullptr;
         qint64 bestPixels = 0;
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it.key().text != key.text || it.key().size == key.size)
+                continue;
+            if (it->job && it->job->done())
+                collect(*it);
             const qint64 pixels = qint64(it.key().size.width()) * it.key().size.height();
-            if (it.key().text == key.text && it.key().size != key.size && it->decoded && !it->image.isNull()
-                && pixels > bestPixels) {
+            if (it->decoded && !it->image.isNull() && pixels > bestPixels) {
                 best = &*it;
                 bestPixels = pixels;
             }
@@ -404,6 +446,11 @@ PhotoCache::~PhotoCache()
 }
 
 int PhotoCache::decodesStarted() { return g_decodesStarted.load(); }
+
+void PhotoCache::setDecodeTimeLimit(std::chrono::milliseconds limit)
+{
+    g_decodeTimeLimitMs = limit.count();
+}
 
 void PhotoCache::holdBackgroundDecodes(bool held)
 {

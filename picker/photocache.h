@@ -8,13 +8,15 @@
 // photo; so does a file whose content is not JPEG, PNG, BMP or GIF, whatever
 // its name. What decoding may hold at once is bounded across every cache and
 // thread: a decode waits until it fits, and a photo that alone would not fit
-// gets the placeholder card.
+// gets the placeholder card; so does one that takes more than a few seconds
+// to decode.
 
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -65,6 +67,10 @@ public:
     // a cached photo is not decoded again and that an oversized one is never
     // decoded.
     static int decodesStarted();
+
+    // How long one decode may take before the photo gets the placeholder
+    // card instead (5 s unless set); for tests.
+    static void setDecodeTimeLimit(std::chrono::milliseconds limit);
 
 signals:
     // Every photo queued (by preload() or photoIfReady()) is decoded.

@@ -44,6 +44,10 @@ constexpr double kLabelFontPoints = 36;
 constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // How long a window manager may take to show the window full screen.
 constexpr int kFullScreenWaitMs = 500;
+// How often a round the store could not take is tried again; a sync tool's
+// or a backup's lock is over by then.
+constexpr int kRoundRetryMs = 5000;
+constexpr double kRoundNoteFontPoints = 15;
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 const QString kColourWords[kLaneCount] = {QStringLiteral("赤い車は、"), QStringLiteral("黄色い車は、"),
@@ -211,14 +215,32 @@ void PickerWindow::buildControls()
     connect(m_quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
     m_buttonFace = m_raceButton->palette().color(QPalette::Button);
 
+    m_roundNote = new QLabel(QStringLiteral("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
+    m_roundNote->setObjectName(QStringLiteral("roundNote"));
+    app::placeInTwips(m_roundNote, twipsRect(kRoundNoteTwips), m_scale);
+    m_roundNote->setFont(app::proportionalGothicFont(kRoundNoteFontPoints));
+    m_roundNote->setAlignment(Qt::AlignCenter);
+    m_roundNote->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_roundNote->setAutoFillBackground(true);
+    QPalette notePalette = m_roundNote->palette();
+    notePalette.setColor(QPalette::Window, Qt::white);
+    notePalette.setColor(QPalette::WindowText, kFrameRed);
+    m_roundNote->setPalette(notePalette);
+    m_roundNote->hide();
+    m_roundRetryTimer = new QTimer(this);
+    m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
+    m_roundRetryTimer->setInterval(kRoundRetryMs);
+    connect(m_roundRetryTimer, &QTimer::timeout, this, &PickerWindow::retryRound);
+
     // Overlapping controls stack in this order, bottom first: the helmets
     // cover the photos, the photos the backdrops, and the winner frame lies
-    // over the first photo but under the other two.
+    // over the first photo but under the other two. The note of a round not
+    // saved lies over everything.
     const QList<QWidget*> bottomToTop = {
         m_backdrops[1], m_backdrops[0], m_backdrops[2], m_photos[0], m_winnerFrame,
         m_photos[1],    m_photos[2],    m_cars[0],      m_cars[1],   m_cars[2],
         m_helmets[0],   m_helmets[1],   m_helmets[2],   m_winnerLabel,
-        m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton};
+        m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton, m_roundNote};
     for (QWidget* widget : bottomToTop)
         widget->raise();
 
@@ -315,12 +337,8 @@ void PickerWindow::applyScale(const app::Scale& scale, bool again)
     for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
         pictures << Module1::Participants.pictures[i];
     m_photoCache.preload(pictures, reelPhotoPixels());
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        if (lane == m_winner)
-            showPhotoDecoded(lane);
-        else
-            showPhoto(lane);
-    }
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        showPhoto(lane);
     if (m_backgroundShown)
         loadBackground();
     update();
@@ -482,16 +500,6 @@ void PickerWindow::showPhoto(int lane)
     m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
 }
 
-void PickerWindow::showPhotoDecoded(int lane)
-{
-    const int participant = m_shownParticipant[lane];
-    if (participant < 0)
-        return;
-    m_photos[lane]->setImage(m_photoCache.photo(Module1::Participants.pictures[participant],
-                                                Module1::Participants.names[participant],
-                                                photoPixels(lane)));
-}
-
 void PickerWindow::photoReady(const QString& path, QSize size)
 {
     for (int lane = 0; lane < kLaneCount; ++lane) {
@@ -548,6 +556,14 @@ void PickerWindow::prepareRace()
     tryStep([this] {
         for (PictureBox* helmet : m_helmets)
             helmet->show();
+    });
+    tryStep([this] {
+        // One of the three will fill the winner frame: decoded at its size
+        // in the background during the race, so the finish need not wait.
+        QStringList drivers;
+        for (int lane = 0; lane < kLaneCount; ++lane)
+            drivers << Module1::Participants.pictures.at(m_reels.kazu(lane));
+        m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
     });
     tryStep([this] {
         m_botan4 = 1;
@@ -622,9 +638,9 @@ void PickerWindow::finish(int lane)
     tryStep([this, lane] {
         m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
         m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
-        // Once, at the winner frame's size, just before the goal sound
-        // holds the window anyway.
-        showPhotoDecoded(lane);
+        // Sharp once decoded at the frame's size (asked for at "じゅんび");
+        // until then the reel's photo, stretched, never a wait.
+        showPhoto(lane);
     });
     tryStep([this] { m_sound.midiCommand(QStringLiteral("stop")); });
     tryStep([this] {
@@ -660,7 +676,18 @@ void PickerWindow::recordRound(int winningLane)
     }
     round.winningLane = winningLane + 1;
     round.startsCycle = Module1::Participants.startsCycle;
-    m_recorder->record(round);
+    if (m_recorder->record(round))
+        return;
+    m_roundNote->show();
+    m_roundRetryTimer->start();
+}
+
+void PickerWindow::retryRound()
+{
+    if (!m_recorder || !m_recorder->retry())
+        return;
+    m_roundRetryTimer->stop();
+    m_roundNote->hide();
 }
 
 announcer::SpokenText PickerWindow::spokenName(int lane) const
@@ -771,6 +798,10 @@ void PickerWindow::quit()
 {
     m_sound.midiCommand(QStringLiteral("stop"));
     m_sound.midiCommand(QStringLiteral("close"));
+    m_roundRetryTimer->stop();
+    QString error;
+    if (m_recorder && !m_recorder->finish(&error))
+        app::showFailure(error + QStringLiteral("\nこの回のきろくは残せませんでした。"), QStringLiteral("データエラー"));
     app::endProgram();
 }
 

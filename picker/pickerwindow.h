@@ -25,6 +25,7 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 class QPushButton;
 
 namespace picker {
@@ -63,7 +64,9 @@ public:
     // Each finished round goes to `recorder`; without one it is not kept.
     void setRoundRecorder(std::unique_ptr<RoundRecorder> recorder);
 
-    // "おわり": stop and close the music, then end the program.
+    // "おわり": stop and close the music, write the rounds still unwritten
+    // (or set them aside for the next start; a box tells of a round lost),
+    // then end the program.
     void quit();
 
 public slots:
@@ -72,6 +75,9 @@ public slots:
     void pollTick();          // Timer3
     void raceTick();          // Timer5
     void finishTick();        // Timer6
+    // Writes a round the store could not take at the finish; the note about
+    // it goes once it is written.
+    void retryRound();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,8 +134,6 @@ private:
     // card, and an older picture of a file changed on disk, until photoReady()
     // brings the new one; never waits for a decode.
     void showPhoto(int lane);
-    // Shows it at once, decoding it now if it is not ready.
-    void showPhotoDecoded(int lane);
     void photoReady(const QString& path, QSize size);
     void placeLane(int lane);
     // Says `texts` through the character from the announcement point `dxTwips`
@@ -165,6 +169,8 @@ private:
     std::array<QPushButton*, 3> m_reelButtons{};    // Command1, Command3, Command4
     QPushButton* m_raceButton = nullptr;            // Command5
     QPushButton* m_quitButton = nullptr;            // Command2
+    QLabel* m_roundNote = nullptr;                  // shown while the round is not saved
+    QTimer* m_roundRetryTimer = nullptr;
 
     // Places in twips; the left edges come from m_track.
     std::array<QRectF, 3> m_photoTwips;

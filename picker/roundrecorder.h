@@ -5,14 +5,23 @@
 
 #include "picker/roundrecord.h"
 
+#include <QString>
+
 namespace picker {
 
 class RoundRecorder {
 public:
     virtual ~RoundRecorder() = default;
-    // Keeps `round`; false when it could not. A recorder names its own
-    // failures on standard error: the game goes on either way.
+    // Writes `round`, after the rounds still kept from earlier calls, without
+    // keeping the window waiting for a store that another program holds.
+    // False when any round is still unwritten: it is kept for retry().
     virtual bool record(const RoundRecord& round) = 0;
+    // Writes the rounds still kept; true when none is left.
+    virtual bool retry() = 0;
+    // The last chance, as the game ends: writes the rounds still kept, or
+    // sets them aside for the next start. False, with `error` for the
+    // teacher, when a round is lost.
+    virtual bool finish(QString* error) = 0;
 };
 
 }  // namespace picker

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace roster {
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int kJpegQuality = 90;          // 0..100
 constexpr int kMaxStemLength = 40;        // UTF-16 units; names are 12 characters
 constexpr int kMaxNumberedNames = 9999;   // "田中-2.jpg" .. "田中-9999.jpg"
+constexpr qint64 kDecodeBytesPerPixel = 8;
+constexpr int kFallbackAllocationLimitMiB = 256;  // Qt's own default
 
 // A file name from a person's name: letters and digits of any script kept,
 // everything else (spaces, punctuation, path separators) one "_". Names are
@@ -65,6 +68,21 @@ QImage readUprightPhoto(const QString& file)
 {
     QImageReader reader(file);
     reader.setAutoTransform(true);
+    // Qt refuses a picture above its allocation limit; a decoder needs about
+    // twice the 4 bytes a pixel of the picture it makes. A larger photo is
+    // decoded scaled down to fit (a JPEG while it is decoded), still far
+    // above the taken-in square's side.
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit()
+                                                                         : kFallbackAllocationLimitMiB)
+                              << 20;
+    const qint64 maxPixels = limitBytes / kDecodeBytesPerPixel;
+    const QSize stored = reader.size();
+    const qint64 pixels = qint64(stored.width()) * stored.height();
+    if (stored.isValid() && pixels > maxPixels) {
+        const double factor = std::sqrt(double(maxPixels) / double(pixels));
+        reader.setScaledSize(QSize(std::max(1, int(stored.width() * factor)),
+                                   std::max(1, int(stored.height() * factor))));
+    }
     return reader.read();
 }
 

@@ -1,6 +1,7 @@
 #include "rosterstore.h"
 
 #include "namecleaner.h"
+#include "setasiderounds.h"
 #include "sqlitecause.h"
 
 #include <QDir>
@@ -23,11 +24,6 @@ namespace {
 // Every SQLite 3 database file starts with these 16 bytes.
 constexpr char kSqliteHeader[] = "SQLite format 3";  // with its terminating zero: 16 bytes
 constexpr qint64 kSqliteHeaderBytes = sizeof(kSqliteHeader);
-
-// How long a store that another program is writing is waited for before it
-// counts as locked, in milliseconds; a sync tool's or a backup's write ends
-// well within it.
-constexpr int kBusyTimeoutMs = 2000;
 
 QString nextConnectionName()
 {
@@ -202,7 +198,7 @@ bool RosterStore::open()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(storeUri(m_filePath, m_access));
         db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWaitMs));
         if (!db.open()) {
             fail(QStringLiteral("を開けません（%1）。").arg(causeOf(db.lastError())));
             db = QSqlDatabase();
@@ -676,25 +672,59 @@ bool RosterStore::clearRounds()
     return true;
 }
 
-bool RosterStore::recordRound(const picker::RoundRecord& round)
+bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
 {
     m_error.clear();
     const bool opened = !m_open;
     if (opened && !open())
         return false;
-    std::int64_t id = 0;
-    const QSqlError error = insertRound(round, id);
+    QList<std::int64_t> ids;
+    const QSqlError error = insertRounds(rounds, ids);
     if (opened)
         close();
     if (error.isValid())
-        return failWriting(QStringLiteral("この回のきろくを書き込め"), error);
-    picker::RoundRecord stored = round;
-    stored.id = id;
-    m_rounds.append(stored);
+        return failWriting(rounds.size() == 1 ? QStringLiteral("この回のきろくを書き込め")
+                                              : QStringLiteral("%1回分のきろくを書き込め").arg(rounds.size()),
+                           error);
+    for (qsizetype i = 0; i < rounds.size(); ++i) {
+        picker::RoundRecord stored = rounds[i];
+        stored.id = ids[i];
+        m_rounds.append(stored);
+    }
     return true;
 }
 
-QSqlError RosterStore::insertRound(const picker::RoundRecord& round, std::int64_t& id)
+bool RosterStore::takeInSetAsideRounds()
+{
+    m_error.clear();
+    const std::optional<QList<picker::RoundRecord>> setAside = readSetAsideRounds(m_filePath, &m_error);
+    if (!setAside)
+        return false;
+    if (!QFileInfo::exists(setAsidePath(m_filePath)))
+        return true;
+    // The store's numbers and the class's time are not compared: the same
+    // moment, cars and winner make the same round.
+    const auto same = [](picker::RoundRecord a, const picker::RoundRecord& b) {
+        a.id = b.id;
+        a.startsCycle = b.startsCycle;
+        for (std::size_t lane = 0; lane < a.candidates.size(); ++lane)
+            a.candidates[lane].person = b.candidates[lane].person;
+        return a == b;
+    };
+    QList<picker::RoundRecord> missing;
+    for (const picker::RoundRecord& round : *setAside) {
+        if (std::none_of(m_rounds.cbegin(), m_rounds.cend(), [&](const auto& kept) { return same(round, kept); }))
+            missing.append(round);
+    }
+    if (!missing.isEmpty() && !recordRounds(missing))
+        return false;
+    if (!QFile::remove(setAsidePath(m_filePath)))
+        return fail(QStringLiteral("のきろくは保存しましたが、ファイル「%1」を消せませんでした。")
+                        .arg(QDir::toNativeSeparators(setAsidePath(m_filePath))));
+    return true;
+}
+
+QSqlError RosterStore::insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
@@ -711,7 +741,14 @@ QSqlError RosterStore::insertRound(const picker::RoundRecord& round, std::int64_
                                .arg(quotedIdentifier(table.name), quotedColumns.join(u", "),
                                     QStringList(columns.size(), QStringLiteral("?")).join(u", "))))
         error = insert.lastError();
-    if (!error.isValid()) {
+    // An unknown person is numbered from the row and name at the next load.
+    const auto person = [](const picker::RoundCandidate& candidate) {
+        return candidate.person > 0 ? QVariant::fromValue<qlonglong>(candidate.person)
+                                    : QVariant(QMetaType::fromType<qlonglong>());
+    };
+    for (const picker::RoundRecord& round : rounds) {
+        if (error.isValid())
+            break;
         insert.addBindValue(round.playedAt.toString(Qt::ISODate));
         // Rows are kept as numbered on the screen, 1..41.
         for (const picker::RoundCandidate& candidate : round.candidates) {
@@ -721,18 +758,13 @@ QSqlError RosterStore::insertRound(const picker::RoundRecord& round, std::int64_
         insert.addBindValue(round.winningLane);
         insert.addBindValue(round.winner().name);
         insert.addBindValue(round.winner().row + 1);
-        // An unknown person is numbered from the row and name at the next load.
-        const auto person = [](const picker::RoundCandidate& candidate) {
-            return candidate.person > 0 ? QVariant::fromValue<qlonglong>(candidate.person)
-                                        : QVariant(QMetaType::fromType<qlonglong>());
-        };
         for (const picker::RoundCandidate& candidate : round.candidates)
             insert.addBindValue(person(candidate));
         insert.addBindValue(person(round.winner()));
         insert.addBindValue(round.startsCycle ? 1 : 0);
         if (!insert.exec())
             error = insert.lastError();
-        id = insert.lastInsertId().toLongLong();
+        ids.append(insert.lastInsertId().toLongLong());
     }
     if (!error.isValid() && !db.commit())
         error = db.lastError();

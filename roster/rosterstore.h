@@ -4,8 +4,8 @@
 // tables beside them: readings, rounds and settings. Only the first record
 // of each roster table is shown and written. The store never creates the
 // file; a store made before the class book gains its tables at the next
-// save or round. Nothing is written except by commit(), clearRounds() and
-// recordRound().
+// save or round. Nothing is written except by commit(), clearRounds(),
+// recordRounds() and takeInSetAsideRounds().
 
 #include "picker/roundrecord.h"
 #include "roster/storeschema.h"
@@ -108,10 +108,22 @@ public:
     // transaction. False, with errorMessage(), when nothing changed.
     bool clearRounds();
 
-    // Adds `round` in a transaction of its own, opening the file for just
-    // that when the store is not open. False, with errorMessage(), when the
-    // round is not kept.
-    bool recordRound(const picker::RoundRecord& round);
+    // Adds `rounds`, oldest first, in one transaction of their own, opening
+    // the file for just that when the store is not open. False, with
+    // errorMessage(), when none is kept.
+    bool recordRounds(const QList<picker::RoundRecord>& rounds);
+    bool recordRound(const picker::RoundRecord& round) { return recordRounds({round}); }
+
+    // Adds the rounds that an earlier game set aside (setasiderounds.h),
+    // except those the store already holds (a start cut short after adding
+    // them), then deletes the side file. True when there was none; false,
+    // with errorMessage(), when it stays for the next start.
+    bool takeInSetAsideRounds();
+
+    // How long a store that another program is writing is waited for before
+    // it counts as locked, from the next opening on; milliseconds.
+    static constexpr int kUsualLockWaitMs = 2000;
+    void setLockWaitMs(int ms) { m_lockWaitMs = ms; }
 
     // Releases the connection; load() may open it again.
     void close();
@@ -135,7 +147,8 @@ private:
     QSqlError writeIdentities(const RosterRows& rows, std::array<std::int64_t, kRosterRows>& persons,
                               QMap<std::int64_t, std::int64_t>& since);
     QSqlError writeRoundPersons();
-    QSqlError insertRound(const picker::RoundRecord& round, std::int64_t& id);  // in its own transaction
+    // In a transaction of their own; `ids` the store's numbers, in order.
+    QSqlError insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids);
     bool readRounds();
     bool readSettings();
     bool writeSettings(const StoreSettings& settings);
@@ -150,6 +163,7 @@ private:
     QString m_filePath;
     QString m_connectionName;
     Access m_access;
+    int m_lockWaitMs = kUsualLockWaitMs;
     bool m_open = false;
     RosterRows m_stored;  // the roster in the file as last read or written here
     bool m_changedElsewhere = false;

@@ -2,6 +2,7 @@
 
 #include "app/classfolders.h"
 #include "app/fonts.h"
+#include "app/filereport.h"
 #include "app/frame.h"
 #include "app/displaysize.h"
 #include "app/module1.h"
@@ -153,6 +154,14 @@ QString fairTurnsNote(const FairTurns::Draw& draw, bool cycleEnded)
     if (!draw.resting.isEmpty())
         lines << QStringLiteral("当たった人はお休み：%1人").arg(draw.resting.size());
     return lines.join(u'\n');
+}
+
+// Rounds an earlier game could not write go into the store now; ones that
+// still cannot stay in their file for the next start.
+void takeInSetAsideRounds(RosterStore& store)
+{
+    if (!store.takeInSetAsideRounds())
+        app::reportFileProblem(store.filePath(), store.errorMessage());
 }
 
 }  // namespace
@@ -330,6 +339,8 @@ void RosterWindow::load()
                          QStringLiteral("データエラー"));
         app::endProgram();
     }
+    if (!m_lookingOnly)
+        takeInSetAsideRounds(*m_store);
     showRows(*rows);
     showSettings();
 }
@@ -431,6 +442,7 @@ bool RosterWindow::switchClass(const QString& name)
         app::showError(next->errorMessage(), kDataErrorTitle);
         return false;
     }
+    takeInSetAsideRounds(*next);
     if (!commitRoster())
         return false;
     m_store->close();

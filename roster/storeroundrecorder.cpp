@@ -2,17 +2,59 @@
 
 #include "app/filereport.h"
 #include "roster/rosterstore.h"
+#include "roster/setasiderounds.h"
 
 namespace roster {
+
+namespace {
+
+// While the winner is on the screen, a store locked by another program is
+// not waited for: the window would stand still meanwhile. Milliseconds.
+constexpr int kWindowLockWaitMs = 5;
+
+}  // namespace
 
 StoreRoundRecorder::StoreRoundRecorder(QString directory) : m_directory(std::move(directory)) {}
 
 bool StoreRoundRecorder::record(const picker::RoundRecord& round)
 {
-    RosterStore store(m_directory);
-    if (store.recordRound(round))
+    m_unwritten.append(round);
+    return retry();
+}
+
+bool StoreRoundRecorder::retry()
+{
+    return write(kWindowLockWaitMs);
+}
+
+bool StoreRoundRecorder::finish(QString* error)
+{
+    // The game is ending: a lock held by a sync tool may be waited for.
+    if (write(RosterStore::kUsualLockWaitMs, error))
         return true;
+    RosterStore store(m_directory);
+    QString setAsideError;
+    if (setAsideRounds(store.filePath(), m_unwritten, &setAsideError)) {
+        m_unwritten.clear();
+        return true;
+    }
+    *error += u'\n' + setAsideError;
+    return false;
+}
+
+bool StoreRoundRecorder::write(int lockWaitMs, QString* error)
+{
+    if (m_unwritten.isEmpty())
+        return true;
+    RosterStore store(m_directory);
+    store.setLockWaitMs(lockWaitMs);
+    if (store.recordRounds(m_unwritten)) {
+        m_unwritten.clear();
+        return true;
+    }
     app::reportFileProblem(store.filePath(), store.errorMessage());
+    if (error)
+        *error = store.errorMessage();
     return false;
 }
 

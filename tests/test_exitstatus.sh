@@ -2,7 +2,9 @@
 # The game's exit status as whoever starts it sees it: the real program on a
 # real X server. A damaged store is reported in a box; once the box is closed
 # the game ends with status 1 and the store is as it was. A good store's
-# "おわり" ends with status 0.
+# "おわり" ends with status 0. A round played while the store is gone, with
+# no room for the side file either, is lost: a box says so at "おわり", and
+# the game ends with status 1.
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -27,7 +29,7 @@ export XDG_CONFIG_HOME=$work/config
 # game's exit status.
 play() {
   local folder=$1 title=$2 action=$3 window status=0
-  (cd "$folder" && exec "$bin_dir/erabota") 2>/dev/null &
+  (cd "$folder" && exec "$bin_dir/erabota") 2>"$work/stderr" &
   local game=$!
   window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n 1) || true
   if [[ -z $window ]]; then
@@ -55,4 +57,29 @@ cmp "$work/cut" "$work/damaged/erabota2006.mdb"
 "$bin_dir/erabota-makedata" "$work/good" >/dev/null
 status=$(play "$work/good" '人の登録' press_end)
 [[ $status -eq 0 ]] || { echo "good store: exit status $status, not 0"; exit 1; }
-echo "exit status 1 after a reported failure, 0 after a plain end: ok"
+# A whole round from the keyboard: tick everyone, "これでＯＫ", and once the
+# game is open the store is replaced by a folder (a USB stick pulled) and the
+# side file cannot be made; Space takes each step of the round.
+lose_round() {
+  local folder=$work/lost game window
+  xdotool mousemove --window "$1" 304 616 click 1   # すべてにチェック
+  xdotool mousemove --window "$1" 120 616 click 1   # これでＯＫ
+  game=$(timeout 30 xdotool search --sync --name '^ぽてらか～$' | head -n 1)
+  rm "$folder/erabota2006.mdb"
+  mkdir "$folder/erabota2006.mdb" "$folder/erabota2006.mdb.pending"
+  xdotool windowfocus --sync "$game"
+  for _ in $(seq 20); do xdotool key space; sleep 0.3; done
+  # The finish names the store on standard error when it cannot take the round.
+  for _ in $(seq 300); do
+    grep -q erabota2006.mdb "$work/stderr" && break
+    sleep 0.3
+  done
+  xdotool mousemove --window "$game" 936 680 click 1   # おわり
+  window=$(timeout 30 xdotool search --sync --name '^データエラー$' | head -n 1)
+  close_box "$window"
+}
+"$bin_dir/erabota-makedata" --demo "$work/lost" >/dev/null
+status=$(play "$work/lost" '人の登録' lose_round)
+[[ $status -eq 1 ]] || { echo "lost round: exit status $status, not 1"; exit 1; }
+
+echo "exit status 1 after a reported failure or a lost round, 0 after a plain end: ok"

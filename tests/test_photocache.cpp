@@ -8,7 +8,8 @@
 // another size stands in. Decodes keep to a memory budget
 // whatever the roster: a photo whose decode alone would exceed it shows the
 // name card without being decoded, and photos that fit only one at a time are
-// decoded one after the other, all of them.
+// decoded one after the other, all of them. A decode has a time bound too:
+// one that runs out of time gives the name card.
 
 #include "app/fonts.h"
 #include "picker/photocache.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -436,6 +438,36 @@ private slots:
             QVERIFY(shown);
             QVERIFY(near(shown->pixelColor(20, 20), decoded ? colour : kPlaceholderBackground));
         }
+    }
+
+    void decodeOutOfTimeGivesTheCard_data()
+    {
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("within its time") << 60000 << true;
+        QTest::newRow("out of time") << 0 << false;
+    }
+
+    void decodeOutOfTimeGivesTheCard()
+    {
+        QFETCH(int, limitMs);
+        QFETCH(bool, decoded);
+
+        // Noise, so the file is large and its decode reads it chunk by chunk.
+        QImage noise(2000, 2000, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+        const QString file = m_dir.filePath(QStringLiteral("noise.jpg"));
+        QVERIFY(noise.save(file, "JPEG", 100));
+        PhotoCache::setDecodeTimeLimit(std::chrono::milliseconds(limitMs));
+        const auto restore = qScopeGuard([] { PhotoCache::setDecodeTimeLimit(std::chrono::seconds(5)); });
+
+        PhotoCache cache;
+        const QImage shown = cache.photo(file, QStringLiteral("山田　花子"), kReelBox);
+        const QImage card = cache.photo(m_dir.filePath(QStringLiteral("missing.jpg")), QStringLiteral("山田　花子"),
+                                        kReelBox);
+        QCOMPARE(shown == card, !decoded);
     }
 
 private:

@@ -2,7 +2,9 @@
 // and resizing keep it a square inside the photo; a phone photo stored
 // sideways with an orientation tag is saved as a 1024 x 1024 JPEG that is
 // upright and unstretched; every saved photo gets a new file in photos/,
-// named after the person, never replacing another and never outside.
+// named after the person, never replacing another and never outside. A
+// photo too large for Qt to decode at once comes scaled down for the dialog,
+// upright and in proportion, instead of not at all.
 
 #include "roster/phototakein.h"
 
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +110,8 @@ private slots:
     void resize();
 
     void sidewaysPhoneJpegIsSavedUpright();
+    void largePhotoIsReadScaled_data();
+    void largePhotoIsReadScaled();
     void newFileForEverySave_data();
     void newFileForEverySave();
 };
@@ -187,6 +192,38 @@ void PhotoTakeInTest::resize()
     QFETCH(QPoint, to);
     QFETCH(QRect, square);
     QCOMPARE(roster::resizeCrop(from, CropCorner(corner), to, QSize(3000, 4000)), square);
+}
+
+void PhotoTakeInTest::largePhotoIsReadScaled_data()
+{
+    QTest::addColumn<int>("allocationLimitMiB");  // what Qt lets one picture take
+    QTest::addColumn<QSize>("read");
+    QTest::newRow("within the limit") << 256 << QSize(3000, 4000);
+    // 16 MiB at 8 bytes a pixel: 2,097,152 pixels.
+    QTest::newRow("above it") << 16 << QSize(1254, 1672);
+}
+
+void PhotoTakeInTest::largePhotoIsReadScaled()
+{
+    QFETCH(int, allocationLimitMiB);
+    QFETCH(QSize, read);
+
+    QTemporaryDir dir;
+    const QString phone = dir.filePath(QStringLiteral("IMG_0002.JPG"));
+    QFile file(phone);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(jpegWithOrientation(portrait().transformed(QTransform().rotate(-90)), 6)) > 0);
+    file.close();
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(allocationLimitMiB);
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+
+    const QImage upright = roster::readUprightPhoto(phone);
+    QCOMPARE(upright.size(), read);
+    // The black square's middle and the green end of the band, where the portrait has them.
+    const double scale = read.width() / 3000.0;
+    QCOMPARE(hueAt(upright, int(1500 * scale), int(2200 * scale)), Hue::Black);
+    QCOMPARE(hueAt(upright, int(300 * scale), int(950 * scale)), Hue::Green);
 }
 
 void PhotoTakeInTest::sidewaysPhoneJpegIsSavedUpright()

@@ -6,31 +6,45 @@
 // car out and presents its driver: frame, photo, goal sound, and only then
 // the name. "じゅんび" waits for three reels standing on three people, so the
 // photo in the frame and the name under it are always the same person's.
+// The frame never waits for a decode: it shows the reel's photo stretched,
+// or a card, and the sharp photo once the background has decoded it.
 // A name with a reading from the roster is said by that reading, the written
 // name staying in the balloon; without one the speech engine reads the name.
 // Each finished round, voiced or silent, is written to the roster store once
 // the winner is presented; a store that cannot take it is named once on
-// standard error and the game goes on.
+// standard error and the game goes on. A store locked by another program
+// does not hold the finished screen: the window says the round is not saved,
+// keeps it and writes it at the next try or at "おわり"; a store that never
+// takes it gets it in a side file for the next start, and a round that not
+// even the side file takes is told in a box and ends with exit status 1.
 
 #include "app/filereport.h"
+#include "app/frame.h"
 #include "app/module1.h"
 #include "announcer/speechengine.h"
 #include "app/twips.h"
 #include "data/datafiles.h"
 #include "roster/rosterstore.h"
+#include "roster/setasiderounds.h"
 #include "roster/storeroundrecorder.h"
+#include "picker/photocache.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
+#include "storelock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <optional>
 #include <random>
 
 using picker::PickerWindow;
@@ -38,10 +52,16 @@ using picker::PictureBox;
 
 using ReelStates = std::array<int, 3>;  // per reel: 0 never, 1 spins, 2 stop asked, 3 stopped
 
+// When the other program lets go of a store it holds while a round finishes.
+enum class LockFreed { BeforeRetry, BeforeEnd, Never };
+Q_DECLARE_METATYPE(LockFreed)
+
 namespace {
 
 const QString kDesignLabel = QStringLiteral("あいうさえおかきくけこさしさん");
 const QRect kWinnerFramePixels(272, 104, 481, 481);
+// Generous: a background decode of a small photo takes milliseconds.
+constexpr int kDecodeTimeoutMs = 10000;
 
 // Participants named 人0, 人1, …, from every other roster row; their photo
 // files do not exist, so each reel tick shows that person's placeholder card.
@@ -130,6 +150,8 @@ private slots:
 
     void frameAndLabelShowOnePerson_data();
     void frameAndLabelShowOnePerson();
+    void frameNeverWaitsForADecode_data();
+    void frameNeverWaitsForADecode();
     void voiceThatCannotLoadStillPlays();
     void readingsAreSaid_data();
     void readingsAreSaid();
@@ -137,6 +159,8 @@ private slots:
     void finishRecordsRound();
     void unrecordedRoundStillFinishes_data();
     void unrecordedRoundStillFinishes();
+    void unrecordedRoundIsKept_data();
+    void unrecordedRoundIsKept();
 
 private:
     RecordingSound m_sound;
@@ -518,12 +542,67 @@ void PickerRaceTest::frameAndLabelShowOnePerson()
     while (label->isHidden())
         window.finishTick();
 
-    const int inFrame = personShown(laneWidgets(window, winner).photo->image());
-    QVERIFY(inFrame >= 0);
+    // The frame may show a card until the photo is decoded in the background.
+    PictureBox* frame = laneWidgets(window, winner).photo;
+    QTRY_VERIFY_WITH_TIMEOUT(personShown(frame->image()) >= 0, kDecodeTimeoutMs);
+    const int inFrame = personShown(frame->image());
     QCOMPARE(label->text(), Module1::Participants.names[inFrame] + QStringLiteral(" さん"));
     QVERIFY(m_log.contains("speak " + Module1::Participants.names[inFrame] + "さんに、きまりました"));
     for (int lane = 0; lane < 3; ++lane)
         QVERIFY(!window.timer(lane == 2 ? 4 : lane + 1).isActive());
+}
+
+void PickerRaceTest::frameNeverWaitsForADecode_data()
+{
+    QTest::addColumn<bool>("reelPhotosDecoded");  // before the background stands still
+    QTest::newRow("reel photos decoded") << true;
+    QTest::newRow("nothing decoded yet") << false;
+}
+
+void PickerRaceTest::frameNeverWaitsForADecode()
+{
+    QFETCH(bool, reelPhotosDecoded);
+
+    QTemporaryDir dir;
+    const QColor colour(30, 160, 40);
+    QImage picture(1200, 1200, QImage::Format_RGB32);
+    picture.fill(colour);
+    for (int i = 0; i < Module1::Participants.count; ++i) {
+        Module1::Participants.pictures[i] = dir.filePath(QStringLiteral("p%1.png").arg(i));
+        QVERIFY(picture.save(Module1::Participants.pictures[i]));
+    }
+    // While held, no background decode gets done: a decode that takes as long as it likes.
+    const auto release = qScopeGuard([] { picker::PhotoCache::holdBackgroundDecodes(false); });
+    if (!reelPhotosDecoded)
+        picker::PhotoCache::holdBackgroundDecodes(true);
+    PickerWindow window(false, m_sound);
+    window.setRandomSource(std::make_unique<SeededRandom>(5));
+    auto* cache = window.findChild<picker::PhotoCache*>();
+    if (reelPhotosDecoded) {
+        QSignalSpy preloaded(cache, &picker::PhotoCache::preloaded);
+        QVERIFY(preloaded.wait(kDecodeTimeoutMs));
+        picker::PhotoCache::holdBackgroundDecodes(true);
+    }
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    const int winner = runRace(window);
+    QVERIFY(winner >= 0);
+    const int decodes = picker::PhotoCache::decodesStarted();
+    auto* label = window.findChild<QLabel*>("Label1");
+    while (label->isHidden())
+        window.finishTick();
+
+    QCOMPARE(picker::PhotoCache::decodesStarted(), decodes);  // none on the window thread
+    PictureBox* frame = laneWidgets(window, winner).photo;
+    const QImage first = frame->image();
+    QVERIFY(!first.isNull());
+    QCOMPARE(first.size(), reelPhotosDecoded ? QSize(280, 280) : kWinnerFramePixels.size());
+    QCOMPARE(first.pixelColor(140, 140) == colour, reelPhotosDecoded);
+
+    picker::PhotoCache::holdBackgroundDecodes(false);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->image().size(), kWinnerFramePixels.size(), kDecodeTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->image().pixelColor(240, 240), colour, kDecodeTimeoutMs);
 }
 
 // The real character with a speech dictionary that is not there: the voiced
@@ -666,6 +745,89 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
     QCOMPARE(reported, QStringList{QFileInfo(store).absoluteFilePath()});
     QCOMPARE(QFileInfo(store).isDir(), folderInPlace);
     QCOMPARE(QFileInfo::exists(store), folderInPlace);  // never made by the game
+}
+
+void PickerRaceTest::unrecordedRoundIsKept_data()
+{
+    QTest::addColumn<LockFreed>("freed");
+    QTest::addColumn<bool>("roomForSideFile");
+    QTest::addColumn<int>("roundsInStore");  // once the game has ended
+    QTest::addColumn<int>("roundsSetAside");
+    QTest::addColumn<int>("exitStatus");
+
+    QTest::newRow("freed before the next try") << LockFreed::BeforeRetry << true << 1 << 0 << 0;
+    QTest::newRow("freed before おわり") << LockFreed::BeforeEnd << true << 1 << 0 << 0;
+    QTest::newRow("never freed") << LockFreed::Never << true << 0 << 1 << 0;
+    QTest::newRow("never freed, no side file possible") << LockFreed::Never << false << 0 << 0 << 1;
+}
+
+void PickerRaceTest::unrecordedRoundIsKept()
+{
+    QFETCH(LockFreed, freed);
+    QFETCH(bool, roomForSideFile);
+    QFETCH(int, roundsInStore);
+    QFETCH(int, roundsSetAside);
+    QFETCH(int, exitStatus);
+
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    QVERIFY(data::writeEmptyStore(store));
+    if (!roomForSideFile)
+        QVERIFY(QDir().mkdir(roster::setAsidePath(store)));
+    QStringList boxes;
+    app::setFileProblemHandler([](const QString&, const QString&) {});
+    app::setErrorHandler([&boxes](const QString& text, const QString&) { boxes << text; });
+    app::setEndHandler([] { throw ProgramEnded{}; });
+    app::resetExitStatus();
+    const auto restore = qScopeGuard([] {
+        app::setFileProblemHandler({});
+        app::setErrorHandler({});
+        app::setEndHandler({});
+        app::resetExitStatus();
+    });
+    const auto storedRounds = [&dir] {
+        roster::RosterStore kept(dir.path());
+        return kept.load() ? kept.rounds() : QList<picker::RoundRecord>{};
+    };
+
+    std::optional<ExclusiveLock> lock(std::in_place, store);
+    PickerWindow window(false, m_sound);
+    window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
+    window.setRandomSource(std::make_unique<SeededRandom>(11));
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    QVERIFY(runRace(window) >= 0);
+    QElapsedTimer finishing;
+    finishing.start();
+    auto* label = window.findChild<QLabel*>("Label1");
+    while (label->isHidden())
+        window.finishTick();
+    // The store's usual wait for a lock is 2 s.
+    QVERIFY2(finishing.elapsed() < 1000, qPrintable(QString::number(finishing.elapsed())));
+    auto* note = window.findChild<QLabel*>("roundNote");
+    QVERIFY(!note->isHidden());
+    QVERIFY(note->text().contains(QStringLiteral("保存できませんでした")));
+    QVERIFY(window.findChild<QTimer*>("roundRetryTimer")->isActive());
+
+    if (freed == LockFreed::BeforeRetry)
+        lock.reset();
+    window.retryRound();
+    QCOMPARE(note->isHidden(), freed == LockFreed::BeforeRetry);
+    if (freed == LockFreed::BeforeEnd)
+        lock.reset();
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.quit());
+    lock.reset();
+
+    QCOMPARE(app::exitStatus(), exitStatus);
+    QCOMPARE(boxes.size(), exitStatus);
+    QCOMPARE(storedRounds().size(), roundsInStore);
+    if (roomForSideFile) {
+        QString error;
+        const auto setAside = roster::readSetAsideRounds(store, &error);
+        QVERIFY2(setAside, qPrintable(error));
+        QCOMPARE(setAside->size(), roundsSetAside);
+    }
 }
 
 QTEST_MAIN(PickerRaceTest)

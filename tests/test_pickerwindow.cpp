@@ -167,9 +167,11 @@ void PickerWindowTest::stacking()
                                   "Image2", "Image3", "Image4", "Image5", "Image6",
                                   "Image7", "Image8", "Image9", "Label1"};
     QCOMPARE(bottomToTop.mid(0, pictures.size()), pictures);
-    QStringList buttons = bottomToTop.mid(pictures.size());
+    QStringList buttons = bottomToTop.mid(pictures.size(), 5);
     buttons.sort();
     QCOMPARE(buttons, QStringList({"Command1", "Command2", "Command3", "Command4", "Command5"}));
+    // The note of a round not saved, over everything when it shows.
+    QCOMPARE(bottomToTop.mid(pictures.size() + 5), QStringList{"roundNote"});
 }
 
 void PickerWindowTest::designLook()

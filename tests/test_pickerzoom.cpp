@@ -262,7 +262,7 @@ void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
     QVERIFY(border > 10);
     QCOMPARE(photo->geometry(), frame->geometry().adjusted(border / 2, border / 2, -(border - border / 2),
                                                             -(border - border / 2)));
-    QCOMPARE(photo->image().size(), photo->size());
+    QTRY_COMPARE_WITH_TIMEOUT(photo->image().size(), photo->size(), kDecodeTimeoutMs);
     QVERIFY(!label->isHidden());
 }
 

@@ -13,14 +13,19 @@
 // another program wrote since it was read is replaced only when the teacher
 // says so; a class another copy of the game has open is only looked at;
 // names another program stored with control or format characters come
-// without them, and are saved so.
+// without them, and are saved so. Rounds an earlier game set aside beside
+// the store are added to it at the next start, once each, and the side file
+// goes; a side file that cannot be read stays, and is named.
 
+#include "app/filereport.h"
 #include "rosterfixture.h"
+#include "storelock.h"
 
 #include "roster/classlock.h"
 #include "roster/fairturns.h"
 #include "roster/rosterstore.h"
 #include "roster/rostertransfer.h"
+#include "roster/setasiderounds.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
@@ -158,33 +163,6 @@ QString createWithoutColumns(const StoreTable& table, int kept)
     return shorter.createStatement();
 }
 
-// A second connection holding the store's exclusive lock, as another program
-// does between its BEGIN EXCLUSIVE and its COMMIT.
-class ExclusiveLock {
-public:
-    explicit ExclusiveLock(const QString& path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-        db.setDatabaseName(path);
-        if (!db.open() || !db.exec(QStringLiteral("BEGIN EXCLUSIVE")).isActive())
-            qFatal("cannot lock %s", qPrintable(path));
-    }
-    ~ExclusiveLock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(kName, false);
-            db.exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(kName);
-    }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
-
-private:
-    static inline const QString kName = QStringLiteral("another-program");
-};
-
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -251,6 +229,8 @@ private slots:
     void classOpenElsewhereIsOnlyLookedAt_data();
     void classOpenElsewhereIsOnlyLookedAt();
     void storeNamesAreCleaned();
+    void setAsideRoundsAreTakenInAtStart_data();
+    void setAsideRoundsAreTakenInAtStart();
 };
 
 void RosterStoreTest::newStoreLayout()
@@ -996,6 +976,72 @@ void RosterStoreTest::storeNamesAreCleaned()
     click(window, "Command2");
     QCOMPARE(Module1::Participants.names[0], clean);
     QCOMPARE(runSql(fixture.storePath(), {QStringLiteral("SELECT hito1 FROM 所属テーブル")}), QStringList{clean});
+}
+
+void RosterStoreTest::setAsideRoundsAreTakenInAtStart_data()
+{
+    QTest::addColumn<int>("alreadyStored");  // of the two set aside, as a start cut short leaves them
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<int>("roundsAfter");
+    QTest::addColumn<bool>("sideFileAfter");
+
+    QTest::newRow("two set aside") << 0 << false << 2 << false;
+    QTest::newRow("one already in the store") << 1 << false << 2 << false;
+    QTest::newRow("both already in the store") << 2 << false << 2 << false;
+    QTest::newRow("side file damaged") << 0 << true << 0 << true;
+}
+
+void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
+{
+    QFETCH(int, alreadyStored);
+    QFETCH(bool, damaged);
+    QFETCH(int, roundsAfter);
+    QFETCH(bool, sideFileAfter);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const RosterRows rows = firstRows(4, QStringLiteral("人"));
+    QList<picker::RoundRecord> rounds;
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load() && store.commit(rows));
+        // Stored to the second, as the store keeps the time.
+        const QDateTime at(QDate(2026, 4, 8), QTime(9, 30));
+        for (int n = 0; n < 2; ++n) {
+            picker::RoundRecord round;
+            round.playedAt = at.addSecs(60 * n);
+            for (int lane = 0; lane < 3; ++lane)
+                round.candidates[lane] = {rows.names[lane + n], lane + n, store.persons()[lane + n]};
+            round.winningLane = 2;
+            rounds << round;
+        }
+        QVERIFY(store.recordRounds(rounds.mid(0, alreadyStored)));
+    }
+    const QString sideFile = roster::setAsidePath(fixture.storePath());
+    QString error;
+    if (damaged)
+        writeBytes(sideFile, "{\"rounds\": [{\"playedAt\": ");
+    else
+        QVERIFY2(roster::setAsideRounds(fixture.storePath(), rounds, &error), qPrintable(error));
+    const QByteArray sideBytes = fileBytes(sideFile);
+    QStringList reported;
+    app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
+    const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
+
+    RosterWindow window([](bool) {});
+
+    RosterStore store(fixture.path());
+    QVERIFY(store.load());
+    QCOMPARE(store.rounds().size(), roundsAfter);
+    for (int n = 0; n < roundsAfter; ++n) {
+        picker::RoundRecord stored = store.rounds()[n];
+        stored.id = 0;
+        QCOMPARE(stored, rounds[n]);
+    }
+    QCOMPARE(QFileInfo::exists(sideFile), sideFileAfter);
+    if (sideFileAfter)
+        QCOMPARE(fileBytes(sideFile), sideBytes);
+    QCOMPARE(reported, damaged ? QStringList{fixture.storePath()} : QStringList{});
 }
 
 int main(int argc, char* argv[])
