@@ -24,11 +24,6 @@ namespace {
 constexpr char kSqliteHeader[] = "SQLite format 3";  // with its terminating zero: 16 bytes
 constexpr qint64 kSqliteHeaderBytes = sizeof(kSqliteHeader);
 
-// How long a store that another program is writing is waited for before it
-// counts as locked, in milliseconds; a sync tool's or a backup's write ends
-// well within it.
-constexpr int kBusyTimeoutMs = 2000;
-
 QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
@@ -202,7 +197,7 @@ bool RosterStore::open()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(storeUri(m_filePath, m_access));
         db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout().count()));
         if (!db.open()) {
             fail(QStringLiteral("を開けません（%1）。").arg(causeOf(db.lastError())));
             db = QSqlDatabase();

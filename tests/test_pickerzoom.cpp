@@ -53,6 +53,14 @@ T* control(const PickerWindow& window, const char* name)
     return window.findChild<T*>(QString::fromLatin1(name));
 }
 
+// F11. The offscreen screens have no window manager to wait for: the window
+// takes the screen at once.
+void pressFullScreen(PickerWindow& window)
+{
+    window.setFullScreenWait(std::chrono::milliseconds(0));
+    QTest::keyClick(&window, Qt::Key_F11);
+}
+
 }  // namespace
 
 class PickerZoomTest : public QObject {
@@ -194,7 +202,7 @@ void PickerZoomTest::fullScreenAndBack()
     QCOMPARE(window.size(), windowSize);
     stopReels(window);
 
-    QTest::keyClick(&window, Qt::Key_F11);
+    pressFullScreen(window);
     const QRect screen = window.screen()->geometry();
     QTRY_COMPARE(window.geometry(), screen);
 
@@ -256,7 +264,7 @@ void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
 
     // Full screen the frame and the photo in it grow together, the photo
     // decoded anew at its size.
-    QTest::keyClick(&window, Qt::Key_F11);
+    pressFullScreen(window);
     QTRY_COMPARE(window.geometry(), window.screen()->geometry());
     const int border = frame->outlineWidth();
     QVERIFY(border > 10);

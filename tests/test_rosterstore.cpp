@@ -21,6 +21,7 @@
 #include "roster/fairturns.h"
 #include "roster/rosterstore.h"
 #include "roster/rostertransfer.h"
+#include "roster/sqlitecause.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
@@ -1006,6 +1007,9 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
+    // The stores locked here on purpose stay locked: waiting the full 2 s
+    // for their writer to finish checks nothing.
+    roster::setBusyTimeout(std::chrono::milliseconds(50));
     RosterStoreTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
