@@ -42,17 +42,6 @@ QScreen* screenWithRatio(int ratio)
     return nullptr;
 }
 
-QPushButton* button(const PickerWindow& window, const char* name)
-{
-    return window.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-template <typename T = QWidget>
-T* control(const PickerWindow& window, const char* name)
-{
-    return window.findChild<T*>(QString::fromLatin1(name));
-}
-
 // F11. The offscreen screens have no window manager to wait for: the window
 // takes the screen at once.
 void pressFullScreen(PickerWindow& window)

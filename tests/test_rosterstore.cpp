@@ -186,13 +186,6 @@ private:
     static inline const QString kName = QStringLiteral("another-program");
 };
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // The child of crashDuringSave: commits two rosters in turn until killed,
 // reporting "ready" once open and a line after every commit.
 int commitForever(const QString& folder)
@@ -583,16 +576,16 @@ void RosterStoreTest::badStoreEndsUntouched()
     case BadStore::Missing:
         break;
     case BadStore::OldAccessFile:
-        writeBytes(path, accessHeader + QByteArray(4076, '\x5a'));
+        QVERIFY(writeFile(path, accessHeader + QByteArray(4076, '\x5a')));
         break;
     case BadStore::EmptyFile:
-        writeBytes(path, {});
+        QVERIFY(writeFile(path, {}));
         break;
     case BadStore::TextFile:
-        writeBytes(path, "hito1,hito2\n一郎,二郎\n");
+        QVERIFY(writeFile(path, "hito1,hito2\n一郎,二郎\n"));
         break;
     case BadStore::CorruptSqlite:
-        writeBytes(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
+        QVERIFY(writeFile(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')));
         break;
     case BadStore::Truncated: {
         QVERIFY(data::writeEmptyStore(path));
@@ -602,7 +595,7 @@ void RosterStoreTest::badStoreEndsUntouched()
             QVERIFY(store.commit(taggedRoster(QStringLiteral("旧"))));
         }
         const QByteArray whole = fileBytes(path);
-        writeBytes(path, whole.left(whole.size() / 2));  // a copy cut short
+        QVERIFY(writeFile(path, whole.left(whole.size() / 2)));  // a copy cut short
         break;
     }
     case BadStore::Locked:
