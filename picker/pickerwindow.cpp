@@ -42,8 +42,6 @@ constexpr double kButtonFontPoints = 20.25;
 constexpr double kLabelFontPoints = 36;
 
 constexpr std::chrono::milliseconds kMusicPollPeriod{200};
-// How long a window manager may take to show the window full screen.
-constexpr int kFullScreenWaitMs = 500;
 // How often a round the store could not take is tried again; a sync tool's
 // or a backup's lock is over by then.
 constexpr int kRoundRetryMs = 5000;
@@ -363,7 +361,7 @@ void PickerWindow::setFullScreen(bool on)
     // A window manager takes the window to the whole screen; on a bare X
     // server nothing does, and the window takes it itself once it is clear
     // that nothing will.
-    QTimer::singleShot(kFullScreenWaitMs, this, [this] {
+    QTimer::singleShot(m_fullScreenWait, this, [this] {
         const QScreen* screen = this->screen();
         if (!m_fullScreen || !screen || geometry() == screen->geometry())
             return;

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -60,6 +61,10 @@ public:
 
     // The race draws from this source from now on (the game's own mixes in the clock).
     void setRandomSource(std::unique_ptr<RandomSource> random);
+
+    // How long full screen waits for a window manager before the window takes
+    // the screen itself: 500 ms unless set.
+    void setFullScreenWait(std::chrono::milliseconds wait) { m_fullScreenWait = wait; }
 
     // Each finished round goes to `recorder`; without one it is not kept.
     void setRoundRecorder(std::unique_ptr<RoundRecorder> recorder);
@@ -188,6 +193,7 @@ private:
     bool m_refittedOnShow = false;
     bool m_fullScreen = false;
     bool m_takingScreen = false;  // the window sizes itself to the screen
+    std::chrono::milliseconds m_fullScreenWait{500};
 };
 
 // Creates, loads and shows the picker window modeless (voiced or silent),

@@ -198,7 +198,7 @@ bool RosterStore::open()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(storeUri(m_filePath, m_access));
         db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWaitMs));
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait.value_or(busyTimeout()).count()));
         if (!db.open()) {
             fail(QStringLiteral("を開けません（%1）。").arg(causeOf(db.lastError())));
             db = QSqlDatabase();

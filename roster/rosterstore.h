@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -121,9 +122,8 @@ public:
     bool takeInSetAsideRounds();
 
     // How long a store that another program is writing is waited for before
-    // it counts as locked, from the next opening on; milliseconds.
-    static constexpr int kUsualLockWaitMs = 2000;
-    void setLockWaitMs(int ms) { m_lockWaitMs = ms; }
+    // it counts as locked, from the next opening on; busyTimeout() unless set.
+    void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
 
     // Releases the connection; load() may open it again.
     void close();
@@ -163,7 +163,7 @@ private:
     QString m_filePath;
     QString m_connectionName;
     Access m_access;
-    int m_lockWaitMs = kUsualLockWaitMs;
+    std::optional<std::chrono::milliseconds> m_lockWait;
     bool m_open = false;
     RosterRows m_stored;  // the roster in the file as last read or written here
     bool m_changedElsewhere = false;

@@ -1,8 +1,16 @@
 #include "sqlitecause.h"
 
+#include <atomic>
 #include <sqlite3.h>
 
 namespace roster {
+
+namespace {
+std::atomic<std::chrono::milliseconds> g_busyTimeout{std::chrono::seconds(2)};
+}  // namespace
+
+std::chrono::milliseconds busyTimeout() { return g_busyTimeout.load(); }
+void setBusyTimeout(std::chrono::milliseconds timeout) { g_busyTimeout.store(timeout); }
 
 QString sqliteCause(int code, const QString& sqliteText)
 {

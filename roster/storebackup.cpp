@@ -18,10 +18,6 @@ namespace roster {
 
 namespace {
 
-// How long a store that another program is writing is waited for, in
-// milliseconds, as the roster store waits.
-constexpr int kBusyTimeoutMs = 2000;
-
 // Backups named within one second before the names run out.
 constexpr int kMaxCopiesPerSecond = 1000;
 
@@ -76,7 +72,7 @@ std::optional<QString> vacuumInto(const QString& source, const QString& target)
     const auto closeDb = qScopeGuard([&db] { sqlite3_close(db); });
     if (sqlite3_open_v2(QFile::encodeName(source).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
         == SQLITE_OK) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, int(busyTimeout().count()));
         sqlite3_stmt* statement = nullptr;
         const auto finalize = qScopeGuard([&statement] { sqlite3_finalize(statement); });
         if (sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr) == SQLITE_OK) {

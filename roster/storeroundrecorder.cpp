@@ -3,14 +3,15 @@
 #include "app/filereport.h"
 #include "roster/rosterstore.h"
 #include "roster/setasiderounds.h"
+#include "roster/sqlitecause.h"
 
 namespace roster {
 
 namespace {
 
 // While the winner is on the screen, a store locked by another program is
-// not waited for: the window would stand still meanwhile. Milliseconds.
-constexpr int kWindowLockWaitMs = 5;
+// not waited for: the window would stand still meanwhile.
+constexpr std::chrono::milliseconds kWindowLockWait{5};
 
 }  // namespace
 
@@ -24,13 +25,13 @@ bool StoreRoundRecorder::record(const picker::RoundRecord& round)
 
 bool StoreRoundRecorder::retry()
 {
-    return write(kWindowLockWaitMs);
+    return write(kWindowLockWait);
 }
 
 bool StoreRoundRecorder::finish(QString* error)
 {
     // The game is ending: a lock held by a sync tool may be waited for.
-    if (write(RosterStore::kUsualLockWaitMs, error))
+    if (write(busyTimeout(), error))
         return true;
     RosterStore store(m_directory);
     QString setAsideError;
@@ -42,12 +43,12 @@ bool StoreRoundRecorder::finish(QString* error)
     return false;
 }
 
-bool StoreRoundRecorder::write(int lockWaitMs, QString* error)
+bool StoreRoundRecorder::write(std::chrono::milliseconds lockWait, QString* error)
 {
     if (m_unwritten.isEmpty())
         return true;
     RosterStore store(m_directory);
-    store.setLockWaitMs(lockWaitMs);
+    store.setLockWait(lockWait);
     if (store.recordRounds(m_unwritten)) {
         m_unwritten.clear();
         return true;

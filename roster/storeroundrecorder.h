@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+
 namespace roster {
 
 class StoreRoundRecorder : public picker::RoundRecorder {
@@ -25,8 +27,8 @@ public:
 
 private:
     // Writes the rounds kept, waiting for a store locked by another program
-    // at most `lockWaitMs` milliseconds.
-    bool write(int lockWaitMs, QString* error = nullptr);
+    // at most `lockWait`.
+    bool write(std::chrono::milliseconds lockWait, QString* error = nullptr);
 
     QString m_directory;
     QList<picker::RoundRecord> m_unwritten;  // oldest first

@@ -7,6 +7,7 @@
 #include "picker/pickerwindow.h"
 #include "picker/track.h"
 #include "sound/soundplayer.h"
+#include "testsupport.h"
 
 #include <QPushButton>
 #include <QStringList>
@@ -124,6 +125,3 @@ inline void stopReels(picker::PickerWindow& window, std::array<int, 3> spins = {
             window.reelTick(lane);
     }
 }
-
-// Thrown by the test's end handler in place of ending the process.
-struct ProgramEnded {};

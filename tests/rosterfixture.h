@@ -9,18 +9,13 @@
 #include "app/module1.h"
 #include "data/datafiles.h"
 #include "roster/storeschema.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
-
-// Thrown by the recorded end of the program, so that a test sees the end
-// instead of the process exiting, and the status the process would have had.
-struct ProgramEnded {
-    int status;
-};
 
 class RosterFixture {
 public:
@@ -35,7 +30,7 @@ public:
             messages << text;
             titles << title;
         });
-        app::setEndHandler([] { throw ProgramEnded{app::exitStatus()}; });
+        throwOnEnd();
         app::setChoiceHandler([this](const QString& text, const QStringList& answers) {
             questions << text;
             return answer >= 0 ? answer : int(answers.size()) - 1;
@@ -67,15 +62,3 @@ private:
     QTemporaryDir m_dir;
     bool m_storeMade = true;
 };
-
-template <typename T>
-T* control(const QWidget& window, const QString& objectName)
-{
-    return window.findChild<T*>(objectName);
-}
-
-inline QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}

@@ -40,11 +40,6 @@ QRect globalRect(const QWidget* widget)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-QPushButton* button(picker::PickerWindow& window, const char* name)
-{
-    return window.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
 }  // namespace
 
 class AnnouncerPlacementTest : public QObject {

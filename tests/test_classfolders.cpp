@@ -7,6 +7,7 @@
 #include "app/classfolders.h"
 #include "data/datafiles.h"
 #include "roster/rosterstore.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,19 +19,6 @@
 namespace {
 
 const QString kStore = QStringLiteral("erabota2006.mdb");
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Everything under `folder`, as relative paths.
 QStringList treeOf(const QString& folder)

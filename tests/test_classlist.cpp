@@ -9,6 +9,7 @@
 
 #include "roster/classlist.h"
 #include "roster/reading.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,14 +53,6 @@ QString numberedRows(int count)
     for (int i = 1; i <= count; ++i)
         text += person(i) + QStringLiteral(",,\r\n");
     return text;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 // "line|name|reading|photo", "line|message": what a preview shows.
@@ -173,7 +166,7 @@ void ClassListTest::readsRows()
     QVERIFY(dir.isValid());
     const QString folder = QDir(dir.path()).absolutePath();
     for (const char* photo : {"photos/Yamada.jpg", "b.jpg", "pics, old/a.jpg"})
-        writeFile(QDir(folder).filePath(QString::fromUtf8(photo)), "photo");
+        QVERIFY(writeFile(QDir(folder).filePath(QString::fromUtf8(photo)), "photo"));
 
     text.replace(QStringLiteral("{dir}"), folder);
     const bool withBom = encoding.endsWith(QStringLiteral("+BOM"));
@@ -181,7 +174,7 @@ void ClassListTest::readsRows()
         text.prepend(QChar(0xFEFF));
     const QByteArray bytes = encoded(qPrintable(encoding.remove(QStringLiteral("+BOM"))), text);
     const QString path = QDir(folder).filePath(QStringLiteral("クラス名簿.csv"));
-    writeFile(path, bytes);
+    QVERIFY(writeFile(path, bytes));
 
     const ClassList list = roster::readClassList(path);
     QCOMPARE(list.error, QString());
@@ -232,7 +225,7 @@ void ClassListTest::refusesWholeFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("list.csv"));
-    writeFile(path, bytes);
+    QVERIFY(writeFile(path, bytes));
 
     const ClassList list = roster::readClassList(path);
     QCOMPARE(list.error, error);
@@ -246,7 +239,7 @@ void ClassListTest::refusesFileTooLarge()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("big.csv"));
-    writeFile(path, QByteArray("名前\r\n") + QByteArray(1024 * 1024, 'a'));
+    QVERIFY(writeFile(path, QByteArray("名前\r\n") + QByteArray(1024 * 1024, 'a')));
 
     const ClassList list = roster::readClassList(path);
     QCOMPARE(list.error, QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。")

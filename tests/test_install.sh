@@ -40,20 +40,39 @@ done
 [[ $(sqlite3 "$work/class-3a/erabota2006.mdb" .schema) == \
    "$(sqlite3 "$prefix/share/erabota/erabota2006.mdb" .schema)" ]]
 
+# open_class FOLDER ARGS...: starts the installed game with ARGS and ends it
+# once it has its class FOLDER open (the class's lock file names its process);
+# fails with the game's status when it ends by itself before that.
+open_class() {
+  local lock=$1/erabota2006.mdb.lock game
+  shift
+  "$prefix/bin/erabota" "$@" 2>/dev/null &
+  game=$!
+  until [[ $(head -n 1 "$lock" 2>/dev/null) == "$game" ]]; do
+    if ! kill -0 "$game" 2>/dev/null; then
+      wait "$game"
+      return
+    fi
+    sleep 0.05
+  done
+  kill "$game"
+  wait "$game" || true
+}
+
 # First start from the menu makes the folder and its first class; the roster
 # store written there by the teacher survives the next start.
 export HOME=$work/home XDG_DATA_HOME=$work/home/data QT_QPA_PLATFORM=offscreen
 folder=$XDG_DATA_HOME/erabota/classes/クラス1
-timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
+open_class "$folder" --user-folder
 cmp -s "$folder/erabota2006.mdb" "$prefix/share/erabota/erabota2006.mdb"
 [[ -f $folder/hito/oto1.mid ]]
 sqlite3 "$folder/erabota2006.mdb" "INSERT INTO 所属テーブル (hito1) VALUES ('田中　花子')"
-timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
+open_class "$folder" --user-folder
 [[ $(sqlite3 "$folder/erabota2006.mdb" "SELECT hito1 FROM 所属テーブル") == "田中　花子" ]]
 [[ ! -e $XDG_DATA_HOME/erabota/erabota2006.mdb ]]
 
 # A class by name; a name the user folder does not have is refused.
-timeout 5 "$prefix/bin/erabota" --class クラス1 2>/dev/null || [[ $? -eq 124 ]]
+open_class "$folder" --class クラス1
 status=0
 "$prefix/bin/erabota" --class 4組 2>"$work/err" || status=$?
 [[ $status -eq 2 ]] && grep -q 'no class named "4組"' "$work/err"
@@ -65,7 +84,7 @@ mkdir -p "$old/hito"
 cp "$prefix/share/erabota/erabota2006.mdb" "$old/"
 sqlite3 "$old/erabota2006.mdb" "INSERT INTO 所属テーブル (hito1) VALUES ('山田　太郎')"
 cp "$old/erabota2006.mdb" "$work/before.mdb"
-XDG_DATA_HOME=$work/old timeout 5 "$prefix/bin/erabota" --user-folder 2>/dev/null || [[ $? -eq 124 ]]
+XDG_DATA_HOME=$work/old open_class "$old/classes/クラス1" --user-folder
 cmp "$work/before.mdb" "$old/classes/クラス1/erabota2006.mdb"
 [[ ! -e $old/erabota2006.mdb && -f $old/classes/クラス1/hito/oto1.mid ]]
 echo "installed files, desktop entry, metainfo, user folder, classes and data maker: ok"

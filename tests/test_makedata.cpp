@@ -4,6 +4,8 @@
 // line per file what it wrote or kept, never replaces a store, and fails with
 // a message on standard error where it cannot write what it was asked to.
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +34,6 @@ Run makeData(const QString& workingDir, const QStringList& arguments)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QStringList kDataLines = {QStringLiteral("wrote hito/oto1.mid"), QStringLiteral("wrote hito/oto2.mid"),

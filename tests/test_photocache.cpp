@@ -14,6 +14,7 @@
 #include "app/fonts.h"
 #include "picker/photocache.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,6 +121,22 @@ QByteArray hugeHeader(const QString& format, quint32 width, quint32 height)
     const quint32 crc = qToBigEndian(crc32(ihdr));
     bytes.append(reinterpret_cast<const char*>(&crc), 4);
     return bytes;
+}
+
+// Makes the JPEG `jpeg` claim `side` x `side` pixels in its frame header
+// (SOF0 or SOF2: marker, length, precision, then height and width); false
+// when it has none.
+bool claimJpegSize(QByteArray& jpeg, quint16 side)
+{
+    for (const char* marker : {"\xff\xc0", "\xff\xc2"}) {
+        const qsizetype at = jpeg.indexOf(QByteArray(marker, 2));
+        if (at >= 0 && at + 9 <= jpeg.size()) {
+            qToBigEndian(side, jpeg.data() + at + 5);
+            qToBigEndian(side, jpeg.data() + at + 7);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -401,12 +418,22 @@ private slots:
         const QColor colour(200, 60, 30);
         const QString first = QStringLiteral("photos/progressive%1-0.jpg").arg(side);
         {
-            QImage image(side, side, QImage::Format_RGB32);
+            // A photo refused for its size is read no further than its
+            // header: a small picture whose header claims the size will do.
+            const int made = decoded ? side : 16;
+            QImage image(made, made, QImage::Format_RGB32);
             image.fill(colour);
-            QImageWriter writer(first, "jpeg");
+            QBuffer bytes;
+            QVERIFY(bytes.open(QIODevice::WriteOnly));
+            QImageWriter writer(&bytes, "jpeg");
             writer.setProgressiveScanWrite(true);
             writer.setQuality(10);  // a small file, as phones and tools may send
             QVERIFY(writer.write(image));
+            QByteArray jpeg = bytes.data();
+            if (!decoded)
+                QVERIFY(claimJpegSize(jpeg, side));
+            QFile file(first);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
         }
         QStringList paths{first};
         for (int i = 1; i < 12; ++i) {

@@ -25,11 +25,6 @@ enum class Round { Fresh, ReelSpins, StopAsked, AllStopped, Prepared, Racing, Fi
 
 const char* const kButtons[] = {"Command1", "Command3", "Command4", "Command5", "Command2"};
 
-QPushButton* button(PickerWindow& window, const char* name)
-{
-    return window.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
 // Brings the window to `round` with clicks and ticks.
 void play(PickerWindow& window, Round round)
 {
@@ -89,7 +84,7 @@ void PickerKeysTest::init()
     }
     Module1::Participants.count = 5;
     m_sound = RecordingSound{};
-    app::setEndHandler([] { throw ProgramEnded{}; });
+    throwOnEnd();
 }
 
 void PickerKeysTest::cleanup()

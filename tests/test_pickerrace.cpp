@@ -90,11 +90,6 @@ LaneWidgets laneWidgets(PickerWindow& window, int lane)
             window.findChild<PictureBox*>(QStringLiteral("Image%1").arg(lane + 7))};
 }
 
-QPushButton* button(PickerWindow& window, const char* name)
-{
-    return window.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
 // The character's place for an announcement dx twips right of the window.
 QString moveFor(PickerWindow& window, int dxTwips)
 {

@@ -111,7 +111,7 @@ void PickerWindowTest::init()
     m_sound = RecordingSound{};
     m_characterLog.clear();
     m_charactersMade = 0;
-    app::setEndHandler([] { throw ProgramEnded{}; });
+    throwOnEnd();
 }
 
 void PickerWindowTest::cleanup()

@@ -42,15 +42,12 @@ QScreen* screenWithRatio(int ratio)
     return nullptr;
 }
 
-QPushButton* button(const PickerWindow& window, const char* name)
+// F11. The offscreen screens have no window manager to wait for: the window
+// takes the screen at once.
+void pressFullScreen(PickerWindow& window)
 {
-    return window.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-template <typename T = QWidget>
-T* control(const PickerWindow& window, const char* name)
-{
-    return window.findChild<T*>(QString::fromLatin1(name));
+    window.setFullScreenWait(std::chrono::milliseconds(0));
+    QTest::keyClick(&window, Qt::Key_F11);
 }
 
 }  // namespace
@@ -194,7 +191,7 @@ void PickerZoomTest::fullScreenAndBack()
     QCOMPARE(window.size(), windowSize);
     stopReels(window);
 
-    QTest::keyClick(&window, Qt::Key_F11);
+    pressFullScreen(window);
     const QRect screen = window.screen()->geometry();
     QTRY_COMPARE(window.geometry(), screen);
 
@@ -256,7 +253,7 @@ void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
 
     // Full screen the frame and the photo in it grow together, the photo
     // decoded anew at its size.
-    QTest::keyClick(&window, Qt::Key_F11);
+    pressFullScreen(window);
     QTRY_COMPARE(window.geometry(), window.screen()->geometry());
     const int border = frame->outlineWidth();
     QVERIFY(border > 10);

@@ -7,7 +7,7 @@
 
 #include "app/module1.h"
 #include "picker/reels.h"
-#include "sound/soundplayer.h"
+#include "pickerfakes.h"
 
 #include <QTest>
 
@@ -37,19 +37,6 @@ private:
 };
 
 StartAt atFirst;
-
-class RecordingSound : public sound::SoundPlayer {
-public:
-    void midiCommand(const QString& command) override
-    {
-        calls << (command == QLatin1String("open") ? command + u' ' + Module1::midiFile : command);
-    }
-    bool pollMusicStatus() override { return false; }
-    void playWave(const QString&, std::int16_t) override {}
-    void preload() override {}
-
-    QStringList calls;
-};
 
 // Spins an idle `lane` until its next position is `position`, then stops it
 // there; the other reels must not hold `position`.

@@ -26,6 +26,7 @@
 #include "roster/rosterstore.h"
 #include "roster/rostertransfer.h"
 #include "roster/setasiderounds.h"
+#include "roster/sqlitecause.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
@@ -163,12 +164,6 @@ QString createWithoutColumns(const StoreTable& table, int kept)
     return shorter.createStatement();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // The child of crashDuringSave: commits two rosters in turn until killed,
 // reporting "ready" once open and a line after every commit.
@@ -562,16 +557,16 @@ void RosterStoreTest::badStoreEndsUntouched()
     case BadStore::Missing:
         break;
     case BadStore::OldAccessFile:
-        writeBytes(path, accessHeader + QByteArray(4076, '\x5a'));
+        QVERIFY(writeFile(path, accessHeader + QByteArray(4076, '\x5a')));
         break;
     case BadStore::EmptyFile:
-        writeBytes(path, {});
+        QVERIFY(writeFile(path, {}));
         break;
     case BadStore::TextFile:
-        writeBytes(path, "hito1,hito2\n一郎,二郎\n");
+        QVERIFY(writeFile(path, "hito1,hito2\n一郎,二郎\n"));
         break;
     case BadStore::CorruptSqlite:
-        writeBytes(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
+        QVERIFY(writeFile(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')));
         break;
     case BadStore::Truncated: {
         QVERIFY(data::writeEmptyStore(path));
@@ -581,7 +576,7 @@ void RosterStoreTest::badStoreEndsUntouched()
             QVERIFY(store.commit(taggedRoster(QStringLiteral("旧"))));
         }
         const QByteArray whole = fileBytes(path);
-        writeBytes(path, whole.left(whole.size() / 2));  // a copy cut short
+        QVERIFY(writeFile(path, whole.left(whole.size() / 2)));  // a copy cut short
         break;
     }
     case BadStore::Locked:
@@ -1020,7 +1015,7 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
     const QString sideFile = roster::setAsidePath(fixture.storePath());
     QString error;
     if (damaged)
-        writeBytes(sideFile, "{\"rounds\": [{\"playedAt\": ");
+        QVERIFY(writeFile(sideFile, "{\"rounds\": [{\"playedAt\": "));
     else
         QVERIFY2(roster::setAsideRounds(fixture.storePath(), rounds, &error), qPrintable(error));
     const QByteArray sideBytes = fileBytes(sideFile);
@@ -1052,6 +1047,9 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
+    // The stores locked here on purpose stay locked: waiting the full 2 s
+    // for their writer to finish checks nothing.
+    roster::setBusyTimeout(std::chrono::milliseconds(50));
     RosterStoreTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

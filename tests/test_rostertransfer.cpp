@@ -72,13 +72,6 @@ RosterRows taggedRoster(const QString& tag, int count)
     return rows;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 bool execSql(const QString& storePath, const char* sql)
 {
     sqlite3* db = nullptr;

@@ -30,6 +30,11 @@ namespace {
 
 constexpr int kRateHz = 44100;    // the device's frames a second
 constexpr int kLoud = 1000;       // a sample this far from zero is heard
+// The test piece: quarter notes at 120 a minute, long enough to stop halfway
+// and tell the rest from the whole; each test that plays it to its end waits
+// that long.
+constexpr int kPieceKeys[] = {60, 64, 67, 72};
+constexpr double kPieceSeconds = std::size(kPieceKeys) * 0.5;
 
 constexpr qint64 frames(double seconds) { return static_cast<qint64>(seconds * kRateHz); }
 
@@ -97,12 +102,12 @@ void SoundDiskTest::initTestCase()
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output));
     QVERIFY(AudioDevice::instance().open());
 
-    data::MidiFile song;   // 4 s of organ, sounding all the way through
+    data::MidiFile song;   // kPieceSeconds of organ, sounding all the way through
     const int track = song.addTrack("Organ");
     song.setTempo(120);
     song.program(track, 0, 16);
     int tick = 0;
-    for (int key : {60, 64, 67, 72, 67, 64, 60, 64}) {
+    for (int key : kPieceKeys) {
         song.note(track, 0, tick, data::MidiFile::kTicksPerQuarter, key, 110);
         tick += data::MidiFile::kTicksPerQuarter;
     }
@@ -179,7 +184,7 @@ void SoundDiskTest::musicStopsAndContinues()
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
     QTRY_VERIFY_WITH_TIMEOUT(peak(start, rendered()) > kLoud, 3000);
     const qint64 heard = firstHeard(start, rendered());
-    QTRY_VERIFY_WITH_TIMEOUT(rendered() > heard + frames(2.0), 5000);   // half the piece
+    QTRY_VERIFY_WITH_TIMEOUT(rendered() > heard + frames(kPieceSeconds / 2), 5000);   // half the piece
 
     QCOMPARE(m_device->send(QStringLiteral("stop Midi")), int(kCommandOk));
     const qint64 stopped = rendered();
@@ -195,8 +200,8 @@ void SoundDiskTest::musicStopsAndContinues()
     const qint64 end = rendered();
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > end + frames(0.3), 3000);
     const qint64 secondPart = lastHeard(resumed, rendered()) - firstHeard(resumed, rendered());
-    // The rest of the piece (4 s with a short release), not the whole piece again.
-    QVERIFY2(firstPart + secondPart < frames(5.0) && secondPart < frames(3.2),
+    // The rest of the piece (with a short release), not the whole piece again.
+    QVERIFY2(firstPart + secondPart < frames(kPieceSeconds + 1.0) && secondPart < frames(kPieceSeconds * 0.8),
              qPrintable(QStringLiteral("%1 s then %2 s").arg(double(firstPart) / kRateHz)
                             .arg(double(secondPart) / kRateHz)));
     QCOMPARE(m_device->send(QStringLiteral("close Midi")), int(kCommandOk));
@@ -208,7 +213,7 @@ void SoundDiskTest::musicClosedWhileStoppedPlaysWhenReopened()
     qint64 start = rendered();
     QCOMPARE(m_device->send(open), int(kCommandOk));
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
-    QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(2.0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(kPieceSeconds / 2), 5000);
     QCOMPARE(m_device->send(QStringLiteral("stop Midi")), int(kCommandOk));
     QCOMPARE(m_device->send(QStringLiteral("close Midi")), int(kCommandOk));
 
@@ -221,7 +226,7 @@ void SoundDiskTest::musicClosedWhileStoppedPlaysWhenReopened()
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > end + frames(0.3), 3000);
     // The whole piece from its beginning.
     const qint64 heard = lastHeard(start, rendered()) - firstHeard(start, rendered());
-    QVERIFY2(heard > frames(3.6), qPrintable(QString::number(double(heard) / kRateHz)));
+    QVERIFY2(heard > frames(kPieceSeconds * 0.9), qPrintable(QString::number(double(heard) / kRateHz)));
     QCOMPARE(m_device->send(QStringLiteral("close Midi")), int(kCommandOk));
 }
 

@@ -3,27 +3,12 @@
 // are refreshed when an update brings new ones.
 
 #include "app/userfolder.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-}  // namespace
 
 class UserFolderTest : public QObject {
     Q_OBJECT
@@ -36,28 +21,28 @@ private slots:
 void UserFolderTest::firstStartCopiesDataAndStore()
 {
     QTemporaryDir installed, home;
-    writeFile(installed.filePath("erabota2006.mdb"), "empty store");
-    writeFile(installed.filePath("hito/oto1.mid"), "music");
+    QVERIFY(writeFile(installed.filePath("erabota2006.mdb"), "empty store"));
+    QVERIFY(writeFile(installed.filePath("hito/oto1.mid"), "music"));
     const QString folder = home.filePath("share/erabota");
 
     QString error;
     QVERIFY2(app::prepareUserFolder(folder, installed.path(), &error), qPrintable(error));
-    QCOMPARE(readFile(folder + "/erabota2006.mdb"), QByteArray("empty store"));
-    QCOMPARE(readFile(folder + "/hito/oto1.mid"), QByteArray("music"));
+    QCOMPARE(fileBytes(folder + "/erabota2006.mdb"), QByteArray("empty store"));
+    QCOMPARE(fileBytes(folder + "/hito/oto1.mid"), QByteArray("music"));
 }
 
 void UserFolderTest::keepsTheRosterAndRefreshesData()
 {
     QTemporaryDir installed, home;
-    writeFile(installed.filePath("erabota2006.mdb"), "empty store");
-    writeFile(installed.filePath("hito/oto1.mid"), "new music");
-    writeFile(home.filePath("erabota2006.mdb"), "the class roster");
-    writeFile(home.filePath("hito/oto1.mid"), "old");
+    QVERIFY(writeFile(installed.filePath("erabota2006.mdb"), "empty store"));
+    QVERIFY(writeFile(installed.filePath("hito/oto1.mid"), "new music"));
+    QVERIFY(writeFile(home.filePath("erabota2006.mdb"), "the class roster"));
+    QVERIFY(writeFile(home.filePath("hito/oto1.mid"), "old"));
 
     QString error;
     QVERIFY2(app::prepareUserFolder(home.path(), installed.path(), &error), qPrintable(error));
-    QCOMPARE(readFile(home.filePath("erabota2006.mdb")), QByteArray("the class roster"));
-    QCOMPARE(readFile(home.filePath("hito/oto1.mid")), QByteArray("new music"));
+    QCOMPARE(fileBytes(home.filePath("erabota2006.mdb")), QByteArray("the class roster"));
+    QCOMPARE(fileBytes(home.filePath("hito/oto1.mid")), QByteArray("new music"));
     QVERIFY(!QFile::exists(home.filePath("hito/oto1.mid.new")));
 }
 

@@ -11,6 +11,7 @@
 #include "picker/pickerwindow.h"
 #include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,20 +25,10 @@
 
 namespace {
 
-struct ProgramEnded {};
 
 const QStringList kNames = {QStringLiteral("田中　花子"), QStringLiteral("山田　太郎"),
                             QStringLiteral("佐藤　さくら"), QStringLiteral("鈴木　けんた"),
                             QStringLiteral("ＡＢＣ")};
-
-template <typename T>
-T* control(const QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
 
 picker::PickerWindow* openPickerWindow()
 {
@@ -80,7 +71,7 @@ void WholeGameTest::aRoundFromRosterToWinner()
     Module1::reset();
     QStringList messages;
     app::setErrorHandler([&](const QString& text, const QString&) { messages << text; });
-    app::setEndHandler([] { throw ProgramEnded{}; });
+    throwOnEnd();
 
     // The roster: five people typed in, all ticked, then "これでＯＫ".
     auto* roster = new roster::RosterWindow;
