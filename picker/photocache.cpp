@@ -156,13 +156,8 @@ FileStamp stampOf(const QString& file)
 // the decode budget unless `abandon` is set first.
 QImage decodePhoto(const QString& file, QSize size, const std::atomic<bool>& abandon)
 {
-    // Photos are raster pictures, whatever their names say. A vector or page
-    // format (an SVG, a PDF or a TIFF named .jpg) could take any time to
-    // render, and is never read as one: the reader is held to the format its
-    // content shows, and only these are accepted.
-    static const QByteArrayList kPhotoFormats = {"jpeg", "png", "bmp", "gif"};
-    const QByteArray format = QImageReader::imageFormat(file);
-    if (!kPhotoFormats.contains(format))
+    const QByteArray format = PhotoCache::photoFormat(file);
+    if (format.isEmpty())
         return {};
     // Unbuffered, so that every read of the decoder sees the clock.
     TimedFile device(file);
@@ -446,6 +441,17 @@ PhotoCache::~PhotoCache()
 }
 
 int PhotoCache::decodesStarted() { return g_decodesStarted.load(); }
+
+QByteArray PhotoCache::photoFormat(const QString& file)
+{
+    // Photos are raster pictures, whatever their names say. A vector or page
+    // format (an SVG, a PDF or a TIFF named .jpg) could take any time to
+    // render, and is never read as one: readers are held to the format the
+    // content shows, and only these are accepted.
+    static const QByteArrayList kPhotoFormats = {"jpeg", "png", "bmp", "gif"};
+    const QByteArray format = QImageReader::imageFormat(file);
+    return kPhotoFormats.contains(format) ? format : QByteArray();
+}
 
 void PhotoCache::setDecodeTimeLimit(std::chrono::milliseconds limit)
 {

@@ -68,6 +68,10 @@ public:
     // decoded.
     static int decodesStarted();
 
+    // The format of `file` as its content shows, when it is one a photo may
+    // have (JPEG, PNG, BMP, GIF); empty for anything else, whatever its name.
+    static QByteArray photoFormat(const QString& file);
+
     // How long one decode may take before the photo gets the placeholder
     // card instead (5 s unless set); for tests.
     static void setDecodeTimeLimit(std::chrono::milliseconds limit);

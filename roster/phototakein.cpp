@@ -1,5 +1,7 @@
 #include "phototakein.h"
 
+#include "picker/photocache.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +68,11 @@ QImage squareImage(const QImage& photo, const QRect& crop)
 
 QImage readUprightPhoto(const QString& file)
 {
-    QImageReader reader(file);
+    const QByteArray format = picker::PhotoCache::photoFormat(file);
+    if (format.isEmpty())
+        return {};
+    QImageReader reader(file, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     // Qt refuses a picture above its allocation limit; a decoder needs about
     // twice the 4 bytes a pixel of the picture it makes. A larger photo is

@@ -23,7 +23,8 @@ constexpr int kMinCropSide = 32;
 extern const QString kPhotosFolderName;
 
 // The photo as it is meant to be seen, its orientation tag applied; a null
-// image when it cannot be read. A photo too large for Qt to decode at once
+// image when it cannot be read or is no raster photo (an SVG, a PDF or a
+// TIFF, whatever its name). A photo too large for Qt to decode at once
 // (a 50-megapixel camera's) comes scaled down, its proportions kept.
 QImage readUprightPhoto(const QString& file);
 

@@ -4,7 +4,8 @@
 // upright and unstretched; every saved photo gets a new file in photos/,
 // named after the person, never replacing another and never outside. A
 // photo too large for Qt to decode at once comes scaled down for the dialog,
-// upright and in proportion, instead of not at all.
+// upright and in proportion, instead of not at all; a file whose content is
+// no raster photo is not read, whatever its name.
 
 #include "roster/phototakein.h"
 
@@ -112,6 +113,7 @@ private slots:
     void sidewaysPhoneJpegIsSavedUpright();
     void largePhotoIsReadScaled_data();
     void largePhotoIsReadScaled();
+    void onlyRasterPhotosAreRead();
     void newFileForEverySave_data();
     void newFileForEverySave();
 };
@@ -224,6 +226,21 @@ void PhotoTakeInTest::largePhotoIsReadScaled()
     const double scale = read.width() / 3000.0;
     QCOMPARE(hueAt(upright, int(1500 * scale), int(2200 * scale)), Hue::Black);
     QCOMPARE(hueAt(upright, int(300 * scale), int(950 * scale)), Hue::Green);
+}
+
+void PhotoTakeInTest::onlyRasterPhotosAreRead()
+{
+    // Qt would draw this SVG, at any size and taking any time.
+    QTemporaryDir dir;
+    const QString named = dir.filePath(QStringLiteral("photo.jpg"));
+    QFile file(named);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">"
+                       "<rect width=\"4000\" height=\"4000\" fill=\"red\"/></svg>")
+            > 0);
+    file.close();
+    QCOMPARE(QImageReader::imageFormat(named), QByteArray("svg"));
+    QVERIFY(roster::readUprightPhoto(named).isNull());
 }
 
 void PhotoTakeInTest::sidewaysPhoneJpegIsSavedUpright()
