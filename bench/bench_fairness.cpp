@@ -16,7 +16,8 @@
 // A term: 60 school days of 3 rounds, 35 children, each child absent on a
 // day with the given chance, and child 18 away for two weeks (days 21-30).
 // A child's wait counts the rounds they were there for, from the start of
-// the term or their last win to their next win.
+// the term or their last win to their next win. The spread of picks is also
+// shown among the children there on the term's last two days.
 
 #include "picker/reels.h"
 #include "picker/track.h"
@@ -184,6 +185,7 @@ void drawShares(long rounds, const std::vector<std::uint8_t>& raceWinners)
 struct TermFigures {
     long terms = 0;
     long spreadAtMostOne = 0;       // terms with max − min picks ≤ 1 among all children
+    long spreadAtMostOneThere = 0;  // the same among those there on the last two days
     int worstSpreadPresent = 0;     // the largest max − min among children present every day
     double spreadSum = 0;
     int longestWait = 0;            // rounds present between a child's turns (or from the start)
@@ -210,6 +212,8 @@ void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand
     std::array<int, kClass> waiting{};  // rounds present since the last pick
     std::array<bool, kClass> alwaysPresent;
     alwaysPresent.fill(true);
+    std::array<int, kClass> lastDayAway;
+    lastDayAway.fill(-1);
     std::bernoulli_distribution absent(absence);
     std::int64_t roundId = 0;
 
@@ -217,10 +221,12 @@ void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand
         QList<roster::RosterPerson> ticked;
         for (int child = 0; child < kClass; ++child) {
             const bool away = (child == kAbsentee && day >= kAwayFrom && day <= kAwayTo) || absent(engine);
-            if (away)
+            if (away) {
                 alwaysPresent[std::size_t(child)] = false;
-            else
+                lastDayAway[std::size_t(child)] = day;
+            } else {
                 ticked.append({child, child + 1});
+            }
         }
         for (int r = 0; r < kRoundsPerDay; ++r) {
             const roster::FairTurns::Draw draw = turns.draw(ticked);
@@ -255,6 +261,15 @@ void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand
 
     const auto [least, most] = std::minmax_element(picks.begin(), picks.end());
     figures.spreadAtMostOne += (*most - *least) <= 1;
+    // A child away at the end of the term cannot catch up, whatever the rule.
+    int thereLeast = 1 << 30, thereMost = 0;
+    for (int child = 0; child < kClass; ++child) {
+        if (lastDayAway[std::size_t(child)] >= kDays - 2)
+            continue;
+        thereLeast = std::min(thereLeast, picks[std::size_t(child)]);
+        thereMost = std::max(thereMost, picks[std::size_t(child)]);
+    }
+    figures.spreadAtMostOneThere += thereMost - thereLeast <= 1;
     figures.spreadSum += *most - *least;
     int presentLeast = 1 << 30, presentMost = 0;
     for (int child = 0; child < kClass; ++child) {
@@ -278,8 +293,8 @@ void termShares(long terms, const std::vector<std::uint8_t>& raceWinners)
 {
     std::printf("\nfair turns: %ld terms of %d days x %d rounds, %d children, child %d away days %d-%d\n", terms,
                 kDays, kRoundsPerDay, kClass, kAbsentee + 1, kAwayFrom + 1, kAwayTo + 1);
-    std::printf("%8s %16s %12s %18s %13s %18s %16s\n", "absence", "max-min<=1", "mean spread",
-                "worst (always in)", "longest wait", "absentee within 1", "draw at 35 ticked");
+    std::printf("%8s %11s %20s %12s %18s %13s %18s %18s\n", "absence", "max-min<=1", "(there at the end)",
+                "mean spread", "worst (always in)", "longest wait", "absentee within 1", "draw at 35 ticked");
     std::size_t raceIndex = 0;
     for (const double absence : {0.05, 0.10}) {
         std::mt19937_64 engine(std::uint64_t(absence * 1000));
@@ -288,8 +303,9 @@ void termShares(long terms, const std::vector<std::uint8_t>& raceWinners)
         TermFigures figures;
         for (long term = 0; term < terms; ++term)
             runTerm(absence, engine, random, hand, raceWinners, raceIndex, figures);
-        std::printf("%7.0f%% %15.1f%% %12.2f %18d %13d %17.1f%% %17.1f\n", absence * 100,
+        std::printf("%7.0f%% %10.1f%% %19.1f%% %12.2f %18d %13d %17.1f%% %18.1f\n", absence * 100,
                     100.0 * double(figures.spreadAtMostOne) / double(figures.terms),
+                    100.0 * double(figures.spreadAtMostOneThere) / double(figures.terms),
                     figures.spreadSum / double(figures.terms), figures.worstSpreadPresent, figures.longestWait,
                     100.0 * double(figures.absenteeWithinOne) / double(figures.terms),
                     figures.fullClassRounds ? figures.drawSizeSum / double(figures.fullClassRounds) : 0.0);
