@@ -14,6 +14,9 @@ namespace app {
 // Title of message boxes that are given none.
 QString applicationTitle();
 
+// Title of the boxes saying the roster's data could not be read, saved or used.
+constexpr char kDataErrorTitle[] = "データエラー";
+
 // Modal box with the stop icon and one OK button; returns when it is closed.
 void showError(const QString& text, const QString& title = {});
 

@@ -9,6 +9,7 @@
 #include "roster/rostertransfer.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -55,19 +56,26 @@ const char kUsage[] =
     "Exit status: 0 on success, 1 when the store could not be used or the\n"
     "roster not imported or exported, 2 for a wrong command line.\n";
 
-// The value of `option` at argv[i], given as "--option VALUE" (i then moves
-// to VALUE) or "--option=VALUE"; an empty string when it is missing, and
-// nothing when argv[i] is not that option.
-std::optional<QString> optionValue(int argc, char* argv[], int& i, const char* option)
+// The game's options; a value comes as "--option VALUE" or "--option=VALUE".
+const QList<QCommandLineOption> kOptions = {
+    {{"h", "help"}, {}}, {"version", {}}, {"user-folder", {}}, {"class", {}, "NAME"},
+    {"zoom", {}, "SIZE"}, {"import-roster", {}, "FILE"}, {"export-roster", {}, "FILE"}};
+
+// The first argument as typed that is no option or option's value; empty when
+// there is none. Parsed one more argument at a time, as the parser names an
+// unknown option without its dashes or value; an empty argument after each is
+// the value an option at the end may be waiting for, else a word of its own.
+QString refusedArgument(const QStringList& arguments)
 {
-    const std::size_t length = std::strlen(option);
-    if (std::strncmp(argv[i], option, length) != 0)
-        return std::nullopt;
-    if (argv[i][length] == '=')
-        return QString::fromLocal8Bit(argv[i] + length + 1);
-    if (argv[i][length] != '\0')
-        return std::nullopt;
-    return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString();
+    for (qsizetype end = 2; end <= arguments.size(); ++end) {
+        QCommandLineParser parser;
+        parser.addOptions(kOptions);
+        const bool parsed = parser.parse(arguments.first(end) + QStringList{QString()});
+        const QStringList words = parser.positionalArguments();
+        if (!parsed || (!words.isEmpty() && words != QStringList{QString()}))
+            return arguments[end - 1];
+    }
+    return {};
 }
 
 // The class to run in from the user's data folder: `requested`, or else the
@@ -120,49 +128,43 @@ int transferRoster(int argc, char* argv[], bool userFolder, const QString& reque
 
 int main(int argc, char* argv[])
 {
-    bool userFolder = false;
-    QString requestedClass, importFile, exportFile;
+    const QStringList arguments(argv, argv + argc);
+    QCommandLineParser parser;
+    parser.addOptions(kOptions);
+    // An option at the end still waiting for its value gets an empty one,
+    // refused below as any empty value is.
+    parser.parse(arguments + QStringList{QString()});
+    if (parser.isSet("help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        std::printf("erabota %s\n", ERABOTA_VERSION);
+        return 0;
+    }
+    if (const QString refused = refusedArgument(arguments); !refused.isEmpty()) {
+        std::fprintf(stderr, "erabota: unknown option %s\n%s", qUtf8Printable(refused), kUsage);
+        return 2;
+    }
     std::optional<app::DisplaySize> zoom;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("erabota %s\n", ERABOTA_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--user-folder") == 0) {
-            userFolder = true;
-            continue;
-        }
-        const char* option = argv[i];
-        std::optional<QString> value;
-        if ((value = optionValue(argc, argv, i, "--class"))) {
-            requestedClass = *value;
-            userFolder = true;
-        } else if ((value = optionValue(argc, argv, i, "--import-roster"))) {
-            importFile = *value;
-        } else if ((value = optionValue(argc, argv, i, "--export-roster"))) {
-            exportFile = *value;
-        } else if ((value = optionValue(argc, argv, i, "--zoom"))) {
-            zoom = app::parseDisplaySize(*value);
-            if (!zoom) {
-                std::fprintf(stderr, "erabota: --zoom takes 100, 125, 150, 175, 200 or fit, not \"%s\"\n%s",
-                             qUtf8Printable(*value), kUsage);
-                return 2;
-            }
-        } else {
-            std::fprintf(stderr, "erabota: unknown option %s\n%s", argv[i], kUsage);
-            return 2;
-        }
-        if (value->isEmpty()) {
-            const char* what = std::strncmp(option, "--class", 7) == 0 ? "a class name" : "a file";
-            std::fprintf(stderr, "erabota: %.*s needs %s\n%s", int(std::strcspn(option, "=")), option, what,
-                         kUsage);
+    for (const QString& value : parser.values("zoom")) {
+        zoom = app::parseDisplaySize(value);
+        if (!zoom) {
+            std::fprintf(stderr, "erabota: --zoom takes 100, 125, 150, 175, 200 or fit, not \"%s\"\n%s",
+                         qUtf8Printable(value), kUsage);
             return 2;
         }
     }
+    for (const char* option : {"class", "import-roster", "export-roster"}) {
+        if (parser.values(option).contains(QString())) {
+            const char* what = std::strcmp(option, "class") == 0 ? "a class name" : "a file";
+            std::fprintf(stderr, "erabota: --%s needs %s\n%s", option, what, kUsage);
+            return 2;
+        }
+    }
+    const QString requestedClass = parser.value("class"), importFile = parser.value("import-roster"),
+                  exportFile = parser.value("export-roster");
+    const bool userFolder = parser.isSet("user-folder") || parser.isSet("class");
     if (!importFile.isEmpty() && !exportFile.isEmpty()) {
         std::fprintf(stderr, "erabota: --import-roster and --export-roster go one at a time\n%s", kUsage);
         return 2;

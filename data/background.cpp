@@ -35,9 +35,10 @@ constexpr double kKerbPx = 5;
 constexpr double kKerbBlockPx = 20;
 constexpr double kGrassStripePx = 48;
 constexpr double kChequerPx = 6;
-constexpr double kStartLineTwips = 12420;  // just ahead of lane 3's car
-constexpr double kLetterHeightPx = 28;      // capital height of GOAL and START
+constexpr double kLetterHeightPx = 28;  // capital height of GOAL and START
 constexpr double kLetterGapPx = 8;
+// In twips: 4 design pixels ahead of the green car, which waits nearest the finish.
+constexpr double kStartLineTwips = picker::kCarLeftTwips[2] - 4 * app::kTwipsPerPixel;
 
 const std::array<QColor, 3> kLaneColours{QColor(220, 40, 40), QColor(240, 200, 0), QColor(40, 170, 60)};
 

@@ -6,11 +6,11 @@
 #include "datafiles.h"
 #include "roster/storeschema.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -57,6 +57,23 @@ bool isFileOrFree(const QString& path)
     return false;
 }
 
+// The maker's options; other words are folders, as are all after "--".
+const QList<QCommandLineOption> kOptions = {{{"h", "help"}, {}}, {"version", {}}, {"demo", {}}};
+
+// The first option as typed that the maker has not; empty when there is none.
+// Parsed one more argument at a time, as the parser names an unknown option
+// without its dashes or value.
+QString refusedArgument(const QStringList& arguments)
+{
+    for (qsizetype end = 2; end <= arguments.size(); ++end) {
+        QCommandLineParser parser;
+        parser.addOptions(kOptions);
+        if (!parser.parse(arguments.first(end)))
+            return arguments[end - 1];
+    }
+    return {};
+}
+
 bool makeStore(const QDir& folder, bool demo)
 {
     const QString name = QString::fromUtf8(roster::kStoreFileName);
@@ -84,36 +101,29 @@ bool makeStore(const QDir& folder, bool demo)
 
 int main(int argc, char* argv[])
 {
-    bool demo = false;
-    bool optionsEnded = false;
-    const char* folderArgument = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (!optionsEnded && argument[0] == '-' && argument[1] != '\0') {
-            if (std::strcmp(argument, "--") == 0) {
-                optionsEnded = true;
-            } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-                std::fputs(kUsage, stdout);
-                return 0;
-            } else if (std::strcmp(argument, "--version") == 0) {
-                std::printf("erabota-makedata %s\n", ERABOTA_VERSION);
-                return 0;
-            } else if (std::strcmp(argument, "--demo") == 0) {
-                demo = true;
-            } else {
-                std::fprintf(stderr, "erabota-makedata: unknown option %s\n%s", argument, kUsage);
-                return kUsageStatus;
-            }
-        } else if (!folderArgument) {
-            folderArgument = argument;
-        } else {
-            std::fprintf(stderr, "erabota-makedata: one FOLDER only (%s, %s)\n%s", folderArgument,
-                         argument, kUsage);
-            return kUsageStatus;
-        }
+    const QStringList arguments(argv, argv + argc);
+    QCommandLineParser parser;
+    parser.addOptions(kOptions);
+    parser.parse(arguments);
+    if (parser.isSet("help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    if (!folderArgument) {
-        std::fprintf(stderr, "erabota-makedata: no FOLDER given\n%s", kUsage);
+    if (parser.isSet("version")) {
+        std::printf("erabota-makedata %s\n", ERABOTA_VERSION);
+        return 0;
+    }
+    if (const QString refused = refusedArgument(arguments); !refused.isEmpty()) {
+        std::fprintf(stderr, "erabota-makedata: unknown option %s\n%s", qUtf8Printable(refused), kUsage);
+        return kUsageStatus;
+    }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() != 1) {
+        if (folders.isEmpty())
+            std::fprintf(stderr, "erabota-makedata: no FOLDER given\n%s", kUsage);
+        else
+            std::fprintf(stderr, "erabota-makedata: one FOLDER only (%s, %s)\n%s", qUtf8Printable(folders[0]),
+                         qUtf8Printable(folders[1]), kUsage);
         return kUsageStatus;
     }
 
@@ -126,14 +136,13 @@ int main(int argc, char* argv[])
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QGuiApplication application(argc, argv);
     qInstallMessageHandler(previous);
-    const QString folderPath = QString::fromLocal8Bit(folderArgument);
-    const QDir folder(folderPath);
+    const QDir folder(folders[0]);
     if (!folder.mkpath(QStringLiteral("hito"))) {
         std::fprintf(stderr, "erabota-makedata: cannot create the folder %s\n",
                      qUtf8Printable(folder.filePath(QStringLiteral("hito"))));
         return 1;
     }
-    bool ok = makeStore(folder, demo);
+    bool ok = makeStore(folder, parser.isSet("demo"));
     for (const DataFile& file : kDataFiles) {
         const QString name = QString::fromUtf8(file.name);
         const QString path = folder.filePath(name);

@@ -799,7 +799,7 @@ void PickerWindow::quit()
     m_roundRetryTimer->stop();
     QString error;
     if (m_recorder && !m_recorder->finish(&error))
-        app::showFailure(error + QStringLiteral("\nこの回のきろくは残せませんでした。"), QStringLiteral("データエラー"));
+        app::showFailure(error + QStringLiteral("\nこの回のきろくは残せませんでした。"), app::kDataErrorTitle);
     app::endProgram();
 }
 

@@ -27,9 +27,6 @@ namespace roster {
 
 namespace {
 
-constexpr int kWindowWidthTwips = 11400;
-constexpr int kWindowHeightTwips = 8700;
-constexpr double kWindowPt = 10.5;
 
 enum ListColumn { kNumberColumn, kNameColumn, kReadingColumn, kTimesColumn, kLastColumn, kCycleColumn };
 
@@ -42,7 +39,6 @@ const QString kLaneWords[picker::RoundRecord::kLanes] = {QStringLiteral("赤い�
 const QStringList kRoundHeadings = {QStringLiteral("日時"), kLaneWords[0], kLaneWords[1], kLaneWords[2],
                                     QStringLiteral("当たった人")};
 const QColor kWinningCar(255, 192, 192);
-const QString kDataErrorTitle = QStringLiteral("データエラー");
 // A refused file's box names at most this many of its refused rows.
 constexpr int kShownRefusals = 10;
 
@@ -147,8 +143,8 @@ ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingCh
     setObjectName(QStringLiteral("classBook"));
     setWindowTitle(QStringLiteral("めいぼ"));
     setModal(true);
-    setFont(app::gothicFont(kWindowPt, m_zoom));
-    resize(app::Scale(m_zoom).size(kWindowWidthTwips, kWindowHeightTwips));
+    setFont(app::gothicFont(kFontPt, m_zoom));
+    resize(app::Scale(m_zoom).size(kWidthTwips, kHeightTwips));
     buildControls();
     fillList();
     fillRounds();
@@ -313,7 +309,7 @@ void ClassBookWindow::saveCsv()
         return;
     QString error;
     if (!writeExportFile(path, list ? listCsv() : roundsCsv(), &error))
-        app::showError(error, kDataErrorTitle);
+        app::showError(error, app::kDataErrorTitle);
 }
 
 void ClassBookWindow::importClassList()
@@ -337,7 +333,7 @@ void ClassBookWindow::importClassList()
         return;
     QString error;
     if (!replaceRoster(m_store, rows, &error)) {
-        app::showError(error, kDataErrorTitle);
+        app::showError(error, app::kDataErrorTitle);
         return;
     }
     for (int row = 0; row < kRosterRows; ++row)
@@ -352,11 +348,11 @@ void ClassBookWindow::clearRounds()
         return;
     QString error;
     if (!backupStore(m_store.filePath(), &error)) {
-        app::showError(error + QStringLiteral("\nきろくは消していません。"), kDataErrorTitle);
+        app::showError(error + QStringLiteral("\nきろくは消していません。"), app::kDataErrorTitle);
         return;
     }
     if (!m_store.clearRounds()) {
-        app::showError(m_store.errorMessage(), kDataErrorTitle);
+        app::showError(m_store.errorMessage(), app::kDataErrorTitle);
         return;
     }
     fillList();

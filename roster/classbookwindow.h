@@ -37,6 +37,12 @@ class ClassListPreview;
 class ClassBookWindow : public QDialog {
     Q_OBJECT
 public:
+    // The book's size at 100 %, in twips, and its font's, in points; the
+    // preview of an import, shown over it, takes the same.
+    static constexpr int kWidthTwips = 11400;
+    static constexpr int kHeightTwips = 8700;
+    static constexpr double kFontPt = 10.5;
+
     // A roster row as the roster window shows it now.
     struct Row {
         QString name;

@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/twips.h"
+#include "roster/classbookwindow.h"
 #include "roster/classlist.h"
 
 #include <QFileInfo>
@@ -17,9 +18,6 @@ namespace roster {
 
 namespace {
 
-constexpr int kWindowWidthTwips = 11400;
-constexpr int kWindowHeightTwips = 8700;
-constexpr double kWindowPt = 10.5;
 const QColor kRemarkColour(192, 0, 0);
 
 QTableWidget* makeTable(const QStringList& headings, const QString& objectName, QWidget* parent)
@@ -49,8 +47,8 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     setObjectName(QStringLiteral("classListPreview"));
     setWindowTitle(QStringLiteral("名簿の読み込み"));
     setModal(true);
-    setFont(app::gothicFont(kWindowPt, zoom));
-    resize(app::Scale(zoom).size(kWindowWidthTwips, kWindowHeightTwips));
+    setFont(app::gothicFont(ClassBookWindow::kFontPt, zoom));
+    resize(app::Scale(zoom).size(ClassBookWindow::kWidthTwips, ClassBookWindow::kHeightTwips));
 
     auto* summary = new QLabel(
         QStringLiteral("「%1」の%2人を、この順に名簿の1番から入れます。\n"

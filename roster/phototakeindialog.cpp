@@ -98,7 +98,7 @@ std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const Q
     QString error;
     const QString saved = saveTakenPhoto(photo, dialog.crop(), folder, name, &error);
     if (saved.isEmpty()) {
-        app::showError(error, QStringLiteral("データエラー"));
+        app::showError(error, app::kDataErrorTitle);
         return std::nullopt;
     }
     return saved;

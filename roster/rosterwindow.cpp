@@ -80,7 +80,6 @@ const QColor kNoteBackground(255, 255, 192);
 constexpr int kHandOverPauseMs = 2500;
 
 const QString kInputErrorTitle = QStringLiteral("入力エラー");
-const QString kDataErrorTitle = QStringLiteral("データエラー");
 const QString kWindowTitle = QStringLiteral("人の登録");
 
 // In twips, at the display size of the window the widget is in.
@@ -326,7 +325,7 @@ void RosterWindow::load()
     ClassLock lock = lockClass(Module1::startDir);
     if (lock.heldElsewhere
         && app::askChoice(lock.message + QStringLiteral("\n名簿を見るだけで開きますか？（保存はしません）"),
-                          {QStringLiteral("見るだけで開く"), QStringLiteral("終わる")}, kDataErrorTitle)
+                          {QStringLiteral("見るだけで開く"), QStringLiteral("終わる")}, app::kDataErrorTitle)
                != 0)
         app::endProgram();
     m_lookingOnly = lock.heldElsewhere;
@@ -336,7 +335,7 @@ void RosterWindow::load()
     const std::optional<RosterRows> rows = m_store->load();
     if (!rows) {
         app::showFailure(m_store->errorMessage() + QStringLiteral("\nプログラムを終了します。"),
-                         QStringLiteral("データエラー"));
+                         app::kDataErrorTitle);
         app::endProgram();
     }
     if (!m_lookingOnly)
@@ -425,7 +424,7 @@ bool RosterWindow::switchClass(const QString& name)
 {
     QString error;
     if (!m_classes->prepare(name, &error)) {
-        app::showError(error, kDataErrorTitle);
+        app::showError(error, app::kDataErrorTitle);
         return false;
     }
     // The other class is locked and its store read before this one is saved
@@ -433,13 +432,13 @@ bool RosterWindow::switchClass(const QString& name)
     const QString folder = m_classes->folderOf(name);
     ClassLock lock = lockClass(folder);
     if (lock.heldElsewhere) {
-        app::showError(lock.message, kDataErrorTitle);
+        app::showError(lock.message, app::kDataErrorTitle);
         return false;
     }
     auto next = std::make_unique<RosterStore>(folder);
     const std::optional<RosterRows> rows = next->load();
     if (!rows) {
-        app::showError(next->errorMessage(), kDataErrorTitle);
+        app::showError(next->errorMessage(), app::kDataErrorTitle);
         return false;
     }
     takeInSetAsideRounds(*next);
@@ -621,7 +620,7 @@ bool RosterWindow::saveRoster(StoreSettings settings, QString* error)
     if (!saved && m_store->changedElsewhere()) {
         const int answer = app::askChoice(
             m_store->errorMessage() + QStringLiteral("\nこの画面の名簿で上書きしますか？"),
-            {QStringLiteral("上書きしない"), QStringLiteral("上書きする")}, kDataErrorTitle);
+            {QStringLiteral("上書きしない"), QStringLiteral("上書きする")}, app::kDataErrorTitle);
         // Not overwriting keeps the other program's roster, as the teacher chose.
         if (answer == 0)
             return true;
@@ -640,7 +639,7 @@ bool RosterWindow::commitRoster(StoreSettings settings)
     QString error;
     if (saveRoster(std::move(settings), &error))
         return true;
-    app::showFailure(error, kDataErrorTitle);
+    app::showFailure(error, app::kDataErrorTitle);
     return false;
 }
 
@@ -650,7 +649,7 @@ void RosterWindow::saveBeforeEnd()
     while (!saveRoster({}, &error)) {
         // A sync tool or a backup may hold the store for a moment.
         if (app::askChoice(error, {QStringLiteral("もう一度"), QStringLiteral("保存しないで終わる")},
-                           kDataErrorTitle)
+                           app::kDataErrorTitle)
             != 0) {
             app::noteFailure();
             break;
