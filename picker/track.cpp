@@ -3,7 +3,9 @@
 namespace picker {
 
 namespace {
+
 constexpr int kMaxStepTwips = 50;
+
 }  // namespace
 
 Track::Track()
@@ -34,24 +36,28 @@ Track::RaceStep Track::raceTick(RandomSource& random)
     moved.helmet -= distance;
 
     // Only the moved car can have crossed on this tick.
-    const bool crossed = moved.car < laneFinishLineTwips(lane);
-    if (crossed)
-        m_crossedLane = lane;
-    return {lane, distance, crossed};
+    return {lane, distance, moved.car < laneFinishLineTwips(lane)};
 }
 
 Track::FinishStep Track::finishTick()
 {
     FinishStep step;
-    if (m_crossedLane < 0)
-        return step;
-    LanePositions& l = m_lanes[m_crossedLane];
-    l.car -= kRunOutStepTwips;
-    l.helmet -= kRunOutStepTwips;
-    l.photo -= kRunOutStepTwips;
-    step.movedLane = m_crossedLane;
-    if (l.car < kEdgeTwips)
-        step.winner = m_crossedLane;
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        LanePositions& l = m_lanes[lane];
+        if (l.car < laneFinishLineTwips(lane)) {
+            l.car -= kRunOutStepTwips;
+            l.helmet -= kRunOutStepTwips;
+            l.photo -= kRunOutStepTwips;
+            step.movedLane = lane;
+            break;
+        }
+    }
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        if (m_lanes[lane].car < kEdgeTwips) {
+            step.winner = lane;
+            break;
+        }
+    }
     return step;
 }
 

@@ -45,7 +45,6 @@ public:
 private:
     std::array<LanePositions, 3> m_lanes;
     std::int16_t m_kei = 0;
-    int m_crossedLane = -1;  // the car over its finish line, once the race has ended
 };
 
 }  // namespace picker

@@ -217,7 +217,6 @@ std::optional<RosterRows> RosterStore::load()
     m_settings.clear();
     m_readingsRowid.reset();
     m_persons = {};
-    m_personNames = {};
     m_since.clear();
     m_nextPerson = 1;
     m_unnumberedRounds.clear();
@@ -238,6 +237,16 @@ std::optional<RosterRows> RosterStore::load()
     }
     numberRounds(rows);
     return rows;
+}
+
+QString RosterStore::shownName(int row) const
+{
+    return withoutInvisibles(m_stored.names[row]);
+}
+
+std::int64_t RosterStore::personAt(int row, const QString& name) const
+{
+    return !name.isEmpty() && shownName(row) == name ? m_persons[row] : 0;
 }
 
 RosterRows RosterStore::matchPersons(RosterRows incoming) const
@@ -267,15 +276,15 @@ RosterRows RosterStore::matchPersons(RosterRows incoming) const
         if (name.isEmpty())
             continue;
         take(row, [&](int known) {
-            return m_personNames[known] == name
-                   && (reading.isEmpty() || m_readings[known].isEmpty() || m_readings[known] == reading);
+            return shownName(known) == name
+                   && (reading.isEmpty() || m_stored.readings[known].isEmpty() || m_stored.readings[known] == reading);
         });
     }
     for (int row = 0; row < kRosterRows; ++row) {
         const QString& reading = incoming.readings[row];
         if (incoming.names[row].isEmpty() || incoming.persons[row] != 0)
             continue;
-        if (reading.isEmpty() || !take(row, [&](int known) { return m_readings[known] == reading; }))
+        if (reading.isEmpty() || !take(row, [&](int known) { return m_stored.readings[known] == reading; }))
             incoming.persons[row] = RosterRows::kNewPerson;
     }
     return incoming;
@@ -362,7 +371,6 @@ bool RosterStore::readIdentities(const RosterRows& rows)
     bool present = false;
     if (!hasTable(identitiesTable(), present))
         return false;
-    m_readings = rows.readings;
     if (present) {
         QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
         query.setForwardOnly(true);
@@ -378,7 +386,6 @@ bool RosterStore::readIdentities(const RosterRows& rows)
                 || query.value(2).toString() != rows.names[row])
                 continue;
             m_persons[row] = person;
-            m_personNames[row] = rows.names[row];
             m_since.insert(person, query.value(3).toLongLong());
         }
         if (query.lastError().isValid())
@@ -391,7 +398,6 @@ bool RosterStore::readIdentities(const RosterRows& rows)
         if (m_persons[row] != 0 || rows.names[row].isEmpty())
             continue;
         m_persons[row] = m_nextPerson++;
-        m_personNames[row] = rows.names[row];
         m_since.insert(m_persons[row], since);
     }
     return true;
@@ -419,7 +425,7 @@ void RosterStore::numberRounds(const RosterRows& loaded)
             candidate.person = past.value(key);
         }
         if (numbered)
-            m_unnumberedRounds.append(round.id);
+            m_unnumberedRounds.insert(round.id);
     }
 }
 
@@ -514,7 +520,7 @@ QSqlError RosterStore::writeIdentities(const RosterRows& rows, std::array<std::i
             person = rows.persons[row];
         else if (rows.persons[row] == RosterRows::kNewPerson)
             person = m_nextPerson++;
-        else if (m_persons[row] != 0 && m_personNames[row] == name && !used.contains(m_persons[row]))
+        else if (m_persons[row] != 0 && shownName(row) == name && !used.contains(m_persons[row]))
             person = m_persons[row];
         else
             person = m_nextPerson++;
@@ -618,10 +624,10 @@ bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings, 
             error = db.lastError();
         if (!error.isValid()) {
             m_settings.insert(settings);
+            // The roster tables as written; the people's numbers are kept apart.
             m_stored = rows;
+            m_stored.persons = {};
             m_persons = persons;
-            m_personNames = rows.names;
-            m_readings = rows.readings;
             m_since = since;
             m_unnumberedRounds.clear();
             return true;

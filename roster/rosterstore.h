@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <chrono>
@@ -78,10 +79,7 @@ public:
     const std::array<std::int64_t, kRosterRows>& persons() const { return m_persons; }
     std::int64_t personSince(std::int64_t person) const { return m_since.value(person); }
     // Row `row`'s person while it is named `name`, else 0 (someone new).
-    std::int64_t personAt(int row, const QString& name) const
-    {
-        return !name.isEmpty() && m_personNames[row] == name ? m_persons[row] : 0;
-    }
+    std::int64_t personAt(int row, const QString& name) const;
 
     // `incoming` rows with the lasting numbers of the roster's persons they
     // are: the same name with the same reading (or either has none), else
@@ -143,6 +141,7 @@ private:
     bool hasTable(const StoreTable& table, bool& present);
     QSqlError addMissingTables();  // invalid when every table and column is there
     bool readIdentities(const RosterRows& rows);
+    QString shownName(int row) const;  // m_stored's name as shown, without invisibles
     void numberRounds(const RosterRows& loaded);
     QSqlError writeIdentities(const RosterRows& rows, std::array<std::int64_t, kRosterRows>& persons,
                               QMap<std::int64_t, std::int64_t>& since);
@@ -171,15 +170,13 @@ private:
     std::optional<std::int64_t> m_picturesRowid;
     std::optional<std::int64_t> m_readingsRowid;
     QList<picker::RoundRecord> m_rounds;
-    // The persons by row, the names they were numbered under, when they came
+    // The persons by row (named as m_stored's rows are shown), when they came
     // (by person), the next free number, and the rounds whose people were
     // numbered on loading, to be written at the next commit.
     std::array<std::int64_t, kRosterRows> m_persons{};
-    std::array<QString, kRosterRows> m_personNames;
-    std::array<QString, kRosterRows> m_readings;  // as loaded or committed, for matching
     QMap<std::int64_t, std::int64_t> m_since;
     std::int64_t m_nextPerson = 1;
-    QList<std::int64_t> m_unnumberedRounds;
+    QSet<std::int64_t> m_unnumberedRounds;
     StoreSettings m_settings;
     QString m_error;
 };

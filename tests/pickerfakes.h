@@ -97,11 +97,16 @@ private:
     std::mt19937_64 m_engine;
 };
 
-// Every reel starts at the first person, so that a test can follow the
-// photos one by one (a race with it moves only the red car, 1 twip a tick).
-class FirstPersonFirst : public picker::RandomSource {
+// Every draw is `fraction`: a reel starts that far into the participants
+// (0, the first person, lets a test follow the photos one by one); a race
+// with it moves one lane only, 1 twip a tick.
+class StartAt : public picker::RandomSource {
 public:
-    double uniform() override { return 0; }
+    explicit StartAt(double fraction = 0) : m_fraction(fraction) {}
+    double uniform() override { return m_fraction; }
+
+private:
+    double m_fraction;
 };
 
 // The reel button of lane 0, 1 or 2.

@@ -255,7 +255,7 @@ void PickerWindowTest::reelRunsWithMusic()
     QFETCH(QString, photo);
 
     PickerWindow window(false, m_sound);
-    window.setRandomSource(std::make_unique<FirstPersonFirst>());
+    window.setRandomSource(std::make_unique<StartAt>());
     auto* command = window.findChild<QPushButton*>(button);
     auto* box = window.findChild<PictureBox*>(photo);
     const QColor buttonFace = command->palette().color(QPalette::Button);
@@ -333,7 +333,7 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
         Module1::Participants.pictures[i] = file;
 
     PickerWindow window(false, m_sound);
-    window.setRandomSource(std::make_unique<FirstPersonFirst>());
+    window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     window.findChild<QPushButton*>("Command1")->click();
     window.reelTick(0);
@@ -383,7 +383,7 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
     PhotoCache::holdBackgroundDecodes(true);
     auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
     PickerWindow window(false, m_sound);
-    window.setRandomSource(std::make_unique<FirstPersonFirst>());
+    window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     auto* command = window.findChild<QPushButton*>("Command1");
     PhotoCache cards;
@@ -430,7 +430,7 @@ void PickerWindowTest::brokenPhotoShowsPlaceholder()
     Module1::Participants.pictures[1] = file;
 
     PickerWindow window(false, m_sound);
-    window.setRandomSource(std::make_unique<FirstPersonFirst>());
+    window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image2");
     window.findChild<QPushButton*>("Command3")->click();
     window.reelTick(1);

@@ -1,4 +1,4 @@
-// The reels stop only on a stored position that neither other reel holds, so
+// The reels stop only on a position that no stopped reel holds, so
 // three stopped reels name three different people; each start begins at a
 // position drawn at random and a reel never started holds nobody, so every
 // person has the same chance whatever the timing of the stops; each start
@@ -11,30 +11,9 @@
 
 #include <QTest>
 
-#include <random>
-
 using picker::Reels;
 
 namespace {
-
-// Every reel starts where `start` says: a fraction of the participants.
-class StartAt : public picker::RandomSource {
-public:
-    explicit StartAt(double fraction = 0) : m_fraction(fraction) {}
-    double uniform() override { return m_fraction; }
-
-private:
-    double m_fraction;
-};
-
-class Seeded : public picker::RandomSource {
-public:
-    explicit Seeded(unsigned seed) : m_engine(seed) {}
-    double uniform() override { return std::uniform_real_distribution<double>(0, 1)(m_engine); }
-
-private:
-    std::mt19937 m_engine;
-};
 
 StartAt atFirst;
 
@@ -182,7 +161,7 @@ private slots:
         QFETCH(int, ticksToStop);
         QFETCH(bool, allSpinning);
         constexpr int kDraws = 600;
-        Seeded random(unsigned(count * 100 + ticksToStop));
+        SeededRandom random(unsigned(count * 100 + ticksToStop));
         std::vector<int> candidates(std::size_t(count), 0);
         for (int draw = 0; draw < kDraws; ++draw) {
             RecordingSound sound;

@@ -221,6 +221,7 @@ private slots:
     void emptyStoreNeverReplacesAFile();
     void anotherWritersRosterIsNotOverwrittenUnasked_data();
     void anotherWritersRosterIsNotOverwrittenUnasked();
+    void ownImportIsNoOtherWriter();
     void classOpenElsewhereIsOnlyLookedAt_data();
     void classOpenElsewhereIsOnlyLookedAt();
     void storeNamesAreCleaned();
@@ -893,6 +894,20 @@ void RosterStoreTest::anotherWritersRosterIsNotOverwrittenUnasked()
                  qPrintable(questions[0]));
         QCOMPARE(RosterStore(fixture.path()).load(), std::optional<RosterRows>(ours ? mine : theirs));
     }
+}
+
+void RosterStoreTest::ownImportIsNoOtherWriter()
+{
+    // A class list read in through this store carries its people's numbers;
+    // the next save from the same window is no change by another program.
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterStore store(fixture.path());
+    QVERIFY(store.load());
+    const RosterRows imported = taggedRoster(QStringLiteral("新"));
+    QVERIFY(store.commit(store.matchPersons(imported)));
+    QVERIFY2(store.commit(imported), qPrintable(store.errorMessage()));
+    QVERIFY(!store.changedElsewhere());
 }
 
 void RosterStoreTest::classOpenElsewhereIsOnlyLookedAt_data()
