@@ -6,6 +6,7 @@
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/module1.h"
+#include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "picker/artwork.h"
 #include "picker/layout.h"
@@ -674,17 +675,25 @@ void PickerWindow::recordRound(int winningLane)
     }
     round.winningLane = winningLane + 1;
     round.startsCycle = Module1::Participants.startsCycle;
-    if (m_recorder->record(round))
+    // One write at a time: no retry while this one runs.
+    m_roundRetryTimer->stop();
+    if (app::offWindowThread(this, [this, &round] { return m_recorder->record(round); })) {
+        m_roundNote->hide();
         return;
+    }
     m_roundNote->show();
     m_roundRetryTimer->start();
 }
 
 void PickerWindow::retryRound()
 {
-    if (!m_recorder || !m_recorder->retry())
+    if (!m_recorder)
         return;
     m_roundRetryTimer->stop();
+    if (!app::offWindowThread(this, [this] { return m_recorder->retry(); })) {
+        m_roundRetryTimer->start();
+        return;
+    }
     m_roundNote->hide();
 }
 
@@ -798,7 +807,7 @@ void PickerWindow::quit()
     m_sound.midiCommand(QStringLiteral("close"));
     m_roundRetryTimer->stop();
     QString error;
-    if (m_recorder && !m_recorder->finish(&error))
+    if (m_recorder && !app::offWindowThread(this, [this, &error] { return m_recorder->finish(&error); }))
         app::showFailure(error + QStringLiteral("\nこの回のきろくは残せませんでした。"), app::kDataErrorTitle);
     app::endProgram();
 }

@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/offthreadsave.h"
 #include "app/twips.h"
 #include "roster/classlist.h"
 #include "roster/classlistpreview.h"
@@ -332,7 +333,7 @@ void ClassBookWindow::importClassList()
     if (!m_runPreview(preview))
         return;
     QString error;
-    if (!replaceRoster(m_store, rows, &error)) {
+    if (!app::offWindowThread(this, [&] { return replaceRoster(m_store, rows, &error); })) {
         app::showError(error, app::kDataErrorTitle);
         return;
     }
@@ -347,11 +348,11 @@ void ClassBookWindow::clearRounds()
     if (!m_confirm(this, QStringLiteral("きろくをすべて消して、はじめからにします。\nよろしいですか？")))
         return;
     QString error;
-    if (!backupStore(m_store.filePath(), &error)) {
+    if (!app::offWindowThread(this, [&] { return backupStore(m_store.filePath(), &error); })) {
         app::showError(error + QStringLiteral("\nきろくは消していません。"), app::kDataErrorTitle);
         return;
     }
-    if (!m_store.clearRounds()) {
+    if (!app::offWindowThread(this, [this] { return m_store.clearRounds(); })) {
         app::showError(m_store.errorMessage(), app::kDataErrorTitle);
         return;
     }

@@ -220,6 +220,7 @@ std::optional<RosterRows> RosterStore::load()
     m_since.clear();
     m_nextPerson = 1;
     m_unnumberedRounds.clear();
+    m_loaded = false;
     if (!open())
         return std::nullopt;
 
@@ -236,6 +237,10 @@ std::optional<RosterRows> RosterStore::load()
         return std::nullopt;
     }
     numberRounds(rows);
+    // Everything is in memory now; each write opens the file again on the
+    // thread that does it.
+    close();
+    m_loaded = true;
     return rows;
 }
 
@@ -590,8 +595,14 @@ bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings, 
 {
     m_error.clear();
     m_changedElsewhere = false;
-    if (!m_open)
+    if (!m_loaded)
         return fail(QStringLiteral("が開かれていないため保存できません。"));
+    // Gone since it was read: nothing of this roster is left at the path.
+    if (!QFileInfo::exists(m_filePath))
+        return failSaving(QSqlError());
+    const OpenForWrite opened(*this);
+    if (!m_open)
+        return false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     // The write lock is taken before the roster is compared, so that no
     // other writer comes between the comparison and the write.
@@ -644,8 +655,13 @@ bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings, 
 bool RosterStore::clearRounds()
 {
     m_error.clear();
-    if (!m_open)
+    if (!m_loaded)
         return fail(QStringLiteral("が開かれていないため、きろくを消せません。"));
+    if (!QFileInfo::exists(m_filePath))
+        return failWriting(QStringLiteral("きろくを消せ"), QSqlError());
+    const OpenForWrite opened(*this);
+    if (!m_open)
+        return false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
         return failWriting(QStringLiteral("きろくを消せ"), db.lastError());
@@ -681,13 +697,14 @@ bool RosterStore::clearRounds()
 bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
 {
     m_error.clear();
-    const bool opened = !m_open;
-    if (opened && !open())
-        return false;
     QList<std::int64_t> ids;
-    const QSqlError error = insertRounds(rounds, ids);
-    if (opened)
-        close();
+    QSqlError error;
+    {
+        const OpenForWrite opened(*this);
+        if (!m_open)
+            return false;
+        error = insertRounds(rounds, ids);
+    }
     if (error.isValid())
         return failWriting(rounds.size() == 1 ? QStringLiteral("この回のきろくを書き込め")
                                               : QStringLiteral("%1回分のきろくを書き込め").arg(rounds.size()),

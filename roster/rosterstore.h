@@ -5,7 +5,9 @@
 // of each roster table is shown and written. The store never creates the
 // file; a store made before the class book gains its tables at the next
 // save or round. Nothing is written except by commit(), clearRounds(),
-// recordRounds() and takeInSetAsideRounds().
+// recordRounds() and takeInSetAsideRounds(). The file is open only while it
+// is read or written, so a write may run on another thread than the load
+// did (one call at a time).
 
 #include "picker/roundrecord.h"
 #include "roster/storeschema.h"
@@ -131,6 +133,23 @@ public:
     QString errorMessage() const { return m_error; }
 
 private:
+    // Opens the file for one write unless it is open, and closes it after.
+    class OpenForWrite {
+    public:
+        explicit OpenForWrite(RosterStore& store) : m_store(store), m_opened(!store.m_open && store.open()) {}
+        ~OpenForWrite()
+        {
+            if (m_opened)
+                m_store.close();
+        }
+        OpenForWrite(const OpenForWrite&) = delete;
+        OpenForWrite& operator=(const OpenForWrite&) = delete;
+
+    private:
+        RosterStore& m_store;
+        bool m_opened;
+    };
+
     bool fail(const QString& what);
     bool failReading(const QSqlError& error);
     bool failSaving(const QSqlError& error);
@@ -164,6 +183,7 @@ private:
     Access m_access;
     std::optional<std::chrono::milliseconds> m_lockWait;
     bool m_open = false;
+    bool m_loaded = false;  // commit() and clearRounds() need the roster read first
     RosterRows m_stored;  // the roster in the file as last read or written here
     bool m_changedElsewhere = false;
     std::optional<std::int64_t> m_namesRowid;     // first record, once one exists

@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "app/displaysize.h"
 #include "app/module1.h"
+#include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "picker/layout.h"
 #include "picker/pickerwindow.h"
@@ -157,9 +158,9 @@ QString fairTurnsNote(const FairTurns::Draw& draw, bool cycleEnded)
 
 // Rounds an earlier game could not write go into the store now; ones that
 // still cannot stay in their file for the next start.
-void takeInSetAsideRounds(RosterStore& store)
+void takeInSetAsideRounds(QWidget* window, RosterStore& store)
 {
-    if (!store.takeInSetAsideRounds())
+    if (!app::offWindowThread(window, [&store] { return store.takeInSetAsideRounds(); }))
         app::reportFileProblem(store.filePath(), store.errorMessage());
 }
 
@@ -339,7 +340,7 @@ void RosterWindow::load()
         app::endProgram();
     }
     if (!m_lookingOnly)
-        takeInSetAsideRounds(*m_store);
+        takeInSetAsideRounds(this, *m_store);
     showRows(*rows);
     showSettings();
 }
@@ -441,7 +442,7 @@ bool RosterWindow::switchClass(const QString& name)
         app::showError(next->errorMessage(), app::kDataErrorTitle);
         return false;
     }
-    takeInSetAsideRounds(*next);
+    takeInSetAsideRounds(this, *next);
     if (!commitRoster())
         return false;
     m_store->close();
@@ -611,12 +612,13 @@ bool RosterWindow::saveRoster(StoreSettings settings, QString* error)
         return true;
     settings.insert(QString::fromLatin1(kFairTurnsSetting),
                     m_fairTurns->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const RosterRows rows = currentRows();
     // A cleared roster replaces the saved one only once a copy of that is kept.
-    if (m_cleared && !backupStore(m_store->filePath(), error)) {
+    if (m_cleared && !app::offWindowThread(this, [&] { return backupStore(m_store->filePath(), error); })) {
         *error += QStringLiteral("\nクリアーした名簿は保存しませんでした。");
         return false;
     }
-    bool saved = m_store->commit(currentRows(), settings);
+    bool saved = app::offWindowThread(this, [&] { return m_store->commit(rows, settings); });
     if (!saved && m_store->changedElsewhere()) {
         const int answer = app::askChoice(
             m_store->errorMessage() + QStringLiteral("\nこの画面の名簿で上書きしますか？"),
@@ -624,7 +626,8 @@ bool RosterWindow::saveRoster(StoreSettings settings, QString* error)
         // Not overwriting keeps the other program's roster, as the teacher chose.
         if (answer == 0)
             return true;
-        saved = m_store->commit(currentRows(), settings, RosterStore::Overwrite::Always);
+        saved = app::offWindowThread(
+            this, [&] { return m_store->commit(rows, settings, RosterStore::Overwrite::Always); });
     }
     if (!saved) {
         *error = m_store->errorMessage();

@@ -42,6 +42,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
+#include <QThread>
 #include <chrono>
 #include <optional>
 #include <cstdio>
@@ -219,6 +220,7 @@ private slots:
     void crashDuringSave_data();
     void crashDuringSave();
     void emptyStoreNeverReplacesAFile();
+    void writesRunOnAnotherThreadThanTheLoad();
     void anotherWritersRosterIsNotOverwrittenUnasked_data();
     void anotherWritersRosterIsNotOverwrittenUnasked();
     void ownImportIsNoOtherWriter();
@@ -1054,6 +1056,45 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
     QCOMPARE(reported, damaged ? QStringList{fixture.storePath()} : QStringList{});
 }
 
+// The windows read the store on their own thread and write it from another
+// one, so that a slow disk does not freeze them: every write works there,
+// one after another, and the next load sees them all.
+void RosterStoreTest::writesRunOnAnotherThreadThanTheLoad()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(data::writeEmptyStore(dir.filePath(QString::fromUtf8(roster::kStoreFileName))));
+    RosterStore store(dir.path());
+    QVERIFY(store.load());
+
+    const RosterRows rows = taggedRoster(QStringLiteral("甲"));
+    picker::RoundRecord round;
+    round.playedAt = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
+    round.candidates = {{{rows.names[0], 0}, {rows.names[1], 1}, {rows.names[2], 2}}};
+    round.winningLane = 2;
+    bool committed = false, recorded = false, cleared = false, committedAgain = false, recordedAgain = false;
+    const std::unique_ptr<QThread> writer(QThread::create([&] {
+        committed = store.commit(rows);
+        recorded = store.recordRound(round);
+        cleared = store.clearRounds();
+        committedAgain = store.commit(rows, {{QString::fromLatin1(roster::kFairTurnsSetting), QStringLiteral("1")}});
+        recordedAgain = store.recordRound(round);
+    }));
+    writer->start();
+    QVERIFY(writer->wait());
+    QVERIFY2(committed && recorded && cleared && committedAgain && recordedAgain, qPrintable(store.errorMessage()));
+
+    RosterStore again(dir.path());
+    const std::optional<RosterRows> loaded = again.load();
+    QVERIFY2(loaded, qPrintable(again.errorMessage()));
+    QCOMPARE(loaded->names, rows.names);
+    QCOMPARE(again.rounds().size(), 1);
+    QCOMPARE(again.rounds().first().winner().name, rows.names[1]);
+    QCOMPARE(again.settings().value(QString::fromLatin1(roster::kFairTurnsSetting)), QStringLiteral("1"));
+    // And the store is written from the loading thread again afterwards.
+    QVERIFY2(store.commit(taggedRoster(QStringLiteral("乙"))), qPrintable(store.errorMessage()));
+}
+
 int main(int argc, char* argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], kCommitForever) == 0) {
@@ -1071,3 +1112,4 @@ int main(int argc, char* argv[])
 }
 
 #include "test_rosterstore.moc"
+
