@@ -1,6 +1,7 @@
 #include "balloonwindow.h"
 
 #include "app/fonts.h"
+#include "balloonlines.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
@@ -20,6 +21,8 @@ constexpr int kPaddingPx = 14;
 constexpr int kTailPx = 18;     // height of the tail
 constexpr int kOutlinePx = 3;
 constexpr int kRadiusPx = 16;
+// The lines are broken beforehand (balloonlines.h), not by the painter.
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop;
 }  // namespace
 
 BalloonWindow::BalloonWindow()
@@ -50,15 +53,18 @@ int BalloonWindow::scaled(double designPx) const
     return static_cast<int>(std::nearbyint(designPx * m_zoom));
 }
 
-QSize BalloonWindow::sizeFor(const QString& text, int wrapPx, QRect* textBounds) const
+QSize BalloonWindow::sizeFor(const QString& text, int wrapPx, QRect* textBounds, QString* lines) const
 {
-    *textBounds = fontMetrics().boundingRect(QRect(0, 0, wrapPx, scaled(4000)), Qt::TextWordWrap, text);
+    const QString broken = balloonLines(text, fontMetrics(), wrapPx).lines.join(u'\n');
+    *textBounds = fontMetrics().boundingRect(QRect(0, 0, wrapPx, scaled(4000)), kTextFlags, broken);
+    if (lines)
+        *lines = broken;
     const int padding = scaled(kPaddingPx);
     return {textBounds->width() + 2 * padding, textBounds->height() + 2 * padding + scaled(kTailPx)};
 }
 
 QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
-                                    const QRect& screenArea, QRect* textBounds) const
+                                    const QRect& screenArea, QRect* textBounds, QString* lines) const
 {
     const auto isClear = [this](const QRect& place) {
         return std::none_of(m_keepClear.begin(), m_keepClear.end(),
@@ -73,13 +79,24 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
                                                                : std::max(0, place.top() - character.bottom() - 1);
         return across + upOrDown;
     };
+    // How well each width breaks the text; the widths that break it best
+    // are tried first, down to those that break it where they must.
+    using Breaks = BalloonLines::Breaks;
+    QList<Breaks> breaks;
+    for (int wrapPx : kWrapWidthsPx)
+        breaks << balloonLines(text, fontMetrics(), scaled(wrapPx)).breaks;
+    const Breaks bestBreaks = *std::min_element(breaks.cbegin(), breaks.cend());
     const QRect stage = m_stage.isValid() ? m_stage.intersected(screenArea) : screenArea;
     // Inside the stage first; then anywhere on the screen. Of the places
     // clear of what must stay in view, the one nearest the character.
-    for (const QRect& area : {stage, screenArea}) {
+    for (const QRect& area : {stage, screenArea})
+    for (const Breaks worst : {Breaks::BetweenPhrases, Breaks::AfterName, Breaks::InsidePhrase}) {
         std::optional<QRect> best;
         int bestWrapPx = 0;
-        for (int wrapPx : kWrapWidthsPx) {
+        for (qsizetype i = 0; i < breaks.size(); ++i) {
+            if (breaks[i] > worst)
+                continue;
+            const int wrapPx = kWrapWidthsPx[i];
             QRect bounds;
             const QSize size = sizeFor(text, scaled(wrapPx), &bounds);
             if (size.width() > area.width() || size.height() > area.height())
@@ -107,12 +124,12 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
             }
         }
         if (best) {
-            sizeFor(text, scaled(bestWrapPx), textBounds);
+            sizeFor(text, scaled(bestWrapPx), textBounds, lines);
             return *best;
         }
     }
     // Nowhere clear: above the character where the screen has room, else below.
-    const QSize size = sizeFor(text, scaled(kWrapWidthsPx[0]), textBounds);
+    const QSize size = sizeFor(text, scaled(kWrapWidthsPx[breaks.indexOf(bestBreaks)]), textBounds, lines);
     const int top = character.top() - size.height() >= screenArea.top() ? character.top() - size.height()
                                                                          : character.bottom() + 1;
     const int left = std::clamp(character.center().x() - size.width() / 2, screenArea.left(),
@@ -129,7 +146,7 @@ void BalloonWindow::showText(const QString& text, const QRect& character)
     const QRect screenArea = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
 
     QRect textBounds;
-    const QRect place = chooseGeometry(text, character, screenArea, &textBounds);
+    const QRect place = chooseGeometry(text, character, screenArea, &textBounds, &m_lines);
     const QSize size = place.size();
     // The tail points down at a character below the balloon, up at one above.
     m_tailDown = place.bottom() < character.center().y();
@@ -186,7 +203,7 @@ void BalloonWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintBalloon(painter, size());
     painter.setPen(QColor(20, 20, 20));
-    painter.drawText(m_textRect, Qt::TextWordWrap, m_text);
+    painter.drawText(m_textRect, kTextFlags, m_lines);
 }
 
 }  // namespace announcer

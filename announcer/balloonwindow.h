@@ -41,11 +41,14 @@ protected:
 private:
     // A length of the design, in pixels at the display size.
     int scaled(double designPx) const;
-    // Window size for `text` wrapped at `wrapPx`, and the text's bounds.
-    QSize sizeFor(const QString& text, int wrapPx, QRect* textBounds) const;
-    // Where a balloon of each wrap width may stand, best first.
+    // Window size for `text` broken into lines at most `wrapPx` wide, the
+    // text's bounds and the lines, joined by line feeds.
+    QSize sizeFor(const QString& text, int wrapPx, QRect* textBounds, QString* lines = nullptr) const;
+    // Where the balloon stands: of the wrap widths that keep the phrases
+    // whole, the place nearest the character that is clear of what must stay
+    // in view.
     QRect chooseGeometry(const QString& text, const QRect& character, const QRect& screenArea,
-                         QRect* textBounds) const;
+                         QRect* textBounds, QString* lines) const;
 
     // The box and its tail with their outline, in window pixels.
     void paintBalloon(QPainter& painter, QSize windowSize) const;
@@ -54,6 +57,7 @@ private:
     QList<QRect> m_keepClear;
     double m_zoom = 1.0;
     QString m_text;
+    QString m_lines;      // m_text as broken into lines
     QRect m_textRect;     // window pixels
     bool m_tailDown = true;
     int m_tailX = 0;      // window pixels
