@@ -33,6 +33,14 @@ QString displaySizeLabel(DisplaySize size)
     return size.fitsScreen() ? QStringLiteral("画面に合わせる") : QStringLiteral("%1%").arg(size.percent);
 }
 
+QString displaySizeLabel(DisplaySize size, double shownZoom)
+{
+    const int shownPercent = int(std::lround(shownZoom * 100));
+    if (size.fitsScreen() || shownPercent >= size.percent)
+        return displaySizeLabel(size);
+    return QStringLiteral("%1%→%2%").arg(size.percent).arg(shownPercent);
+}
+
 QString displaySizeArgument(DisplaySize size)
 {
     return size.fitsScreen() ? QStringLiteral("fit") : QString::number(size.percent);
@@ -70,7 +78,10 @@ double fitZoom(QSize clientTwips, const QMargins& frame, QSize available)
 
 double windowZoom(DisplaySize size, QSize clientTwips, const QMargins& frame, QSize available)
 {
-    return size.fitsScreen() ? fitZoom(clientTwips, frame, available) : size.percent / 100.0;
+    if (size == DisplaySize{})
+        return 1.0;
+    const double fit = fitZoom(clientTwips, frame, available);
+    return size.fitsScreen() ? fit : std::min(size.percent / 100.0, fit);
 }
 
 double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwips,

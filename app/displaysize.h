@@ -29,6 +29,10 @@ QList<DisplaySize> displaySizeChoices();
 // As the roster offers it: "100%" .. "200%", "画面に合わせる".
 QString displaySizeLabel(DisplaySize size);
 
+// The same for a size shown at `shownZoom`; a size too large for the screen
+// says at which it is shown: "200%→137%".
+QString displaySizeLabel(DisplaySize size, double shownZoom);
+
 // As `--zoom` takes it and the settings keep it: "100" .. "200", "fit".
 QString displaySizeArgument(DisplaySize size);
 std::optional<DisplaySize> parseDisplaySize(const QString& argument);
@@ -41,7 +45,8 @@ void rememberDisplaySize(DisplaySize size);
 // a client area of `clientTwips` and a frame of `frame` pixels fits `available`.
 double fitZoom(QSize clientTwips, const QMargins& frame, QSize available);
 
-// The zoom of a window with a client area of `clientTwips` for `size`.
+// The zoom of a window with a client area of `clientTwips` for `size`: the
+// design's own at 100%; a larger size only as far as the window still fits.
 double windowZoom(DisplaySize size, QSize clientTwips, const QMargins& frame, QSize available);
 
 // The roster window's zoom: the game window's, or the largest at which the

@@ -275,9 +275,9 @@ void PickerWindow::centreOnScreen()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The outer size counts the window frame. A window made to fit the screen
-    // keeps clear of its panels.
-    const QRect area = Module1::displaySize.fitsScreen() ? screen->availableGeometry() : screen->geometry();
+    // The outer size counts the window frame. A window larger than the
+    // design's keeps clear of the screen's panels.
+    const QRect area = Module1::displaySize != app::DisplaySize{} ? screen->availableGeometry() : screen->geometry();
     move(app::centredIn(area, frameGeometry().size()));
 }
 
@@ -393,9 +393,9 @@ void PickerWindow::changeEvent(QEvent* event)
 void PickerWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // A window made to fit the screen fits it with the frame the window
-    // manager gave it, which some platforms tell only once it is shown.
-    if (!event->spontaneous() && !m_refittedOnShow && Module1::displaySize.fitsScreen()) {
+    // A window larger than the design's fits the screen with the frame the
+    // window manager gave it, which some platforms tell only once it is shown.
+    if (!event->spontaneous() && !m_refittedOnShow && Module1::displaySize != app::DisplaySize{}) {
         m_refittedOnShow = true;
         QTimer::singleShot(0, this, [this] {
             if (m_fullScreen)

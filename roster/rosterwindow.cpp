@@ -465,8 +465,8 @@ void RosterWindow::centreOnScreen()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // A window made to fit the screen keeps clear of its panels.
-    const QRect area = Module1::displaySize.fitsScreen() ? screen->availableGeometry() : screen->geometry();
+    // A window larger than the design's keeps clear of the screen's panels.
+    const QRect area = Module1::displaySize != app::DisplaySize{} ? screen->availableGeometry() : screen->geometry();
     move(app::centredIn(area, frameGeometry().size()));
 }
 
@@ -474,9 +474,15 @@ void RosterWindow::applyDisplaySize()
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : size();
-    const double zoom = app::rosterZoom(Module1::displaySize, QSize(kClientWidth, kClientHeight),
-                                        QSize(picker::kClientWidthTwips, picker::kClientHeightTwips),
+    const QSize gameClient(picker::kClientWidthTwips, picker::kClientHeightTwips);
+    const double zoom = app::rosterZoom(Module1::displaySize, QSize(kClientWidth, kClientHeight), gameClient,
                                         app::frameMargins(*this), available);
+    // A size too large for this screen says at which the game is shown.
+    const double gameZoom = app::windowZoom(Module1::displaySize, gameClient, app::frameMargins(*this), available);
+    const QList<app::DisplaySize> choices = app::displaySizeChoices();
+    for (int i = 0; i < choices.size(); ++i)
+        m_displaySize->setItemText(i, choices[i] == Module1::displaySize ? app::displaySizeLabel(choices[i], gameZoom)
+                                                                          : app::displaySizeLabel(choices[i]));
     m_scale = app::Scale(zoom);
     setFixedSize(m_scale.size(kClientWidth, kClientHeight));
     app::relayout(this, m_scale);
@@ -501,7 +507,7 @@ void RosterWindow::showEvent(QShowEvent* event)
     if (!event->spontaneous() && !m_centredOnFrame) {
         m_centredOnFrame = true;
         QTimer::singleShot(0, this, [this] {
-            if (Module1::displaySize.fitsScreen())
+            if (Module1::displaySize != app::DisplaySize{})
                 applyDisplaySize();
             centreOnScreen();
         });

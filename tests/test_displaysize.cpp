@@ -86,8 +86,12 @@ void DisplaySizeTest::choiceOnScreens_data()
     QTest::newRow("1920x1080 fit") << QSize(1920, 1080) << 0 << 1.37 << 1.37;
     QTest::newRow("3840x2160 fit") << QSize(3840, 2160) << 0 << 2.84 << 2.84;
     QTest::newRow("1024x768 100%") << QSize(1024, 768) << 100 << 1.0 << 1.0;
-    QTest::newRow("1366x768 150%: the roster as large as fits") << QSize(1366, 768) << 150 << 1.5 << 1.07;
-    QTest::newRow("1920x1080 200%: the roster as large as fits") << QSize(1920, 1080) << 200 << 2.0 << 1.56;
+    QTest::newRow("1366x768 150%: as large as fits") << QSize(1366, 768) << 150 << 0.94 << 0.94;
+    QTest::newRow("1366x768 200%: as large as fits") << QSize(1366, 768) << 200 << 0.94 << 0.94;
+    QTest::newRow("1920x1080 125%") << QSize(1920, 1080) << 125 << 1.25 << 1.25;
+    QTest::newRow("1920x1080 150%: as large as fits") << QSize(1920, 1080) << 150 << 1.37 << 1.37;
+    QTest::newRow("1920x1080 200%: as large as fits") << QSize(1920, 1080) << 200 << 1.37 << 1.37;
+    QTest::newRow("2560x1440 200%: as large as fits") << QSize(2560, 1440) << 200 << 1.86 << 1.86;
     QTest::newRow("3840x2160 200%") << QSize(3840, 2160) << 200 << 2.0 << 2.0;
 }
 
@@ -106,7 +110,8 @@ void DisplaySizeTest::choiceOnScreens()
     QCOMPARE(gameZoom, game);
     QCOMPARE(rosterZoom, roster);
 
-    if (!size.fitsScreen())
+    // The design's own size is kept as it is.
+    if (size == app::DisplaySize{})
         return;
     // Both windows, frame and all, inside the free area once centred on it.
     for (const auto& [client, zoom] : {std::pair{kGameClientTwips, gameZoom}, std::pair{kRosterClientTwips, rosterZoom}}) {
@@ -149,8 +154,8 @@ void DisplaySizeTest::chosenInTheRoster_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<double>("zoom");
     QTest::newRow("125%") << "125%" << 1.25;
-    QTest::newRow("150%") << "150%" << 1.5;
-    QTest::newRow("175%: as large as fits") << "175%" << 1.67;
+    QTest::newRow("150%: as large as the game fits") << "150%" << 1.46;
+    QTest::newRow("175%: as large as the game fits") << "175%" << 1.46;
     QTest::newRow("fit: as large as the game") << "画面に合わせる" << 1.46;
 }
 
@@ -227,7 +232,9 @@ void DisplaySizeTest::rememberedForTheUser()
     Module1::displaySize = app::rememberedDisplaySize();
     {
         roster::RosterWindow window;
-        QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("displaySize"))->currentText(), QStringLiteral("175%"));
+        // Too large for this screen: shown as large as the game fits, and said so.
+        QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("displaySize"))->currentText(),
+                 QStringLiteral("175%→146%"));
     }
 
     // A value the game does not offer (edited by hand) is the design's size.

@@ -28,9 +28,9 @@ using picker::PictureBox;
 
 namespace {
 
-// Two screens side by side: an ordinary one and one whose desktop shows each
-// pixel as two device pixels.
-const QList<OffscreenScreen> kScreens = {{{1920, 1080}, 1}, {{3840, 2160}, 2}};
+// Two screens side by side, large enough for twice the design: an ordinary
+// one and one whose desktop shows each pixel as two device pixels.
+const QList<OffscreenScreen> kScreens = {{{2560, 1600}, 1}, {{5120, 3200}, 2}};
 
 constexpr int kDecodeTimeoutMs = 10000;
 
