@@ -79,24 +79,30 @@ QString refusedArgument(const QStringList& arguments)
 }
 
 // The class to run in from the user's data folder: `requested`, or else the
-// class used last (made when there is none). An empty name when there is
-// none to run in; `status` is then 2 for a class the folder does not have
-// (said on standard error here), else 1 with the problem in `error`.
-QString chooseClass(app::ClassFolders& classes, const QString& requested, QString* error, int* status)
+// class used last (made when there is none). A requested class the folder
+// does not have is made when `makeMissing`, as "新しいクラス" makes one. An
+// empty name when there is none to run in; `status` is then 2 for a class
+// the folder does not have (said on standard error here), else 1 with the
+// problem in `error`.
+QString chooseClass(app::ClassFolders& classes, const QString& requested, bool makeMissing, QString* error,
+                    int* status)
 {
     *status = app::kFailureExitStatus;
     QString adopted;
     if (!classes.adoptFirstVersion(&adopted, error))
         return {};
-    if (!requested.isEmpty() && !classes.names().contains(requested)) {
-        const QStringList known = classes.names();
-        std::fprintf(stderr, "erabota: no class named \"%s\" in %s%s%s\n", qUtf8Printable(requested),
-                     qUtf8Printable(classes.classesFolder()), known.isEmpty() ? "" : "; classes: ",
-                     qUtf8Printable(known.join(QStringLiteral(", "))));
-        *status = 2;
-        return {};
-    }
-    return requested.isEmpty() ? classes.startClass(error) : requested;
+    if (requested.isEmpty())
+        return classes.startClass(error);
+    if (classes.names().contains(requested))
+        return requested;
+    if (makeMissing)
+        return classes.create(requested, error) ? requested : QString();
+    const QStringList known = classes.names();
+    std::fprintf(stderr, "erabota: クラス「%s」はありません（クラスのフォルダー: %s%s%s）\n", qUtf8Printable(requested),
+                 qUtf8Printable(QDir::toNativeSeparators(classes.classesFolder())), known.isEmpty() ? "" : "、クラス: ",
+                 qUtf8Printable(known.join(QStringLiteral("、"))));
+    *status = 2;
+    return {};
 }
 
 // --import-roster and --export-roster: no window, so no display is needed.
@@ -112,7 +118,8 @@ int transferRoster(int argc, char* argv[], bool userFolder, const QString& reque
         app::ClassFolders classes(app::userDataFolder(), app::installedDataFolder());
         QString error;
         int status = 0;
-        const QString className = chooseClass(classes, requestedClass, &error, &status);
+        // A class list may start a class of its own.
+        const QString className = chooseClass(classes, requestedClass, !importFile.isEmpty(), &error, &status);
         if (className.isEmpty()) {
             if (status != 2)
                 err << "erabota: " << error << Qt::endl;
@@ -192,7 +199,7 @@ int main(int argc, char* argv[])
         classes.emplace(app::userDataFolder(), app::installedDataFolder());
         QString error;
         int status = 0;
-        className = chooseClass(*classes, requestedClass, &error, &status);
+        className = chooseClass(*classes, requestedClass, false, &error, &status);
         if (className.isEmpty()) {
             if (status == 2)
                 return status;

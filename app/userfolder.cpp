@@ -48,7 +48,12 @@ bool prepareUserFolder(const QString& folder, const QString& installed, QString*
 {
     const QDir source(installed);
     if (!QFileInfo(source.filePath(kStoreName)).isFile()) {
-        *error = QStringLiteral("インストールされたデータが見つかりません: %1").arg(installed);
+        // Run from a build tree, the program has no installed data beside it.
+        *error = QStringLiteral("インストールされたデータが見つかりません: %1\n"
+                                "「sudo cmake --install build」でインストールしてから起動するか、"
+                                "「erabota-makedata フォルダー」で作ったフォルダーの中で、"
+                                "--user-folder なしで起動してください。")
+                     .arg(QDir::toNativeSeparators(installed));
         return false;
     }
     QDir target(folder);

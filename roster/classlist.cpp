@@ -371,18 +371,22 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder)
             refusal = QStringLiteral("名前がありません");
         else if (cleaned.tooLong)
             refusal = QStringLiteral("名前が%1文字をこえています").arg(kMaxNameCharacters);
-        else if (!normalised)
-            refusal = kBadReadingMessage;
         if (!refusal.isEmpty()) {
             list.refused.append({record.line, name, refusal});
             continue;
         }
+        // A typo in a reading must not cost the child their place: the name
+        // goes in without it, and the character guesses the reading.
+        if (!normalised)
+            list.warnings.append({record.line, name,
+                                  QStringLiteral("よみがな「%1」は入れずに、名前だけ入れます（%2）")
+                                      .arg(reading, kBadReadingMessage)});
 
         const QString path = photoPath(photo, base);
         if (!path.isEmpty() && !QFileInfo(path).isFile())
             list.warnings.append(
                 {record.line, name, QStringLiteral("写真のファイルが見つかりません（%1）").arg(photo)});
-        list.rows.append({record.line, cleaned.text, *normalised, path});
+        list.rows.append({record.line, cleaned.text, normalised.value_or(QString()), path});
     }
 
     const qsizetype people = list.rows.size() + list.refused.size();

@@ -44,7 +44,7 @@ struct ClassListNote {
 struct ClassList {
     QList<ClassListRow> rows;         // to be written, in file order
     QList<ClassListNote> refused;     // rows that will not be written
-    QList<ClassListNote> warnings;    // rows written as they are, with a remark
+    QList<ClassListNote> warnings;    // rows written with a remark: a photo not found, a reading left out
     // Set when the file is refused as a whole (not a readable table, no name
     // column, more rows than the roster has, no row that can be written):
     // then `rows` is empty, and `refused` may still say why each row failed.

@@ -115,43 +115,44 @@ QList<QStringList> exportedRoster(const RosterRows& rows, const QList<picker::Ro
 int importRosterFile(const QString& classFolder, const QString& file, QTextStream& out, QTextStream& err)
 {
     const QString shownFile = QDir::toNativeSeparators(file);
+    const auto nothingImported = [&err](const QString& storePath) {
+        err << "erabota: 読み込みませんでした。" << QDir::toNativeSeparators(storePath) << " の名簿はそのままです。"
+            << Qt::endl;
+        return 1;
+    };
     // The game's "おわり" would write its own roster over the import.
     const ClassLock lock = lockClass(classFolder);
+    RosterStore store(classFolder);
     if (lock.heldElsewhere) {
         err << "erabota: " << lock.message << Qt::endl
-            << "erabota: 読み込みませんでした。ゲームを終えてから、もう一度実行してください。" << Qt::endl
-            << "erabota: nothing imported" << Qt::endl;
-        return 1;
+            << "erabota: ゲームを終えてから、もう一度実行してください。" << Qt::endl;
+        return nothingImported(store.filePath());
     }
-    RosterStore store(classFolder);
     if (!store.load()) {
         err << "erabota: " << store.errorMessage() << Qt::endl;
         return 1;
     }
+    // The same rows as the class book's "読み込み" takes, with the same notes.
     const ClassList list = readClassList(file);
-    for (const ClassListNote& note : list.refused)
-        err << noteLine(shownFile, note) << Qt::endl;
-    if (!list.error.isEmpty() || !list.refused.isEmpty()) {
-        if (!list.error.isEmpty())
-            err << "erabota: " << shownFile << ": " << list.error << Qt::endl;
-        else
-            err << "erabota: " << shownFile << ": " << list.refused.size()
-                << (list.refused.size() == 1 ? " row" : " rows") << " refused" << Qt::endl;
-        err << "erabota: nothing imported; the roster in " << QDir::toNativeSeparators(store.filePath())
-            << " is as it was" << Qt::endl;
-        return 1;
+    if (!list.error.isEmpty()) {
+        for (const ClassListNote& note : list.refused)
+            err << noteLine(shownFile, note) << Qt::endl;
+        err << "erabota: " << shownFile << ": " << list.error << Qt::endl;
+        return nothingImported(store.filePath());
     }
+    for (const ClassListNote& note : list.refused)
+        err << noteLine(shownFile, note) << "（この行は名簿に入れません）" << Qt::endl;
     for (const ClassListNote& note : list.warnings)
-        err << noteLine(shownFile, note) << " (imported all the same)" << Qt::endl;
+        err << noteLine(shownFile, note) << Qt::endl;
 
     QString error, backup;
     if (!replaceRoster(store, importedRoster(list, classFolder), &error, &backup)) {
         err << "erabota: " << error << Qt::endl;
         return 1;
     }
-    out << "erabota: " << list.rows.size() << (list.rows.size() == 1 ? " person" : " people")
-        << " from " << shownFile << " now make the roster in " << QDir::toNativeSeparators(store.filePath())
-        << "; the roster before is kept in " << QDir::toNativeSeparators(backup) << Qt::endl;
+    out << "erabota: " << shownFile << " の" << list.rows.size() << "人を、"
+        << QDir::toNativeSeparators(store.filePath()) << " の名簿にしました。前の名簿は "
+        << QDir::toNativeSeparators(backup) << " に残してあります。" << Qt::endl;
     return 0;
 }
 

@@ -49,11 +49,12 @@ QList<QStringList> exportedRoster(const RosterRows& rows, const QList<picker::Ro
                                   const QString& classFolder, const QString& csvFolder);
 
 // `erabota --import-roster FILE` for the store in `classFolder`: the file
-// is read as the class book reads it; a refused file or any refused row is
-// listed on `err` and nothing is written, as when the game has the class
-// open (classlock.h). Returns the exit status: 0 when
-// the roster was replaced, 1 (with the reason on `err`) when the store was
-// left as it was.
+// is read as the class book reads it, and the same rows replace the roster;
+// the rows left out and the rows' remarks are listed on `err`. A refused
+// file, or a class the game has open (classlock.h), writes nothing. Returns
+// the exit status: 0 when the roster was replaced, 1 (with the reason on
+// `err`) when the store was left as it was. The messages are Japanese, as
+// the game's windows.
 int importRosterFile(const QString& classFolder, const QString& file, QTextStream& out, QTextStream& err);
 
 // `erabota --export-roster FILE`: the roster of the store in `classFolder`

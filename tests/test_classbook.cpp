@@ -305,7 +305,8 @@ void ClassBookTest::importThroughTheBook_data()
     QTest::addColumn<bool>("confirm");     // "この名簿にする", else "やめる"
     QTest::addColumn<QString>("refusal");  // of the file as a whole
 
-    // Two rows to write, one with a photo that is not there; two refused.
+    // Three rows to write, one with a photo that is not there and one whose
+    // reading is left out; one refused.
     const QByteArray list = "名前,よみがな,写真\r\n"
                             "佐藤　健,サトウ　ケン,photos/sato.jpg\r\n"
                             "田中　愛,たなか　あい,missing.jpg\r\n"
@@ -344,6 +345,7 @@ void ClassBookTest::importThroughTheBook()
     imported.names[1] = QStringLiteral("田中　愛");
     imported.readings[1] = QStringLiteral("たなか　あい");
     imported.pictures[1] = QStringLiteral("missing.jpg");
+    imported.names[2] = QStringLiteral("高橋");
     const bool replaced = confirm && refusal.isEmpty();
     {
         RosterWindow window([](bool) {});
@@ -375,9 +377,10 @@ void ClassBookTest::importThroughTheBook()
             QCOMPARE(storeWhileShown, storeBefore);
             QCOMPARE(shownRows, (QStringList{"1|佐藤　健|さとう　けん|photos/sato.jpg|",
                                              "2|田中　愛|たなか　あい|" + imported.pictures[1]
-                                                 + "|写真のファイルが見つかりません（missing.jpg）"}));
-            QCOMPARE(shownRefused, (QStringList{"4行目||名前がありません",
-                                                "5行目|高橋|" + roster::kBadReadingMessage}));
+                                                 + "|写真のファイルが見つかりません（missing.jpg）",
+                                             "3|高橋|||よみがな「takahashi」は入れずに、名前だけ入れます（"
+                                                 + roster::kBadReadingMessage + "）"}));
+            QCOMPARE(shownRefused, (QStringList{"4行目||名前がありません"}));
         }
 
         // The roster window and the book show what the store holds now.

@@ -267,9 +267,9 @@ void ClassFoldersTest::commandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("said");  // on standard error
 
-    QTest::newRow("unknown class") << QStringList{"--class", "4組"} << "no class named \"4組\"";
-    QTest::newRow("unknown, with =") << QStringList{"--class=4組"} << "no class named \"4組\"";
-    QTest::newRow("outside the classes") << QStringList{"--class", "../クラス1"} << "no class named";
+    QTest::newRow("unknown class") << QStringList{"--class", "4組"} << "クラス「4組」はありません";
+    QTest::newRow("unknown, with =") << QStringList{"--class=4組"} << "クラス「4組」はありません";
+    QTest::newRow("outside the classes") << QStringList{"--class", "../クラス1"} << "クラス「../クラス1」はありません";
     QTest::newRow("no name") << QStringList{"--class"} << "--class needs a class name";
 }
 

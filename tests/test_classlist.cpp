@@ -143,14 +143,15 @@ void ClassListTest::readsRows_data()
         fortyOne << QStringLiteral("%1|%2||").arg(i).arg(person(i));
     QTest::newRow("41 rows, the whole roster") << "UTF-8" << numberedRows(41) << fortyOne << QStringList{}
                                                << QStringList{};
-    QTest::newRow("refused rows and a missing photo")
+    QTest::newRow("refused rows, a bad reading and a missing photo")
         << "UTF-8"
         << "名前,よみ,写真\r\n山田,yamada,\r\nあいうえおかきくけこさし,,\r\nあいうえおかきくけこさしす,,\r\n"
            ",すずき,\r\n,,\r\n鈴木,すずき,nothere.jpg\r\n田中,,C:\\写真\\tanaka.jpg\r\n"
-        << QStringList{"3|あいうえおかきくけこさし||", "7|鈴木|すずき|{dir}/nothere.jpg",
+        << QStringList{"2|山田||", "3|あいうえおかきくけこさし||", "7|鈴木|すずき|{dir}/nothere.jpg",
                        "8|田中||C:\\写真\\tanaka.jpg"}
-        << QStringList{"2|" + badReading, "4|名前が12文字をこえています", "5|名前がありません"}
-        << QStringList{"7|写真のファイルが見つかりません（nothere.jpg）",
+        << QStringList{"4|名前が12文字をこえています", "5|名前がありません"}
+        << QStringList{"2|よみがな「yamada」は入れずに、名前だけ入れます（" + badReading + "）",
+                       "7|写真のファイルが見つかりません（nothere.jpg）",
                        "8|写真のファイルが見つかりません（C:\\写真\\tanaka.jpg）"};
 }
 
@@ -206,9 +207,9 @@ void ClassListTest::refusesWholeFile_data()
     QTest::newRow("41 rows and a refused one") << (numberedRows(41) + QStringLiteral(",よみ,\r\n")).toUtf8()
                                                << "名簿に入るのは41人までです（このファイルは42人）。"
                                                << QStringList{};
-    QTest::newRow("no row can be written") << QByteArray("名前,よみ\r\n山田,yamada\r\n")
+    QTest::newRow("no row can be written") << QByteArray("名前,よみ\r\n,yamada\r\n")
                                            << "名簿に入れられる行がありません。"
-                                           << QStringList{"2|" + roster::kBadReadingMessage};
+                                           << QStringList{"2|名前がありません"};
     QTest::newRow("heads without a name") << QByteArray("よみ,写真\r\nやまだ,a.jpg\r\n")
                                           << "見出しの行に「名前」（または「姓」と「名」）の列がありません。"
                                           << QStringList{};

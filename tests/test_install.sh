@@ -75,7 +75,7 @@ open_class "$folder" --user-folder
 open_class "$folder" --class クラス1
 status=0
 "$prefix/bin/erabota" --class 4組 2>"$work/err" || status=$?
-[[ $status -eq 2 ]] && grep -q 'no class named "4組"' "$work/err"
+[[ $status -eq 2 ]] && grep -q 'クラス「4組」はありません' "$work/err"
 
 # The first version kept its roster in the user folder itself: it moves into
 # the first class, byte for byte.

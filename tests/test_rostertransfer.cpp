@@ -2,10 +2,11 @@
 // gives the same roster, wherever the file was saved. An import replaces the
 // whole roster in one transaction, after a backup that holds the roster it
 // replaces; when the backup or the write fails, the store is as it was. On
-// the command line, with no display at all: a good class list replaces the
-// roster (status 0); a file or a row refused is named on standard error, and
-// the store stays byte for byte with no backup made (status 1), as when the
-// game has the class open; the export is
+// the command line, with no display at all: a class list replaces the
+// roster with the rows the class book would take (status 0), naming the rows
+// left out and the rows' remarks in Japanese; a refused file leaves the
+// store byte for byte with no backup made (status 1), as when the game has
+// the class open; the export is
 // a CSV file as Excel opens it, with the times each person has won, from the
 // current folder or from a class chosen by --class. An export never replaces
 // a store, a backup of one or anything that is not a regular file (status 1,
@@ -16,7 +17,7 @@
 
 #include "data/datafiles.h"
 #include "roster/classlock.h"
-#include "roster/reading.h"
+#include "roster/classlist.h"
 #include "roster/rosterstore.h"
 #include "roster/rostertransfer.h"
 #include "roster/storebackup.h"
@@ -250,7 +251,8 @@ void RosterTransferTest::commandLineImport()
     QVERIFY(commitRoster(fixture.path(), before));
     QVERIFY(writeFile(fixture.path() + QStringLiteral("/名簿.csv"),
                       "\xEF\xBB\xBF"
-                      "フリガナ,氏名,写真\r\nヤマダ　タロウ,山田　太郎,/photos/yamada.jpg\r\n,鈴木　花子,\r\n"));
+                      "フリガナ,氏名,写真\r\nヤマダ　タロウ,山田　太郎,/photos/yamada.jpg\r\n,鈴木　花子,\r\n"
+                      "sato,佐藤　健,\r\nたかはし,,/photos/nobody.jpg\r\n"));
 
     const Run run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
                                fixture.path());
@@ -261,11 +263,20 @@ void RosterTransferTest::commandLineImport()
     imported.readings[0] = QStringLiteral("やまだ　たろう");
     imported.pictures[0] = QStringLiteral("/photos/yamada.jpg");
     imported.names[1] = QStringLiteral("鈴木　花子");
+    // A reading that is no reading costs the child only the reading.
+    imported.names[2] = QStringLiteral("佐藤　健");
     QCOMPARE(storedRoster(fixture.path()), Stored(imported));
     const QStringList backups = roster::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), 1);
     QCOMPARE(restoredRoster(backups.first()), Stored(before));
     QVERIFY2(run.out.contains(QFileInfo(backups.first()).fileName()), qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("名簿.csv:4: 佐藤　健: よみがな「sato」は入れずに、名前だけ入れます")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("名簿.csv:5: : 名前がありません（この行は名簿に入れません）")),
+             qPrintable(run.err));
+    // The rows the class book's "読み込み" would write from the same file.
+    const roster::ClassList list = roster::readClassList(fixture.path() + QStringLiteral("/名簿.csv"));
+    QCOMPARE(Stored(roster::importedRoster(list, fixture.path())), Stored(imported));
 }
 
 void RosterTransferTest::commandLineRefusal_data()
@@ -281,10 +292,6 @@ void RosterTransferTest::commandLineRefusal_data()
     static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0";
     QTest::newRow("a picture, not a table") << QByteArray(png, sizeof png - 1)
                                             << "名簿.csv: 表のテキストファイルではありません。" << false;
-    QTest::newRow("a reading in Latin letters")
-        << QByteArray("名前,よみ\r\n山田,やまだ\r\n鈴木,suzuki\r\n佐藤,さとう\r\n")
-        << QStringLiteral("名簿.csv:3: 鈴木: %1\nerabota: 名簿.csv: 1 row refused").arg(roster::kBadReadingMessage)
-        << false;
     QTest::newRow("no such file") << QByteArray() << "が見つかりません。" << false;
     QTest::newRow("the class open in the game") << QByteArray("名前\r\n山田\r\n鈴木\r\n佐藤\r\n")
                                                 << "ほかのえらぼた" << true;
@@ -311,7 +318,7 @@ void RosterTransferTest::commandLineRefusal()
                                fixture.path());
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("nothing imported")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("読み込みませんでした")), qPrintable(run.err));
     QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
     QCOMPARE(folderEntries(fixture.path()), entriesBefore);
 }
