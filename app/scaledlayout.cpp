@@ -52,6 +52,17 @@ void relayout(QWidget* window, const Scale& scale)
     }
 }
 
+void zoomLikeParent(QWidget* window)
+{
+    if (!window->isWindow() || !window->parentWidget() || window->property(kZoomProperty).isValid())
+        return;
+    const double zoom = displayZoom(window->parentWidget());
+    if (zoom == 1.0)
+        return;
+    window->setProperty(kZoomProperty, zoom);
+    scaleFont(window, zoom);
+}
+
 double displayZoom(const QWidget* widget)
 {
     const QVariant zoom = widget ? widget->window()->property(kZoomProperty) : QVariant();

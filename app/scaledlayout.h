@@ -24,6 +24,12 @@ void placeInTwips(QWidget* widget, const QRectF& twips, const Scale& scale);
 // among the controls (dialogs) are left alone.
 void relayout(QWidget* window, const Scale& scale);
 
+// A dialog or message box opened from a window shown at a display size is
+// shown at it too: its font and the style's sizes grow by the parent
+// window's zoom. Dialogs laid out by relayout() keep their own. Called by
+// the style as each window is first polished.
+void zoomLikeParent(QWidget* window);
+
 // The zoom relayout() last placed the window of `widget` at; 1 before, or
 // for no widget.
 double displayZoom(const QWidget* widget);

@@ -28,4 +28,10 @@ int ZoomStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const
     }
 }
 
+void ZoomStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    zoomLikeParent(widget);
+}
+
 }  // namespace app

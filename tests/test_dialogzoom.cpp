@@ -1,0 +1,91 @@
+// Dialogs and message boxes opened from a window at a display size open at
+// that size: their text and the style's sizes (check boxes, frames) grow by
+// the window's zoom, so that a box on a projector reads like the windows
+// around it. A dialog sized by its own layout at another zoom keeps it.
+
+#include "app/scaledlayout.h"
+#include "app/zoomstyle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class DialogZoomTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogsTakeTheWindowsSize_data();
+    void dialogsTakeTheWindowsSize();
+    void aDialogLaidOutItselfKeepsItsSize();
+};
+
+using MakeDialog = std::function<QWidget*(QWidget* parent)>;
+Q_DECLARE_METATYPE(MakeDialog)
+
+void DialogZoomTest::dialogsTakeTheWindowsSize_data()
+{
+    QTest::addColumn<MakeDialog>("make");
+    QTest::addColumn<double>("zoom");
+
+    const MakeDialog box = [](QWidget* parent) {
+        return new QMessageBox(QMessageBox::Critical, QStringLiteral("データエラー"), QStringLiteral("保存できません"),
+                               QMessageBox::Ok, parent);
+    };
+    const MakeDialog files = [](QWidget* parent) {
+        auto* dialog = new QFileDialog(parent, QStringLiteral("読み込み"));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        return dialog;
+    };
+    for (const double zoom : {1.0, 1.5, 2.0}) {
+        QTest::addRow("message box at %g", zoom) << box << zoom;
+        QTest::addRow("file dialog at %g", zoom) << files << zoom;
+    }
+}
+
+void DialogZoomTest::dialogsTakeTheWindowsSize()
+{
+    QFETCH(MakeDialog, make);
+    QFETCH(double, zoom);
+
+    QWidget window;
+    app::relayout(&window, app::Scale(zoom));
+    const std::unique_ptr<QWidget> dialog(make(&window));
+    auto* check = new QCheckBox(QStringLiteral("はい"), dialog.get());
+    dialog->ensurePolished();
+    check->ensurePolished();
+
+    const QFont designFont = QApplication::font();
+    QCOMPARE(dialog->font().pointSizeF(), designFont.pointSizeF() * zoom);
+    QCOMPARE(check->font().pointSizeF(), designFont.pointSizeF() * zoom);
+    const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    QVERIFY(style);
+    const int designIndicator = style->baseStyle()->pixelMetric(QStyle::PM_IndicatorWidth);
+    QCOMPARE(check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check), qRound(designIndicator * zoom));
+}
+
+void DialogZoomTest::aDialogLaidOutItselfKeepsItsSize()
+{
+    QWidget window;
+    app::relayout(&window, app::Scale(2.0));
+    QDialog dialog(&window);
+    app::relayout(&dialog, app::Scale(1.5));
+    dialog.ensurePolished();
+    QCOMPARE(app::displayZoom(&dialog), 1.5);
+    QCOMPARE(dialog.font().pointSizeF(), QApplication::font().pointSizeF() * 1.5);
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setStyle(new app::ZoomStyle);
+    DialogZoomTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_dialogzoom.moc"
