@@ -5,7 +5,6 @@
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
-#include "app/module1.h"
 #include "app/scaledlayout.h"
 #include "picker/artwork.h"
 #include "picker/layout.h"
@@ -47,6 +46,12 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 constexpr int kRoundRetryMs = 5000;
 constexpr double kRoundNoteFontPoints = 15;
 
+// Data paths in the class folder.
+const QString kReelMusic = QStringLiteral("hito\\oto1.mid");
+const QString kRaceMusic = QStringLiteral("hito\\oto2.mid");
+const QString kGoalSound = QStringLiteral("hito\\goal.WAV");
+const QString kRaceBackground = QStringLiteral("hito\\haikei.jpg");
+
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 const QString kColourWords[kLaneCount] = {QStringLiteral("赤い車は、"), QStringLiteral("黄色い車は、"),
                                       QStringLiteral("緑の車は、")};
@@ -82,13 +87,14 @@ void setButtonColour(QPushButton* button, const QColor& colour)
 
 }  // namespace
 
-PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound,
+PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, RoundSetup round,
                            announcer::CharacterFactory characterFactory, QWidget* parent)
     : QWidget(parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
-      m_reels(sound, Module1::Participants.count),
+      m_round(std::move(round)),
+      m_reels(m_round.Participants.count),
       m_random(std::make_unique<ClockMixedRandom>()),
-      m_photoCache(this)
+      m_photoCache(m_round.classFolder, this)
 {
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～"));
@@ -260,13 +266,16 @@ void PickerWindow::load()
     // Reel positions and the race step start at 0 with Reels and Track.
 
     timer(kFinishTimer).start();
-    m_sound.preload();
-
-    QStringList pictures;
-    for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
-        pictures << Module1::Participants.pictures[i];
-    m_photoCache.preload(pictures, reelPhotoPixels());
+    m_sound.preload({kReelMusic, kRaceMusic});
+    preloadReelPhotos();
     m_loaded = true;
+}
+
+void PickerWindow::preloadReelPhotos()
+{
+    const auto& pictures = m_round.Participants.pictures;
+    m_photoCache.preload(QStringList(pictures.begin(), pictures.begin() + m_round.Participants.count),
+                         reelPhotoPixels());
 }
 
 void PickerWindow::centreOnScreen()
@@ -276,7 +285,7 @@ void PickerWindow::centreOnScreen()
         return;
     // The outer size counts the window frame. A window made to fit the screen
     // keeps clear of its panels.
-    const QRect area = Module1::displaySize.fitsScreen() ? screen->availableGeometry() : screen->geometry();
+    const QRect area = m_round.displaySize.fitsScreen() ? screen->availableGeometry() : screen->geometry();
     move(app::centredIn(area, frameGeometry().size()));
 }
 
@@ -284,7 +293,7 @@ double PickerWindow::chosenZoom() const
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : size();
-    return app::windowZoom(Module1::displaySize, QSize(kClientWidthTwips, kClientHeightTwips),
+    return app::windowZoom(m_round.displaySize, QSize(kClientWidthTwips, kClientHeightTwips),
                            app::frameMargins(*this), available);
 }
 
@@ -331,10 +340,7 @@ void PickerWindow::applyScale(const app::Scale& scale, bool again)
     if (!m_loaded)
         return;  // load() asks for the photos
 
-    QStringList pictures;
-    for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
-        pictures << Module1::Participants.pictures[i];
-    m_photoCache.preload(pictures, reelPhotoPixels());
+    preloadReelPhotos();
     for (int lane = 0; lane < kLaneCount; ++lane)
         showPhoto(lane);
     if (m_backgroundShown)
@@ -394,7 +400,7 @@ void PickerWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // A window made to fit the screen fits it with the frame the window
     // manager gave it, which some platforms tell only once it is shown.
-    if (!event->spontaneous() && !m_refittedOnShow && Module1::displaySize.fitsScreen()) {
+    if (!event->spontaneous() && !m_refittedOnShow && m_round.displaySize.fitsScreen()) {
         m_refittedOnShow = true;
         QTimer::singleShot(0, this, [this] {
             if (m_fullScreen)
@@ -427,7 +433,7 @@ void PickerWindow::paintEvent(QPaintEvent*)
 
 void PickerWindow::loadBackground()
 {
-    const QString path = app::resolveDataPath(QStringLiteral("hito\\haikei.jpg"));
+    const QString path = app::resolveDataPath(kRaceBackground, m_round.classFolder);
     QImageReader reader(path);
     const QImage picture = reader.read();
     if (picture.isNull()) {
@@ -445,8 +451,13 @@ void PickerWindow::loadBackground()
 void PickerWindow::reelClick(int lane)
 {
     const Reels::Click click = m_reels.click(lane, *m_random);
-    if (click.startMusicPoll)
+    if (click.startMusicPoll) {
+        // When the music is already open the "open" fails quietly and "play"
+        // carries on with the open piece.
+        m_sound.midiCommand(QStringLiteral("open"), kReelMusic);
+        m_sound.midiCommand(QStringLiteral("play"));
         timer(kPollTimer).start();
+    }
     if (click.startReelTimer)
         reelTimer(lane).start();
     showReelButton(lane);
@@ -457,11 +468,12 @@ void PickerWindow::reelTick(int lane)
 {
     const Reels::Tick tick = m_reels.tick(lane);
     if (tick.stopped) {
+        m_sound.midiCommand(QStringLiteral("stop"));
         reelTimer(lane).stop();
         m_raceButton->setEnabled(m_reels.allStopped());
     }
     showReelButton(lane);
-    if (tick.shown >= 0 && tick.shown < Module1::kMaxParticipants) {
+    if (tick.shown >= 0 && tick.shown < kMaxParticipants) {
         m_shownParticipant[lane] = tick.shown;
         showPhoto(lane);
     }
@@ -487,14 +499,14 @@ void PickerWindow::showPhoto(int lane)
     const int participant = m_shownParticipant[lane];
     if (participant < 0)
         return;
-    const QString& name = Module1::Participants.names[participant];
+    const QString& name = m_round.Participants.names[participant];
     const QSize size = photoPixels(lane);
     // Right after the window opens a reel outruns the background decode. A
     // loading card with the name keeps the reel visibly turning and always
     // names the person it stands on; holding the previous photo instead would
     // freeze the reel, and a reel stopping then would show the wrong person.
     const std::optional<QImage> photo =
-        m_photoCache.photoIfReady(Module1::Participants.pictures[participant], name, size);
+        m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size);
     m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
 }
 
@@ -502,7 +514,7 @@ void PickerWindow::photoReady(const QString& path, QSize size)
 {
     for (int lane = 0; lane < kLaneCount; ++lane) {
         const int participant = m_shownParticipant[lane];
-        if (participant >= 0 && Module1::Participants.pictures[participant] == path &&
+        if (participant >= 0 && m_round.Participants.pictures[participant] == path &&
             photoPixels(lane) == size)
             showPhoto(lane);
     }
@@ -560,7 +572,7 @@ void PickerWindow::prepareRace()
         // in the background during the race, so the finish need not wait.
         QStringList drivers;
         for (int lane = 0; lane < kLaneCount; ++lane)
-            drivers << Module1::Participants.pictures.at(m_reels.kazu(lane));
+            drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
         m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
     });
     tryStep([this] {
@@ -571,7 +583,7 @@ void PickerWindow::prepareRace()
     if (m_voiced) {
         QList<Announcement> introduction;
         for (int lane = 0; lane < kLaneCount; ++lane) {
-            const QString& name = Module1::Participants.names.at(m_reels.kazu(lane));
+            const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
             const QString ending = QStringLiteral("さんです。");
             introduction.append({kColourWords[lane] + name + ending,
                                  announcer::SpokenText(kColourWords[lane]) + spokenName(lane)
@@ -585,10 +597,7 @@ void PickerWindow::startRace()
 {
     tryStep([this] { m_sound.midiCommand(QStringLiteral("stop")); });
     tryStep([this] { m_sound.midiCommand(QStringLiteral("close")); });
-    tryStep([this] {
-        Module1::midiFile = QStringLiteral("hito\\oto2.mid");
-        m_sound.midiCommand(QStringLiteral("open"));
-    });
+    tryStep([this] { m_sound.midiCommand(QStringLiteral("open"), kRaceMusic); });
     tryStep([this] { m_sound.midiCommand(QStringLiteral("play")); });
     tryStep([this] { m_raceButton->hide(); });
     tryStep([this] { timer(kRaceTimer).start(); });
@@ -645,10 +654,10 @@ void PickerWindow::finish(int lane)
         // The sound holds the window until it ends: show the frame and the
         // photo first.
         repaint();
-        m_sound.playWave(QStringLiteral("hito\\goal.WAV"), 1);
+        m_sound.playWave(kGoalSound, 1);
     });
     // The reels stood still since "じゅんび", so this is the person in the frame.
-    const QString& name = Module1::Participants.names.at(m_reels.kazu(lane));
+    const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
     tryStep([this] { m_winnerLabel->show(); });
     tryStep([this, &name] { m_winnerLabel->setText(name + QStringLiteral(" さん")); });
     if (m_voiced) {
@@ -668,12 +677,12 @@ void PickerWindow::recordRound(int winningLane)
     round.playedAt = QDateTime::currentDateTime();
     for (int lane = 0; lane < kLaneCount; ++lane) {
         const std::size_t participant = std::size_t(m_reels.kazu(lane));
-        round.candidates[lane] = {Module1::Participants.names.at(participant),
-                                  Module1::Participants.rows.at(participant),
-                                  Module1::Participants.persons.at(participant)};
+        round.candidates[lane] = {m_round.Participants.names.at(participant),
+                                  m_round.Participants.rows.at(participant),
+                                  m_round.Participants.persons.at(participant)};
     }
     round.winningLane = winningLane + 1;
-    round.startsCycle = Module1::Participants.startsCycle;
+    round.startsCycle = m_round.Participants.startsCycle;
     if (m_recorder->record(round))
         return;
     m_roundNote->show();
@@ -691,10 +700,10 @@ void PickerWindow::retryRound()
 announcer::SpokenText PickerWindow::spokenName(int lane) const
 {
     const std::size_t participant = std::size_t(m_reels.kazu(lane));
-    const QString& reading = Module1::Participants.readings.at(participant);
+    const QString& reading = m_round.Participants.readings.at(participant);
     if (!reading.isEmpty())
         return announcer::SpokenText().say(reading);
-    return announcer::SpokenText(Module1::Participants.names.at(participant));
+    return announcer::SpokenText(m_round.Participants.names.at(participant));
 }
 
 void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcements,
@@ -810,9 +819,9 @@ void PickerWindow::closeEvent(QCloseEvent* event)
     quit();
 }
 
-PickerWindow* showPicker(bool voiced, std::unique_ptr<RoundRecorder> recorder)
+PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder)
 {
-    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer());
+    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), std::move(round));
     window->setRoundRecorder(std::move(recorder));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -3,7 +3,6 @@
 // character, so that tests see the calls in the order they were made.
 
 #include "announcer/announcer.h"
-#include "app/module1.h"
 #include "picker/pickerwindow.h"
 #include "picker/track.h"
 #include "sound/soundplayer.h"
@@ -24,10 +23,9 @@ public:
     bool musicStopped = false;        // what the next poll answers
     std::function<void()> duringWave; // runs while the wave "plays"
 
-    void midiCommand(const QString& command) override
+    void midiCommand(const QString& command, const QString& file = {}) override
     {
-        calls << (command == QLatin1String("open") ? command + QLatin1Char(' ') + Module1::midiFile
-                                                   : command);
+        calls << (command == QLatin1String("open") ? command + QLatin1Char(' ') + file : command);
     }
     bool pollMusicStatus() override
     {
@@ -40,7 +38,7 @@ public:
         if (duringWave)
             duringWave();
     }
-    void preload() override {}
+    void preload(const QStringList&) override {}
 };
 
 // Requests as "move x,y", "show", "speak <text shown>", "hide"; what each
