@@ -24,7 +24,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <exception>
 
 namespace picker {
 
@@ -65,17 +64,6 @@ constexpr int kFinishTimer = 6;
 QRectF twipsRect(const double (&twips)[4])
 {
     return QRectF(twips[0], twips[1], twips[2], twips[3]);
-}
-
-// One step of a best-effort sequence: a step that fails is skipped and the
-// sequence goes on.
-template <typename Step>
-void tryStep(Step&& step)
-{
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
 }
 
 void setButtonColour(QPushButton* button, const QColor& colour)
@@ -542,44 +530,30 @@ void PickerWindow::commandFiveClick()
 
 void PickerWindow::prepareRace()
 {
-    tryStep([this] { loadBackground(); });
-    tryStep([this] {
-        for (ShapeBox* backdrop : m_backdrops)
-            backdrop->hide();
-    });
-    tryStep([this] {
-        for (QPushButton* button : m_reelButtons)
-            button->hide();
-    });
-    tryStep([this] {
-        for (PictureBox* car : m_cars)
-            car->show();
-    });
-    tryStep([this] {
-        m_track.placeAtStart();
-        for (int lane = 0; lane < kLaneCount; ++lane) {
-            m_photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips, kStartPhotoSizeTwips);
-            m_helmetTwips[lane].moveTop(kStartTopTwips[lane]);
-            placeLane(lane);
-        }
-    });
-    tryStep([this] {
-        for (PictureBox* helmet : m_helmets)
-            helmet->show();
-    });
-    tryStep([this] {
-        // One of the three will fill the winner frame: decoded at its size
-        // in the background during the race, so the finish need not wait.
-        QStringList drivers;
-        for (int lane = 0; lane < kLaneCount; ++lane)
-            drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
-        m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
-    });
-    tryStep([this] {
-        m_botan4 = 1;
-        m_raceButton->setText(QStringLiteral("スタート"));
-        setButtonColour(m_raceButton, kLightRed);
-    });
+    loadBackground();
+    for (ShapeBox* backdrop : m_backdrops)
+        backdrop->hide();
+    for (QPushButton* button : m_reelButtons)
+        button->hide();
+    for (PictureBox* car : m_cars)
+        car->show();
+    m_track.placeAtStart();
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        m_photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips, kStartPhotoSizeTwips);
+        m_helmetTwips[lane].moveTop(kStartTopTwips[lane]);
+        placeLane(lane);
+    }
+    for (PictureBox* helmet : m_helmets)
+        helmet->show();
+    // One of the three will fill the winner frame: decoded at its size in the
+    // background during the race, so the finish need not wait.
+    QStringList drivers;
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
+    m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
+    m_botan4 = 1;
+    m_raceButton->setText(QStringLiteral("スタート"));
+    setButtonColour(m_raceButton, kLightRed);
     if (m_voiced) {
         QList<Announcement> introduction;
         for (int lane = 0; lane < kLaneCount; ++lane) {
@@ -595,12 +569,12 @@ void PickerWindow::prepareRace()
 
 void PickerWindow::startRace()
 {
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("stop")); });
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("close")); });
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("open"), kRaceMusic); });
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("play")); });
-    tryStep([this] { m_raceButton->hide(); });
-    tryStep([this] { timer(kRaceTimer).start(); });
+    m_sound.midiCommand(QStringLiteral("stop"));
+    m_sound.midiCommand(QStringLiteral("close"));
+    m_sound.midiCommand(QStringLiteral("open"), kRaceMusic);
+    m_sound.midiCommand(QStringLiteral("play"));
+    m_raceButton->hide();
+    timer(kRaceTimer).start();
 }
 
 void PickerWindow::raceTick()
@@ -640,33 +614,28 @@ void PickerWindow::finishTick()
 void PickerWindow::finish(int lane)
 {
     m_winner = lane;
-    tryStep([this] { timer(kFinishTimer).stop(); });
-    tryStep([this] { m_winnerFrame->show(); });
-    tryStep([this, lane] {
-        m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
-        m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
-        // Sharp once decoded at the frame's size (asked for at "じゅんび");
-        // until then the reel's photo, stretched, never a wait.
-        showPhoto(lane);
-    });
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("stop")); });
-    tryStep([this] {
-        // The sound holds the window until it ends: show the frame and the
-        // photo first.
-        repaint();
-        m_sound.playWave(kGoalSound, 1);
-    });
+    timer(kFinishTimer).stop();
+    m_winnerFrame->show();
+    m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
+    m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
+    // Sharp once decoded at the frame's size (asked for at "じゅんび"); until
+    // then the reel's photo, stretched, never a wait.
+    showPhoto(lane);
+    m_sound.midiCommand(QStringLiteral("stop"));
+    // The sound holds the window until it ends: show the frame and the photo first.
+    repaint();
+    m_sound.playWave(kGoalSound, 1);
     // The reels stood still since "じゅんび", so this is the person in the frame.
     const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
-    tryStep([this] { m_winnerLabel->show(); });
-    tryStep([this, &name] { m_winnerLabel->setText(name + QStringLiteral(" さん")); });
+    m_winnerLabel->show();
+    m_winnerLabel->setText(name + QStringLiteral(" さん"));
     if (m_voiced) {
         const QString ending = QStringLiteral("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
                  {m_winnerLabel, m_winnerFrame, m_quitButton});
     }
     // Written once the winner is on the screen, in a transaction of its own.
-    tryStep([this, lane] { recordRound(lane); });
+    recordRound(lane);
 }
 
 void PickerWindow::recordRound(int winningLane)
@@ -711,24 +680,20 @@ void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcem
 {
     if (!m_announcer)
         return;
-    tryStep([this, &keepClear] {
-        QList<QRect> covered;
-        for (const QWidget* widget : keepClear)
-            covered << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-        m_announcer->setZoom(m_scale.zoom());
-        m_announcer->setStage(frameGeometry(), covered);
-    });
-    tryStep([this, dxTwips] {
-        // Full screen has no frame: the character keeps its place in the design area.
-        const QPoint at = m_fullScreen
-            ? announcer::announcementPosition(mapToGlobal(m_scale.origin()), dxTwips, m_scale.zoom())
-            : announcer::announcementPosition(*this, dxTwips, m_scale.zoom());
-        m_announcer->moveTo(at.x(), at.y());
-    });
-    tryStep([this] { m_announcer->show(); });
+    QList<QRect> covered;
+    for (const QWidget* widget : keepClear)
+        covered << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    m_announcer->setZoom(m_scale.zoom());
+    m_announcer->setStage(frameGeometry(), covered);
+    // Full screen has no frame: the character keeps its place in the design area.
+    const QPoint at = m_fullScreen
+        ? announcer::announcementPosition(mapToGlobal(m_scale.origin()), dxTwips, m_scale.zoom())
+        : announcer::announcementPosition(*this, dxTwips, m_scale.zoom());
+    m_announcer->moveTo(at.x(), at.y());
+    m_announcer->show();
     for (const Announcement& announcement : announcements)
-        tryStep([this, &announcement] { m_announcer->speak(announcement.shown, announcement.spoken); });
-    tryStep([this] { m_announcer->hide(); });
+        m_announcer->speak(announcement.shown, announcement.spoken);
+    m_announcer->hide();
 }
 
 // ---- Keyboard and presenter remote ----------------------------------------

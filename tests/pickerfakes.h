@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <stdexcept>
 
 // Music commands as "open <file>", "play", "stop", "close"; "poll"; "wave <file> <wait>".
 class RecordingSound : public sound::SoundPlayer {
@@ -43,7 +42,8 @@ public:
 
 // Requests as "move x,y", "show", "speak <text shown>", "hide"; what each
 // speak says aloud goes to `spoken` when one is given. A request named in
-// `failing` throws instead, as a broken character component would.
+// `failing` fails as the real character's requests do: it is skipped, and
+// the requests after it still run.
 class RecordingCharacter : public announcer::Character {
 public:
     explicit RecordingCharacter(QStringList& log, QString failing = {},
@@ -55,19 +55,20 @@ public:
     void speak(const QString& text) override { speak(text, text); }
     void speak(const QString& shown, const announcer::SpokenText& spoken) override
     {
-        record(QStringLiteral("speak ") + shown);
-        if (m_spoken)
+        if (record(QStringLiteral("speak ") + shown) && m_spoken)
             m_spoken->append(spoken);
     }
     void hide() override { record(QStringLiteral("hide")); }
     void setStage(const QRect&, const QList<QRect>&) override {}
 
 private:
-    void record(const QString& call)
+    // False for a request that failed.
+    bool record(const QString& call)
     {
         if (!m_failing.isEmpty() && call.startsWith(m_failing))
-            throw std::runtime_error("character request failed");
+            return false;
         m_log << call;
+        return true;
     }
     QStringList& m_log;
     QString m_failing;
