@@ -2,9 +2,9 @@
 #include "app/displaysize.h"
 #include "app/fonts.h"
 #include "app/frame.h"
-#include "app/module1.h"
 #include "app/userfolder.h"
 #include "app/zoomstyle.h"
+#include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 #include "roster/rostertransfer.h"
 
@@ -195,6 +195,7 @@ int main(int argc, char* argv[])
 
     std::optional<app::ClassFolders> classes;
     QString className;
+    QString folder = QDir::currentPath();
     if (userFolder) {
         classes.emplace(app::userDataFolder(), app::installedDataFolder());
         QString error;
@@ -206,7 +207,8 @@ int main(int argc, char* argv[])
             app::showFailure(error);
             return app::exitStatus();
         }
-        const QString folder = classes->folderOf(className);
+        folder = classes->folderOf(className);
+        // The sound device finds the class's data files from the working directory.
         if (!classes->prepare(className, &error) || !QDir::setCurrent(folder)) {
             app::showFailure(error.isEmpty() ? folder : error);
             return app::exitStatus();
@@ -214,9 +216,7 @@ int main(int argc, char* argv[])
         app::ClassFolders::setLastUsed(className);
     }
 
-    Module1::displaySize = zoom ? *zoom : app::rememberedDisplaySize();
-
-    roster::RosterWindow window;
+    roster::RosterWindow window(folder, zoom ? *zoom : app::rememberedDisplaySize(), picker::showPicker);
     if (classes)
         window.useClasses(&*classes, className);
     window.show();

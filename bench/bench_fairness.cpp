@@ -22,7 +22,6 @@
 #include "picker/reels.h"
 #include "picker/track.h"
 #include "roster/fairturns.h"
-#include "sound/soundplayer.h"
 
 #include <algorithm>
 #include <array>
@@ -38,14 +37,6 @@ namespace {
 constexpr double kTicksPerSecond = 64;
 constexpr double kMeanGapSeconds = 0.6;
 constexpr double kShortestGapSeconds = 0.1;
-
-class Silence : public sound::SoundPlayer {
-public:
-    void midiCommand(const QString&) override {}
-    bool pollMusicStatus() override { return true; }
-    void playWave(const QString&, std::int16_t) override {}
-    void preload() override {}
-};
 
 class Seeded : public picker::RandomSource {
 public:
@@ -91,10 +82,9 @@ void spinUntilStopped(picker::Reels& reels)
 enum class Stopping { OneByOne, AllThree };
 
 // One draw of three candidates among `count` people; returns their indices.
-std::array<int, 3> drawThree(int count, Stopping stopping, Hand& hand, picker::RandomSource& random,
-                             sound::SoundPlayer& sound)
+std::array<int, 3> drawThree(int count, Stopping stopping, Hand& hand, picker::RandomSource& random)
 {
-    picker::Reels reels(sound, static_cast<std::int16_t>(count));
+    picker::Reels reels(static_cast<std::int16_t>(count));
     if (stopping == Stopping::OneByOne) {
         for (int lane = 0; lane < 3; ++lane) {
             reels.click(lane, random);
@@ -147,7 +137,6 @@ std::vector<std::uint8_t> laneShares(long count)
 // from the fair share, relative.
 void drawShares(long rounds, const std::vector<std::uint8_t>& raceWinners)
 {
-    Silence sound;
     std::printf("\nreels: %ld draws each; largest deviation of a person's share from the fair share "
                 "(bound ±5%%)\n", rounds);
     std::printf("%4s %7s %-10s %12s %12s %9s\n", "n", "spread", "stopping", "candidates", "wins",
@@ -161,7 +150,7 @@ void drawShares(long rounds, const std::vector<std::uint8_t>& raceWinners)
                 std::vector<long> candidate(people), won(people);
                 bool distinct = true;
                 for (long r = 0; r < rounds; ++r) {
-                    const std::array<int, 3> three = drawThree(n, stopping, hand, random, sound);
+                    const std::array<int, 3> three = drawThree(n, stopping, hand, random);
                     distinct = distinct && three[0] != three[1] && three[1] != three[2] && three[0] != three[2];
                     for (const int person : three)
                         ++candidate[std::size_t(person)];
@@ -203,7 +192,6 @@ constexpr int kAwayFrom = 20, kAwayTo = 29;
 void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand,
              const std::vector<std::uint8_t>& raceWinners, std::size_t& raceIndex, TermFigures& figures)
 {
-    Silence sound;
     QList<roster::FairTurns::Member> members;
     for (int child = 0; child < kClass; ++child)
         members.append({child + 1, 0});
@@ -240,7 +228,7 @@ void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand
                 ++figures.fullClassRounds;
             }
             const std::array<int, 3> three =
-                drawThree(int(onReels.size()), Stopping::OneByOne, hand, random, sound);
+                drawThree(int(onReels.size()), Stopping::OneByOne, hand, random);
             picker::RoundRecord round;
             round.id = ++roundId;
             round.startsCycle = draw.newCycle;

@@ -12,7 +12,6 @@
 
 #include "app/displaysize.h"
 #include "app/fonts.h"
-#include "app/module1.h"
 #include "app/twips.h"
 #include "data/datafiles.h"
 #include "picker/gametimer.h"
@@ -43,7 +42,7 @@
 
 namespace {
 
-constexpr int kPhotos = Module1::kMaxParticipants;
+constexpr int kPhotos = picker::kMaxParticipants;
 const QSize kPhotoPixels(4000, 3000);
 constexpr double kReelBoxTwips = 4200;  // Image1..Image3 are square
 
@@ -196,16 +195,15 @@ int main(int argc, char** argv)
                     QThread::idealThreadCount());
     }
 
-    Module1::reset();
+    picker::RoundSetup round{.Participants = {}, .displaySize = displaySize, .classFolder = work.path()};
     for (int i = 0; i < kPhotos; ++i) {
-        Module1::Participants.names[i] = QStringLiteral("参加者%1").arg(i + 1);
-        Module1::Participants.pictures[i] = photos[i];
+        round.Participants.names[i] = QStringLiteral("参加者%1").arg(i + 1);
+        round.Participants.pictures[i] = photos[i];
     }
-    Module1::Participants.count = kPhotos;
-    Module1::displaySize = displaySize;
+    round.Participants.count = kPhotos;
 
     const int decodesBefore = picker::PhotoCache::decodesStarted();
-    picker::PickerWindow window(false, sound::defaultSoundPlayer());
+    picker::PickerWindow window(false, sound::defaultSoundPlayer(), round);
     window.show();
 
     // Time the window's own tick handler on each reel timer.

@@ -1,7 +1,7 @@
 #include "photocache.h"
 
 #include "app/datapath.h"
-#include "app/module1.h"
+#include "picker/roundsetup.h"
 #include "picker/decodecost.h"
 #include "picker/photocards.h"
 
@@ -46,7 +46,7 @@ constexpr int kReturnedBlockBytes = 1 << 20;
 constexpr qint64 kMissingRetryMs = 2000;
 
 // Every participant at two display sizes (the reel and one other) at once.
-constexpr int kMaxEntries = 2 * Module1::kMaxParticipants;
+constexpr int kMaxEntries = 2 * kMaxParticipants;
 
 // Loading cards kept for reuse: the same few names come round on three
 // reels in the first lap, and a card for each of 41 names at 200% would
@@ -265,6 +265,7 @@ struct Entry {
 
 struct PhotoCache::Private {
     PhotoCache* q;
+    QString folder;
     QThreadPool pool;
     QHash<Key, Entry> entries;
     quint64 useClock = 0;
@@ -286,7 +287,7 @@ struct PhotoCache::Private {
         if (it != resolutions.cend() &&
             (now - it->atMs < kMissingRetryMs || QFileInfo::exists(it->file)))
             return it->file;
-        const QString file = app::resolveDataPath(path);
+        const QString file = app::resolveDataPath(path, folder);
         resolutions.insert(path, {file, now});
         return file;
     }
@@ -414,9 +415,10 @@ void PhotoCache::Private::queue(const Key& key, const QString& path)
         q, closing, [this](std::shared_ptr<Job> done) { jobDone(done); }, job));
 }
 
-PhotoCache::PhotoCache(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+PhotoCache::PhotoCache(QString folder, QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {
     d->q = this;
+    d->folder = std::move(folder);
     d->clock.start();
     // Zero would lift Qt's guard against images that claim absurd sizes.
     const int limit = QImageReader::allocationLimit();

@@ -31,7 +31,8 @@ public:
     // 40-megapixel BMP or interlaced PNG, decoded at full size at 4 bytes a pixel.
     static constexpr qint64 kDecodeBudgetBytes = qint64(160) << 20;  // 160 MiB
 
-    explicit PhotoCache(QObject* parent = nullptr);
+    // Photo paths written relative to a folder are found in `folder`.
+    explicit PhotoCache(QString folder = {}, QObject* parent = nullptr);
     ~PhotoCache() override;
 
     // Starts decoding these photo paths (as written in the roster) at `size`

@@ -5,7 +5,6 @@
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
-#include "app/module1.h"
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "picker/artwork.h"
@@ -26,7 +25,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <exception>
 
 namespace picker {
 
@@ -48,6 +46,12 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 constexpr int kRoundRetryMs = 5000;
 constexpr double kRoundNoteFontPoints = 15;
 
+// Data paths in the class folder.
+const QString kReelMusic = QStringLiteral("hito\\oto1.mid");
+const QString kRaceMusic = QStringLiteral("hito\\oto2.mid");
+const QString kGoalSound = QStringLiteral("hito\\goal.WAV");
+const QString kRaceBackground = QStringLiteral("hito\\haikei.jpg");
+
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 const QString kColourWords[kLaneCount] = {QStringLiteral("赤い車は、"), QStringLiteral("黄色い車は、"),
                                       QStringLiteral("緑の車は、")};
@@ -63,17 +67,6 @@ QRectF twipsRect(const double (&twips)[4])
     return QRectF(twips[0], twips[1], twips[2], twips[3]);
 }
 
-// One step of a best-effort sequence: a step that fails is skipped and the
-// sequence goes on.
-template <typename Step>
-void tryStep(Step&& step)
-{
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
 void setButtonColour(QPushButton* button, const QColor& colour)
 {
     QPalette pal = button->palette();
@@ -83,13 +76,14 @@ void setButtonColour(QPushButton* button, const QColor& colour)
 
 }  // namespace
 
-PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound,
+PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, RoundSetup round,
                            announcer::CharacterFactory characterFactory, QWidget* parent)
     : QWidget(parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
-      m_reels(sound, Module1::Participants.count),
+      m_round(std::move(round)),
+      m_reels(m_round.Participants.count),
       m_random(std::make_unique<ClockMixedRandom>()),
-      m_photoCache(this)
+      m_photoCache(m_round.classFolder, this)
 {
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～"));
@@ -261,13 +255,16 @@ void PickerWindow::load()
     // Reel positions and the race step start at 0 with Reels and Track.
 
     timer(kFinishTimer).start();
-    m_sound.preload();
-
-    QStringList pictures;
-    for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
-        pictures << Module1::Participants.pictures[i];
-    m_photoCache.preload(pictures, reelPhotoPixels());
+    m_sound.preload({kReelMusic, kRaceMusic});
+    preloadReelPhotos();
     m_loaded = true;
+}
+
+void PickerWindow::preloadReelPhotos()
+{
+    const auto& pictures = m_round.Participants.pictures;
+    m_photoCache.preload(QStringList(pictures.begin(), pictures.begin() + m_round.Participants.count),
+                         reelPhotoPixels());
 }
 
 void PickerWindow::centreOnScreen()
@@ -277,7 +274,7 @@ void PickerWindow::centreOnScreen()
         return;
     // The outer size counts the window frame. A window larger than the
     // design's keeps clear of the screen's panels.
-    const QRect area = Module1::displaySize != app::DisplaySize{} ? screen->availableGeometry() : screen->geometry();
+    const QRect area = m_round.displaySize != app::DisplaySize{} ? screen->availableGeometry() : screen->geometry();
     move(app::centredIn(area, frameGeometry().size()));
 }
 
@@ -285,7 +282,7 @@ double PickerWindow::chosenZoom() const
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : size();
-    return app::windowZoom(Module1::displaySize, QSize(kClientWidthTwips, kClientHeightTwips),
+    return app::windowZoom(m_round.displaySize, QSize(kClientWidthTwips, kClientHeightTwips),
                            app::frameMargins(*this), available);
 }
 
@@ -332,10 +329,7 @@ void PickerWindow::applyScale(const app::Scale& scale, bool again)
     if (!m_loaded)
         return;  // load() asks for the photos
 
-    QStringList pictures;
-    for (int i = 0; i < Module1::Participants.count && i < Module1::kMaxParticipants; ++i)
-        pictures << Module1::Participants.pictures[i];
-    m_photoCache.preload(pictures, reelPhotoPixels());
+    preloadReelPhotos();
     for (int lane = 0; lane < kLaneCount; ++lane)
         showPhoto(lane);
     if (m_backgroundShown)
@@ -395,7 +389,7 @@ void PickerWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // A window larger than the design's fits the screen with the frame the
     // window manager gave it, which some platforms tell only once it is shown.
-    if (!event->spontaneous() && !m_refittedOnShow && Module1::displaySize != app::DisplaySize{}) {
+    if (!event->spontaneous() && !m_refittedOnShow && m_round.displaySize != app::DisplaySize{}) {
         m_refittedOnShow = true;
         QTimer::singleShot(0, this, [this] {
             if (m_fullScreen)
@@ -428,7 +422,7 @@ void PickerWindow::paintEvent(QPaintEvent*)
 
 void PickerWindow::loadBackground()
 {
-    const QString path = app::resolveDataPath(QStringLiteral("hito\\haikei.jpg"));
+    const QString path = app::resolveDataPath(kRaceBackground, m_round.classFolder);
     QImageReader reader(path);
     const QImage picture = reader.read();
     if (picture.isNull()) {
@@ -446,8 +440,13 @@ void PickerWindow::loadBackground()
 void PickerWindow::reelClick(int lane)
 {
     const Reels::Click click = m_reels.click(lane, *m_random);
-    if (click.startMusicPoll)
+    if (click.startMusicPoll) {
+        // When the music is already open the "open" fails quietly and "play"
+        // carries on with the open piece.
+        m_sound.midiCommand(QStringLiteral("open"), kReelMusic);
+        m_sound.midiCommand(QStringLiteral("play"));
         timer(kPollTimer).start();
+    }
     if (click.startReelTimer)
         reelTimer(lane).start();
     showReelButton(lane);
@@ -458,11 +457,12 @@ void PickerWindow::reelTick(int lane)
 {
     const Reels::Tick tick = m_reels.tick(lane);
     if (tick.stopped) {
+        m_sound.midiCommand(QStringLiteral("stop"));
         reelTimer(lane).stop();
         m_raceButton->setEnabled(m_reels.allStopped());
     }
     showReelButton(lane);
-    if (tick.shown >= 0 && tick.shown < Module1::kMaxParticipants) {
+    if (tick.shown >= 0 && tick.shown < kMaxParticipants) {
         m_shownParticipant[lane] = tick.shown;
         showPhoto(lane);
     }
@@ -488,14 +488,14 @@ void PickerWindow::showPhoto(int lane)
     const int participant = m_shownParticipant[lane];
     if (participant < 0)
         return;
-    const QString& name = Module1::Participants.names[participant];
+    const QString& name = m_round.Participants.names[participant];
     const QSize size = photoPixels(lane);
     // Right after the window opens a reel outruns the background decode. A
     // loading card with the name keeps the reel visibly turning and always
     // names the person it stands on; holding the previous photo instead would
     // freeze the reel, and a reel stopping then would show the wrong person.
     const std::optional<QImage> photo =
-        m_photoCache.photoIfReady(Module1::Participants.pictures[participant], name, size);
+        m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size);
     m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
 }
 
@@ -503,7 +503,7 @@ void PickerWindow::photoReady(const QString& path, QSize size)
 {
     for (int lane = 0; lane < kLaneCount; ++lane) {
         const int participant = m_shownParticipant[lane];
-        if (participant >= 0 && Module1::Participants.pictures[participant] == path &&
+        if (participant >= 0 && m_round.Participants.pictures[participant] == path &&
             photoPixels(lane) == size)
             showPhoto(lane);
     }
@@ -531,48 +531,34 @@ void PickerWindow::commandFiveClick()
 
 void PickerWindow::prepareRace()
 {
-    tryStep([this] { loadBackground(); });
-    tryStep([this] {
-        for (ShapeBox* backdrop : m_backdrops)
-            backdrop->hide();
-    });
-    tryStep([this] {
-        for (QPushButton* button : m_reelButtons)
-            button->hide();
-    });
-    tryStep([this] {
-        for (PictureBox* car : m_cars)
-            car->show();
-    });
-    tryStep([this] {
-        m_track.placeAtStart();
-        for (int lane = 0; lane < kLaneCount; ++lane) {
-            m_photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips, kStartPhotoSizeTwips);
-            m_helmetTwips[lane].moveTop(kStartTopTwips[lane]);
-            placeLane(lane);
-        }
-    });
-    tryStep([this] {
-        for (PictureBox* helmet : m_helmets)
-            helmet->show();
-    });
-    tryStep([this] {
-        // One of the three will fill the winner frame: decoded at its size
-        // in the background during the race, so the finish need not wait.
-        QStringList drivers;
-        for (int lane = 0; lane < kLaneCount; ++lane)
-            drivers << Module1::Participants.pictures.at(m_reels.kazu(lane));
-        m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
-    });
-    tryStep([this] {
-        m_botan4 = 1;
-        m_raceButton->setText(QStringLiteral("スタート"));
-        setButtonColour(m_raceButton, kLightRed);
-    });
+    loadBackground();
+    for (ShapeBox* backdrop : m_backdrops)
+        backdrop->hide();
+    for (QPushButton* button : m_reelButtons)
+        button->hide();
+    for (PictureBox* car : m_cars)
+        car->show();
+    m_track.placeAtStart();
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        m_photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips, kStartPhotoSizeTwips);
+        m_helmetTwips[lane].moveTop(kStartTopTwips[lane]);
+        placeLane(lane);
+    }
+    for (PictureBox* helmet : m_helmets)
+        helmet->show();
+    // One of the three will fill the winner frame: decoded at its size in the
+    // background during the race, so the finish need not wait.
+    QStringList drivers;
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
+    m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
+    m_botan4 = 1;
+    m_raceButton->setText(QStringLiteral("スタート"));
+    setButtonColour(m_raceButton, kLightRed);
     if (m_voiced) {
         QList<Announcement> introduction;
         for (int lane = 0; lane < kLaneCount; ++lane) {
-            const QString& name = Module1::Participants.names.at(m_reels.kazu(lane));
+            const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
             const QString ending = QStringLiteral("さんです。");
             introduction.append({kColourWords[lane] + name + ending,
                                  announcer::SpokenText(kColourWords[lane]) + spokenName(lane)
@@ -584,15 +570,12 @@ void PickerWindow::prepareRace()
 
 void PickerWindow::startRace()
 {
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("stop")); });
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("close")); });
-    tryStep([this] {
-        Module1::midiFile = QStringLiteral("hito\\oto2.mid");
-        m_sound.midiCommand(QStringLiteral("open"));
-    });
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("play")); });
-    tryStep([this] { m_raceButton->hide(); });
-    tryStep([this] { timer(kRaceTimer).start(); });
+    m_sound.midiCommand(QStringLiteral("stop"));
+    m_sound.midiCommand(QStringLiteral("close"));
+    m_sound.midiCommand(QStringLiteral("open"), kRaceMusic);
+    m_sound.midiCommand(QStringLiteral("play"));
+    m_raceButton->hide();
+    timer(kRaceTimer).start();
 }
 
 void PickerWindow::raceTick()
@@ -632,33 +615,28 @@ void PickerWindow::finishTick()
 void PickerWindow::finish(int lane)
 {
     m_winner = lane;
-    tryStep([this] { timer(kFinishTimer).stop(); });
-    tryStep([this] { m_winnerFrame->show(); });
-    tryStep([this, lane] {
-        m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
-        m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
-        // Sharp once decoded at the frame's size (asked for at "じゅんび");
-        // until then the reel's photo, stretched, never a wait.
-        showPhoto(lane);
-    });
-    tryStep([this] { m_sound.midiCommand(QStringLiteral("stop")); });
-    tryStep([this] {
-        // The sound holds the window until it ends: show the frame and the
-        // photo first.
-        repaint();
-        m_sound.playWave(QStringLiteral("hito\\goal.WAV"), 1);
-    });
+    timer(kFinishTimer).stop();
+    m_winnerFrame->show();
+    m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
+    m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
+    // Sharp once decoded at the frame's size (asked for at "じゅんび"); until
+    // then the reel's photo, stretched, never a wait.
+    showPhoto(lane);
+    m_sound.midiCommand(QStringLiteral("stop"));
+    // The sound holds the window until it ends: show the frame and the photo first.
+    repaint();
+    m_sound.playWave(kGoalSound, 1);
     // The reels stood still since "じゅんび", so this is the person in the frame.
-    const QString& name = Module1::Participants.names.at(m_reels.kazu(lane));
-    tryStep([this] { m_winnerLabel->show(); });
-    tryStep([this, &name] { m_winnerLabel->setText(name + QStringLiteral(" さん")); });
+    const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
+    m_winnerLabel->show();
+    m_winnerLabel->setText(name + QStringLiteral(" さん"));
     if (m_voiced) {
         const QString ending = QStringLiteral("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
                  {m_winnerLabel, m_winnerFrame, m_quitButton});
     }
     // Written once the winner is on the screen, in a transaction of its own.
-    tryStep([this, lane] { recordRound(lane); });
+    recordRound(lane);
 }
 
 void PickerWindow::recordRound(int winningLane)
@@ -669,12 +647,12 @@ void PickerWindow::recordRound(int winningLane)
     round.playedAt = QDateTime::currentDateTime();
     for (int lane = 0; lane < kLaneCount; ++lane) {
         const std::size_t participant = std::size_t(m_reels.kazu(lane));
-        round.candidates[lane] = {Module1::Participants.names.at(participant),
-                                  Module1::Participants.rows.at(participant),
-                                  Module1::Participants.persons.at(participant)};
+        round.candidates[lane] = {m_round.Participants.names.at(participant),
+                                  m_round.Participants.rows.at(participant),
+                                  m_round.Participants.persons.at(participant)};
     }
     round.winningLane = winningLane + 1;
-    round.startsCycle = Module1::Participants.startsCycle;
+    round.startsCycle = m_round.Participants.startsCycle;
     // One write at a time: no retry while this one runs.
     m_roundRetryTimer->stop();
     if (app::offWindowThread(this, [this, &round] { return m_recorder->record(round); })) {
@@ -700,10 +678,10 @@ void PickerWindow::retryRound()
 announcer::SpokenText PickerWindow::spokenName(int lane) const
 {
     const std::size_t participant = std::size_t(m_reels.kazu(lane));
-    const QString& reading = Module1::Participants.readings.at(participant);
+    const QString& reading = m_round.Participants.readings.at(participant);
     if (!reading.isEmpty())
         return announcer::SpokenText().say(reading);
-    return announcer::SpokenText(Module1::Participants.names.at(participant));
+    return announcer::SpokenText(m_round.Participants.names.at(participant));
 }
 
 void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcements,
@@ -711,24 +689,20 @@ void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcem
 {
     if (!m_announcer)
         return;
-    tryStep([this, &keepClear] {
-        QList<QRect> covered;
-        for (const QWidget* widget : keepClear)
-            covered << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-        m_announcer->setZoom(m_scale.zoom());
-        m_announcer->setStage(frameGeometry(), covered);
-    });
-    tryStep([this, dxTwips] {
-        // Full screen has no frame: the character keeps its place in the design area.
-        const QPoint at = m_fullScreen
-            ? announcer::announcementPosition(mapToGlobal(m_scale.origin()), dxTwips, m_scale.zoom())
-            : announcer::announcementPosition(*this, dxTwips, m_scale.zoom());
-        m_announcer->moveTo(at.x(), at.y());
-    });
-    tryStep([this] { m_announcer->show(); });
+    QList<QRect> covered;
+    for (const QWidget* widget : keepClear)
+        covered << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    m_announcer->setZoom(m_scale.zoom());
+    m_announcer->setStage(frameGeometry(), covered);
+    // Full screen has no frame: the character keeps its place in the design area.
+    const QPoint at = m_fullScreen
+        ? announcer::announcementPosition(mapToGlobal(m_scale.origin()), dxTwips, m_scale.zoom())
+        : announcer::announcementPosition(*this, dxTwips, m_scale.zoom());
+    m_announcer->moveTo(at.x(), at.y());
+    m_announcer->show();
     for (const Announcement& announcement : announcements)
-        tryStep([this, &announcement] { m_announcer->speak(announcement.shown, announcement.spoken); });
-    tryStep([this] { m_announcer->hide(); });
+        m_announcer->speak(announcement.shown, announcement.spoken);
+    m_announcer->hide();
 }
 
 // ---- Keyboard and presenter remote ----------------------------------------
@@ -819,9 +793,9 @@ void PickerWindow::closeEvent(QCloseEvent* event)
     quit();
 }
 
-PickerWindow* showPicker(bool voiced, std::unique_ptr<RoundRecorder> recorder)
+PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder)
 {
-    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer());
+    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), std::move(round));
     window->setRoundRecorder(std::move(recorder));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

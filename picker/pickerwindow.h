@@ -2,10 +2,10 @@
 // The game window, in its voiced (erabota1) and silent (erabota2) variants:
 // three reels, then a race of three cars and the winner in the red frame.
 // The rules live in Reels and Track; this window owns the timers and the
-// controls and shows what the rules say after each click or tick. It is shown
-// at the display size chosen in Module1::displaySize; F11 shows it full
-// screen, the design area as large as fits and centred on black, and Esc
-// brings it back.
+// controls, decides what sounds, and shows what the rules say after each
+// click or tick. It is shown at the display size its round was given; F11
+// shows it full screen, the design area as large as fits and centred on
+// black, and Esc brings it back.
 
 #include "announcer/announcer.h"
 #include "app/twips.h"
@@ -13,6 +13,7 @@
 #include "picker/photocache.h"
 #include "picker/reels.h"
 #include "picker/roundrecorder.h"
+#include "picker/roundsetup.h"
 #include "picker/track.h"
 #include "sound/soundplayer.h"
 
@@ -39,7 +40,7 @@ class PickerWindow : public QWidget {
 public:
     // The silent variant never calls `characterFactory`; an empty factory in
     // the voiced variant means the real character.
-    PickerWindow(bool voiced, sound::SoundPlayer& sound,
+    PickerWindow(bool voiced, sound::SoundPlayer& sound, RoundSetup round,
                  announcer::CharacterFactory characterFactory = {}, QWidget* parent = nullptr);
     ~PickerWindow() override;
 
@@ -97,6 +98,8 @@ protected:
 private:
     void buildControls();
     void load();
+    // Starts decoding every participant's photo at the reels' size.
+    void preloadReelPhotos();
     void centreOnScreen();
 
     // The zoom of the chosen display size on the window's screen, out of full screen.
@@ -156,6 +159,7 @@ private:
     announcer::CharacterFactory m_characterFactory;
     std::unique_ptr<announcer::Character> m_announcer;
 
+    RoundSetup m_round;
     Reels m_reels;
     Track m_track;
     std::unique_ptr<RandomSource> m_random;
@@ -196,8 +200,8 @@ private:
     std::chrono::milliseconds m_fullScreenWait{500};
 };
 
-// Creates, loads and shows the picker window modeless (voiced or silent),
-// handing its finished round to `recorder` when one is given.
-PickerWindow* showPicker(bool voiced, std::unique_ptr<RoundRecorder> recorder = {});
+// Creates, loads and shows the picker window for `round` modeless (voiced or
+// silent), handing its finished round to `recorder` when one is given.
+PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder);
 
 }  // namespace picker

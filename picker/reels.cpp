@@ -1,14 +1,8 @@
 #include "reels.h"
 
-#include "app/module1.h"
-
 namespace picker {
 
-namespace {
-const QString kReelMusic = QStringLiteral("hito\\oto1.mid");
-}  // namespace
-
-Reels::Reels(sound::SoundPlayer& sound, std::int16_t count) : m_sound(sound), m_count(count) {}
+Reels::Reels(std::int16_t count) : m_count(count) {}
 
 Reels::Click Reels::click(int lane, RandomSource& random)
 {
@@ -20,11 +14,6 @@ Reels::Click Reels::click(int lane, RandomSource& random)
         return {};
     }
 
-    // Every start opens and plays the reel music; when it is already open the
-    // "open" fails quietly and "play" carries on with the open piece.
-    Module1::midiFile = kReelMusic;
-    m_sound.midiCommand(QStringLiteral("open"));
-    m_sound.midiCommand(QStringLiteral("play"));
     m_kazu[lane] = std::int16_t(random.below(m_count));
     m_highlighted[lane] = true;
     m_botan[lane] = 1;
@@ -48,7 +37,6 @@ Reels::Tick Reels::tick(int lane)
     // onto the first person.
     const auto holds = [this, kazu](int other) { return m_botan[other] == 0 && m_kazu[other] == kazu; };
     if (m_kime[lane] == 1 && !holds(a) && !holds(b)) {
-        m_sound.midiCommand(QStringLiteral("stop"));
         m_botan[lane] = 0;
         m_kime[lane] = 0;
         return {.shown = kazu, .stopped = true};

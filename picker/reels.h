@@ -1,10 +1,9 @@
 #pragma once
 // The three slot-machine reels as plain rules: positions, stop requests and
-// button states, one click or one tick at a time. The window owns the timers
-// and the widgets and copies what these say after each call.
+// button states, one click or one tick at a time. The window owns the timers,
+// the widgets and the sound, and follows what these say after each call.
 
 #include "picker/randomsource.h"
-#include "sound/soundplayer.h"
 
 #include <QString>
 #include <array>
@@ -14,21 +13,21 @@ namespace picker {
 
 class Reels {
 public:
-    // `count` participants (at least 3); music calls go to `sound`.
-    Reels(sound::SoundPlayer& sound, std::int16_t count);
+    // `count` participants (at least 3).
+    explicit Reels(std::int16_t count);
 
     // Reel button click for lane 0..2. A reel starts at a position drawn
     // from `random`, so where it stops favours nobody whatever the timing.
     struct Click {
         bool startReelTimer = false;   // the reel was idle and now spins
-        bool startMusicPoll = false;   // (re)start the music status poll timer
+        bool startMusicPoll = false;   // the reel music starts (again), and its status poll
     };
     Click click(int lane, RandomSource& random);
 
     // One reel tick for lane 0..2.
     struct Tick {
         int shown = -1;        // participant index whose photo to show now
-        bool stopped = false;  // the reel stopped: stop its timer
+        bool stopped = false;  // the reel stopped: its timer and the music stop
     };
     Tick tick(int lane);
 
@@ -50,7 +49,6 @@ public:
     bool allStopped() const;
 
 private:
-    sound::SoundPlayer& m_sound;
     std::int16_t m_count;
     std::array<std::int16_t, 3> m_kazu{kNobody, kNobody, kNobody};
     std::array<std::int16_t, 3> m_kime{};

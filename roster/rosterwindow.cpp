@@ -5,11 +5,9 @@
 #include "app/filereport.h"
 #include "app/frame.h"
 #include "app/displaysize.h"
-#include "app/module1.h"
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "picker/layout.h"
-#include "picker/pickerwindow.h"
 #include "roster/classbookwindow.h"
 #include "roster/classlock.h"
 #include "roster/fairturns.h"
@@ -175,17 +173,11 @@ QString choosePhotoFile(QWidget* parent, const QString& lastFile)
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-RosterWindow::RosterWindow(PickerOpener openPicker, QWidget* parent)
+RosterWindow::RosterWindow(QString folder, app::DisplaySize displaySize, PickerOpener openPicker,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_openPicker(openPicker ? std::move(openPicker)
-                              : PickerOpener([this](bool voiced) {
-                                    // Looking only, the class's rounds are the other copy's to keep.
-                                    picker::showPicker(voiced, m_lookingOnly ? nullptr
-                                                                             : std::make_unique<StoreRoundRecorder>(
-                                                                                   Module1::startDir));
-                                })),
-      m_choosePhoto(choosePhotoFile), m_askClassName(askClassName),
-      m_handOverPauseMs(kHandOverPauseMs)
+      m_displaySize(displaySize), m_openPicker(std::move(openPicker)), m_choosePhoto(choosePhotoFile),
+      m_askClassName(askClassName), m_folder(std::move(folder)), m_handOverPauseMs(kHandOverPauseMs)
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowTitle(QStringLiteral("人の登録"));
@@ -218,11 +210,11 @@ void RosterWindow::buildControls()
     // The display size of both windows, beside the no-voice box.
     label(this, QStringLiteral("displaySizeLabel"), QStringLiteral("倍率"), app::gothicFont(kWindowPt),
           12360, 480, 360, 255);
-    m_displaySize = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
+    m_displaySizeBox = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
     for (const app::DisplaySize& choice : app::displaySizeChoices())
-        m_displaySize->addItem(app::displaySizeLabel(choice));
-    m_displaySize->setCurrentIndex(int(app::displaySizeChoices().indexOf(Module1::displaySize)));
-    connect(m_displaySize, &QComboBox::currentIndexChanged, this, &RosterWindow::chooseDisplaySize);
+        m_displaySizeBox->addItem(app::displaySizeLabel(choice));
+    m_displaySizeBox->setCurrentIndex(int(app::displaySizeChoices().indexOf(m_displaySize)));
+    connect(m_displaySizeBox, &QComboBox::currentIndexChanged, this, &RosterWindow::chooseDisplaySize);
 
     QPalette notePalette = palette();
     notePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -320,10 +312,9 @@ void RosterWindow::buildControls()
 
 void RosterWindow::load()
 {
-    Module1::startDir = QDir::currentPath();
     centreOnScreen();
 
-    ClassLock lock = lockClass(Module1::startDir);
+    ClassLock lock = lockClass(m_folder);
     if (lock.heldElsewhere
         && app::askChoice(lock.message + QStringLiteral("\n名簿を見るだけで開きますか？（保存はしません）"),
                           {QStringLiteral("見るだけで開く"), QStringLiteral("終わる")}, app::kDataErrorTitle)
@@ -332,7 +323,7 @@ void RosterWindow::load()
     m_lookingOnly = lock.heldElsewhere;
     m_lock = std::move(lock.lock);
     m_store = std::make_unique<RosterStore>(
-        Module1::startDir, m_lookingOnly ? RosterStore::Access::ReadOnly : RosterStore::Access::ReadWrite);
+        m_folder, m_lookingOnly ? RosterStore::Access::ReadOnly : RosterStore::Access::ReadWrite);
     const std::optional<RosterRows> rows = m_store->load();
     if (!rows) {
         app::showFailure(m_store->errorMessage() + QStringLiteral("\nプログラムを終了します。"),
@@ -449,8 +440,9 @@ bool RosterWindow::switchClass(const QString& name)
     m_store = std::move(next);
     m_lock = std::move(lock.lock);
     m_lookingOnly = false;
+    m_folder = folder;
+    // The sound device finds the class's data files from the working directory.
     QDir::setCurrent(folder);
-    Module1::startDir = QDir::currentPath();
     untickAll();
     showRows(*rows);
     showSettings();
@@ -466,7 +458,7 @@ void RosterWindow::centreOnScreen()
     if (!screen)
         return;
     // A window larger than the design's keeps clear of the screen's panels.
-    const QRect area = Module1::displaySize != app::DisplaySize{} ? screen->availableGeometry() : screen->geometry();
+    const QRect area = m_displaySize != app::DisplaySize{} ? screen->availableGeometry() : screen->geometry();
     move(app::centredIn(area, frameGeometry().size()));
 }
 
@@ -475,14 +467,14 @@ void RosterWindow::applyDisplaySize()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : size();
     const QSize gameClient(picker::kClientWidthTwips, picker::kClientHeightTwips);
-    const double zoom = app::rosterZoom(Module1::displaySize, QSize(kClientWidth, kClientHeight), gameClient,
+    const double zoom = app::rosterZoom(m_displaySize, QSize(kClientWidth, kClientHeight), gameClient,
                                         app::frameMargins(*this), available);
     // A size too large for this screen says at which the game is shown.
-    const double gameZoom = app::windowZoom(Module1::displaySize, gameClient, app::frameMargins(*this), available);
+    const double gameZoom = app::windowZoom(m_displaySize, gameClient, app::frameMargins(*this), available);
     const QList<app::DisplaySize> choices = app::displaySizeChoices();
     for (int i = 0; i < choices.size(); ++i)
-        m_displaySize->setItemText(i, choices[i] == Module1::displaySize ? app::displaySizeLabel(choices[i], gameZoom)
-                                                                          : app::displaySizeLabel(choices[i]));
+        m_displaySizeBox->setItemText(i, choices[i] == m_displaySize ? app::displaySizeLabel(choices[i], gameZoom)
+                                                                     : app::displaySizeLabel(choices[i]));
     m_scale = app::Scale(zoom);
     setFixedSize(m_scale.size(kClientWidth, kClientHeight));
     app::relayout(this, m_scale);
@@ -493,8 +485,8 @@ void RosterWindow::chooseDisplaySize(int index)
     const QList<app::DisplaySize> choices = app::displaySizeChoices();
     if (index < 0 || index >= choices.size())
         return;
-    Module1::displaySize = choices[index];
-    app::rememberDisplaySize(Module1::displaySize);
+    m_displaySize = choices[index];
+    app::rememberDisplaySize(m_displaySize);
     applyDisplaySize();
     centreOnScreen();
 }
@@ -507,7 +499,7 @@ void RosterWindow::showEvent(QShowEvent* event)
     if (!event->spontaneous() && !m_centredOnFrame) {
         m_centredOnFrame = true;
         QTimer::singleShot(0, this, [this] {
-            if (Module1::displaySize != app::DisplaySize{})
+            if (m_displaySize != app::DisplaySize{})
                 applyDisplaySize();
             centreOnScreen();
         });
@@ -548,7 +540,7 @@ void RosterWindow::browse(int row)
     if (chosen.isEmpty())
         return;
     m_lastPhoto = chosen;
-    const std::optional<QString> photo = takeInPhoto(this, chosen, m_name[row]->text(), Module1::startDir);
+    const std::optional<QString> photo = takeInPhoto(this, chosen, m_name[row]->text(), m_folder);
     if (photo)
         m_photo[row]->setText(*photo);
 }
@@ -676,7 +668,7 @@ void RosterWindow::openClassBook()
         rows[std::size_t(row)] = {m_name[row]->text(), readingOf(row)};
     auto* book = new ClassBookWindow(
         *m_store, rows, [this](int row, const QString& reading) { setReading(row, reading); },
-        [this](const RosterRows& imported) { showImportedRoster(imported); }, Module1::startDir, this,
+        [this](const RosterRows& imported) { showImportedRoster(imported); }, m_folder, this,
         m_scale.zoom());
     book->setAttribute(Qt::WA_DeleteOnClose);
     book->open();
@@ -713,9 +705,9 @@ void RosterWindow::closeEvent(QCloseEvent* event)
 
 void RosterWindow::acceptRoster()
 {
-    // The file dialog may have moved the working directory; the data
-    // folder and the store are found from the start folder.
-    QDir::setCurrent(Module1::startDir);
+    // The file dialog may have moved the working directory, where the sound
+    // device finds the class's data files.
+    QDir::setCurrent(m_folder);
     untickIncompleteRows();
     const bool noVoice = m_noVoice->isChecked();
 
@@ -737,8 +729,8 @@ void RosterWindow::acceptRoster()
             m_include[row]->setChecked(false);
     }
 
-    Module1::ParticipantList& list = Module1::Participants;
-    list.count = 0;
+    m_round = {.Participants = {}, .displaySize = m_displaySize, .classFolder = m_folder};
+    picker::ParticipantList& list = m_round.Participants;
     for (int row = 0; row < kRosterRows; ++row) {
         if (!m_include[row]->isChecked())
             continue;
@@ -777,7 +769,9 @@ void RosterWindow::acceptRoster()
 void RosterWindow::handOver()
 {
     close();
-    m_openPicker(m_voicedPicker);
+    // Looking only, the class's rounds are the other copy's to keep.
+    m_openPicker(m_voicedPicker, m_round,
+                 m_lookingOnly ? nullptr : std::make_unique<StoreRoundRecorder>(m_folder));
 }
 
 }  // namespace roster

@@ -1,20 +1,23 @@
 #pragma once
 // frmList, "人の登録": the start window where the roster of 41 names and
 // photo files is kept and the people present are ticked. "これでＯＫ" turns
-// the ticked rows into Module1::Participants and opens the picker window;
+// the ticked rows into the round's participants and opens the picker window;
 // "おわり" (or a close request from the window manager) saves and ends.
 // "めいぼ" opens the class book, where each name's reading is given and a
 // class list can replace the roster, which the window then shows; with
 // "当たった人は休む" ticked, "これでＯＫ" leaves out who has won in the
 // current cycle of fair turns.
-// "倍率" chooses the display size of both windows (Module1::displaySize),
-// remembered for the user; the window is laid out anew at once.
+// "倍率" chooses the display size of both windows, remembered for the user;
+// the window is laid out anew at once.
 // The class open here is locked for other copies of the game (classlock.h):
 // a class another copy has open can be opened to look only, with nothing
 // saved and no round recorded. A roster another program changed in the
 // store since it was read is replaced only when the teacher says so.
 
+#include "app/displaysize.h"
 #include "app/twips.h"
+#include "picker/roundrecorder.h"
+#include "picker/roundsetup.h"
 #include "roster/rosterstore.h"
 
 #include <QString>
@@ -38,8 +41,10 @@ class ClassFolders;
 
 namespace roster {
 
-// Opens the picker window, voiced or silent.
-using PickerOpener = std::function<void(bool voiced)>;
+// Opens the picker window for `round`, voiced or silent; it hands each
+// finished round to `recorder`, none when the class is open to look only.
+using PickerOpener = std::function<void(bool voiced, const picker::RoundSetup& round,
+                                        std::unique_ptr<picker::RoundRecorder> recorder)>;
 
 // Lets the user choose a photo file; returns its full path, or an empty
 // string when the dialog was cancelled or failed. `lastFile` is the file
@@ -62,14 +67,13 @@ QString choosePhotoFile(QWidget* parent, const QString& lastFile);
 class RosterWindow : public QWidget {
     Q_OBJECT
 public:
-    // Loads at once: records the working directory as Module1::startDir,
-    // centres the window, locks the class and reads the store there. A store
-    // that cannot be used is reported and ends the program, with the failure
-    // status, before the window is shown; so does the teacher's "終わる" when
-    // another copy of the game has the class open.
-    // An empty `openPicker` means the real picker window, which keeps its
-    // round in the store.
-    explicit RosterWindow(PickerOpener openPicker = {}, QWidget* parent = nullptr);
+    // Loads at once: centres the window at `displaySize`, locks the class in
+    // `folder` and reads the store there. A store that cannot be used is
+    // reported and ends the program, with the failure status, before the
+    // window is shown; so does the teacher's "終わる" when another copy of
+    // the game has the class open.
+    RosterWindow(QString folder, app::DisplaySize displaySize, PickerOpener openPicker,
+                 QWidget* parent = nullptr);
     ~RosterWindow() override;
 
     void setPhotoChooser(PhotoChooser chooser) { m_choosePhoto = std::move(chooser); }
@@ -87,6 +91,13 @@ public:
 
     // The design area at the display size the window is shown at.
     const app::Scale& scale() const { return m_scale; }
+    // The display size chosen for both windows.
+    app::DisplaySize displaySize() const { return m_displaySize; }
+    // The folder of the class open here.
+    const QString& folder() const { return m_folder; }
+    // What the last "これでＯＫ" made of the ticks, handed to the picker
+    // window when there were enough people.
+    const picker::RoundSetup& round() const { return m_round; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,7 +108,7 @@ private:
     void buildControls();
     void load();
     void centreOnScreen();
-    // Sizes the window and its controls for Module1::displaySize on its screen.
+    // Sizes the window and its controls for the display size on its screen.
     void applyDisplaySize();
     void chooseDisplaySize(int index);
 
@@ -153,8 +164,9 @@ private:
     QWidget* m_inputBlocker = nullptr;
     std::array<QString, kRosterRows> m_reading;
     std::array<QString, kRosterRows> m_readingName;  // the name each reading was given for
-    QComboBox* m_displaySize = nullptr;
+    QComboBox* m_displaySizeBox = nullptr;
 
+    app::DisplaySize m_displaySize;
     PickerOpener m_openPicker;
     PhotoChooser m_choosePhoto;
     ClassNamer m_askClassName;
@@ -162,6 +174,7 @@ private:
     QString m_className;
     QComboBox* m_classBox = nullptr;
     QString m_lastPhoto;
+    QString m_folder;
     std::unique_ptr<QLockFile> m_lock;  // the class open here; none when looking only
     bool m_lookingOnly = false;         // another copy of the game has the class open
     std::unique_ptr<RosterStore> m_store;
@@ -169,6 +182,7 @@ private:
     bool m_cleared = false;  // "クリアー" was pressed: the store is backed up before the save
     bool m_centredOnFrame = false;
     bool m_voicedPicker = true;  // the picker the hand-over opens
+    picker::RoundSetup m_round;  // what the hand-over gives it
     int m_handOverPauseMs;
     app::Scale m_scale;
 };

@@ -3,7 +3,6 @@
 #include "app/datapath.h"
 #include "app/filereport.h"
 #include "app/frame.h"
-#include "app/module1.h"
 #include "audiodevice.h"
 #include "wavefile.h"
 
@@ -17,17 +16,17 @@ constexpr int kStatusReplyLength = 16;       // characters, terminator included
 constexpr std::chrono::milliseconds kWaveWaitStep{5};
 }  // namespace
 
-CommandSoundPlayer::CommandSoundPlayer(CommandSender send, std::function<void()> preload)
+CommandSoundPlayer::CommandSoundPlayer(CommandSender send, std::function<void(const QStringList&)> preload)
     : m_send(std::move(send)), m_preload(std::move(preload))
 {
 }
 
-void CommandSoundPlayer::midiCommand(const QString& command)
+void CommandSoundPlayer::midiCommand(const QString& command, const QString& file)
 {
     const QString word = command.toLower();
     QString text;
     if (word == QLatin1String("open"))
-        text = QStringLiteral("Open \"") + Module1::midiFile + QStringLiteral("\" alias Midi");
+        text = QStringLiteral("Open \"") + file + QStringLiteral("\" alias Midi");
     else if (word == QLatin1String("play"))
         text = QStringLiteral("Play Midi");
     else if (word == QLatin1String("stop"))
@@ -80,10 +79,10 @@ void CommandSoundPlayer::playWave(const QString& file, std::int16_t wait)
     std::this_thread::sleep_for(std::min<Clock::duration>(heard, deadline - Clock::now()));
 }
 
-void CommandSoundPlayer::preload()
+void CommandSoundPlayer::preload(const QStringList& musicFiles)
 {
     if (m_preload)
-        m_preload();
+        m_preload(musicFiles);
 }
 
 }  // namespace sound

@@ -18,16 +18,16 @@ public:
     // sound is cut off there.
     static constexpr std::chrono::seconds kWaveWaitLimit{6};
 
-    CommandSoundPlayer(CommandSender send, std::function<void()> preload);
+    CommandSoundPlayer(CommandSender send, std::function<void(const QStringList& musicFiles)> preload);
 
-    void midiCommand(const QString& command) override;
+    void midiCommand(const QString& command, const QString& file = {}) override;
     bool pollMusicStatus() override;
     void playWave(const QString& file, std::int16_t wait) override;
-    void preload() override;
+    void preload(const QStringList& musicFiles) override;
 
 private:
     CommandSender m_send;
-    std::function<void()> m_preload;
+    std::function<void(const QStringList&)> m_preload;
 };
 
 }  // namespace sound

@@ -19,10 +19,11 @@ SoundPlayer& defaultSoundPlayer()
             [device](const QString& command, QString* reply, int replyLength) {
                 return device->send(command, reply, replyLength);
             },
-            [music] {
-                // The working folder is the game's by the time the picker opens.
-                music->prepareInBackground({app::resolveDataPath(QStringLiteral("hito\\oto1.mid")),
-                                            app::resolveDataPath(QStringLiteral("hito\\oto2.mid"))});
+            [music](const QStringList& musicFiles) {
+                QStringList paths;
+                for (const QString& file : musicFiles)
+                    paths << app::resolveDataPath(file);
+                music->prepareInBackground(paths);
             });
     }();
     return *player;

@@ -4,6 +4,7 @@
 // to this interface so that tests can count the calls.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace sound {
@@ -13,11 +14,11 @@ public:
     virtual ~SoundPlayer() = default;
 
     // "open", "play", "stop", "close", compared without regard to case. "open"
-    // opens Module1::midiFile under the alias Midi. Any other word shows
-    // "未知の命令を実行しようとしました。" and sends nothing. The game goes on
-    // after any failure; a music file that cannot play is named once on
-    // standard error.
-    virtual void midiCommand(const QString& command) = 0;
+    // opens `file`, a data path, under the alias Midi; the other words leave
+    // it unused. Any other word shows "未知の命令を実行しようとしました。" and
+    // sends nothing. The game goes on after any failure; a music file that
+    // cannot play is named once on standard error.
+    virtual void midiCommand(const QString& command, const QString& file = {}) = 0;
 
     // One tick of the music status poll. Returns true when it saw the music
     // stopped, stopped and closed it, and so wants its timer stopped.
@@ -28,8 +29,9 @@ public:
     // implausible file plays nothing and is named once on standard error.
     virtual void playWave(const QString& file, std::int16_t wait) = 0;
 
-    // Loads the synthesizer and its soundfont ahead of the first "play".
-    virtual void preload() = 0;
+    // Loads the synthesizer, its soundfont and the pieces `musicFiles` (data
+    // paths) ahead of the first "play".
+    virtual void preload(const QStringList& musicFiles) = 0;
 };
 
 // The process-wide player over the real audio device.

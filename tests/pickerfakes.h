@@ -3,7 +3,6 @@
 // character, so that tests see the calls in the order they were made.
 
 #include "announcer/announcer.h"
-#include "app/module1.h"
 #include "picker/pickerwindow.h"
 #include "picker/track.h"
 #include "sound/soundplayer.h"
@@ -15,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <stdexcept>
 
 // Music commands as "open <file>", "play", "stop", "close"; "poll"; "wave <file> <wait>".
 class RecordingSound : public sound::SoundPlayer {
@@ -24,10 +22,9 @@ public:
     bool musicStopped = false;        // what the next poll answers
     std::function<void()> duringWave; // runs while the wave "plays"
 
-    void midiCommand(const QString& command) override
+    void midiCommand(const QString& command, const QString& file = {}) override
     {
-        calls << (command == QLatin1String("open") ? command + QLatin1Char(' ') + Module1::midiFile
-                                                   : command);
+        calls << (command == QLatin1String("open") ? command + QLatin1Char(' ') + file : command);
     }
     bool pollMusicStatus() override
     {
@@ -40,12 +37,13 @@ public:
         if (duringWave)
             duringWave();
     }
-    void preload() override {}
+    void preload(const QStringList&) override {}
 };
 
 // Requests as "move x,y", "show", "speak <text shown>", "hide"; what each
 // speak says aloud goes to `spoken` when one is given. A request named in
-// `failing` throws instead, as a broken character component would.
+// `failing` fails as the real character's requests do: it is skipped, and
+// the requests after it still run.
 class RecordingCharacter : public announcer::Character {
 public:
     explicit RecordingCharacter(QStringList& log, QString failing = {},
@@ -57,19 +55,20 @@ public:
     void speak(const QString& text) override { speak(text, text); }
     void speak(const QString& shown, const announcer::SpokenText& spoken) override
     {
-        record(QStringLiteral("speak ") + shown);
-        if (m_spoken)
+        if (record(QStringLiteral("speak ") + shown) && m_spoken)
             m_spoken->append(spoken);
     }
     void hide() override { record(QStringLiteral("hide")); }
     void setStage(const QRect&, const QList<QRect>&) override {}
 
 private:
-    void record(const QString& call)
+    // False for a request that failed.
+    bool record(const QString& call)
     {
         if (!m_failing.isEmpty() && call.startsWith(m_failing))
-            throw std::runtime_error("character request failed");
+            return false;
         m_log << call;
+        return true;
     }
     QStringList& m_log;
     QString m_failing;

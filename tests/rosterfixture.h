@@ -6,7 +6,6 @@
 // without one) when that is -1.
 
 #include "app/frame.h"
-#include "app/module1.h"
 #include "data/datafiles.h"
 #include "roster/storeschema.h"
 #include "testsupport.h"
@@ -25,7 +24,6 @@ public:
         if (withStore)
             m_storeMade = data::writeEmptyStore(storePath());
         QDir::setCurrent(m_dir.path());
-        Module1::reset();
         app::setErrorHandler([this](const QString& text, const QString& title) {
             messages << text;
             titles << title;
@@ -45,7 +43,6 @@ public:
         app::setEndHandler({});
         app::setChoiceHandler({});
         app::resetExitStatus();
-        Module1::reset();
     }
 
     bool isValid() const { return m_dir.isValid() && m_storeMade; }

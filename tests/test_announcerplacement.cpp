@@ -5,7 +5,6 @@
 // the screen and inside the game window.
 
 #include "announcer/characterwindow.h"
-#include "app/module1.h"
 #include "picker/pickerwindow.h"
 #include "offscreenscreens.h"
 #include "pickerfakes.h"
@@ -65,15 +64,12 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
     QFETCH(unsigned, seed);
 
     // Twelve characters, the longest name a row takes.
-    Module1::reset();
-    for (int i = 0; i < 5; ++i) {
-        Module1::Participants.names[i] = QStringLiteral("山田山田山田太郎太郎太%1").arg(QChar(u'０' + i));
-        Module1::Participants.pictures[i] = QStringLiteral("/nonexistent/%1.jpg").arg(i);
-    }
-    Module1::Participants.count = 5;
+    picker::RoundSetup round = testRound(5);
+    for (int i = 0; i < 5; ++i)
+        round.Participants.names[i] = QStringLiteral("山田山田山田太郎太郎太%1").arg(QChar(u'０' + i));
 
     RecordingSound sound;
-    picker::PickerWindow window(true, sound, [] {
+    picker::PickerWindow window(true, sound, round, [] {
         announcer::AnnouncerOptions options;
         options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");  // balloon only
         options.clockMs = [] { return g_clockRuns ? g_nowMs += 100000 : g_nowMs; };

@@ -142,7 +142,7 @@ void ClassBookTest::readingTyped()
     QVERIFY(fixture.isValid());
     prepareClass(fixture.path());
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         ClassBookWindow* book = openBook(window);
         QVERIFY(book);
         QVERIFY(book->isModal());
@@ -178,7 +178,7 @@ void ClassBookTest::readingFollowsItsName()
     QVERIFY(fixture.isValid());
     prepareClass(fixture.path());
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         if (change == u"retype")
             control<QLineEdit>(window, QStringLiteral("Text1_0"))->setText(QStringLiteral("大翔"));
         else if (change == u"clear")
@@ -214,7 +214,7 @@ void ClassBookTest::roundsInTheBook()
         }
     }
 
-    RosterWindow window([](bool) {});
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     ClassBookWindow* book = openBook(window);
     QCOMPARE(listCell(*book, 1, 3)->data(Qt::DisplayRole).toInt(), 2);
     QCOMPARE(listCell(*book, 2, 3)->data(Qt::DisplayRole).toInt(), 1);
@@ -348,7 +348,7 @@ void ClassBookTest::importThroughTheBook()
     imported.names[2] = QStringLiteral("高橋");
     const bool replaced = confirm && refusal.isEmpty();
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         control<QPushButton>(window, QStringLiteral("Command3"))->click();  // すべてにチェック
         ClassBookWindow* book = openBook(window);
         QString offered;
@@ -423,7 +423,7 @@ void ClassBookTest::refusedFileBoxKeepsTheGame()
     QVERIFY(listFile.open(QIODevice::WriteOnly));
     listFile.close();
 
-    RosterWindow window([](bool) {});
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     window.show();
     ClassBookWindow* book = openBook(window);
     book->setClassListChooser([&](QWidget*, const QString&) {

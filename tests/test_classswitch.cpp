@@ -88,7 +88,7 @@ void ClassSwitchTest::captionAndControl()
 {
     Classes classes;
     QVERIFY(classes.made);
-    RosterWindow window;
+    RosterWindow window(classes.folder("1組"), {}, [](auto&&...) {});
     window.useClasses(&classes.folders, QStringLiteral("1組"));
     window.show();
 
@@ -113,7 +113,7 @@ void ClassSwitchTest::plainFolderKeepsTheWindow()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    RosterWindow window;
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     QCOMPARE(window.windowTitle(), QStringLiteral("人の登録"));
     QVERIFY(!classBox(window));
     QVERIFY(!control<QWidget>(window, QStringLiteral("newClass")));
@@ -123,7 +123,7 @@ void ClassSwitchTest::switchingSavesAndOpensTheOther()
 {
     Classes classes;
     QVERIFY(classes.made);
-    RosterWindow window;
+    RosterWindow window(classes.folder("1組"), {}, [](auto&&...) {});
     window.useClasses(&classes.folders, QStringLiteral("1組"));
     nameBox(window, 0)->setText(QStringLiteral("田中"));
     photoBox(window, 0)->setText(QStringLiteral("photos/tanaka.jpg"));
@@ -142,7 +142,7 @@ void ClassSwitchTest::switchingSavesAndOpensTheOther()
     QVERIFY(!includeBox(window, 0)->isChecked());
     // Data files, the store and relative photo paths are found in the class's folder.
     QCOMPARE(QDir::currentPath(), classes.folder("2組"));
-    QCOMPARE(Module1::startDir, classes.folder("2組"));
+    QCOMPARE(window.folder(), classes.folder("2組"));
     QCOMPARE(app::ClassFolders::lastUsed(), QStringLiteral("2組"));
 
     nameBox(window, 5)->setText(QStringLiteral("佐藤"));
@@ -175,7 +175,7 @@ void ClassSwitchTest::newClass()
 
     Classes classes;
     QVERIFY(classes.made);
-    RosterWindow window;
+    RosterWindow window(classes.folder("1組"), {}, [](auto&&...) {});
     window.useClasses(&classes.folders, QStringLiteral("1組"));
     window.setClassNamer([&](QWidget*) { return typed; });
     nameBox(window, 0)->setText(QStringLiteral("田中"));
@@ -212,7 +212,7 @@ void ClassSwitchTest::unreadableClassLeavesTheCurrentOpen()
     broken.write("not a roster");
     broken.close();
 
-    RosterWindow window;
+    RosterWindow window(classes.folder("1組"), {}, [](auto&&...) {});
     window.useClasses(&classes.folders, QStringLiteral("1組"));
     nameBox(window, 0)->setText(QStringLiteral("田中"));
     choose(window, QStringLiteral("2組"));

@@ -9,7 +9,6 @@
 #include "rosterfixture.h"
 
 #include "app/displaysize.h"
-#include "app/module1.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 #include "sound/soundplayer.h"
@@ -50,10 +49,10 @@ QRect scaled(const QRect& twips, double zoom)
 
 class SilentSound : public sound::SoundPlayer {
 public:
-    void midiCommand(const QString&) override {}
+    void midiCommand(const QString&, const QString&) override {}
     bool pollMusicStatus() override { return true; }
     void playWave(const QString&, std::int16_t) override {}
-    void preload() override {}
+    void preload(const QStringList&) override {}
 };
 
 }  // namespace
@@ -126,12 +125,12 @@ void DisplaySizeTest::fitWindowsOnTheScreen()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    Module1::displaySize = app::DisplaySize{app::DisplaySize::kFit};
+    const app::DisplaySize fit{app::DisplaySize::kFit};
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(available.size(), kScreen);
 
     // 1076 / 734 pixels down is the narrower fit: 146%.
-    roster::RosterWindow roster;
+    roster::RosterWindow roster(fixture.path(), fit, [](auto&&...) {});
     roster.show();
     QVERIFY(QTest::qWaitForWindowExposed(&roster));
     QCOMPARE(roster.size(), QSize(1406, 939));
@@ -140,9 +139,10 @@ void DisplaySizeTest::fitWindowsOnTheScreen()
     QVERIFY2(near(roster.findChild<QWidget*>(QStringLiteral("Command2"))->geometry(), scaled(ok, 1.46)),
              describe(roster.findChild<QWidget*>(QStringLiteral("Command2"))->geometry()));
 
-    Module1::Participants.count = 3;
+    picker::RoundSetup round = testRound(3);
+    round.displaySize = fit;
     SilentSound sound;
-    picker::PickerWindow game(false, sound);
+    picker::PickerWindow game(false, sound, round);
     game.show();
     QVERIFY(QTest::qWaitForWindowExposed(&game));
     QCOMPARE(game.size(), QSize(1483, 1072));
@@ -166,7 +166,7 @@ void DisplaySizeTest::chosenInTheRoster()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    roster::RosterWindow window;
+    roster::RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* sizes = window.findChild<QComboBox*>(QStringLiteral("displaySize"));
@@ -191,7 +191,7 @@ void DisplaySizeTest::chosenInTheRoster()
                                 {"displaySize", {12750, 420, 1650, 375}, 12}};
 
     sizes->setCurrentIndex(sizes->findText(choice));
-    QCOMPARE(app::displaySizeLabel(Module1::displaySize), choice);
+    QCOMPARE(app::displaySizeLabel(window.displaySize()), choice);
     QVERIFY(near(QRect(QPoint(), window.size()), scaled(QRect(0, 0, 14445, 9645), zoom)));
     QTRY_VERIFY2(window.screen()->availableGeometry().contains(window.frameGeometry()),
                  describe(window.frameGeometry()));
@@ -220,7 +220,7 @@ void DisplaySizeTest::rememberedForTheUser()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     {
-        roster::RosterWindow window;
+        roster::RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         auto* sizes = window.findChild<QComboBox*>(QStringLiteral("displaySize"));
         sizes->setCurrentIndex(sizes->findText(QStringLiteral("175%")));
     }
@@ -229,9 +229,8 @@ void DisplaySizeTest::rememberedForTheUser()
     QCOMPARE(fixture.messages, QStringList());
 
     // A roster opened with that size shows it as chosen.
-    Module1::displaySize = app::rememberedDisplaySize();
     {
-        roster::RosterWindow window;
+        roster::RosterWindow window(fixture.path(), app::rememberedDisplaySize(), [](auto&&...) {});
         // Too large for this screen: shown as large as the game fits, and said so.
         QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("displaySize"))->currentText(),
                  QStringLiteral("175%→146%"));

@@ -312,7 +312,7 @@ void FairTurnsTest::acceptUnticksWhoRests()
     prepareClass(fixture.path(), {1, 3}, true);
 
     int opened = 0;
-    roster::RosterWindow window([&opened](bool) { ++opened; });
+    roster::RosterWindow window(fixture.path(), {}, [&opened](auto&&...) { ++opened; });
     window.show();
     QVERIFY(control<QCheckBox>(window, QStringLiteral("fairTurns"))->isChecked());
     control<QPushButton>(window, QStringLiteral("Command3"))->click();  // すべてにチェック
@@ -329,13 +329,11 @@ void FairTurnsTest::acceptUnticksWhoRests()
     QVERIFY(handOver->isActive());
     QVERIFY(QMetaObject::invokeMethod(handOver, "timeout"));
     QCOMPARE(opened, 1);
-    QCOMPARE(int(Module1::Participants.count), 3);
-    QCOMPARE((QStringList{Module1::Participants.names[0], Module1::Participants.names[1],
-                          Module1::Participants.names[2]}),
-             (QStringList{"A", "C", "E"}));
-    QCOMPARE((QList<int>{Module1::Participants.rows[0], Module1::Participants.rows[1], Module1::Participants.rows[2]}),
-             (QList<int>{0, 2, 4}));
-    QVERIFY(!Module1::Participants.startsCycle);
+    const picker::ParticipantList& list = window.round().Participants;
+    QCOMPARE(int(list.count), 3);
+    QCOMPARE((QStringList{list.names[0], list.names[1], list.names[2]}), (QStringList{"A", "C", "E"}));
+    QCOMPARE((QList<int>{list.rows[0], list.rows[1], list.rows[2]}), (QList<int>{0, 2, 4}));
+    QVERIFY(!list.startsCycle);
     QVERIFY(fixture.messages.isEmpty());
 }
 
@@ -346,7 +344,7 @@ void FairTurnsTest::acceptSaysNewCycle()
     prepareClass(fixture.path(), {0, 1, 2, 3, 4}, true);
 
     int opened = 0;
-    roster::RosterWindow window([&opened](bool) { ++opened; });
+    roster::RosterWindow window(fixture.path(), {}, [&opened](auto&&...) { ++opened; });
     window.show();
     control<QPushButton>(window, QStringLiteral("Command3"))->click();
     control<QPushButton>(window, QStringLiteral("Command2"))->click();
@@ -362,9 +360,9 @@ void FairTurnsTest::acceptSaysNewCycle()
     QCOMPARE(opened, 0);
     QVERIFY(QMetaObject::invokeMethod(control<QTimer>(window, QStringLiteral("handOverTimer")), "timeout"));
     QCOMPARE(opened, 1);
-    QCOMPARE(int(Module1::Participants.count), 5);
+    QCOMPARE(int(window.round().Participants.count), 5);
     // The round to come carries the new cycle.
-    QVERIFY(Module1::Participants.startsCycle);
+    QVERIFY(window.round().Participants.startsCycle);
 }
 
 void FairTurnsTest::firstCycleBeginsWithoutAWord()
@@ -374,14 +372,14 @@ void FairTurnsTest::firstCycleBeginsWithoutAWord()
     QVERIFY(fixture.isValid());
     prepareClass(fixture.path(), {}, true);
     int opened = 0;
-    roster::RosterWindow window([&opened](bool) { ++opened; });
+    roster::RosterWindow window(fixture.path(), {}, [&opened](auto&&...) { ++opened; });
     window.show();
     control<QPushButton>(window, QStringLiteral("Command3"))->click();
     control<QPushButton>(window, QStringLiteral("Command2"))->click();
     QCOMPARE(opened, 1);
     QVERIFY(control<QLabel>(window, QStringLiteral("newCycleNote"))->isHidden());
-    QCOMPARE(int(Module1::Participants.count), 5);
-    QVERIFY(Module1::Participants.startsCycle);
+    QCOMPARE(int(window.round().Participants.count), 5);
+    QVERIFY(window.round().Participants.startsCycle);
 }
 
 void FairTurnsTest::abandonedRoundKeepsTheCycle()
@@ -392,11 +390,11 @@ void FairTurnsTest::abandonedRoundKeepsTheCycle()
     QVERIFY(fixture.isValid());
     prepareClass(fixture.path(), {0, 1, 2, 3, 4}, true);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        roster::RosterWindow window([](bool) {});
+        roster::RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         control<QPushButton>(window, QStringLiteral("Command3"))->click();
         control<QPushButton>(window, QStringLiteral("Command2"))->click();
-        QVERIFY(Module1::Participants.startsCycle);
-        QCOMPARE(int(Module1::Participants.count), 5);
+        QVERIFY(window.round().Participants.startsCycle);
+        QCOMPARE(int(window.round().Participants.count), 5);
     }
     roster::RosterStore store(fixture.path());
     QVERIFY(store.load());

@@ -11,7 +11,6 @@
 
 #include "app/datapath.h"
 #include "app/filereport.h"
-#include "app/module1.h"
 #include "data/datafiles.h"
 #include "sound/commanddevice.h"
 #include "sound/commandsoundplayer.h"
@@ -164,7 +163,7 @@ void HostileSoundFilesTest::initTestCase()
         [this](const QString& command, QString* reply, int length) {
             return m_device->send(command, reply, length);
         },
-        [] {});
+        [](const QStringList&) {});
 }
 
 void HostileSoundFilesTest::init()
@@ -262,8 +261,7 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory()
             m_player->playWave(file, 1);
             return;
         }
-        Module1::midiFile = file;
-        m_player->midiCommand(QStringLiteral("open"));
+        m_player->midiCommand(QStringLiteral("open"), file);
         m_player->midiCommand(QStringLiteral("play"));
     };
     const qint64 boundMs = kind == Kind::Wave ? kWaitingWaveBoundMs : kOtherCallBoundMs;
@@ -296,8 +294,7 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory()
     timer.start();
     m_player->playWave(kBeep, 1);
     QVERIFY2(timer.elapsed() >= kBeepMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
-    Module1::midiFile = kTune;
-    m_player->midiCommand(QStringLiteral("open"));
+    m_player->midiCommand(QStringLiteral("open"), kTune);
     m_player->midiCommand(QStringLiteral("play"));
     QCOMPARE(status(), QStringLiteral("playing"));
     m_player->midiCommand(QStringLiteral("stop"));
@@ -337,13 +334,11 @@ void HostileSoundFilesTest::missingFilesAreNamedOncePerRun()
         // Two rounds: three reel starts and stops, the race, the finish.
         for (int round = 0; round < 2; ++round) {
             for (int reel = 0; reel < 3; ++reel) {
-                Module1::midiFile = QStringLiteral("hito\\oto1.mid");
-                m_player->midiCommand(QStringLiteral("open"));
+                m_player->midiCommand(QStringLiteral("open"), QStringLiteral("hito\\oto1.mid"));
                 m_player->midiCommand(QStringLiteral("play"));
                 m_player->midiCommand(QStringLiteral("stop"));
             }
-            Module1::midiFile = QStringLiteral("hito\\oto2.mid");
-            m_player->midiCommand(QStringLiteral("open"));
+            m_player->midiCommand(QStringLiteral("open"), QStringLiteral("hito\\oto2.mid"));
             m_player->midiCommand(QStringLiteral("play"));
             m_player->playWave(QStringLiteral("hito\\goal.WAV"), 1);
         }

@@ -5,7 +5,6 @@
 // with "stopped", stops and closes the music and asks to end the poll.
 
 #include "app/frame.h"
-#include "app/module1.h"
 #include "sound/commandsoundplayer.h"
 
 #include <QTest>
@@ -43,7 +42,6 @@ void MidiCommandTest::init()
 {
     m_sent.clear();
     m_messages.clear();
-    Module1::reset();
     app::setErrorHandler([this](const QString& text, const QString& title) {
         m_messages << title + QLatin1Char('|') + text;
     });
@@ -87,9 +85,7 @@ void MidiCommandTest::sendsTheFixedStrings()
 {
     QFETCH(QString, word);
     QFETCH(QString, sent);
-    Module1::midiFile = QStringLiteral("hito\\oto1.mid");
-
-    player().midiCommand(word);
+    player().midiCommand(word, QStringLiteral("hito\\oto1.mid"));
 
     if (sent.isEmpty()) {
         QVERIFY(m_sent.isEmpty());

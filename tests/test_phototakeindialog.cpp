@@ -87,7 +87,7 @@ void PhotoTakeInDialogTest::choices()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    RosterWindow window;
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     window.show();
     window.setPhotoChooser([this](QWidget*, const QString&) { return m_portrait; });
     auto* name = control<QLineEdit>(window, QStringLiteral("Text1_2"));

@@ -5,7 +5,6 @@
 // pressed by a key, whichever button has the focus.
 
 #include "app/frame.h"
-#include "app/module1.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
 
@@ -72,17 +71,13 @@ private slots:
     void wholeRoundWithPageDownAlone();
 
 private:
+    picker::RoundSetup m_round;
     RecordingSound m_sound;
 };
 
 void PickerKeysTest::init()
 {
-    Module1::reset();
-    for (int i = 0; i < 5; ++i) {
-        Module1::Participants.names[i] = QStringLiteral("人%1").arg(i);
-        Module1::Participants.pictures[i] = QStringLiteral("/nonexistent/%1.jpg").arg(i);
-    }
-    Module1::Participants.count = 5;
+    m_round = testRound(5);
     m_sound = RecordingSound{};
     throwOnEnd();
 }
@@ -90,7 +85,6 @@ void PickerKeysTest::init()
 void PickerKeysTest::cleanup()
 {
     app::setEndHandler({});
-    Module1::reset();
 }
 
 void PickerKeysTest::keyPressesOneButton_data()
@@ -136,7 +130,7 @@ void PickerKeysTest::keyPressesOneButton()
     QFETCH(int, key);
     QFETCH(QString, pressed);
 
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     play(window, round);
 
@@ -155,7 +149,7 @@ void PickerKeysTest::keyPressesOneButton()
 
 void PickerKeysTest::wholeRoundWithPageDownAlone()
 {
-    PickerWindow window(true, m_sound, [] { return nullptr; });
+    PickerWindow window(true, m_sound, m_round, [] { return nullptr; });
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
     int presses = 0;
@@ -179,7 +173,7 @@ void PickerKeysTest::wholeRoundWithPageDownAlone()
     QCOMPARE(presses, 8);  // three starts, three stops, "じゅんび", "スタート"
     QStringList candidates;
     for (int lane = 0; lane < 3; ++lane)
-        candidates << Module1::Participants.names[window.kazu(lane)] + QStringLiteral(" さん");
+        candidates << m_round.Participants.names[window.kazu(lane)] + QStringLiteral(" さん");
     QVERIFY(candidates.contains(label->text()));
 }
 

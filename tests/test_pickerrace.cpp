@@ -20,7 +20,6 @@
 
 #include "app/filereport.h"
 #include "app/frame.h"
-#include "app/module1.h"
 #include "announcer/speechengine.h"
 #include "app/twips.h"
 #include "data/datafiles.h"
@@ -62,20 +61,6 @@ const QString kDesignLabel = QStringLiteral("あいうさえおかきくけこ�
 const QRect kWinnerFramePixels(272, 104, 481, 481);
 // Generous: a background decode of a small photo takes milliseconds.
 constexpr int kDecodeTimeoutMs = 10000;
-
-// Participants named 人0, 人1, …, from every other roster row; their photo
-// files do not exist, so each reel tick shows that person's placeholder card.
-void setParticipants(int count)
-{
-    Module1::reset();
-    for (int i = 0; i < count; ++i) {
-        Module1::Participants.names[i] = QStringLiteral("人%1").arg(i);
-        Module1::Participants.pictures[i] = QStringLiteral("/nonexistent/photo%1.jpg").arg(i);
-        Module1::Participants.rows[i] = std::int16_t(2 * i + 1);
-        Module1::Participants.persons[i] = 100 + i;
-    }
-    Module1::Participants.count = std::int16_t(count);
-}
 
 struct LaneWidgets {
     PictureBox* photo;
@@ -129,7 +114,6 @@ class PickerRaceTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
 
     void raceButtonFollowsReels_data();
     void raceButtonFollowsReels();
@@ -158,25 +142,18 @@ private slots:
     void unrecordedRoundIsKept();
 
 private:
+    picker::RoundSetup m_round;
     RecordingSound m_sound;
     QStringList m_log;
     int m_made = 0;
-    QString m_oldDir;
 };
 
 void PickerRaceTest::init()
 {
-    setParticipants(5);
+    m_round = testRound(5);
     m_sound = RecordingSound{};
     m_log.clear();
     m_made = 0;
-    m_oldDir = QDir::currentPath();
-}
-
-void PickerRaceTest::cleanup()
-{
-    QDir::setCurrent(m_oldDir);
-    Module1::reset();
 }
 
 void PickerRaceTest::raceButtonFollowsReels_data()
@@ -196,7 +173,7 @@ void PickerRaceTest::raceButtonFollowsReels()
     QFETCH(ReelStates, states);
     QFETCH(bool, enabled);
 
-    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
+    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made));
     QPushButton* prepare = button(window, "Command5");
     QVERIFY(!prepare->isEnabled());
     // Reels 2 and 3 stand on people 1 and 2, so reel 1, asked to stop when its
@@ -248,7 +225,7 @@ void PickerRaceTest::prepare()
     QFETCH(QString, failing);
     QFETCH(bool, introduced);
 
-    PickerWindow window(voiced, m_sound, recordingFactory(m_log, m_made, failing));
+    PickerWindow window(voiced, m_sound, m_round, recordingFactory(m_log, m_made, failing));
     stopReels(window);
     m_log.clear();
     std::array<QImage, 3> onReels;
@@ -283,7 +260,7 @@ void PickerRaceTest::prepare()
     QStringList said = {moveFor(window, 9000), "show"};
     const QString colours[] = {"赤い車は、", "黄色い車は、", "緑の車は、"};
     for (int lane = 0; lane < 3; ++lane)
-        said << "speak " + colours[lane] + Module1::Participants.names[window.kazu(lane)] + "さんです。";
+        said << "speak " + colours[lane] + m_round.Participants.names[window.kazu(lane)] + "さんです。";
     said << "hide";
     if (!failing.isEmpty())
         said.removeAll(failing);
@@ -317,12 +294,12 @@ void PickerRaceTest::prepareDrawsBackground()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(3000, '\x5a'));
     }
-    QVERIFY(QDir::setCurrent(dir.path()));
+    m_round.classFolder = dir.path();
     QStringList reported;
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     stopReels(window);
     button(window, "Command5")->click();
     QCOMPARE(window.botan4(), 1);  // the sequence went on either way
@@ -338,7 +315,7 @@ void PickerRaceTest::prepareDrawsBackground()
 
 void PickerRaceTest::startPlaysRaceMusic()
 {
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     stopReels(window);
     button(window, "Command5")->click();
     m_sound.calls.clear();
@@ -359,13 +336,13 @@ void PickerRaceTest::raceAndFinish()
 {
     QFETCH(unsigned, seed);
 
-    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
+    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(seed));
 
     stopReels(window, {2, 3, 4});
     QStringList candidates;
     for (int lane = 0; lane < 3; ++lane)
-        candidates << Module1::Participants.names[window.kazu(lane)];
+        candidates << m_round.Participants.names[window.kazu(lane)];
 
     button(window, "Command5")->click();
     button(window, "Command5")->click();
@@ -430,7 +407,7 @@ void PickerRaceTest::raceAndFinish()
     QVERIFY(sawFrameDuringSound);
     QCOMPARE(m_sound.calls, QStringList({"stop", "wave hito\\goal.WAV 1"}));
 
-    const QString name = Module1::Participants.names[window.kazu(crossedLane)];
+    const QString name = m_round.Participants.names[window.kazu(crossedLane)];
     QVERIFY(candidates.contains(name));
     QCOMPARE(label->text(), name + QStringLiteral(" さん"));
     QCOMPARE(winner.photo->image().size(), kWinnerFramePixels.size());  // decoded sharp, not stretched
@@ -444,7 +421,7 @@ void PickerRaceTest::raceAndFinish()
 
 void PickerRaceTest::finishTicksIdleBeforeRace()
 {
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     const auto snapshot = [&window] {
         QStringList state;
         for (QWidget* child : window.findChildren<QWidget*>()) {
@@ -491,7 +468,7 @@ void PickerRaceTest::frameAndLabelShowOnePerson()
         photo.fill(colours.last());
         const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
         QVERIFY(photo.save(path));
-        Module1::Participants.pictures[i] = path;
+        m_round.Participants.pictures[i] = path;
     }
     const auto personShown = [&colours](const QImage& image) {
         const QColor seen = image.pixelColor(image.width() / 2, image.height() / 2);
@@ -502,7 +479,7 @@ void PickerRaceTest::frameAndLabelShowOnePerson()
         return -1;
     };
 
-    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
+    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(unsigned(lastReel * 100 + extraSpins)));
     QPushButton* prepare = button(window, "Command5");
     for (int lane = 0; lane < 3; ++lane)
@@ -541,8 +518,8 @@ void PickerRaceTest::frameAndLabelShowOnePerson()
     PictureBox* frame = laneWidgets(window, winner).photo;
     QTRY_VERIFY_WITH_TIMEOUT(personShown(frame->image()) >= 0, kDecodeTimeoutMs);
     const int inFrame = personShown(frame->image());
-    QCOMPARE(label->text(), Module1::Participants.names[inFrame] + QStringLiteral(" さん"));
-    QVERIFY(m_log.contains("speak " + Module1::Participants.names[inFrame] + "さんに、きまりました"));
+    QCOMPARE(label->text(), m_round.Participants.names[inFrame] + QStringLiteral(" さん"));
+    QVERIFY(m_log.contains("speak " + m_round.Participants.names[inFrame] + "さんに、きまりました"));
     for (int lane = 0; lane < 3; ++lane)
         QVERIFY(!window.timer(lane == 2 ? 4 : lane + 1).isActive());
 }
@@ -562,15 +539,15 @@ void PickerRaceTest::frameNeverWaitsForADecode()
     const QColor colour(30, 160, 40);
     QImage picture(1200, 1200, QImage::Format_RGB32);
     picture.fill(colour);
-    for (int i = 0; i < Module1::Participants.count; ++i) {
-        Module1::Participants.pictures[i] = dir.filePath(QStringLiteral("p%1.png").arg(i));
-        QVERIFY(picture.save(Module1::Participants.pictures[i]));
+    for (int i = 0; i < m_round.Participants.count; ++i) {
+        m_round.Participants.pictures[i] = dir.filePath(QStringLiteral("p%1.png").arg(i));
+        QVERIFY(picture.save(m_round.Participants.pictures[i]));
     }
     // While held, no background decode gets done: a decode that takes as long as it likes.
     const auto release = qScopeGuard([] { picker::PhotoCache::holdBackgroundDecodes(false); });
     if (!reelPhotosDecoded)
         picker::PhotoCache::holdBackgroundDecodes(true);
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(5));
     auto* cache = window.findChild<picker::PhotoCache*>();
     if (reelPhotosDecoded) {
@@ -604,7 +581,7 @@ void PickerRaceTest::frameNeverWaitsForADecode()
 // window still introduces, races and presents the winner (balloons only).
 void PickerRaceTest::voiceThatCannotLoadStillPlays()
 {
-    PickerWindow window(true, m_sound, [] {
+    PickerWindow window(true, m_sound, m_round, [] {
         announcer::AnnouncerOptions options;
         options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");
         return announcer::setUpAnnouncer(options);
@@ -615,7 +592,7 @@ void PickerRaceTest::voiceThatCannotLoadStillPlays()
     auto* label = window.findChild<QLabel*>("Label1");
     QVERIFY(!label->isHidden());
     QCOMPARE(label->text(),
-             Module1::Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
+             m_round.Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
 }
 
 void PickerRaceTest::readingsAreSaid_data()
@@ -639,12 +616,12 @@ void PickerRaceTest::readingsAreSaid()
     announcer::SpeechEngine engine;
     QVERIFY2(engine.load(), qPrintable(engine.errorMessage()));
     // Everyone has the same name, so every car and the winner carry it.
-    for (int i = 0; i < Module1::Participants.count; ++i) {
-        Module1::Participants.names[i] = name;
-        Module1::Participants.readings[i] = reading;
+    for (int i = 0; i < m_round.Participants.count; ++i) {
+        m_round.Participants.names[i] = name;
+        m_round.Participants.readings[i] = reading;
     }
     QList<announcer::SpokenText> spoken;
-    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made, {}, &spoken));
+    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made, {}, &spoken));
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     QVERIFY(playToTheWinner(window) >= 0);
 
@@ -676,15 +653,15 @@ void PickerRaceTest::finishRecordsRound()
         return store.load() ? store.rounds() : QList<picker::RoundRecord>{};
     };
     // The round begins a cycle of fair turns, which only its record keeps.
-    Module1::Participants.startsCycle = true;
-    PickerWindow window(voiced, m_sound, recordingFactory(m_log, m_made));
+    m_round.Participants.startsCycle = true;
+    PickerWindow window(voiced, m_sound, m_round, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(42));
     stopReels(window);
     std::array<picker::RoundCandidate, 3> cars;
     for (int lane = 0; lane < 3; ++lane)
-        cars[lane] = {Module1::Participants.names[window.kazu(lane)], Module1::Participants.rows[window.kazu(lane)],
-                      Module1::Participants.persons[window.kazu(lane)]};
+        cars[lane] = {m_round.Participants.names[window.kazu(lane)], m_round.Participants.rows[window.kazu(lane)],
+                      m_round.Participants.persons[window.kazu(lane)]};
     button(window, "Command5")->click();
     button(window, "Command5")->click();
     const int winner = runRace(window);
@@ -727,7 +704,7 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    PickerWindow window(true, m_sound, recordingFactory(m_log, m_made));
+    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     const int winner = playToTheWinner(window);
@@ -735,8 +712,8 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
 
     auto* label = window.findChild<QLabel*>("Label1");
     QVERIFY(!label->isHidden());
-    QCOMPARE(label->text(), Module1::Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
-    QVERIFY(m_log.contains("speak " + Module1::Participants.names[window.kazu(winner)] + "さんに、きまりました"));
+    QCOMPARE(label->text(), m_round.Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
+    QVERIFY(m_log.contains("speak " + m_round.Participants.names[window.kazu(winner)] + "さんに、きまりました"));
     QCOMPARE(reported, QStringList{QFileInfo(store).absoluteFilePath()});
     QCOMPARE(QFileInfo(store).isDir(), folderInPlace);
     QCOMPARE(QFileInfo::exists(store), folderInPlace);  // never made by the game
@@ -786,7 +763,7 @@ void PickerRaceTest::unrecordedRoundIsKept()
     };
 
     std::optional<ExclusiveLock> lock(std::in_place, store);
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     stopReels(window);

@@ -9,7 +9,6 @@
 // before the program ends.
 
 #include "app/frame.h"
-#include "app/module1.h"
 #include "app/twips.h"
 #include "picker/photocache.h"
 #include "picker/picturebox.h"
@@ -79,6 +78,8 @@ private slots:
 
     void reelRunsWithMusic_data();
     void reelRunsWithMusic();
+    void musicFollowsStartsAndStops_data();
+    void musicFollowsStartsAndStops();
     void musicPollStopsWhenMusicHasStopped();
     void replacedPhotoArrivesWithoutHoldingTheReel_data();
     void replacedPhotoArrivesWithoutHoldingTheReel();
@@ -91,6 +92,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    picker::RoundSetup m_round;
     RecordingSound m_sound;
     QStringList m_characterLog;
     int m_charactersMade = 0;
@@ -99,15 +101,14 @@ private:
 void PickerWindowTest::init()
 {
     QVERIFY(m_dir.isValid());
-    Module1::reset();
+    m_round = testRound(3);
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
     const char* names[] = {"たろう", "はなこ", "じろう"};
     for (int i = 0; i < 3; ++i) {
-        Module1::Participants.names[i] = QString::fromUtf8(names[i]);
-        Module1::Participants.pictures[i] =
+        m_round.Participants.names[i] = QString::fromUtf8(names[i]);
+        m_round.Participants.pictures[i] =
             writePhoto(m_dir.filePath(QStringLiteral("p%1.png").arg(i)), colours[i], 64);
     }
-    Module1::Participants.count = 3;
     m_sound = RecordingSound{};
     m_characterLog.clear();
     m_charactersMade = 0;
@@ -117,7 +118,6 @@ void PickerWindowTest::init()
 void PickerWindowTest::cleanup()
 {
     app::setEndHandler({});
-    Module1::reset();
 }
 
 void PickerWindowTest::layout_data()
@@ -147,7 +147,7 @@ void PickerWindowTest::layout()
     QFETCH(QRect, pixels);
     QFETCH(bool, visible);
 
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     QCOMPARE(window.size(), QSize(1016, 734));
     auto* widget = window.findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -157,7 +157,7 @@ void PickerWindowTest::layout()
 
 void PickerWindowTest::stacking()
 {
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     QStringList bottomToTop;
     for (QObject* child : window.children()) {
         if (child->isWidgetType())
@@ -176,7 +176,7 @@ void PickerWindowTest::stacking()
 
 void PickerWindowTest::designLook()
 {
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     QCOMPARE(window.windowTitle(), QStringLiteral("ぽてらか～"));
     QCOMPARE(window.focusWidget(), window.findChild<QWidget*>("Command1"));
 
@@ -224,7 +224,7 @@ void PickerWindowTest::centred()
     QFETCH(bool, voiced);
     QFETCH(int, charactersMade);
 
-    PickerWindow window(voiced, m_sound, recordingFactory(m_characterLog, m_charactersMade));
+    PickerWindow window(voiced, m_sound, m_round, recordingFactory(m_characterLog, m_charactersMade));
     QCOMPARE(m_charactersMade, charactersMade);
     QCOMPARE(window.objectName(), voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
 
@@ -254,7 +254,7 @@ void PickerWindowTest::reelRunsWithMusic()
     QFETCH(int, timer);
     QFETCH(QString, photo);
 
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* command = window.findChild<QPushButton*>(button);
     auto* box = window.findChild<PictureBox*>(photo);
@@ -292,9 +292,43 @@ void PickerWindowTest::reelRunsWithMusic()
     QCOMPARE(m_sound.calls.last(), QStringLiteral("stop"));
 }
 
+void PickerWindowTest::musicFollowsStartsAndStops_data()
+{
+    QTest::addColumn<QString>("actions");  // c<lane> click, t<lane> tick
+    QTest::addColumn<QStringList>("calls");
+    const QString open = QStringLiteral("open hito\\oto1.mid");
+    const QString play = QStringLiteral("play");
+    const QString stop = QStringLiteral("stop");
+    QTest::newRow("start") << "c0" << QStringList{open, play};
+    QTest::newRow("ticks make no calls") << "c0 t0 t0 t0" << QStringList{open, play};
+    QTest::newRow("second reel starts too") << "c0 c1" << QStringList{open, play, open, play};
+    QTest::newRow("request alone") << "c0 t0 c0" << QStringList{open, play};
+    QTest::newRow("stop") << "c0 t0 c0 t0" << QStringList{open, play, stop};
+    QTest::newRow("stop while another spins")
+        << "c0 c1 t1 c1 t1 t0" << QStringList{open, play, open, play, stop};
+    QTest::newRow("restart") << "c0 t0 c0 t0 c0" << QStringList{open, play, stop, open, play};
+}
+
+// Each start plays the reel music and each stop silences it.
+void PickerWindowTest::musicFollowsStartsAndStops()
+{
+    QFETCH(QString, actions);
+    QFETCH(QStringList, calls);
+    PickerWindow window(false, m_sound, m_round);
+    window.setRandomSource(std::make_unique<StartAt>());
+    for (const QString& action : actions.split(u' ')) {
+        const int lane = action.mid(1).toInt();
+        if (action.startsWith(u'c'))
+            reelButton(window, lane)->click();
+        else
+            window.reelTick(lane);
+    }
+    QCOMPARE(m_sound.calls, calls);
+}
+
 void PickerWindowTest::musicPollStopsWhenMusicHasStopped()
 {
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.findChild<QPushButton*>("Command1")->click();
     window.pollTick();
     QVERIFY(window.timer(3).isActive());
@@ -330,9 +364,9 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
     };
     QVERIFY(write({64, 64}, Qt::red));
     for (int i = 0; i < 3; ++i)
-        Module1::Participants.pictures[i] = file;
+        m_round.Participants.pictures[i] = file;
 
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     window.findChild<QPushButton*>("Command1")->click();
@@ -382,7 +416,7 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
 {
     PhotoCache::holdBackgroundDecodes(true);
     auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     auto* command = window.findChild<QPushButton*>("Command1");
@@ -392,13 +426,13 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
     command->click();
     for (const int participant : {0, 1, 2, 0}) {
         window.reelTick(0);
-        QCOMPARE(box->image(), cards.loadingCard(Module1::Participants.names[participant], kReelPhoto));
+        QCOMPARE(box->image(), cards.loadingCard(m_round.Participants.names[participant], kReelPhoto));
     }
     command->click();
     window.reelTick(0);
     QVERIFY(!window.timer(1).isActive());
     QCOMPARE(window.kazu(0), 1);
-    QCOMPARE(box->image(), cards.loadingCard(Module1::Participants.names[1], kReelPhoto));
+    QCOMPARE(box->image(), cards.loadingCard(m_round.Participants.names[1], kReelPhoto));
 
     // All three photos arrive, the other two after it or before; the box
     // ends with the one it stopped on.
@@ -427,9 +461,9 @@ void PickerWindowTest::brokenPhotoShowsPlaceholder()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(content);
     }
-    Module1::Participants.pictures[1] = file;
+    m_round.Participants.pictures[1] = file;
 
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image2");
     window.findChild<QPushButton*>("Command3")->click();
@@ -457,7 +491,7 @@ void PickerWindowTest::endStopsAndClosesMusic()
 {
     QFETCH(bool, closeBox);
 
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.findChild<QPushButton*>("Command1")->click();
     m_sound.calls.clear();
     if (closeBox)

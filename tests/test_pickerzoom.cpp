@@ -6,7 +6,6 @@
 // the screen, centred on black, with the character still in its place; Esc
 // brings the window back at the size it had.
 
-#include "app/module1.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "picker/shapebox.h"
@@ -56,7 +55,6 @@ class PickerZoomTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
 
     void twiceTheDesign_data();
     void twiceTheDesign();
@@ -67,7 +65,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previousDir;
+    picker::RoundSetup m_round;
     RecordingSound m_sound;
     QStringList m_characterLog;
     int m_charactersMade = 0;
@@ -76,7 +74,7 @@ private:
 void PickerZoomTest::init()
 {
     QVERIFY(m_dir.isValid());
-    Module1::reset();
+    m_round = testRound(3);
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
     for (int i = 0; i < 3; ++i) {
         // Larger than any reel box here, so a sharp reel photo is a decode at its size.
@@ -84,26 +82,17 @@ void PickerZoomTest::init()
         photo.fill(colours[i]);
         const QString file = m_dir.filePath(QStringLiteral("p%1.png").arg(i));
         QVERIFY(photo.save(file, "PNG"));
-        Module1::Participants.names[i] = QStringLiteral("人%1").arg(i + 1);
-        Module1::Participants.pictures[i] = file;
+        m_round.Participants.pictures[i] = file;
     }
-    Module1::Participants.count = 3;
-    // A plain blue race background, in a working folder of its own.
+    // A plain blue race background, in a class folder of its own.
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("hito")));
     QImage track(2032, 1468, QImage::Format_RGB32);
     track.fill(QColor(0, 0, 200));
     QVERIFY(track.save(m_dir.filePath(QStringLiteral("hito/haikei.jpg")), "JPEG"));
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    m_round.classFolder = m_dir.path();
     m_sound = RecordingSound{};
     m_characterLog.clear();
     m_charactersMade = 0;
-}
-
-void PickerZoomTest::cleanup()
-{
-    QDir::setCurrent(m_previousDir);
-    Module1::reset();
 }
 
 void PickerZoomTest::twiceTheDesign_data()
@@ -116,8 +105,8 @@ void PickerZoomTest::twiceTheDesign_data()
 void PickerZoomTest::twiceTheDesign()
 {
     QFETCH(int, ratio);
-    Module1::displaySize = app::DisplaySize{200};
-    PickerWindow window(false, m_sound);
+    m_round.displaySize = app::DisplaySize{200};
+    PickerWindow window(false, m_sound, m_round);
     QScreen* screen = screenWithRatio(ratio);
     QVERIFY(screen);
     window.move(screen->geometry().topLeft() + QPoint(40, 40));
@@ -159,8 +148,8 @@ void PickerZoomTest::twiceTheDesign()
 void PickerZoomTest::characterAtTwiceTheOffsets()
 {
     // (left + 9000 × 2) / 15 and (top + 10000 × 2) / 15: 1200 and 1333.33.
-    Module1::displaySize = app::DisplaySize{200};
-    PickerWindow window(true, m_sound, recordingFactory(m_characterLog, m_charactersMade));
+    m_round.displaySize = app::DisplaySize{200};
+    PickerWindow window(true, m_sound, m_round, recordingFactory(m_characterLog, m_charactersMade));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     stopReels(window);
@@ -184,8 +173,8 @@ void PickerZoomTest::fullScreenAndBack()
     QFETCH(QSize, windowSize);
     QFETCH(QRect, raceButton);
 
-    Module1::displaySize = app::DisplaySize{percent};
-    PickerWindow window(true, m_sound, recordingFactory(m_characterLog, m_charactersMade));
+    m_round.displaySize = app::DisplaySize{percent};
+    PickerWindow window(true, m_sound, m_round, recordingFactory(m_characterLog, m_charactersMade));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), windowSize);
@@ -229,7 +218,7 @@ void PickerZoomTest::fullScreenAndBack()
 
 void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
 {
-    PickerWindow window(false, m_sound);
+    PickerWindow window(false, m_sound, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

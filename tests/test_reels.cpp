@@ -2,10 +2,10 @@
 // three stopped reels name three different people; each start begins at a
 // position drawn at random and a reel never started holds nobody, so every
 // person has the same chance whatever the timing of the stops; each start
-// plays the reel music and each stop silences it; a spinning reel steps
-// through the participants one a tick and wraps at the count.
+// and each stop is told, for the window to play and silence the reel music;
+// a spinning reel steps through the participants one a tick and wraps at the
+// count.
 
-#include "app/module1.h"
 #include "picker/reels.h"
 #include "pickerfakes.h"
 
@@ -49,8 +49,6 @@ int ticksUntilStopped(Reels& reels, int lane, int* shown = nullptr)
 class TestReels : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Module1::reset(); }
-
     void threeStopsNameThreeDifferentPeople_data()
     {
         QTest::addColumn<int>("count");
@@ -65,8 +63,7 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(QList<int>, ticksBeforeRequest);
-        RecordingSound sound;
-        Reels reels(sound, std::int16_t(count));
+        Reels reels{std::int16_t(count)};
         for (int lane = 0; lane < 3; ++lane)
             reels.click(lane, atFirst);
         std::array<int, 3> shown{-1, -1, -1};
@@ -105,8 +102,7 @@ private slots:
         QFETCH(int, requestAt);
         QFETCH(int, ticks);
         QFETCH(int, stopsOn);
-        RecordingSound sound;
-        Reels reels(sound, 5);
+        Reels reels(5);
         standAt(reels, 1, reel2At);
         standAt(reels, 2, reel3At);
         reels.click(0, atFirst);
@@ -129,8 +125,7 @@ private slots:
     {
         QFETCH(int, count);
         for (int start = 0; start < count; ++start) {
-            RecordingSound sound;
-            Reels reels(sound, std::int16_t(count));
+                Reels reels{std::int16_t(count)};
             QCOMPARE(reels.kazu(1), Reels::kNobody);
             StartAt random((start + 0.5) / count);
             reels.click(0, random);
@@ -164,8 +159,7 @@ private slots:
         SeededRandom random(unsigned(count * 100 + ticksToStop));
         std::vector<int> candidates(std::size_t(count), 0);
         for (int draw = 0; draw < kDraws; ++draw) {
-            RecordingSound sound;
-            Reels reels(sound, std::int16_t(count));
+                Reels reels{std::int16_t(count)};
             const auto tickSpinning = [&] {
                 for (int lane = 0; lane < 3; ++lane) {
                     if (reels.botan(lane) != 0)
@@ -203,8 +197,7 @@ private slots:
 
     void secondClickKeepsOnePendingStop()
     {
-        RecordingSound sound;
-        Reels reels(sound, 3);
+        Reels reels(3);
         const Reels::Click start = reels.click(0, atFirst);
         QVERIFY(start.startReelTimer);
         QVERIFY(start.startMusicPoll);
@@ -247,8 +240,7 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(int, from);
-        RecordingSound sound;
-        Reels reels(sound, std::int16_t(count));
+        Reels reels{std::int16_t(count)};
         // Stopped elsewhere first: a restart draws its start anew.
         standAt(reels, 0, (from + 1) % count);
         StartAt random((from + 0.5) / count);
@@ -258,39 +250,6 @@ private slots:
             QVERIFY(!tick.stopped);
             QCOMPARE(tick.shown, (from + i) % count);
         }
-    }
-
-    void musicFollowsStartsAndStops_data()
-    {
-        QTest::addColumn<QString>("actions");  // c<lane> click, t<lane> tick
-        QTest::addColumn<QStringList>("calls");
-        const QString open = QStringLiteral("open hito\\oto1.mid");
-        const QString play = QStringLiteral("play");
-        const QString stop = QStringLiteral("stop");
-        QTest::newRow("start") << "c0" << QStringList{open, play};
-        QTest::newRow("ticks make no calls") << "c0 t0 t0 t0" << QStringList{open, play};
-        QTest::newRow("second reel starts too") << "c0 c1" << QStringList{open, play, open, play};
-        QTest::newRow("request alone") << "c0 t0 c0" << QStringList{open, play};
-        QTest::newRow("stop") << "c0 t0 c0 t0" << QStringList{open, play, stop};
-        QTest::newRow("stop while another spins")
-            << "c0 c1 t1 c1 t1 t0" << QStringList{open, play, open, play, stop};
-        QTest::newRow("restart") << "c0 t0 c0 t0 c0" << QStringList{open, play, stop, open, play};
-    }
-    void musicFollowsStartsAndStops()
-    {
-        QFETCH(QString, actions);
-        QFETCH(QStringList, calls);
-        Module1::midiFile = QStringLiteral("hito\\oto2.mid");
-        RecordingSound sound;
-        Reels reels(sound, 3);
-        for (const QString& action : actions.split(u' ')) {
-            const int lane = action.mid(1).toInt();
-            if (action.startsWith(u'c'))
-                reels.click(lane, atFirst);
-            else
-                reels.tick(lane);
-        }
-        QCOMPARE(sound.calls, calls);
     }
 };
 

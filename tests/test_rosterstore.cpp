@@ -301,7 +301,7 @@ void RosterStoreTest::oldStoreGainsTablesAtFirstSave()
 
     int status = -1;
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         QCOMPARE(shownRows(window), old);
         QCOMPARE(fileBytes(path), before);  // opening writes nothing
         control<QCheckBox>(window, QStringLiteral("fairTurns"))->setChecked(true);
@@ -384,14 +384,14 @@ void RosterStoreTest::acceptedRosterIsShownNextRun()
     QVERIFY(fixture.isValid());
     const RosterRows typed = firstRows(3, QStringLiteral("生徒"));
     {
-        RosterWindow first([](bool) {});
+        RosterWindow first(fixture.path(), {}, [](auto&&...) {});
         QCOMPARE(shownRows(first), RosterRows{});
         typeRows(first, typed);
         click(first, "Command3");  // すべてにチェック
         click(first, "Command2");  // これでＯＫ
-        QCOMPARE(int(Module1::Participants.count), 3);
+        QCOMPARE(int(first.round().Participants.count), 3);
     }
-    RosterWindow next([](bool) {});
+    RosterWindow next(fixture.path(), {}, [](auto&&...) {});
     QCOMPARE(shownRows(next), typed);
     QVERIFY(fixture.messages.isEmpty());
 }
@@ -412,7 +412,7 @@ void RosterStoreTest::endingKeepsNamesAndPaths()
     const RosterRows typed = taggedRoster(QStringLiteral("名"));
     int status = -1;
     {
-        RosterWindow first([](bool) {});
+        RosterWindow first(fixture.path(), {}, [](auto&&...) {});
         first.show();
         typeRows(first, typed);
         try {
@@ -426,7 +426,7 @@ void RosterStoreTest::endingKeepsNamesAndPaths()
     }
     QCOMPARE(status, 0);
     QVERIFY(fixture.messages.isEmpty());
-    RosterWindow next([](bool) {});
+    RosterWindow next(fixture.path(), {}, [](auto&&...) {});
     QCOMPARE(shownRows(next), typed);
 }
 
@@ -440,14 +440,14 @@ void RosterStoreTest::clearThenEndSavesEmptyRoster()
         QVERIFY(store.commit(taggedRoster(QStringLiteral("旧"))));
     }
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         QCOMPARE(shownRows(window), taggedRoster(QStringLiteral("旧")));
         click(window, "Command5");  // クリアー
         click(window, "Command2");  // これでＯＫ, refused: nobody is left
         QCOMPARE(fixture.messages, QStringList{QStringLiteral("人数は３人以上にしてください")});
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, click(window, "Command6"));
     }
-    RosterWindow next([](bool) {});
+    RosterWindow next(fixture.path(), {}, [](auto&&...) {});
     QCOMPARE(shownRows(next), RosterRows{});
 }
 
@@ -463,7 +463,7 @@ void RosterStoreTest::onlyFirstRecordIsShownAndWritten()
             QStringLiteral("INSERT INTO %1 (gazo1, gazo41) VALUES ('/a/1.jpg', NULL)").arg(pictures),
             QStringLiteral("INSERT INTO %1 (gazo1, gazo41) VALUES ('/b/1.jpg', '/b/41.jpg')").arg(pictures)});
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         RosterRows expected;
         expected.names[0] = QStringLiteral("一郎");
         expected.names[1] = QStringLiteral("花子");
@@ -511,7 +511,7 @@ void RosterStoreTest::recordInOneTableOnly()
 
     int status = -1;
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         QCOMPARE(control<QLineEdit>(window, box)->text(), value);
         try {
             click(window, "Command6");  // おわり, nothing edited
@@ -524,7 +524,7 @@ void RosterStoreTest::recordInOneTableOnly()
     QCOMPARE(firstRecord(fixture.storePath(), stored), before);
     QCOMPARE(recordCount(fixture.storePath(), stored), 1);
     QCOMPARE(recordCount(fixture.storePath(), started), 1);
-    RosterWindow next([](bool) {});
+    RosterWindow next(fixture.path(), {}, [](auto&&...) {});
     QCOMPARE(control<QLineEdit>(next, box)->text(), value);
 }
 
@@ -610,7 +610,7 @@ void RosterStoreTest::badStoreEndsUntouched()
 
     int status = -1;
     try {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     } catch (const ProgramEnded& end) {
         status = end.status;
     }
@@ -665,7 +665,7 @@ void RosterStoreTest::failedSaveIsReportedTruthfully()
     int status = -1;
     bool pickerOpened = false;
     {
-        RosterWindow window([&pickerOpened](bool) { pickerOpened = true; });
+        RosterWindow window(fixture.path(), {}, [&pickerOpened](auto&&...) { pickerOpened = true; });
         typeRows(window, taggedRoster(QStringLiteral("新")));
         std::optional<ExclusiveLock> lock;
         switch (trouble) {
@@ -882,7 +882,7 @@ void RosterStoreTest::anotherWritersRosterIsNotOverwrittenUnasked()
         QVERIFY(store.commit(mine, {}, RosterStore::Overwrite::Always));
         QCOMPARE(RosterStore(fixture.path()).load(), std::optional<RosterRows>(mine));
     } else {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         typeRows(window, mine);
         QVERIFY(changeElsewhere());
         try {
@@ -944,13 +944,13 @@ void RosterStoreTest::classOpenElsewhereIsOnlyLookedAt()
     std::unique_ptr<RosterWindow> window;
     if (answer == 1) {
         try {
-            window = std::make_unique<RosterWindow>([](bool) {});
+            window = std::make_unique<RosterWindow>(fixture.path(), app::DisplaySize{}, [](auto&&...) {});
             QFAIL("the window opened");
         } catch (const ProgramEnded& ended) {
             QCOMPARE(ended.status, 0);
         }
     } else {
-        window = std::make_unique<RosterWindow>([](bool) {});
+        window = std::make_unique<RosterWindow>(fixture.path(), app::DisplaySize{}, [](auto&&...) {});
         QCOMPARE(shownRows(*window), before);
         typeRows(*window, taggedRoster(QStringLiteral("新")));
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, click(*window, "Command6"));
@@ -975,7 +975,7 @@ void RosterStoreTest::storeNamesAreCleaned()
     }
     const QString clean = QStringLiteral("山田太郎[31m");
 
-    RosterWindow window([](bool) {});
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     QCOMPARE(control<QLineEdit>(window, QStringLiteral("Text1_0"))->text(), clean);
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
@@ -986,7 +986,7 @@ void RosterStoreTest::storeNamesAreCleaned()
     // The winner's label and the character's words take the participants' names.
     click(window, "Command3");
     click(window, "Command2");
-    QCOMPARE(Module1::Participants.names[0], clean);
+    QCOMPARE(window.round().Participants.names[0], clean);
     QCOMPARE(runSql(fixture.storePath(), {QStringLiteral("SELECT hito1 FROM 所属テーブル")}), QStringList{clean});
 }
 
@@ -1040,7 +1040,7 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    RosterWindow window([](bool) {});
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
 
     RosterStore store(fixture.path());
     QVERIFY(store.load());

@@ -116,7 +116,7 @@ void RosterWindowTest::layout()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    RosterWindow window;
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     auto* widget = control<QWidget>(window, name);
     QVERIFY2(widget, qPrintable(name));
     const auto px = [](int t) { return qRound(t / 15.0); };  // nearest pixel
@@ -135,7 +135,7 @@ void RosterWindowTest::windowFrameAndStart()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    RosterWindow window;
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -152,7 +152,7 @@ void RosterWindowTest::windowFrameAndStart()
     const auto offCentre = [&] { return window.frameGeometry().center() - screen.center(); };
     QTRY_VERIFY(offCentre().manhattanLength() <= 2);
 
-    QCOMPARE(Module1::startDir, QDir::currentPath());
+    QCOMPARE(window.folder(), QDir::currentPath());
     QCOMPARE(window.focusWidget(), photoBox(window, 0));
     QCOMPARE(control<QLabel>(window, QStringLiteral("noteLeft"))->palette().color(QPalette::WindowText),
              QColor(0, 0, 255));
@@ -185,7 +185,7 @@ void RosterWindowTest::focusLossCleansName()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    RosterWindow window;
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -210,7 +210,7 @@ void RosterWindowTest::tickButtons()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    RosterWindow window;
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     fill(window, {0, 25}, {1}, {2}, {});
     nameBox(window, 3)->setText(QStringLiteral("x"));  // a cleaned name of spaces is empty
     photoBox(window, 4)->setText(QString());
@@ -237,7 +237,7 @@ void RosterWindowTest::browse()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    RosterWindow window;
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     std::optional<QString> answer;
     QStringList offered;
     window.setPhotoChooser([&](QWidget*, const QString& lastFile) {
@@ -341,13 +341,17 @@ void RosterWindowTest::accept()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     QList<bool> pickers;
-    RosterWindow window([&](bool voiced) { pickers << voiced; });
+    QList<picker::RoundSetup> handed;
+    RosterWindow window(fixture.path(), {}, [&](bool voiced, const picker::RoundSetup& round, auto&&) {
+        pickers << voiced;
+        handed << round;
+    });
     window.show();
     fill(window, complete, nameOnly, photoOnly, ticked);
 
     button(window, "Command2")->click();
 
-    const auto& list = Module1::Participants;
+    const auto& list = window.round().Participants;
     QCOMPARE(int(list.count), participants.size());
     for (int i = 0; i < participants.size(); ++i) {
         QCOMPARE(list.names[i], QStringLiteral("人%1").arg(participants[i]));
@@ -361,6 +365,8 @@ void RosterWindowTest::accept()
 
     const bool accepted = participants.size() >= 3;
     QCOMPARE(pickers.size(), accepted ? 1 : 0);
+    if (accepted)
+        QCOMPARE(handed[0].Participants.names, list.names);
     QCOMPARE(window.isVisible(), !accepted);
     QCOMPARE(fixture.messages, accepted ? QStringList()
                                         : QStringList{QStringLiteral("人数は３人以上にしてください")});
@@ -373,19 +379,19 @@ void RosterWindowTest::secondAttemptRebuildsFromZero()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     int pickers = 0;
-    RosterWindow window([&](bool) { ++pickers; });
+    RosterWindow window(fixture.path(), {}, [&](auto&&...) { ++pickers; });
     fill(window, {10, 11, 12}, {}, {}, {11, 12});
 
     button(window, "Command2")->click();
-    QCOMPARE(int(Module1::Participants.count), 2);
+    QCOMPARE(int(window.round().Participants.count), 2);
     QCOMPARE(pickers, 0);
 
     includeBox(window, 10)->setChecked(true);
     button(window, "Command2")->click();
     QCOMPARE(pickers, 1);
-    QCOMPARE(int(Module1::Participants.count), 3);
-    QCOMPARE(Module1::Participants.names[0], QStringLiteral("人10"));
-    QCOMPARE(Module1::Participants.names[2], QStringLiteral("人12"));
+    QCOMPARE(int(window.round().Participants.count), 3);
+    QCOMPARE(window.round().Participants.names[0], QStringLiteral("人10"));
+    QCOMPARE(window.round().Participants.names[2], QStringLiteral("人12"));
 }
 
 void RosterWindowTest::noVoiceChoosesSilentPicker_data()
@@ -402,7 +408,7 @@ void RosterWindowTest::noVoiceChoosesSilentPicker()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     QList<bool> voiced;
-    RosterWindow window([&](bool v) { voiced << v; });
+    RosterWindow window(fixture.path(), {}, [&](bool v, auto&&...) { voiced << v; });
     fill(window, {0, 1, 2}, {}, {}, {0, 1, 2});
     control<QCheckBox>(window, QStringLiteral("Check2"))->setChecked(noVoice);
 
@@ -415,16 +421,21 @@ void RosterWindowTest::acceptRestoresWorkingDirectory()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     QString dirWhenPickerOpens;
-    RosterWindow window([&](bool) { dirWhenPickerOpens = QDir::currentPath(); });
+    QString folderHanded;
+    RosterWindow window(fixture.path(), {}, [&](bool, const picker::RoundSetup& round, auto&&) {
+        dirWhenPickerOpens = QDir::currentPath();
+        folderHanded = round.classFolder;
+    });
     fill(window, {0, 1, 2}, {}, {}, {0, 1, 2});
 
     QTemporaryDir elsewhere;  // where the file dialog left the process
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     button(window, "Command2")->click();
 
-    QCOMPARE(QDir(Module1::startDir).canonicalPath(), QDir(fixture.path()).canonicalPath());
-    QCOMPARE(QDir::currentPath(), Module1::startDir);
-    QCOMPARE(dirWhenPickerOpens, Module1::startDir);
+    QCOMPARE(QDir(window.folder()).canonicalPath(), QDir(fixture.path()).canonicalPath());
+    QCOMPARE(QDir::currentPath(), window.folder());
+    QCOMPARE(dirWhenPickerOpens, window.folder());
+    QCOMPARE(folderHanded, fixture.path());
 }
 
 int main(int argc, char* argv[])

@@ -118,7 +118,7 @@ void SoundDiskTest::initTestCase()
         [this](const QString& command, QString* reply, int length) {
             return m_device->send(command, reply, length);
         },
-        [] {});
+        [](const QStringList&) {});
     QDir::setCurrent(m_dir.path());
 }
 

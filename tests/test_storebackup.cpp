@@ -262,7 +262,7 @@ void StoreBackupTest::clearedRosterIsBackedUpBeforeSave()
     QVERIFY(commitRoster(fixture.path(), before));
     RosterRows after = before;
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         window.show();
         if (clear) {
             control<QPushButton>(window, QStringLiteral("Command5"))->click();  // クリアー
@@ -276,7 +276,7 @@ void StoreBackupTest::clearedRosterIsBackedUpBeforeSave()
             }
             control<QPushButton>(window, QStringLiteral("Command3"))->click();  // すべてにチェック
             control<QPushButton>(window, QStringLiteral("Command2"))->click();  // これでＯＫ
-            QCOMPARE(int(Module1::Participants.count), 3);
+            QCOMPARE(int(window.round().Participants.count), 3);
         } else if (ending == Ending::CloseRequest) {
             QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.close());
         } else {
@@ -300,7 +300,7 @@ void StoreBackupTest::clearedRosterIsNotSavedWithoutBackup()
     QVERIFY(commitRoster(fixture.path(), before));
     int status = -1;
     {
-        RosterWindow window([](bool) {});
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         control<QPushButton>(window, QStringLiteral("Command5"))->click();  // クリアー
         const FileSizeLimit fullDisk(1024);  // bytes
         try {

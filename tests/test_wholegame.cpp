@@ -6,7 +6,6 @@
 // Ticks are driven directly; nothing waits on a timer.
 
 #include "app/frame.h"
-#include "app/module1.h"
 #include "data/datafiles.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterstore.h"
@@ -68,13 +67,13 @@ void WholeGameTest::aRoundFromRosterToWinner()
 
     const QString previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
-    Module1::reset();
     QStringList messages;
     app::setErrorHandler([&](const QString& text, const QString&) { messages << text; });
     throwOnEnd();
 
     // The roster: five people typed in, all ticked, then "これでＯＫ".
-    auto* roster = new roster::RosterWindow;
+    // Wired as the program wires it.
+    auto* roster = new roster::RosterWindow(folder.path(), {}, picker::showPicker);
     roster->setAttribute(Qt::WA_DeleteOnClose);
     roster->show();
     for (int row = 0; row < kNames.size(); ++row) {
@@ -84,7 +83,8 @@ void WholeGameTest::aRoundFromRosterToWinner()
     control<QPushButton>(*roster, QStringLiteral("Command3"))->click();
     control<QPushButton>(*roster, QStringLiteral("Command2"))->click();
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
-    QCOMPARE(Module1::Participants.count, std::int16_t(5));
+    const picker::ParticipantList participants = roster->round().Participants;
+    QCOMPARE(participants.count, std::int16_t(5));
 
     picker::PickerWindow* game = openPickerWindow();
     QVERIFY(game);
@@ -134,7 +134,7 @@ void WholeGameTest::aRoundFromRosterToWinner()
     QVERIFY(label->isVisible());
     QStringList candidateNames;
     for (int lane = 0; lane < 3; ++lane)
-        candidateNames << Module1::Participants.names[game->kazu(lane)] + QStringLiteral(" さん");
+        candidateNames << participants.names[game->kazu(lane)] + QStringLiteral(" さん");
     QVERIFY2(candidateNames.contains(label->text()), qPrintable(label->text()));
 
     // "おわり" stops the music and ends the game.

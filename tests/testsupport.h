@@ -1,8 +1,10 @@
 #pragma once
 // What many tests need alike: files written and read whole, the end of the
-// program seen as an exception, and a window's controls found by name.
+// program seen as an exception, a window's controls found by name, and the
+// people of a round.
 
 #include "app/frame.h"
+#include "picker/roundsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,4 +52,20 @@ T* control(const QWidget& window, const QString& objectName)
 inline QPushButton* button(const QWidget& window, const QString& objectName)
 {
     return control<QPushButton>(window, objectName);
+}
+
+// A round of `count` participants named 人0, 人1, …, from every other roster
+// row (1, 3, 5, …) with the lasting numbers 100, 101, …; their photo files do
+// not exist, so each reel tick shows that person's placeholder card.
+inline picker::RoundSetup testRound(int count)
+{
+    picker::RoundSetup round;
+    for (int i = 0; i < count; ++i) {
+        round.Participants.names[i] = QStringLiteral("人%1").arg(i);
+        round.Participants.pictures[i] = QStringLiteral("/nonexistent/photo%1.jpg").arg(i);
+        round.Participants.rows[i] = std::int16_t(2 * i + 1);
+        round.Participants.persons[i] = 100 + i;
+    }
+    round.Participants.count = std::int16_t(count);
+    return round;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The state that outlives a window: the people taking part, the folder the
-// game started in, the music file the next "open" command opens, and the
-// display size both windows are shown at.
+// What the game window is given for a round: the people taking part, the
+// display size it is shown at, and the class folder its data files and the
+// photos named relative to it are found in.
 
 #include "app/displaysize.h"
 
@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace Module1 {
+namespace picker {
 
 constexpr int kMaxParticipants = 41;
 
@@ -25,12 +25,10 @@ struct ParticipantList {
     bool startsCycle = false;  // the round begins a new cycle of fair turns
 };
 
-extern ParticipantList Participants;
-extern QString startDir;
-extern QString midiFile;
-extern app::DisplaySize displaySize;  // 100% unless chosen
+struct RoundSetup {
+    ParticipantList Participants;
+    app::DisplaySize displaySize;  // 100% unless chosen
+    QString classFolder;
+};
 
-// Back to the state at process start (all strings empty, count 0, 100%); for tests.
-void reset();
-
-}  // namespace Module1
+}  // namespace picker
