@@ -58,6 +58,7 @@ public:
         if (m_character)
             m_character->setZoom(zoom);
     }
+    bool isBusy() const override { return m_character && m_character->isBusy(); }
 
 private:
     std::unique_ptr<Agent> m_agent;

@@ -206,6 +206,10 @@ void PickerWindow::buildControls()
     connect(m_raceButton, &QPushButton::clicked, this, &PickerWindow::commandFiveClick);
     m_quitButton = makeButton("Command2", QStringLiteral("おわり"), kQuitButtonTwips);
     connect(m_quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
+    // Where "スタート" stood until the race began.
+    m_againButton = makeButton("againButton", QStringLiteral("もういちど"), kRaceButtonTwips);
+    connect(m_againButton, &QPushButton::clicked, this, &PickerWindow::playAgain);
+    m_againButton->hide();
     m_buttonFace = m_raceButton->palette().color(QPalette::Button);
 
     m_roundNote = new QLabel(QStringLiteral("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
@@ -233,7 +237,8 @@ void PickerWindow::buildControls()
         m_backdrops[1], m_backdrops[0], m_backdrops[2], m_photos[0], m_winnerFrame,
         m_photos[1],    m_photos[2],    m_cars[0],      m_cars[1],   m_cars[2],
         m_helmets[0],   m_helmets[1],   m_helmets[2],   m_winnerLabel,
-        m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton, m_roundNote};
+        m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton, m_againButton,
+        m_roundNote};
     for (QWidget* widget : bottomToTop)
         widget->raise();
 
@@ -630,10 +635,12 @@ void PickerWindow::finish(int lane)
     const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
     m_winnerLabel->show();
     m_winnerLabel->setText(name + QStringLiteral(" さん"));
+    if (m_nextRound)
+        m_againButton->show();
     if (m_voiced) {
         const QString ending = QStringLiteral("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
-                 {m_winnerLabel, m_winnerFrame, m_quitButton});
+                 {m_winnerLabel, m_winnerFrame, m_quitButton, m_againButton});
     }
     // Written once the winner is on the screen, in a transaction of its own.
     recordRound(lane);
@@ -736,9 +743,18 @@ void PickerWindow::handleKey(const QKeyEvent& event)
     case Qt::Key_Right:
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+        const qint64 now = m_keyClock();
+        if (m_lastKeyStepMs && now - *m_lastKeyStepMs < kKeyStepIntervalMs)
+            return;
         button = nextStepButton();
+        // The race waits until the class has heard who drives.
+        if (button == m_raceButton && m_botan4 == 1 && m_announcer && m_announcer->isBusy())
+            return;
+        if (button && !button->isHidden() && button->isEnabled())
+            m_lastKeyStepMs = now;
         break;
+    }
     case Qt::Key_1:
     case Qt::Key_2:
     case Qt::Key_3:
@@ -768,6 +784,8 @@ QPushButton* PickerWindow::nextStepButton() const
         if (!m_reels.hasSpun(lane))
             return m_reelButtons[lane];
     }
+    if (m_winner >= 0)
+        return m_againButton;
     // "じゅんび" once the reels stand still, then "スタート"; while a stop is
     // still on its way the button is disabled and the key waits.
     return m_raceButton;
@@ -775,7 +793,7 @@ QPushButton* PickerWindow::nextStepButton() const
 
 // ---- End -------------------------------------------------------------------
 
-void PickerWindow::quit()
+void PickerWindow::endRound()
 {
     m_sound.midiCommand(QStringLiteral("stop"));
     m_sound.midiCommand(QStringLiteral("close"));
@@ -783,20 +801,39 @@ void PickerWindow::quit()
     QString error;
     if (m_recorder && !app::offWindowThread(this, [this, &error] { return m_recorder->finish(&error); }))
         app::showFailure(error + QStringLiteral("\nこの回のきろくは残せませんでした。"), app::kDataErrorTitle);
+}
+
+void PickerWindow::quit()
+{
+    endRound();
     app::endProgram();
+}
+
+void PickerWindow::playAgain()
+{
+    endRound();
+    m_goingOn = true;
+    // The roster comes back before this window goes, so that the program
+    // always has a window open.
+    m_nextRound();
+    close();
 }
 
 void PickerWindow::closeEvent(QCloseEvent* event)
 {
-    // The frame's close box closes the last window: the same end as "おわり".
     event->accept();
+    if (m_goingOn)
+        return;
+    // The frame's close box closes the last window: the same end as "おわり".
     quit();
 }
 
-PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder)
+PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder,
+                         std::function<void()> nextRound)
 {
     auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), std::move(round));
     window->setRoundRecorder(std::move(recorder));
+    window->setNextRound(std::move(nextRound));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -24,7 +24,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -75,6 +77,14 @@ public:
     // then end the program.
     void quit();
 
+    // Offers the next round at the finish: "もういちど" (and the remote's
+    // next key) ends this window as "おわり" does, but calls `nextRound`
+    // instead of ending the program. Without it there is no such button.
+    void setNextRound(std::function<void()> nextRound) { m_nextRound = std::move(nextRound); }
+
+    // The clock a key press is timed by, in milliseconds; steady unless set.
+    void setKeyClock(std::function<qint64()> nowMs) { m_keyClock = std::move(nowMs); }
+
 public slots:
     // The timers' ticks, also callable directly.
     void reelTick(int lane);  // Timer1, Timer2, Timer4
@@ -120,16 +130,23 @@ private:
     void reelClick(int lane);
     void commandFiveClick();
     // Keyboard and presenter remote: PageDown, Right, Space and Enter take
-    // the round's next step; 1, 2 and 3 press the reel buttons; F11 toggles
-    // full screen and Esc leaves it; every other key does nothing, so a stray
-    // press cannot end or reset a round.
+    // the round's next step, once per press (a held key does not repeat) and
+    // not within kKeyStepIntervalMs of the step before, and "スタート" only once
+    // the character has introduced the drivers; 1, 2 and 3 press the reel
+    // buttons; F11 toggles full screen and Esc leaves it; every other key
+    // does nothing, so a stray press cannot end or reset a round.
     void handleKey(const QKeyEvent& event);
     // What the next button press of a round is: a reel's stop, the next
-    // reel's start, "じゅんび", then "スタート"; null when none is due.
+    // reel's start, "じゅんび", "スタート", then "もういちど"; null when
+    // none is due.
     QPushButton* nextStepButton() const;
     void prepareRace();
     void startRace();
     void finish(int lane);
+    void playAgain();
+    // Stops the music and writes the rounds still unwritten, or sets them
+    // aside; a box tells of a round lost.
+    void endRound();
     void recordRound(int winningLane);
     // What the character says for the participant on `lane`: the roster's
     // reading of the name when it has one, else the name for the engine to read.
@@ -178,6 +195,7 @@ private:
     std::array<QPushButton*, 3> m_reelButtons{};    // Command1, Command3, Command4
     QPushButton* m_raceButton = nullptr;            // Command5
     QPushButton* m_quitButton = nullptr;            // Command2
+    QPushButton* m_againButton = nullptr;           // "もういちど", at the finish
     QLabel* m_roundNote = nullptr;                  // shown while the round is not saved
     QTimer* m_roundRetryTimer = nullptr;
 
@@ -193,6 +211,10 @@ private:
     int m_winner = -1;    // the lane in the winner frame
     app::Scale m_scale;   // the design area in the window
     bool m_loaded = false;
+    std::function<void()> m_nextRound;
+    bool m_goingOn = false;  // closing for the next round, not ending
+    std::function<qint64()> m_keyClock = steadyClockMs;
+    std::optional<qint64> m_lastKeyStepMs;
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
     bool m_fullScreen = false;
@@ -201,7 +223,9 @@ private:
 };
 
 // Creates, loads and shows the picker window for `round` modeless (voiced or
-// silent), handing its finished round to `recorder` when one is given.
-PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder);
+// silent), handing its finished round to `recorder` when one is given, and
+// offering `nextRound` at the finish when one is given.
+PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder,
+                         std::function<void()> nextRound = {});
 
 }  // namespace picker

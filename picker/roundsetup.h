@@ -6,7 +6,9 @@
 #include "app/displaysize.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 namespace picker {
@@ -24,6 +26,18 @@ struct ParticipantList {
     std::int16_t count = 0;   // entries 0..count-1 are valid
     bool startsCycle = false;  // the round begins a new cycle of fair turns
 };
+
+// A presenter remote's "next" press this soon after the step before (in
+// either window) is taken for a bounce of its key, or for a second press
+// meant as the same one, and ignored.
+constexpr qint64 kKeyStepIntervalMs = 500;
+
+// The clock key presses are timed by: milliseconds of a steady clock.
+inline qint64 steadyClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 struct RoundSetup {
     ParticipantList Participants;

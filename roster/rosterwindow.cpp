@@ -16,6 +16,7 @@
 #include "roster/phototakeindialog.h"
 #include "roster/storeroundrecorder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -187,6 +189,8 @@ RosterWindow::RosterWindow(QString folder, app::DisplaySize displaySize, PickerO
     // itself; it must never make the application quit on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();
+    // The presenter remote's keys, wherever the focus is in this window.
+    qApp->installEventFilter(this);
     // A window that fits the screen counts its frame, which the platform
     // knows once the native window exists.
     winId();
@@ -510,6 +514,11 @@ bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_inputBlocker)
         return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    // Keys reach the window's controls through here (an application filter).
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this && isVisible() && !m_closing
+        && !m_inputBlocker->isVisible())
+        return takeNextKey(watched, *static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::FocusOut) {
         // Focus leaving the window (another application, a menu) is not the
         // name box losing it within the window.
@@ -771,7 +780,53 @@ void RosterWindow::handOver()
     close();
     // Looking only, the class's rounds are the other copy's to keep.
     m_openPicker(m_voicedPicker, m_round,
-                 m_lookingOnly ? nullptr : std::make_unique<StoreRoundRecorder>(m_folder));
+                 m_lookingOnly ? nullptr : std::make_unique<StoreRoundRecorder>(m_folder),
+                 [this] { comeBack(); });
+}
+
+void RosterWindow::comeBack()
+{
+    m_inputBlocker->hide();
+    m_newCycleNote->hide();
+    // The round just played went into the store (or beside it) through the
+    // game window: the rounds are read again, the boxes stay as they are.
+    if (!m_store->load()) {
+        app::showFailure(m_store->errorMessage() + QStringLiteral("\nプログラムを終了します。"),
+                         app::kDataErrorTitle);
+        app::endProgram();
+    }
+    if (!m_lookingOnly)
+        takeInSetAsideRounds(this, *m_store);
+    m_closing = false;
+    m_lastStepMs = m_keyClock();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool RosterWindow::takeNextKey(const QObject* receiver, const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_PageDown:
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (qobject_cast<const QLineEdit*>(receiver))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    // One step per press, and none within a moment of the last: the press
+    // that brought this window back is not also its "これでＯＫ".
+    const qint64 now = m_keyClock();
+    if (key.isAutoRepeat() || (m_lastStepMs && now - *m_lastStepMs < picker::kKeyStepIntervalMs))
+        return true;
+    m_lastStepMs = now;
+    acceptRoster();
+    return true;
 }
 
 }  // namespace roster

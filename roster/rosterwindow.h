@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -42,9 +43,11 @@ class ClassFolders;
 namespace roster {
 
 // Opens the picker window for `round`, voiced or silent; it hands each
-// finished round to `recorder`, none when the class is open to look only.
+// finished round to `recorder`, none when the class is open to look only,
+// and calls `nextRound` for "もういちど", which brings this window back.
 using PickerOpener = std::function<void(bool voiced, const picker::RoundSetup& round,
-                                        std::unique_ptr<picker::RoundRecorder> recorder)>;
+                                        std::unique_ptr<picker::RoundRecorder> recorder,
+                                        std::function<void()> nextRound)>;
 
 // Lets the user choose a photo file; returns its full path, or an empty
 // string when the dialog was cancelled or failed. `lastFile` is the file
@@ -99,6 +102,9 @@ public:
     // window when there were enough people.
     const picker::RoundSetup& round() const { return m_round; }
 
+    // The clock a key press is timed by, in milliseconds; steady unless set.
+    void setKeyClock(std::function<qint64()> nowMs) { m_keyClock = std::move(nowMs); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -120,6 +126,13 @@ private:
     void finish();
     void acceptRoster();
     void handOver();
+    // Back from a round for the next one: the ticks and "音声を入れない" as
+    // they were; the rounds read again for fair turns.
+    void comeBack();
+    // The presenter remote's next key: PageDown wherever the focus is;
+    // Right, Space and Enter outside the text boxes, where they type. True
+    // when `key` was taken for "これでＯＫ" (or ignored as a bounce).
+    bool takeNextKey(const QObject* receiver, const QKeyEvent& key);
     void openClassBook();
 
     void showRows(const RosterRows& rows);
@@ -184,6 +197,8 @@ private:
     bool m_voicedPicker = true;  // the picker the hand-over opens
     picker::RoundSetup m_round;  // what the hand-over gives it
     int m_handOverPauseMs;
+    std::function<qint64()> m_keyClock = picker::steadyClockMs;
+    std::optional<qint64> m_lastStepMs;  // by m_keyClock: shown again or a step taken
     app::Scale m_scale;
 };
 

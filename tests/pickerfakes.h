@@ -44,6 +44,21 @@ public:
 // speak says aloud goes to `spoken` when one is given. A request named in
 // `failing` fails as the real character's requests do: it is skipped, and
 // the requests after it still run.
+// A character that does nothing but say whether it is still talking.
+class BusyCharacter : public announcer::Character {
+public:
+    explicit BusyCharacter(const bool& busy) : m_busy(busy) {}
+    void moveTo(int, int) override {}
+    void show() override {}
+    void speak(const QString&) override {}
+    void hide() override {}
+    void setStage(const QRect&, const QList<QRect>&) override {}
+    bool isBusy() const override { return m_busy; }
+
+private:
+    const bool& m_busy;
+};
+
 class RecordingCharacter : public announcer::Character {
 public:
     explicit RecordingCharacter(QStringList& log, QString failing = {},

@@ -68,10 +68,12 @@ lose_round() {
   rm "$folder/erabota2006.mdb"
   mkdir "$folder/erabota2006.mdb" "$folder/erabota2006.mdb.pending"
   xdotool windowfocus --sync "$game"
-  for _ in $(seq 20); do xdotool key space; sleep 0.3; done
-  # The finish names the store on standard error when it cannot take the round.
+  # Space until the finish, which names the store on standard error when it
+  # cannot take the round ("スタート" waits for the drivers' introductions;
+  # a Space after the finish would be "もういちど").
   for _ in $(seq 300); do
     grep -q erabota2006.mdb "$work/stderr" && break
+    xdotool key space
     sleep 0.3
   done
   xdotool mousemove --window "$game" 936 680 click 1   # おわり

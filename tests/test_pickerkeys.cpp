@@ -1,13 +1,17 @@
 // The game window driven from the keyboard or a presenter remote: PageDown,
 // Right, Space and Enter press the button of the round's next step (start
-// the next reel, stop a spinning one, "じゅんび", "スタート"); 1, 2 and 3
-// press the reel buttons; no other key does anything, and "おわり" is never
-// pressed by a key, whichever button has the focus.
+// the next reel, stop a spinning one, "じゅんび", "スタート", and at the
+// finish "もういちど"); 1, 2 and 3 press the reel buttons; no other key does
+// anything, and "おわり" is never pressed by a key, whichever button has the
+// focus. A held key, a press within half a second of the step before, and
+// "スタート" while the character still introduces the drivers do nothing.
 
 #include "app/frame.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,7 +26,7 @@ namespace {
 
 enum class Round { Fresh, ReelSpins, StopAsked, AllStopped, Prepared, Racing, Finished };
 
-const char* const kButtons[] = {"Command1", "Command3", "Command4", "Command5", "Command2"};
+const char* const kButtons[] = {"Command1", "Command3", "Command4", "Command5", "Command2", "againButton"};
 
 // Brings the window to `round` with clicks and ticks.
 void play(PickerWindow& window, Round round)
@@ -69,6 +73,8 @@ private slots:
     void keyPressesOneButton_data();
     void keyPressesOneButton();
     void wholeRoundWithPageDownAlone();
+    void stepsAClassCanTrust_data();
+    void stepsAClassCanTrust();
 
 private:
     picker::RoundSetup m_round;
@@ -100,7 +106,7 @@ void PickerKeysTest::keyPressesOneButton_data()
         {Round::AllStopped, {"all stopped", "Command5"}},       // じゅんび
         {Round::Prepared, {"prepared", "Command5"}},            // スタート
         {Round::Racing, {"racing", QString()}},
-        {Round::Finished, {"finished", QString()}},
+        {Round::Finished, {"finished", "againButton"}},  // もういちど
     };
     const std::pair<int, const char*> stepKeys[] = {{Qt::Key_PageDown, "PageDown"}, {Qt::Key_Right, "Right"},
                                                     {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"},
@@ -132,6 +138,7 @@ void PickerKeysTest::keyPressesOneButton()
 
     PickerWindow window(false, m_sound, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(3));
+    window.setNextRound([] {});
     play(window, round);
 
     std::map<QString, std::unique_ptr<QSignalSpy>> spies;
@@ -151,6 +158,9 @@ void PickerKeysTest::wholeRoundWithPageDownAlone()
 {
     PickerWindow window(true, m_sound, m_round, [] { return nullptr; });
     window.setRandomSource(std::make_unique<SeededRandom>(11));
+    // A second between presses, as a teacher presses.
+    qint64 now = 0;
+    window.setKeyClock([&now] { return now += 1000; });
     auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
     int presses = 0;
     for (; presses < 50 && label->isHidden(); ++presses) {
@@ -175,6 +185,66 @@ void PickerKeysTest::wholeRoundWithPageDownAlone()
     for (int lane = 0; lane < 3; ++lane)
         candidates << m_round.Participants.names[window.kazu(lane)] + QStringLiteral(" さん");
     QVERIFY(candidates.contains(label->text()));
+}
+
+void PickerKeysTest::stepsAClassCanTrust_data()
+{
+    QTest::addColumn<Round>("round");      // before the key step taken at 0 ms
+    QTest::addColumn<int>("pressedAtMs");  // the press looked at; -1: the first press of the round
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("talking");     // the character still introduces the drivers
+    QTest::addColumn<QString>("pressed");  // the button the press pressed, or empty
+
+    QTest::newRow("the first press") << Round::Fresh << -1 << false << false << "Command1";
+    QTest::newRow("held from the first press") << Round::Fresh << -1 << true << false << "";
+    QTest::newRow("a second after the start") << Round::Fresh << 1000 << false << false << "Command1";
+    QTest::newRow("half a second after") << Round::Fresh << 500 << false << false << "Command1";
+    QTest::newRow("80 ms after: the same press") << Round::Fresh << 80 << false << false << "";
+    QTest::newRow("held a second") << Round::Fresh << 1000 << true << false << "";
+    QTest::newRow("スタート while the drivers are introduced") << Round::AllStopped << 1000 << false << true << "";
+    QTest::newRow("スタート once they are") << Round::AllStopped << 1000 << false << false << "Command5";
+    QTest::newRow("もういちど at the finish") << Round::Prepared << 1000 << false << false << "againButton";
+    QTest::newRow("もういちど 100 ms after スタート") << Round::Prepared << 100 << false << false << "";
+}
+
+void PickerKeysTest::stepsAClassCanTrust()
+{
+    QFETCH(Round, round);
+    QFETCH(int, pressedAtMs);
+    QFETCH(bool, autoRepeat);
+    QFETCH(bool, talking);
+    QFETCH(QString, pressed);
+
+    bool busy = false;
+    PickerWindow window(true, m_sound, m_round,
+                        [&busy] { return std::unique_ptr<announcer::Character>(new BusyCharacter(busy)); });
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    window.setNextRound([] {});
+    qint64 now = 0;
+    window.setKeyClock([&now] { return now; });
+    play(window, round);
+    if (pressedAtMs >= 0) {
+        // The step before, by the remote: a reel's start, "じゅんび" (the
+        // introductions begin) or "スタート" (the race runs to its finish).
+        QTest::keyClick(&window, Qt::Key_PageDown);
+        window.reelTick(0);
+        if (window.timer(5).isActive()) {
+            while (window.timer(5).isActive())
+                window.raceTick();
+            while (window.timer(6).isActive())  // runs from the start; stops at the finish
+                window.finishTick();
+        }
+        now = pressedAtMs;
+    }
+    busy = talking;
+
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (const char* name : kButtons)
+        spies[QString::fromLatin1(name)] = std::make_unique<QSignalSpy>(button(window, name), &QPushButton::clicked);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(&window, &press);
+    for (const auto& [name, spy] : spies)
+        QCOMPARE(spy->count(), name == pressed ? 1 : 0);
 }
 
 QTEST_MAIN(PickerKeysTest)

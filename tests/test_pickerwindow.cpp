@@ -170,8 +170,9 @@ void PickerWindowTest::stacking()
     QStringList buttons = bottomToTop.mid(pictures.size(), 5);
     buttons.sort();
     QCOMPARE(buttons, QStringList({"Command1", "Command2", "Command3", "Command4", "Command5"}));
-    // The note of a round not saved, over everything when it shows.
-    QCOMPARE(bottomToTop.mid(pictures.size() + 5), QStringList{"roundNote"});
+    // "もういちど" where "スタート" stood, and the note of a round not saved
+    // over everything when it shows.
+    QCOMPARE(bottomToTop.mid(pictures.size() + 5), (QStringList{"againButton", "roundNote"}));
 }
 
 void PickerWindowTest::designLook()

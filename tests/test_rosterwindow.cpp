@@ -342,7 +342,7 @@ void RosterWindowTest::accept()
     QVERIFY(fixture.isValid());
     QList<bool> pickers;
     QList<picker::RoundSetup> handed;
-    RosterWindow window(fixture.path(), {}, [&](bool voiced, const picker::RoundSetup& round, auto&&) {
+    RosterWindow window(fixture.path(), {}, [&](bool voiced, const picker::RoundSetup& round, auto&&...) {
         pickers << voiced;
         handed << round;
     });
@@ -422,7 +422,7 @@ void RosterWindowTest::acceptRestoresWorkingDirectory()
     QVERIFY(fixture.isValid());
     QString dirWhenPickerOpens;
     QString folderHanded;
-    RosterWindow window(fixture.path(), {}, [&](bool, const picker::RoundSetup& round, auto&&) {
+    RosterWindow window(fixture.path(), {}, [&](bool, const picker::RoundSetup& round, auto&&...) {
         dirWhenPickerOpens = QDir::currentPath();
         folderHanded = round.classFolder;
     });

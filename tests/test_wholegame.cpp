@@ -44,6 +44,7 @@ class WholeGameTest : public QObject {
     Q_OBJECT
 private slots:
     void aRoundFromRosterToWinner();
+    void aLessonFromTheRemote();
 };
 
 void WholeGameTest::aRoundFromRosterToWinner()
@@ -152,6 +153,98 @@ void WholeGameTest::aRoundFromRosterToWinner()
     store.close();
 
     delete game;
+    app::setErrorHandler({});
+    app::setEndHandler({});
+    QDir::setCurrent(previousDir);
+}
+
+// Round after round with nothing but PageDown: into the game, through it,
+// "もういちど" back to the roster with its ticks, and into the next round,
+// where fair turns let the first winner rest. Every round is kept.
+void WholeGameTest::aLessonFromTheRemote()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    QVERIFY(dir.mkpath(QStringLiteral("hito")));
+    QVERIFY(data::writeEmptyStore(dir.filePath(QStringLiteral("erabota2006.mdb"))));
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QStringList messages;
+    app::setErrorHandler([&](const QString& text, const QString&) { messages << text; });
+    throwOnEnd();
+
+    qint64 now = 0;
+    const auto clock = [&now] { return now += 1000; };  // a second between presses
+    auto* roster = new roster::RosterWindow(folder.path(), {}, picker::showPicker);
+    roster->setAttribute(Qt::WA_DeleteOnClose);
+    roster->setHandOverPause(0);
+    roster->setKeyClock(clock);
+    roster->show();
+    for (int row = 0; row < kNames.size(); ++row) {
+        const QString photo = dir.filePath(QStringLiteral("person%1.png").arg(row));
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(row * 60, 160, 230));
+        QVERIFY(image.save(photo));
+        control<QLineEdit>(*roster, QStringLiteral("Text1_%1").arg(row))->setText(kNames[row]);
+        control<QLineEdit>(*roster, QStringLiteral("Text2_%1").arg(row))->setText(photo);
+    }
+    control<QPushButton>(*roster, QStringLiteral("Command3"))->click();  // すべてにチェック
+    control<QCheckBox>(*roster, QStringLiteral("fairTurns"))->setChecked(true);
+    control<QCheckBox>(*roster, QStringLiteral("Check2"))->setChecked(true);  // 音声を入れない
+    // The focus in a name box: PageDown is "これでＯＫ" all the same.
+    control<QLineEdit>(*roster, QStringLiteral("Text1_0"))->setFocus();
+
+    const auto ticks = [roster] {
+        QList<bool> ticked;
+        for (int row = 0; row < kNames.size(); ++row)
+            ticked << control<QCheckBox>(*roster, QStringLiteral("Check1_%1").arg(row))->isChecked();
+        return ticked;
+    };
+    QStringList winners;
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : roster, Qt::Key_PageDown);
+        const QList<bool> ticksOfTheRound = ticks();
+        picker::PickerWindow* game = openPickerWindow();
+        QVERIFY2(game, qPrintable(messages.join('\n')));
+        QVERIFY(!roster->isVisible());
+        game->setKeyClock(clock);
+        auto* label = control<QLabel>(*game, QStringLiteral("Label1"));
+        for (int press = 0; press < 20 && label->isHidden(); ++press) {
+            QTest::keyClick(game, Qt::Key_PageDown);
+            // A spinning reel turns on; a stopping one comes to rest.
+            for (int lane = 0; lane < 3; ++lane) {
+                for (int tick = 0; tick < 10 && game->botan(lane); ++tick)
+                    game->reelTick(lane);
+            }
+            if (game->timer(5).isActive()) {
+                while (game->timer(5).isActive())
+                    game->raceTick();
+                while (game->timer(6).isActive())
+                    game->finishTick();
+            }
+        }
+        QVERIFY(label->isVisible());
+        winners << label->text().chopped(3);  // " さん"
+        // "もういちど": the roster again, every tick as it was.
+        QTest::keyClick(game, Qt::Key_PageDown);
+        QVERIFY(roster->isVisible());
+        QTRY_VERIFY(!openPickerWindow());
+        QCOMPARE(ticks(), ticksOfTheRound);
+        QVERIFY(control<QCheckBox>(*roster, QStringLiteral("Check2"))->isChecked());
+    }
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+    // The first winner rested in the second round: unticked, and not its winner.
+    QVERIFY(winners[0] != winners[1]);
+    QVERIFY(!control<QCheckBox>(*roster, QStringLiteral("Check1_%1").arg(kNames.indexOf(winners[0])))->isChecked());
+    roster::RosterStore store(folder.path());
+    QVERIFY(store.load());
+    QCOMPARE(store.rounds().size(), 2);
+    QCOMPARE(store.rounds()[0].winner().name, winners[0]);
+    QCOMPARE(store.rounds()[1].winner().name, winners[1]);
+    store.close();
+
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(*roster, QStringLiteral("Command6"))->click());
     app::setErrorHandler({});
     app::setEndHandler({});
     QDir::setCurrent(previousDir);
