@@ -71,6 +71,7 @@ private slots:
     void wholeRoundWithPageDownAlone();
 
 private:
+    picker::PhotoDecoder m_decoder;
     picker::RoundSetup m_round;
     RecordingSound m_sound;
 };
@@ -130,7 +131,7 @@ void PickerKeysTest::keyPressesOneButton()
     QFETCH(int, key);
     QFETCH(QString, pressed);
 
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     play(window, round);
 
@@ -149,7 +150,7 @@ void PickerKeysTest::keyPressesOneButton()
 
 void PickerKeysTest::wholeRoundWithPageDownAlone()
 {
-    PickerWindow window(true, m_sound, m_round, [] { return nullptr; });
+    PickerWindow window(true, m_sound, m_decoder, m_round, [] { return nullptr; });
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
     int presses = 0;

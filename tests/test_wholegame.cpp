@@ -7,6 +7,7 @@
 
 #include "app/frame.h"
 #include "data/datafiles.h"
+#include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
@@ -73,7 +74,12 @@ void WholeGameTest::aRoundFromRosterToWinner()
 
     // The roster: five people typed in, all ticked, then "これでＯＫ".
     // Wired as the program wires it.
-    auto* roster = new roster::RosterWindow(folder.path(), {}, picker::showPicker);
+    picker::PhotoDecoder decoder;
+    auto* roster = new roster::RosterWindow(
+        folder.path(), {},
+        [&decoder](bool voiced, const picker::RoundSetup& round, std::unique_ptr<picker::RoundRecorder> recorder) {
+            picker::showPicker(voiced, decoder, round, std::move(recorder));
+        });
     roster->setAttribute(Qt::WA_DeleteOnClose);
     roster->show();
     for (int row = 0; row < kNames.size(); ++row) {
