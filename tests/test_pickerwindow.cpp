@@ -373,6 +373,9 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
     window.findChild<QPushButton*>("Command1")->click();
     window.reelTick(0);
     QTRY_VERIFY_WITH_TIMEOUT(near(centreColour(box->image()), Qt::red), kDecodeTimeoutMs);
+    // A tick may take the red photo before its photoReady() comes: that one
+    // is told now, not taken below for the blue one's.
+    QCoreApplication::processEvents();
 
     QVERIFY(write({4000, 3000}, Qt::blue));
 
