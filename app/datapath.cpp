@@ -7,6 +7,8 @@ namespace app {
 
 namespace {
 
+constexpr qint64 kMissingRetryMs = 2000;
+
 // The entry of `dir` named `name`, exactly or else ignoring case.
 QString matchEntry(const QDir& dir, const QString& name)
 {
@@ -55,6 +57,22 @@ QString resolveDataPath(const QString& path, const QString& baseDir)
             return literal;
     }
     return literal;
+}
+
+DataPaths::DataPaths(QString baseDir) : m_baseDir(std::move(baseDir))
+{
+    m_clock.start();
+}
+
+QString DataPaths::resolve(const QString& path)
+{
+    const qint64 now = m_clock.elapsed();
+    const auto it = m_resolved.constFind(path);
+    if (it != m_resolved.cend() && (now - it->atMs < kMissingRetryMs || QFileInfo::exists(it->file)))
+        return it->file;
+    const QString file = resolveDataPath(path, m_baseDir);
+    m_resolved.insert(path, {file, now});
+    return file;
 }
 
 }  // namespace app

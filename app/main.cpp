@@ -4,6 +4,7 @@
 #include "app/frame.h"
 #include "app/userfolder.h"
 #include "app/zoomstyle.h"
+#include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 #include "roster/rostertransfer.h"
@@ -18,6 +19,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -216,7 +218,14 @@ int main(int argc, char* argv[])
         app::ClassFolders::setLastUsed(className);
     }
 
-    roster::RosterWindow window(folder, zoom ? *zoom : app::rememberedDisplaySize(), picker::showPicker);
+    picker::PhotoDecoder photoDecoder;
+    roster::RosterWindow window(folder, zoom ? *zoom : app::rememberedDisplaySize(),
+                                [&photoDecoder](bool voiced, const picker::RoundSetup& round,
+                                                std::unique_ptr<picker::RoundRecorder> recorder,
+                                                std::function<void()> nextRound) {
+                                    picker::showPicker(voiced, photoDecoder, round, std::move(recorder),
+                                                       std::move(nextRound));
+                                });
     if (classes)
         window.useClasses(&*classes, className);
     window.show();

@@ -16,6 +16,7 @@
 #include "data/datafiles.h"
 #include "picker/gametimer.h"
 #include "picker/photocache.h"
+#include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "sound/soundplayer.h"
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
     BenchApplication application(argc, argv);
+    picker::PhotoDecoder decoder;
     app::installFontAliases();
     QStringList arguments = application.arguments().mid(1);
     app::DisplaySize displaySize;
@@ -183,15 +185,15 @@ int main(int argc, char** argv)
 
     // The background decode on its own, as the window starts it at load.
     {
-        picker::PhotoCache cache;
+        picker::PhotoCache cache(decoder);
         QEventLoop loop;
         QObject::connect(&cache, &picker::PhotoCache::preloaded, &loop, &QEventLoop::quit);
-        const int before = picker::PhotoCache::decodesStarted();
+        const int before = decoder.decodesStarted();
         clock.restart();
         cache.preload(photos, reelBox);
         loop.exec();
         std::printf("background decode of all %d: %lld ms (%d decodes, %d threads)\n", kPhotos,
-                    clock.elapsed(), picker::PhotoCache::decodesStarted() - before,
+                    clock.elapsed(), decoder.decodesStarted() - before,
                     QThread::idealThreadCount());
     }
 
@@ -202,8 +204,8 @@ int main(int argc, char** argv)
     }
     round.Participants.count = kPhotos;
 
-    const int decodesBefore = picker::PhotoCache::decodesStarted();
-    picker::PickerWindow window(false, sound::defaultSoundPlayer(), round);
+    const int decodesBefore = decoder.decodesStarted();
+    picker::PickerWindow window(false, sound::defaultSoundPlayer(), decoder, round);
     window.show();
 
     // Time the window's own tick handler on each reel timer.
@@ -266,7 +268,7 @@ int main(int argc, char** argv)
     std::printf("window repaint: median %.3f ms, p99 %.3f ms (%zu repaints)\n",
                 percentile(application.repaints, 0.5), percentile(application.repaints, 0.99),
                 application.repaints.size());
-    std::printf("photo decodes during the run: %d\n", picker::PhotoCache::decodesStarted() - decodesBefore);
+    std::printf("photo decodes during the run: %d\n", decoder.decodesStarted() - decodesBefore);
     std::printf("peak memory (VmHWM): %.1f MB; now (VmRSS): %.1f MB\n",
                 double(statusKiB("VmHWM:")) / 1024, double(statusKiB("VmRSS:")) / 1024);
     return 0;

@@ -1,49 +1,21 @@
 #include "photocache.h"
 
 #include "app/datapath.h"
-#include "picker/roundsetup.h"
-#include "picker/decodecost.h"
 #include "picker/photocards.h"
+#include "picker/photodecoder.h"
+#include "picker/roundsetup.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QRunnable>
-#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace picker {
 
 namespace {
-
-// Decoders that scale while decoding (JPEG, PNG) mostly hold a reduced picture,
-// so they may take a far larger file than those that decode at full size
-// first. These caps refuse at a glance; the decode budget then bounds the rest.
-constexpr qint64 kMaxScaledDecodePixels = 100'000'000;
-constexpr qint64 kMaxFullDecodePixels = 40'000'000;  // 160 MB at 4 bytes a pixel
-// Qt's own guard on any one picture a reader allocates, in MiB: no single
-// picture may take more than all decodes together.
-constexpr int kQtAllocationLimitMiB = int(PhotoCache::kDecodeBudgetBytes >> 20);
-// glibc keeps freed blocks of up to 32 MB in each thread's arena for reuse, so
-// a decoder thread would stay resident at its largest decode's size long after
-// it. Blocks from this size up go back to the system when freed, so that the
-// budget bounds resident memory, not only what is in use.
-constexpr int kReturnedBlockBytes = 1 << 20;
-
-// A missing photo is looked for again at most this often: the case-insensitive
-// search lists its folder, which takes milliseconds in a folder of thousands.
-constexpr qint64 kMissingRetryMs = 2000;
 
 // Every participant at two display sizes (the reel and one other) at once.
 constexpr int kMaxEntries = 2 * kMaxParticipants;
@@ -52,86 +24,6 @@ constexpr int kMaxEntries = 2 * kMaxParticipants;
 // reels in the first lap, and a card for each of 41 names at 200% would
 // hold 50 MB for a second's use.
 constexpr qint64 kLoadingCardBytes = qint64(16) << 20;
-
-std::atomic<int> g_decodesStarted{0};
-
-// How long one decode may read its file before it is given up and the photo
-// gets the placeholder card, in milliseconds; a 12-megapixel JPEG takes
-// ~200 ms at full size on a slow machine.
-std::atomic<qint64> g_decodeTimeLimitMs{5000};
-
-// The photo's file, which stops giving bytes once the decode has had its
-// time: every decoder then ends as it does on a cut-off file, and what it
-// made of the part it read is not shown.
-class TimedFile : public QFile {
-public:
-    using QFile::QFile;
-
-    void startClock()
-    {
-        m_limitMs = g_decodeTimeLimitMs.load();
-        m_clock.start();
-    }
-    bool ranOut() const { return m_ranOut; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        m_ranOut = m_ranOut || (m_clock.isValid() && m_clock.elapsed() >= m_limitMs);
-        return m_ranOut ? -1 : QFile::readData(data, maxSize);
-    }
-
-private:
-    QElapsedTimer m_clock;
-    qint64 m_limitMs = 0;
-    bool m_ranOut = false;
-};
-
-// The test hold on background decodes, shared by every cache.
-std::mutex g_holdMutex;
-std::condition_variable g_holdChanged;
-bool g_held = false;
-
-// What the decodes running hold, by their estimates, across every cache and
-// thread: a decode starts only when it fits beside those running.
-class DecodeBudget {
-public:
-    // Waits until `bytes` fit, unless `abandon` is set first; true once they are taken.
-    bool take(qint64 bytes, const std::atomic<bool>& abandon)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] {
-            return abandon.load() || m_takenBytes + bytes <= PhotoCache::kDecodeBudgetBytes;
-        });
-        if (abandon.load())
-            return false;
-        m_takenBytes += bytes;
-        return true;
-    }
-
-    void give(qint64 bytes)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_takenBytes -= bytes;
-        }
-        m_changed.notify_all();
-    }
-
-    // For a waiter's `abandon` just set: under the lock, so the wake-up is not missed.
-    void wakeAll()
-    {
-        { const std::lock_guard lock(m_mutex); }
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    qint64 m_takenBytes = 0;
-};
-
-DecodeBudget g_budget;
 
 // What tells a changed file: a replaced photo almost always differs in one.
 struct FileStamp {
@@ -149,47 +41,6 @@ FileStamp stampOf(const QString& file)
     if (!info.isFile())
         return {};
     return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
-}
-
-// The picture stretched to `size`, as a picture box stretches it; null when the
-// file is missing, undecodable or too large to decode safely. Waits for room in
-// the decode budget unless `abandon` is set first.
-QImage decodePhoto(const QString& file, QSize size, const std::atomic<bool>& abandon)
-{
-    const QByteArray format = PhotoCache::photoFormat(file);
-    if (format.isEmpty())
-        return {};
-    // Unbuffered, so that every read of the decoder sees the clock.
-    TimedFile device(file);
-    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    QImageReader reader(&device, format);
-    reader.setAutoDetectImageFormat(false);
-    // Phone photos are stored sideways with an orientation tag.
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        return {};
-    const qint64 pixels = qint64(stored.width()) * stored.height();
-    const bool scalesWhileDecoding = reader.supportsOption(QImageIOHandler::ScaledSize);
-    if (pixels > (scalesWhileDecoding ? kMaxScaledDecodePixels : kMaxFullDecodePixels))
-        return {};
-    const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize requested = quarterTurn ? size.transposed() : size;
-    const qint64 cost = decodeCostBytes(reader, file, stored, requested);
-    if (cost > PhotoCache::kDecodeBudgetBytes || !g_budget.take(cost, abandon))
-        return {};
-    const auto giveBack = qScopeGuard([cost] { g_budget.give(cost); });
-    reader.setScaledSize(requested);
-    ++g_decodesStarted;
-    device.startClock();
-    QImage image = reader.read();
-    if (image.isNull() || device.ranOut())
-        return {};
-    if (image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
 }
 
 // A picture at a size: a photo by its resolved file, or a card by its name.
@@ -229,11 +80,11 @@ struct Job {
         return true;
     }
 
-    void decode(const std::atomic<bool>& abandon)
+    void decode(PhotoDecoder& decoder, const std::atomic<bool>& abandon)
     {
         // The stamp is taken first so that a change during decoding shows next time.
         FileStamp before = stampOf(key.text);
-        QImage decoded = before.exists ? decodePhoto(key.text, key.size, abandon) : QImage();
+        QImage decoded = before.exists ? decoder.decode(key.text, key.size, abandon) : QImage();
         {
             const std::lock_guard lock(mutex);
             stamp = before;
@@ -264,33 +115,20 @@ struct Entry {
 }  // namespace
 
 struct PhotoCache::Private {
+    Private(PhotoCache* cache, PhotoDecoder& decoder, QString folder)
+        : q(cache), decoder(decoder), paths(std::move(folder))
+    {
+    }
+
     PhotoCache* q;
-    QString folder;
+    PhotoDecoder& decoder;
+    app::DataPaths paths;  // the files of the paths asked for
     QThreadPool pool;
     QHash<Key, Entry> entries;
     quint64 useClock = 0;
     int pendingJobs = 0;
     std::atomic<bool> closing{false};  // queued decodes are dropped
     QHash<Key, QImage> loadingCards;
-
-    struct Resolution {
-        QString file;
-        qint64 atMs = 0;  // on `clock`
-    };
-    QHash<QString, Resolution> resolutions;  // by the path as the roster holds it
-    QElapsedTimer clock;
-
-    QString resolve(const QString& path)
-    {
-        const qint64 now = clock.elapsed();
-        const auto it = resolutions.constFind(path);
-        if (it != resolutions.cend() &&
-            (now - it->atMs < kMissingRetryMs || QFileInfo::exists(it->file)))
-            return it->file;
-        const QString file = app::resolveDataPath(path, folder);
-        resolutions.insert(path, {file, now});
-        return file;
-    }
 
     void queue(const Key& key, const QString& path);
 
@@ -369,39 +207,6 @@ struct PhotoCache::Private {
     }
 };
 
-namespace {
-
-class DecodeTask : public QRunnable {
-public:
-    DecodeTask(PhotoCache* cache, const std::atomic<bool>& closing,
-               std::function<void(std::shared_ptr<Job>)> done, std::shared_ptr<Job> job)
-        : m_cache(cache), m_closing(closing), m_done(std::move(done)), m_job(std::move(job))
-    {
-    }
-
-    void run() override
-    {
-        {
-            std::unique_lock lock(g_holdMutex);
-            g_holdChanged.wait(lock, [this] { return !g_held || m_closing.load(); });
-        }
-        if (m_closing.load() || !m_job->claim())
-            return;
-        m_job->decode(m_closing);
-        // The cache waits for its pool before it goes, so it outlives this call.
-        QMetaObject::invokeMethod(m_cache, [done = m_done, job = m_job] { done(job); },
-                                  Qt::QueuedConnection);
-    }
-
-private:
-    PhotoCache* m_cache;
-    const std::atomic<bool>& m_closing;
-    std::function<void(std::shared_ptr<Job>)> m_done;
-    std::shared_ptr<Job> m_job;
-};
-
-}  // namespace
-
 void PhotoCache::Private::queue(const Key& key, const QString& path)
 {
     auto job = std::make_shared<Job>();
@@ -411,62 +216,26 @@ void PhotoCache::Private::queue(const Key& key, const QString& path)
     entry.askedAs = {path};
     entry.lastUse = ++useClock;
     ++pendingJobs;
-    pool.start(new DecodeTask(
-        q, closing, [this](std::shared_ptr<Job> done) { jobDone(done); }, job));
+    pool.start([this, job] {
+        if (!decoder.awaitTurn(closing) || !job->claim())
+            return;
+        job->decode(decoder, closing);
+        // The cache waits for its pool before it goes, so it outlives this call.
+        QMetaObject::invokeMethod(q, [this, job] { jobDone(job); }, Qt::QueuedConnection);
+    });
 }
 
-PhotoCache::PhotoCache(QString folder, QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+PhotoCache::PhotoCache(PhotoDecoder& decoder, QString folder, QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(this, decoder, std::move(folder)))
 {
-    d->q = this;
-    d->folder = std::move(folder);
-    d->clock.start();
-    // Zero would lift Qt's guard against images that claim absurd sizes.
-    const int limit = QImageReader::allocationLimit();
-    if (limit == 0 || limit > kQtAllocationLimitMiB)
-        QImageReader::setAllocationLimit(kQtAllocationLimitMiB);
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, kReturnedBlockBytes);
-#endif
 }
 
 PhotoCache::~PhotoCache()
 {
-    {
-        // Under the lock, so that a held task cannot miss the wake-up.
-        const std::lock_guard lock(g_holdMutex);
-        d->closing = true;
-    }
-    g_holdChanged.notify_all();
-    g_budget.wakeAll();
+    d->closing = true;
+    d->decoder.wakeWaiting();
     d->pool.clear();
     d->pool.waitForDone();
-}
-
-int PhotoCache::decodesStarted() { return g_decodesStarted.load(); }
-
-QByteArray PhotoCache::photoFormat(const QString& file)
-{
-    // Photos are raster pictures, whatever their names say. A vector or page
-    // format (an SVG, a PDF or a TIFF named .jpg) could take any time to
-    // render, and is never read as one: readers are held to the format the
-    // content shows, and only these are accepted.
-    static const QByteArrayList kPhotoFormats = {"jpeg", "png", "bmp", "gif"};
-    const QByteArray format = QImageReader::imageFormat(file);
-    return kPhotoFormats.contains(format) ? format : QByteArray();
-}
-
-void PhotoCache::setDecodeTimeLimit(std::chrono::milliseconds limit)
-{
-    g_decodeTimeLimitMs = limit.count();
-}
-
-void PhotoCache::holdBackgroundDecodes(bool held)
-{
-    {
-        const std::lock_guard lock(g_holdMutex);
-        g_held = held;
-    }
-    g_holdChanged.notify_all();
 }
 
 void PhotoCache::preload(const QStringList& paths, QSize size)
@@ -475,7 +244,7 @@ void PhotoCache::preload(const QStringList& paths, QSize size)
         return;
     int queued = 0;
     for (const QString& path : paths) {
-        const Key key{d->resolve(path), size};
+        const Key key{d->paths.resolve(path), size};
         const auto it = d->entries.find(key);
         if (it == d->entries.end()) {
             d->queue(key, path);
@@ -493,13 +262,13 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
 {
     if (size.isEmpty())
         return {};
-    const Key key{d->resolve(path), size};
+    const Key key{d->paths.resolve(path), size};
     Entry& entry = d->entries[key];
     entry.lastUse = ++d->useClock;
 
     if (entry.job) {
         if (entry.job->claim())
-            entry.job->decode(d->closing);
+            entry.job->decode(d->decoder, d->closing);
         else
             entry.job->waitUntilDone();
         d->collect(entry);
@@ -508,7 +277,7 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
     if (!entry.decoded || now != entry.stamp) {
         entry.decoded = true;
         entry.stamp = now;
-        entry.image = now.exists ? decodePhoto(key.text, key.size, d->closing) : QImage();
+        entry.image = now.exists ? d->decoder.decode(key.text, key.size, d->closing) : QImage();
     }
     const QImage picture = d->shown(entry, key, name);
     d->evict();
@@ -519,7 +288,7 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
 {
     if (size.isEmpty())
         return QImage();
-    const Key key{d->resolve(path), size};
+    const Key key{d->paths.resolve(path), size};
     const auto it = d->entries.find(key);
     if (it == d->entries.end()) {
         d->queue(key, path);

@@ -5,34 +5,26 @@
 // soon as the window opens, and again in the background when its size or
 // modification time changes on disk. A missing or undecodable file gives a
 // placeholder card with the person's name, so a reel never stops for a bad
-// photo; so does a file whose content is not JPEG, PNG, BMP or GIF, whatever
-// its name. What decoding may hold at once is bounded across every cache and
-// thread: a decode waits until it fits, and a photo that alone would not fit
-// gets the placeholder card; so does one that takes more than a few seconds
-// to decode.
+// photo; so does a photo the decoder refuses (photodecoder.h).
 
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <chrono>
 #include <memory>
 #include <optional>
 
 namespace picker {
 
+class PhotoDecoder;
+
 class PhotoCache : public QObject {
     Q_OBJECT
 public:
-    // What the decodes running at once may hold, across every cache and
-    // thread. Beside the game's own ~100 MB this keeps the game under 300 MB
-    // resident whatever photos a roster names, and it still admits a
-    // 40-megapixel BMP or interlaced PNG, decoded at full size at 4 bytes a pixel.
-    static constexpr qint64 kDecodeBudgetBytes = qint64(160) << 20;  // 160 MiB
-
-    // Photo paths written relative to a folder are found in `folder`.
-    explicit PhotoCache(QString folder = {}, QObject* parent = nullptr);
+    // Decodes through `decoder`, which outlives the cache. Photo paths
+    // written relative to a folder are found in `folder`.
+    explicit PhotoCache(PhotoDecoder& decoder, QString folder = {}, QObject* parent = nullptr);
     ~PhotoCache() override;
 
     // Starts decoding these photo paths (as written in the roster) at `size`
@@ -57,25 +49,6 @@ public:
     // What stands in for a photo still being decoded: a grey card with the
     // name and three dots, unlike the placeholder of a missing photo.
     QImage loadingCard(const QString& name, QSize size);
-
-    // For tests: while held, background decodes in every cache wait before
-    // they start, so a photo stays "not yet decoded" for as long as needed.
-    // photo() still decodes a held photo at once on the calling thread.
-    static void holdBackgroundDecodes(bool held);
-
-    // Decodes started so far in this process (past the header check and the
-    // budget), in the background or not; lets tests and the benchmark see that
-    // a cached photo is not decoded again and that an oversized one is never
-    // decoded.
-    static int decodesStarted();
-
-    // The format of `file` as its content shows, when it is one a photo may
-    // have (JPEG, PNG, BMP, GIF); empty for anything else, whatever its name.
-    static QByteArray photoFormat(const QString& file);
-
-    // How long one decode may take before the photo gets the placeholder
-    // card instead (5 s unless set); for tests.
-    static void setDecodeTimeLimit(std::chrono::milliseconds limit);
 
 signals:
     // Every photo queued (by preload() or photoIfReady()) is decoded.

@@ -76,14 +76,14 @@ void setButtonColour(QPushButton* button, const QColor& colour)
 
 }  // namespace
 
-PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, RoundSetup round,
+PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder& decoder, RoundSetup round,
                            announcer::CharacterFactory characterFactory, QWidget* parent)
     : QWidget(parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
       m_round(std::move(round)),
       m_reels(m_round.Participants.count),
       m_random(std::make_unique<ClockMixedRandom>()),
-      m_photoCache(m_round.classFolder, this)
+      m_photoCache(decoder, m_round.classFolder, this)
 {
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～"));
@@ -828,10 +828,10 @@ void PickerWindow::closeEvent(QCloseEvent* event)
     quit();
 }
 
-PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder,
-                         std::function<void()> nextRound)
+PickerWindow* showPicker(bool voiced, PhotoDecoder& decoder, RoundSetup round,
+                         std::unique_ptr<RoundRecorder> recorder, std::function<void()> nextRound)
 {
-    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), std::move(round));
+    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), decoder, std::move(round));
     window->setRoundRecorder(std::move(recorder));
     window->setNextRound(std::move(nextRound));
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -40,9 +40,10 @@ class ShapeBox;
 class PickerWindow : public QWidget {
     Q_OBJECT
 public:
-    // The silent variant never calls `characterFactory`; an empty factory in
-    // the voiced variant means the real character.
-    PickerWindow(bool voiced, sound::SoundPlayer& sound, RoundSetup round,
+    // Photos are decoded through `decoder`, which outlives the window. The
+    // silent variant never calls `characterFactory`; an empty factory in the
+    // voiced variant means the real character.
+    PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder& decoder, RoundSetup round,
                  announcer::CharacterFactory characterFactory = {}, QWidget* parent = nullptr);
     ~PickerWindow() override;
 
@@ -225,7 +226,7 @@ private:
 // Creates, loads and shows the picker window for `round` modeless (voiced or
 // silent), handing its finished round to `recorder` when one is given, and
 // offering `nextRound` at the finish when one is given.
-PickerWindow* showPicker(bool voiced, RoundSetup round, std::unique_ptr<RoundRecorder> recorder,
-                         std::function<void()> nextRound = {});
+PickerWindow* showPicker(bool voiced, PhotoDecoder& decoder, RoundSetup round,
+                         std::unique_ptr<RoundRecorder> recorder, std::function<void()> nextRound = {});
 
 }  // namespace picker

@@ -1,6 +1,6 @@
 #include "phototakein.h"
 
-#include "picker/photocache.h"
+#include "picker/photodecoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,7 @@ QImage squareImage(const QImage& photo, const QRect& crop)
 
 QImage readUprightPhoto(const QString& file)
 {
-    const QByteArray format = picker::PhotoCache::photoFormat(file);
+    const QByteArray format = picker::PhotoDecoder::photoFormat(file);
     if (format.isEmpty())
         return {};
     QImageReader reader(file, format);

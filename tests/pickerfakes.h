@@ -3,6 +3,7 @@
 // character, so that tests see the calls in the order they were made.
 
 #include "announcer/announcer.h"
+#include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "picker/track.h"
 #include "sound/soundplayer.h"

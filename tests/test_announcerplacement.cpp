@@ -69,7 +69,8 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
         round.Participants.names[i] = QStringLiteral("山田山田山田太郎太郎太%1").arg(QChar(u'０' + i));
 
     RecordingSound sound;
-    picker::PickerWindow window(true, sound, round, [] {
+    picker::PhotoDecoder decoder;
+    picker::PickerWindow window(true, sound, decoder, round, [] {
         announcer::AnnouncerOptions options;
         options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");  // balloon only
         options.clockMs = [] { return g_clockRuns ? g_nowMs += 100000 : g_nowMs; };

@@ -9,6 +9,7 @@
 #include "rosterfixture.h"
 
 #include "app/displaysize.h"
+#include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 #include "sound/soundplayer.h"
@@ -142,7 +143,8 @@ void DisplaySizeTest::fitWindowsOnTheScreen()
     picker::RoundSetup round = testRound(3);
     round.displaySize = fit;
     SilentSound sound;
-    picker::PickerWindow game(false, sound, round);
+    picker::PhotoDecoder decoder;
+    picker::PickerWindow game(false, sound, decoder, round);
     game.show();
     QVERIFY(QTest::qWaitForWindowExposed(&game));
     QCOMPARE(game.size(), QSize(1483, 1072));

@@ -13,6 +13,7 @@
 
 #include "app/fonts.h"
 #include "picker/photocache.h"
+#include "picker/photodecoder.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -169,7 +170,7 @@ private slots:
         QFETCH(QString, asked);
         QFETCH(QSize, source);
         QVERIFY(writePhoto(written, Qt::darkBlue, source));
-        PhotoCache cache;
+        PhotoCache cache(m_decoder);
         const QImage image = cache.photo(asked, QStringLiteral("青木"), kReelBox);
         QCOMPARE(image.size(), kReelBox);
         QVERIFY(near(image.pixelColor(2, 2), Qt::darkBlue));
@@ -199,11 +200,11 @@ private slots:
         QVERIFY(handle.setFileTime(before, QFileDevice::FileModificationTime));
         handle.close();
 
-        PhotoCache cache;
+        PhotoCache cache(m_decoder);
         QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::red));
-        const int decodes = PhotoCache::decodesStarted();
+        const int decodes = m_decoder.decodesStarted();
         QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::red));
-        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+        QCOMPARE(m_decoder.decodesStarted(), decodes);
 
         QVERIFY(writePhoto(file, Qt::green, newSize));
         QVERIFY(handle.open(QIODevice::ReadWrite));
@@ -217,23 +218,23 @@ private slots:
 
         // The older picture until the background has decoded the new one;
         // nothing is decoded on the asking thread.
-        PhotoCache::holdBackgroundDecodes(true);
-        auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
+        m_decoder.holdBackgroundDecodes(true);
+        auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
         QSignalSpy ready(&cache, &PhotoCache::photoReady);
         for (int look = 0; look < 2; ++look) {
             const std::optional<QImage> shown = cache.photoIfReady(file, {}, kReelBox);
             QVERIFY(shown);
             QVERIFY(near(centre(*shown), Qt::red));
         }
-        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+        QCOMPARE(m_decoder.decodesStarted(), decodes);
         release.dismiss();
-        PhotoCache::holdBackgroundDecodes(false);
+        m_decoder.holdBackgroundDecodes(false);
         QVERIFY(ready.wait(10000));
         QCOMPARE(ready.count(), 1);
         const std::optional<QImage> shown = cache.photoIfReady(file, {}, kReelBox);
         QVERIFY(shown);
         QVERIFY(near(centre(*shown), Qt::green));
-        QCOMPARE(PhotoCache::decodesStarted() - decodes, 1);
+        QCOMPARE(m_decoder.decodesStarted() - decodes, 1);
     }
 
     void unusablePhotoGivesANameCard_data()
@@ -275,15 +276,15 @@ private slots:
         }
         QVERIFY(writePhoto(QStringLiteral("photos/real.jpg"), kPlaceholderBackground));
 
-        PhotoCache cache;
-        const int decodes = PhotoCache::decodesStarted();
+        PhotoCache cache(m_decoder);
+        const int decodes = m_decoder.decodesStarted();
         QElapsedTimer clock;
         clock.start();
         const QImage card = cache.photo(file, QStringLiteral("山田　花子"), kReelBox);
         // Refused from the header alone: nothing was allocated for the picture,
         // and the card is there at once (a bound no machine comes near).
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+        QCOMPARE(m_decoder.decodesStarted(), decodes);
         QCOMPARE(card.size(), kReelBox);
         QVERIFY(near(card.pixelColor(20, 20), kPlaceholderBackground));
         QVERIFY(card != cache.photo(QStringLiteral("photos/real.jpg"), {}, kReelBox));
@@ -307,16 +308,16 @@ private slots:
         }
         paths << paths.first();  // the same file for two people
 
-        PhotoCache cache;
+        PhotoCache cache(m_decoder);
         QSignalSpy preloaded(&cache, &PhotoCache::preloaded);
-        const int decodes = PhotoCache::decodesStarted();
+        const int decodes = m_decoder.decodesStarted();
         cache.preload(paths, kReelBox);
         if (!askAtOnce)
             QTRY_COMPARE_WITH_TIMEOUT(preloaded.count(), 1, 10000);
         for (int i = 0; i < colours.size(); ++i)
             QVERIFY(near(centre(cache.photo(paths[i], {}, kReelBox)), colours[i]));
         QTRY_COMPARE_WITH_TIMEOUT(preloaded.count(), 1, 10000);
-        QCOMPARE(PhotoCache::decodesStarted() - decodes, colours.size());
+        QCOMPARE(m_decoder.decodesStarted() - decodes, colours.size());
     }
 
     void photoNotYetDecodedIsNotWaitedFor_data()
@@ -337,21 +338,21 @@ private slots:
             QVERIFY(writePhoto(QString(path).replace(u'\\', u'/'), Qt::darkGreen));
         const QString name = QStringLiteral("木村");
 
-        PhotoCache::holdBackgroundDecodes(true);
-        auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
-        PhotoCache cache;
+        m_decoder.holdBackgroundDecodes(true);
+        auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
+        PhotoCache cache(m_decoder);
         QSignalSpy ready(&cache, &PhotoCache::photoReady);
-        const int decodes = PhotoCache::decodesStarted();
+        const int decodes = m_decoder.decodesStarted();
         if (preloaded)
             cache.preload({path}, kReelBox);
         QVERIFY(!cache.photoIfReady(path, name, kReelBox));
         QVERIFY(!cache.photoIfReady(path, name, kReelBox));
-        QCOMPARE(PhotoCache::decodesStarted(), decodes);
+        QCOMPARE(m_decoder.decodesStarted(), decodes);
         const QImage loading = cache.loadingCard(name, kReelBox);
         QCOMPARE(loading.size(), kReelBox);
 
         release.dismiss();
-        PhotoCache::holdBackgroundDecodes(false);
+        m_decoder.holdBackgroundDecodes(false);
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
         QCOMPARE(ready[0][0].toString(), path);
         QCOMPARE(ready[0][1].toSize(), kReelBox);
@@ -363,7 +364,7 @@ private slots:
             QVERIFY(near(centre(*shown), Qt::darkGreen));
         else
             QVERIFY(near(shown->pixelColor(20, 20), kPlaceholderBackground));
-        QCOMPARE(PhotoCache::decodesStarted() - decodes, exists ? 1 : 0);
+        QCOMPARE(m_decoder.decodesStarted() - decodes, exists ? 1 : 0);
     }
 
     // After the display size changes, a reel shows the photo it has at the
@@ -383,10 +384,10 @@ private slots:
             QVERIFY(writePhoto(path, Qt::darkMagenta, {1200, 900}));
         const QSize larger = kReelBox * 2;
 
-        PhotoCache cache;
+        PhotoCache cache(m_decoder);
         const QImage old = cache.photo(path, QStringLiteral("森"), kReelBox);
-        PhotoCache::holdBackgroundDecodes(true);
-        auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
+        m_decoder.holdBackgroundDecodes(true);
+        auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
         QSignalSpy ready(&cache, &PhotoCache::photoReady);
         const std::optional<QImage> meanwhile = cache.photoIfReady(path, QStringLiteral("森"), larger);
         QCOMPARE(meanwhile.has_value(), exists);
@@ -394,7 +395,7 @@ private slots:
             QCOMPARE(*meanwhile, old);
 
         release.dismiss();
-        PhotoCache::holdBackgroundDecodes(false);
+        m_decoder.holdBackgroundDecodes(false);
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
         const std::optional<QImage> shown = cache.photoIfReady(path, QStringLiteral("森"), larger);
         QVERIFY(shown);
@@ -445,9 +446,9 @@ private slots:
             QSKIP("this kernel cannot reset the peak resident memory");
         const qint64 before = statusBytes("VmHWM:");
 
-        PhotoCache cache;
+        PhotoCache cache(m_decoder);
         QSignalSpy preloaded(&cache, &PhotoCache::preloaded);
-        const int decodes = PhotoCache::decodesStarted();
+        const int decodes = m_decoder.decodesStarted();
         cache.preload(paths, kReelBox);
         QVERIFY(preloaded.wait(60000));
 
@@ -457,9 +458,9 @@ private slots:
         if (kResidentMemoryIsOurs) {
             QCOMPARE_LT(peak, kGamePeakBytes);
             if (decoded)
-                QCOMPARE_LT(peak - before, PhotoCache::kDecodeBudgetBytes);
+                QCOMPARE_LT(peak - before, picker::PhotoDecoder::kBudgetBytes);
         }
-        QCOMPARE(PhotoCache::decodesStarted() - decodes, decoded ? paths.size() : 0);
+        QCOMPARE(m_decoder.decodesStarted() - decodes, decoded ? paths.size() : 0);
         for (const QString& path : std::as_const(paths)) {
             const std::optional<QImage> shown = cache.photoIfReady(path, {}, kReelBox);
             QVERIFY(shown);
@@ -487,10 +488,8 @@ private slots:
             random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
         const QString file = m_dir.filePath(QStringLiteral("noise.jpg"));
         QVERIFY(noise.save(file, "JPEG", 100));
-        PhotoCache::setDecodeTimeLimit(std::chrono::milliseconds(limitMs));
-        const auto restore = qScopeGuard([] { PhotoCache::setDecodeTimeLimit(std::chrono::seconds(5)); });
-
-        PhotoCache cache;
+        picker::PhotoDecoder decoder{std::chrono::milliseconds(limitMs)};
+        PhotoCache cache(decoder);
         const QImage shown = cache.photo(file, QStringLiteral("山田　花子"), kReelBox);
         const QImage card = cache.photo(m_dir.filePath(QStringLiteral("missing.jpg")), QStringLiteral("山田　花子"),
                                         kReelBox);
@@ -498,6 +497,7 @@ private slots:
     }
 
 private:
+    picker::PhotoDecoder m_decoder;
     QTemporaryDir m_dir;
 };
 

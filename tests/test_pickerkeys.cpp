@@ -77,6 +77,7 @@ private slots:
     void stepsAClassCanTrust();
 
 private:
+    picker::PhotoDecoder m_decoder;
     picker::RoundSetup m_round;
     RecordingSound m_sound;
 };
@@ -136,7 +137,7 @@ void PickerKeysTest::keyPressesOneButton()
     QFETCH(int, key);
     QFETCH(QString, pressed);
 
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     window.setNextRound([] {});
     play(window, round);
@@ -156,7 +157,7 @@ void PickerKeysTest::keyPressesOneButton()
 
 void PickerKeysTest::wholeRoundWithPageDownAlone()
 {
-    PickerWindow window(true, m_sound, m_round, [] { return nullptr; });
+    PickerWindow window(true, m_sound, m_decoder, m_round, [] { return nullptr; });
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     // A second between presses, as a teacher presses.
     qint64 now = 0;
@@ -216,7 +217,7 @@ void PickerKeysTest::stepsAClassCanTrust()
     QFETCH(QString, pressed);
 
     bool busy = false;
-    PickerWindow window(true, m_sound, m_round,
+    PickerWindow window(true, m_sound, m_decoder, m_round,
                         [&busy] { return std::unique_ptr<announcer::Character>(new BusyCharacter(busy)); });
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     window.setNextRound([] {});

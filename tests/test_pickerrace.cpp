@@ -142,6 +142,7 @@ private slots:
     void unrecordedRoundIsKept();
 
 private:
+    picker::PhotoDecoder m_decoder;
     picker::RoundSetup m_round;
     RecordingSound m_sound;
     QStringList m_log;
@@ -173,7 +174,7 @@ void PickerRaceTest::raceButtonFollowsReels()
     QFETCH(ReelStates, states);
     QFETCH(bool, enabled);
 
-    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made));
+    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
     QPushButton* prepare = button(window, "Command5");
     QVERIFY(!prepare->isEnabled());
     // Reels 2 and 3 stand on people 1 and 2, so reel 1, asked to stop when its
@@ -225,7 +226,7 @@ void PickerRaceTest::prepare()
     QFETCH(QString, failing);
     QFETCH(bool, introduced);
 
-    PickerWindow window(voiced, m_sound, m_round, recordingFactory(m_log, m_made, failing));
+    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made, failing));
     stopReels(window);
     m_log.clear();
     std::array<QImage, 3> onReels;
@@ -299,7 +300,7 @@ void PickerRaceTest::prepareDrawsBackground()
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     stopReels(window);
     button(window, "Command5")->click();
     QCOMPARE(window.botan4(), 1);  // the sequence went on either way
@@ -315,7 +316,7 @@ void PickerRaceTest::prepareDrawsBackground()
 
 void PickerRaceTest::startPlaysRaceMusic()
 {
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     stopReels(window);
     button(window, "Command5")->click();
     m_sound.calls.clear();
@@ -336,7 +337,7 @@ void PickerRaceTest::raceAndFinish()
 {
     QFETCH(unsigned, seed);
 
-    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made));
+    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(seed));
 
     stopReels(window, {2, 3, 4});
@@ -421,7 +422,7 @@ void PickerRaceTest::raceAndFinish()
 
 void PickerRaceTest::finishTicksIdleBeforeRace()
 {
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     const auto snapshot = [&window] {
         QStringList state;
         for (QWidget* child : window.findChildren<QWidget*>()) {
@@ -479,7 +480,7 @@ void PickerRaceTest::frameAndLabelShowOnePerson()
         return -1;
     };
 
-    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made));
+    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(unsigned(lastReel * 100 + extraSpins)));
     QPushButton* prepare = button(window, "Command5");
     for (int lane = 0; lane < 3; ++lane)
@@ -544,35 +545,35 @@ void PickerRaceTest::frameNeverWaitsForADecode()
         QVERIFY(picture.save(m_round.Participants.pictures[i]));
     }
     // While held, no background decode gets done: a decode that takes as long as it likes.
-    const auto release = qScopeGuard([] { picker::PhotoCache::holdBackgroundDecodes(false); });
+    const auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
     if (!reelPhotosDecoded)
-        picker::PhotoCache::holdBackgroundDecodes(true);
-    PickerWindow window(false, m_sound, m_round);
+        m_decoder.holdBackgroundDecodes(true);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(5));
     auto* cache = window.findChild<picker::PhotoCache*>();
     if (reelPhotosDecoded) {
         QSignalSpy preloaded(cache, &picker::PhotoCache::preloaded);
         QVERIFY(preloaded.wait(kDecodeTimeoutMs));
-        picker::PhotoCache::holdBackgroundDecodes(true);
+        m_decoder.holdBackgroundDecodes(true);
     }
     stopReels(window);
     button(window, "Command5")->click();
     button(window, "Command5")->click();
     const int winner = runRace(window);
     QVERIFY(winner >= 0);
-    const int decodes = picker::PhotoCache::decodesStarted();
+    const int decodes = m_decoder.decodesStarted();
     auto* label = window.findChild<QLabel*>("Label1");
     while (label->isHidden())
         window.finishTick();
 
-    QCOMPARE(picker::PhotoCache::decodesStarted(), decodes);  // none on the window thread
+    QCOMPARE(m_decoder.decodesStarted(), decodes);  // none on the window thread
     PictureBox* frame = laneWidgets(window, winner).photo;
     const QImage first = frame->image();
     QVERIFY(!first.isNull());
     QCOMPARE(first.size(), reelPhotosDecoded ? QSize(280, 280) : kWinnerFramePixels.size());
     QCOMPARE(first.pixelColor(140, 140) == colour, reelPhotosDecoded);
 
-    picker::PhotoCache::holdBackgroundDecodes(false);
+    m_decoder.holdBackgroundDecodes(false);
     QTRY_COMPARE_WITH_TIMEOUT(frame->image().size(), kWinnerFramePixels.size(), kDecodeTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(frame->image().pixelColor(240, 240), colour, kDecodeTimeoutMs);
 }
@@ -581,7 +582,7 @@ void PickerRaceTest::frameNeverWaitsForADecode()
 // window still introduces, races and presents the winner (balloons only).
 void PickerRaceTest::voiceThatCannotLoadStillPlays()
 {
-    PickerWindow window(true, m_sound, m_round, [] {
+    PickerWindow window(true, m_sound, m_decoder, m_round, [] {
         announcer::AnnouncerOptions options;
         options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");
         return announcer::setUpAnnouncer(options);
@@ -621,7 +622,7 @@ void PickerRaceTest::readingsAreSaid()
         m_round.Participants.readings[i] = reading;
     }
     QList<announcer::SpokenText> spoken;
-    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made, {}, &spoken));
+    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made, {}, &spoken));
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     QVERIFY(playToTheWinner(window) >= 0);
 
@@ -654,7 +655,7 @@ void PickerRaceTest::finishRecordsRound()
     };
     // The round begins a cycle of fair turns, which only its record keeps.
     m_round.Participants.startsCycle = true;
-    PickerWindow window(voiced, m_sound, m_round, recordingFactory(m_log, m_made));
+    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(42));
     stopReels(window);
@@ -704,7 +705,7 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    PickerWindow window(true, m_sound, m_round, recordingFactory(m_log, m_made));
+    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     const int winner = playToTheWinner(window);
@@ -763,7 +764,7 @@ void PickerRaceTest::unrecordedRoundIsKept()
     };
 
     std::optional<ExclusiveLock> lock(std::in_place, store);
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     stopReels(window);

@@ -91,6 +91,7 @@ private slots:
     void endStopsAndClosesMusic();
 
 private:
+    picker::PhotoDecoder m_decoder;
     QTemporaryDir m_dir;
     picker::RoundSetup m_round;
     RecordingSound m_sound;
@@ -147,7 +148,7 @@ void PickerWindowTest::layout()
     QFETCH(QRect, pixels);
     QFETCH(bool, visible);
 
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     QCOMPARE(window.size(), QSize(1016, 734));
     auto* widget = window.findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -157,7 +158,7 @@ void PickerWindowTest::layout()
 
 void PickerWindowTest::stacking()
 {
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     QStringList bottomToTop;
     for (QObject* child : window.children()) {
         if (child->isWidgetType())
@@ -177,7 +178,7 @@ void PickerWindowTest::stacking()
 
 void PickerWindowTest::designLook()
 {
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     QCOMPARE(window.windowTitle(), QStringLiteral("ぽてらか～"));
     QCOMPARE(window.focusWidget(), window.findChild<QWidget*>("Command1"));
 
@@ -225,7 +226,7 @@ void PickerWindowTest::centred()
     QFETCH(bool, voiced);
     QFETCH(int, charactersMade);
 
-    PickerWindow window(voiced, m_sound, m_round, recordingFactory(m_characterLog, m_charactersMade));
+    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_characterLog, m_charactersMade));
     QCOMPARE(m_charactersMade, charactersMade);
     QCOMPARE(window.objectName(), voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
 
@@ -255,7 +256,7 @@ void PickerWindowTest::reelRunsWithMusic()
     QFETCH(int, timer);
     QFETCH(QString, photo);
 
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* command = window.findChild<QPushButton*>(button);
     auto* box = window.findChild<PictureBox*>(photo);
@@ -315,7 +316,7 @@ void PickerWindowTest::musicFollowsStartsAndStops()
 {
     QFETCH(QString, actions);
     QFETCH(QStringList, calls);
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     for (const QString& action : actions.split(u' ')) {
         const int lane = action.mid(1).toInt();
@@ -329,7 +330,7 @@ void PickerWindowTest::musicFollowsStartsAndStops()
 
 void PickerWindowTest::musicPollStopsWhenMusicHasStopped()
 {
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.findChild<QPushButton*>("Command1")->click();
     window.pollTick();
     QVERIFY(window.timer(3).isActive());
@@ -367,12 +368,15 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
     for (int i = 0; i < 3; ++i)
         m_round.Participants.pictures[i] = file;
 
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     window.findChild<QPushButton*>("Command1")->click();
     window.reelTick(0);
     QTRY_VERIFY_WITH_TIMEOUT(near(centreColour(box->image()), Qt::red), kDecodeTimeoutMs);
+    // A tick may take the red photo before its photoReady() comes: that one
+    // is told now, not taken below for the blue one's.
+    QCoreApplication::processEvents();
 
     QVERIFY(write({4000, 3000}, Qt::blue));
 
@@ -415,13 +419,13 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
 
 void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
 {
-    PhotoCache::holdBackgroundDecodes(true);
-    auto release = qScopeGuard([] { PhotoCache::holdBackgroundDecodes(false); });
-    PickerWindow window(false, m_sound, m_round);
+    m_decoder.holdBackgroundDecodes(true);
+    auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     auto* command = window.findChild<QPushButton*>("Command1");
-    PhotoCache cards;
+    PhotoCache cards(m_decoder);
 
     // Every tick shows at once the loading card of the person it stands on.
     command->click();
@@ -439,7 +443,7 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
     // ends with the one it stopped on.
     QSignalSpy allDecoded(window.findChild<PhotoCache*>(), &PhotoCache::preloaded);
     release.dismiss();
-    PhotoCache::holdBackgroundDecodes(false);
+    m_decoder.holdBackgroundDecodes(false);
     QTRY_COMPARE_WITH_TIMEOUT(allDecoded.count(), 1, kDecodeTimeoutMs);
     QCOMPARE(centreColour(box->image()), QColor(Qt::green));
 }
@@ -464,14 +468,14 @@ void PickerWindowTest::brokenPhotoShowsPlaceholder()
     }
     m_round.Participants.pictures[1] = file;
 
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image2");
     window.findChild<QPushButton*>("Command3")->click();
     window.reelTick(1);
     window.reelTick(1);
 
-    PhotoCache cache;
+    PhotoCache cache(m_decoder);
     const QImage placeholder = cache.photo(file, QStringLiteral("はなこ"), kReelPhoto);
     QVERIFY(!placeholder.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(box->image(), placeholder, kDecodeTimeoutMs);
@@ -492,7 +496,7 @@ void PickerWindowTest::endStopsAndClosesMusic()
 {
     QFETCH(bool, closeBox);
 
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.findChild<QPushButton*>("Command1")->click();
     m_sound.calls.clear();
     if (closeBox)

@@ -64,6 +64,7 @@ private slots:
     void winnerStaysInTheFrameAtAnySize();
 
 private:
+    picker::PhotoDecoder m_decoder;
     QTemporaryDir m_dir;
     picker::RoundSetup m_round;
     RecordingSound m_sound;
@@ -106,7 +107,7 @@ void PickerZoomTest::twiceTheDesign()
 {
     QFETCH(int, ratio);
     m_round.displaySize = app::DisplaySize{200};
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     QScreen* screen = screenWithRatio(ratio);
     QVERIFY(screen);
     window.move(screen->geometry().topLeft() + QPoint(40, 40));
@@ -149,7 +150,7 @@ void PickerZoomTest::characterAtTwiceTheOffsets()
 {
     // (left + 9000 × 2) / 15 and (top + 10000 × 2) / 15: 1200 and 1333.33.
     m_round.displaySize = app::DisplaySize{200};
-    PickerWindow window(true, m_sound, m_round, recordingFactory(m_characterLog, m_charactersMade));
+    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_characterLog, m_charactersMade));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     stopReels(window);
@@ -174,7 +175,7 @@ void PickerZoomTest::fullScreenAndBack()
     QFETCH(QRect, raceButton);
 
     m_round.displaySize = app::DisplaySize{percent};
-    PickerWindow window(true, m_sound, m_round, recordingFactory(m_characterLog, m_charactersMade));
+    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_characterLog, m_charactersMade));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), windowSize);
@@ -218,7 +219,7 @@ void PickerZoomTest::fullScreenAndBack()
 
 void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
 {
-    PickerWindow window(false, m_sound, m_round);
+    PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

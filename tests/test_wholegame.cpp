@@ -7,6 +7,7 @@
 
 #include "app/frame.h"
 #include "data/datafiles.h"
+#include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
@@ -28,6 +29,15 @@ namespace {
 const QStringList kNames = {QStringLiteral("田中　花子"), QStringLiteral("山田　太郎"),
                             QStringLiteral("佐藤　さくら"), QStringLiteral("鈴木　けんた"),
                             QStringLiteral("ＡＢＣ")};
+
+// The game window opened as the program opens it.
+roster::PickerOpener programsOpener(picker::PhotoDecoder& decoder)
+{
+    return [&decoder](bool voiced, const picker::RoundSetup& round, std::unique_ptr<picker::RoundRecorder> recorder,
+                      std::function<void()> nextRound) {
+        picker::showPicker(voiced, decoder, round, std::move(recorder), std::move(nextRound));
+    };
+}
 
 picker::PickerWindow* openPickerWindow()
 {
@@ -74,7 +84,8 @@ void WholeGameTest::aRoundFromRosterToWinner()
 
     // The roster: five people typed in, all ticked, then "これでＯＫ".
     // Wired as the program wires it.
-    auto* roster = new roster::RosterWindow(folder.path(), {}, picker::showPicker);
+    picker::PhotoDecoder decoder;
+    auto* roster = new roster::RosterWindow(folder.path(), {}, programsOpener(decoder));
     roster->setAttribute(Qt::WA_DeleteOnClose);
     roster->show();
     for (int row = 0; row < kNames.size(); ++row) {
@@ -176,7 +187,8 @@ void WholeGameTest::aLessonFromTheRemote()
 
     qint64 now = 0;
     const auto clock = [&now] { return now += 1000; };  // a second between presses
-    auto* roster = new roster::RosterWindow(folder.path(), {}, picker::showPicker);
+    picker::PhotoDecoder decoder;
+    auto* roster = new roster::RosterWindow(folder.path(), {}, programsOpener(decoder));
     roster->setAttribute(Qt::WA_DeleteOnClose);
     roster->setHandOverPause(0);
     roster->setKeyClock(clock);
