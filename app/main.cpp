@@ -5,8 +5,8 @@
 #include "app/module1.h"
 #include "app/userfolder.h"
 #include "app/zoomstyle.h"
+#include "classlist/rostertransfer.h"
 #include "roster/rosterwindow.h"
-#include "roster/rostertransfer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -120,8 +120,8 @@ int transferRoster(int argc, char* argv[], bool userFolder, const QString& reque
         }
         folder = classes.folderOf(className);
     }
-    return importFile.isEmpty() ? roster::exportRosterFile(folder, exportFile, out, err)
-                                : roster::importRosterFile(folder, importFile, out, err);
+    return importFile.isEmpty() ? classlist::exportRosterFile(folder, exportFile, out, err)
+                                : classlist::importRosterFile(folder, importFile, out, err);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include "app/scaledlayout.h"
 #include "picker/layout.h"
 #include "picker/pickerwindow.h"
-#include "roster/classbookwindow.h"
-#include "roster/classlock.h"
-#include "roster/fairturns.h"
-#include "roster/namecleaner.h"
-#include "roster/storebackup.h"
-#include "roster/phototakeindialog.h"
-#include "roster/storeroundrecorder.h"
+#include "classbook/classbookwindow.h"
+#include "photos/phototakeindialog.h"
+#include "store/classlock.h"
+#include "store/namecleaner.h"
+#include "store/storebackup.h"
+#include "store/storeroundrecorder.h"
+#include "turns/fairturns.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -34,6 +34,22 @@
 #include <QTimer>
 
 namespace roster {
+
+using classbook::ClassBookWindow;
+using photos::takeInPhoto;
+using store::backupStore;
+using store::ClassLock;
+using store::CleanedName;
+using store::cleanName;
+using store::kFairTurnsSetting;
+using store::kRosterRows;
+using store::lockClass;
+using store::RosterRows;
+using store::RosterStore;
+using store::StoreRoundRecorder;
+using store::StoreSettings;
+using turns::FairTurns;
+using turns::RosterPerson;
 
 namespace {
 

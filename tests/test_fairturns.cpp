@@ -9,9 +9,9 @@
 
 #include "rosterfixture.h"
 
-#include "roster/fairturns.h"
-#include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
+#include "store/rosterstore.h"
+#include "turns/fairturns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,8 +24,8 @@
 #include <random>
 
 using picker::RoundRecord;
-using roster::FairTurns;
-using roster::RosterPerson;
+using turns::FairTurns;
+using turns::RosterPerson;
 
 namespace {
 
@@ -279,14 +279,14 @@ namespace {
 // round; the first round began a cycle.
 void prepareClass(const QString& folder, const QList<int>& winners, bool fairTurns)
 {
-    roster::RosterStore store(folder);
+    store::RosterStore store(folder);
     QVERIFY(store.load());
-    roster::RosterRows rows;
+    store::RosterRows rows;
     for (int row = 0; row < 5; ++row) {
         rows.names[row] = QString(QChar(u'A' + row));
         rows.pictures[row] = QStringLiteral("/photos/%1.jpg").arg(row);
     }
-    QVERIFY(store.commit(rows, {{QString::fromLatin1(roster::kFairTurnsSetting),
+    QVERIFY(store.commit(rows, {{QString::fromLatin1(store::kFairTurnsSetting),
                                  fairTurns ? QStringLiteral("1") : QStringLiteral("0")}}));
     for (int winner : winners) {
         RoundRecord round;
@@ -398,10 +398,10 @@ void FairTurnsTest::abandonedRoundKeepsTheCycle()
         QVERIFY(Module1::Participants.startsCycle);
         QCOMPARE(int(Module1::Participants.count), 5);
     }
-    roster::RosterStore store(fixture.path());
+    store::RosterStore store(fixture.path());
     QVERIFY(store.load());
     QCOMPARE(store.rounds().size(), 5);
-    QVERIFY(!store.settings().contains(QString::fromLatin1(roster::kCycleStartSetting)));
+    QVERIFY(!store.settings().contains(QString::fromLatin1(store::kCycleStartSetting)));
     QList<RosterPerson> everyone;
     for (int row = 0; row < 5; ++row)
         everyone.append({row, store.persons()[row]});
@@ -448,9 +448,9 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     {
-        roster::RosterStore store(fixture.path());
+        store::RosterStore store(fixture.path());
         QVERIFY(store.load());
-        roster::RosterRows rows;
+        store::RosterRows rows;
         for (int row = 0; row < 5; ++row) {
             rows.names[row] = QStringList{"あい", "かい", "さき", "たく", "なな"}[row];
             rows.readings[row] = rows.names[row];
@@ -465,9 +465,9 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
         }
     }
     {
-        roster::RosterStore store(fixture.path());
+        store::RosterStore store(fixture.path());
         QVERIFY(store.load());
-        roster::RosterRows rows;
+        store::RosterRows rows;
         for (int row = 0; row < 5; ++row) {
             rows.names[row] = names[row];
             rows.readings[row] = readings[row];
@@ -479,7 +479,7 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
         else
             QVERIFY(store.commit(rows));
     }
-    roster::RosterStore store(fixture.path());
+    store::RosterStore store(fixture.path());
     QVERIFY(store.load());
     const FairTurns turns = FairTurns::of(store);
     QStringList shown;
@@ -489,7 +489,7 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
         shown << QStringLiteral("%1 %2/%3")
                      .arg(names[row])
                      .arg(turns.claim(person))
-                     .arg(roster::winsOf(store.rounds(), person).times);
+                     .arg(turns::winsOf(store.rounds(), person).times);
     }
     QCOMPARE(shown, expected);
 }

@@ -21,13 +21,13 @@
 #include "rosterfixture.h"
 #include "storelock.h"
 
-#include "roster/classlock.h"
-#include "roster/fairturns.h"
-#include "roster/rosterstore.h"
-#include "roster/rostertransfer.h"
-#include "roster/setasiderounds.h"
-#include "roster/sqlitecause.h"
+#include "classlist/rostertransfer.h"
 #include "roster/rosterwindow.h"
+#include "store/classlock.h"
+#include "store/rosterstore.h"
+#include "store/setasiderounds.h"
+#include "store/sqlitecause.h"
+#include "turns/fairturns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,13 +48,13 @@
 #include <thread>
 #include <unistd.h>
 
-using roster::namesTable;
-using roster::picturesTable;
-using roster::quotedIdentifier;
-using roster::RosterRows;
-using roster::RosterStore;
+using store::namesTable;
+using store::picturesTable;
+using store::quotedIdentifier;
+using store::RosterRows;
+using store::RosterStore;
 using roster::RosterWindow;
-using roster::StoreTable;
+using store::StoreTable;
 
 namespace {
 
@@ -64,7 +64,7 @@ const char kCommitForever[] = "--commit-forever";
 RosterRows taggedRoster(const QString& tag)
 {
     RosterRows rows;
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         rows.names[i] = tag + QString::number(i + 1);
         rows.pictures[i] = QStringLiteral("/photos/%1/%2.jpg").arg(tag).arg(i + 1);
     }
@@ -82,7 +82,7 @@ RosterRows readRoster(const QString& tag, const QString& reading)
 RosterRows shownRows(const QWidget& window)
 {
     RosterRows rows;
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         rows.names[i] = control<QLineEdit>(window, QStringLiteral("Text1_%1").arg(i))->text();
         rows.pictures[i] = control<QLineEdit>(window, QStringLiteral("Text2_%1").arg(i))->text();
     }
@@ -91,7 +91,7 @@ RosterRows shownRows(const QWidget& window)
 
 void typeRows(const QWidget& window, const RosterRows& rows)
 {
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         control<QLineEdit>(window, QStringLiteral("Text1_%1").arg(i))->setText(rows.names[i]);
         control<QLineEdit>(window, QStringLiteral("Text2_%1").arg(i))->setText(rows.pictures[i]);
     }
@@ -267,7 +267,7 @@ void RosterStoreTest::newStoreLayout()
 void writeOldStore(const QString& path, const RosterRows& rows)
 {
     QStringList names, pictures;
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         names << QStringLiteral("'%1'").arg(rows.names[i]);
         pictures << QStringLiteral("'%1'").arg(rows.pictures[i]);
     }
@@ -320,7 +320,7 @@ void RosterStoreTest::oldStoreGainsTablesAtFirstSave()
     const std::optional<RosterRows> rows = store.load();
     QVERIFY2(rows, qPrintable(store.errorMessage()));
     QCOMPARE(*rows, old);  // every name and path, and no readings
-    QCOMPARE(store.settings().value(QString::fromLatin1(roster::kFairTurnsSetting)), QStringLiteral("1"));
+    QCOMPARE(store.settings().value(QString::fromLatin1(store::kFairTurnsSetting)), QStringLiteral("1"));
     QVERIFY(store.rounds().isEmpty());
 }
 
@@ -347,7 +347,7 @@ void RosterStoreTest::oldStoreGainsPersonNumbersAndKeepsCounts()
     const auto winsNow = [&path](RosterStore& store) {
         QStringList wins;
         for (int row = 0; row < 3; ++row)
-            wins << QString::number(roster::winsOf(store.rounds(), store.persons()[row]).times);
+            wins << QString::number(turns::winsOf(store.rounds(), store.persons()[row]).times);
         return wins;
     };
     const QByteArray before = fileBytes(path);
@@ -501,7 +501,7 @@ void RosterStoreTest::recordInOneTableOnly()
     const StoreTable& stored = namesRecord ? namesTable() : picturesTable();
     const StoreTable& started = namesRecord ? picturesTable() : namesTable();
     // A whole record as the game writes it: every field, empty ones as ''.
-    QStringList fields(roster::kRosterRows, QStringLiteral("''"));
+    QStringList fields(store::kRosterRows, QStringLiteral("''"));
     fields[0] = QStringLiteral("'%1'").arg(value);
     runSql(fixture.storePath(), {QStringLiteral("INSERT INTO %1 VALUES (%2)")
                                      .arg(quotedIdentifier(stored.name), fields.join(u", "))});
@@ -592,7 +592,7 @@ void RosterStoreTest::badStoreEndsUntouched()
         break;
     case BadStore::MissingColumn:
         runSql(path, {namesTable().createStatement(),
-                      createWithoutColumns(picturesTable(), roster::kRosterRows - 1),
+                      createWithoutColumns(picturesTable(), store::kRosterRows - 1),
                       QStringLiteral("INSERT INTO gazo (gazo1) VALUES ('/a.jpg')")});
         break;
     case BadStore::ReadOnly:
@@ -732,7 +732,7 @@ void RosterStoreTest::crashDuringSave()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    const QString path = dir.filePath(QString::fromUtf8(store::kStoreFileName));
     const QString oldStorePath = dir.filePath(QStringLiteral("old.mdb"));
     writeOldStore(oldStorePath, old);
     if (oldStore) {
@@ -810,7 +810,7 @@ void RosterStoreTest::crashDuringSave()
             QVERIFY2(oldStore && *rows == old, qPrintable(QStringLiteral("an old roster changed ") + context));
             ++keptOld;
         } else {
-            QVERIFY2(tableNames(path).size() == roster::storeTables().size(),
+            QVERIFY2(tableNames(path).size() == store::storeTables().size(),
                      qPrintable(QStringLiteral("tables half added ") + context));
             QVERIFY2(*rows == rosterA || *rows == rosterB, qPrintable(QStringLiteral("a mixed roster ") + context));
         }
@@ -930,7 +930,7 @@ void RosterStoreTest::classOpenElsewhereIsOnlyLookedAt()
     }
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     // Another copy of the game: a live process holds the class's lock.
-    const roster::ClassLock other = roster::lockClass(fixture.path());
+    const store::ClassLock other = store::lockClass(fixture.path());
     QVERIFY(other.lock);
     QStringList questions;
     app::setChoiceHandler([&](const QString& text, const QStringList& answers) {
@@ -978,7 +978,7 @@ void RosterStoreTest::storeNamesAreCleaned()
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     const QString csv = fixture.path() + QStringLiteral("/out.csv");
-    QCOMPARE(roster::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(classlist::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
     QVERIFY2(QString::fromUtf8(fileBytes(csv)).contains(u'\n' + clean + u','), fileBytes(csv).constData());
 
     // The winner's label and the character's words take the participants' names.
@@ -1027,12 +1027,12 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
         }
         QVERIFY(store.recordRounds(rounds.mid(0, alreadyStored)));
     }
-    const QString sideFile = roster::setAsidePath(fixture.storePath());
+    const QString sideFile = store::setAsidePath(fixture.storePath());
     QString error;
     if (damaged)
         QVERIFY(writeFile(sideFile, "{\"rounds\": [{\"playedAt\": "));
     else
-        QVERIFY2(roster::setAsideRounds(fixture.storePath(), rounds, &error), qPrintable(error));
+        QVERIFY2(store::setAsideRounds(fixture.storePath(), rounds, &error), qPrintable(error));
     const QByteArray sideBytes = fileBytes(sideFile);
     QStringList reported;
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
@@ -1064,7 +1064,7 @@ int main(int argc, char* argv[])
     application.setAttribute(Qt::AA_Use96Dpi, true);
     // The stores locked here on purpose stay locked: waiting the full 2 s
     // for their writer to finish checks nothing.
-    roster::setBusyTimeout(std::chrono::milliseconds(50));
+    store::setBusyTimeout(std::chrono::milliseconds(50));
     RosterStoreTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -14,12 +14,12 @@
 #include "filesizelimit.h"
 #include "rosterfixture.h"
 
+#include "classlist/rostertransfer.h"
 #include "data/datafiles.h"
-#include "roster/classlock.h"
-#include "roster/reading.h"
-#include "roster/rosterstore.h"
-#include "roster/rostertransfer.h"
-#include "roster/storebackup.h"
+#include "store/classlock.h"
+#include "store/reading.h"
+#include "store/rosterstore.h"
+#include "store/storebackup.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -28,8 +28,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-using roster::RosterRows;
-using roster::RosterStore;
+using store::RosterRows;
+using store::RosterStore;
 
 namespace {
 
@@ -47,7 +47,7 @@ bool commitRoster(const QString& folder, const RosterRows& rows)
 Stored restoredRoster(const QString& backupPath)
 {
     QTemporaryDir folder;
-    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(roster::kStoreFileName))))
+    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(store::kStoreFileName))))
         return std::nullopt;
     return RosterStore(folder.path()).load();
 }
@@ -172,7 +172,7 @@ void RosterTransferTest::exportReadsBackAsTheSameRoster()
 
     // A full class; most photos are not there yet, as after a move.
     RosterRows roster;
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         roster.names[i] = person(i + 1);
         roster.pictures[i] = QStringLiteral("photos/%1.jpg").arg(i + 1);
     }
@@ -188,10 +188,10 @@ void RosterTransferTest::exportReadsBackAsTheSameRoster()
     const QString csv = (inClassFolder ? fixture.path() : elsewhere.path()) + QStringLiteral("/名簿.csv");
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
-    QCOMPARE(roster::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(classlist::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
     QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("別"), 3)));
 
-    QCOMPARE(roster::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(classlist::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
     QCOMPARE(storedRoster(fixture.path()), Stored(roster));
 }
 
@@ -209,7 +209,7 @@ void RosterTransferTest::importReplacesInOneTransactionAfterBackup()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    const RosterRows before = taggedRoster(QStringLiteral("旧"), roster::kRosterRows);
+    const RosterRows before = taggedRoster(QStringLiteral("旧"), store::kRosterRows);
     QVERIFY(commitRoster(fixture.path(), before));
     // The roster is written names, photos, readings: a refusal at the last
     // shows whether the first two stay written.
@@ -227,14 +227,14 @@ void RosterTransferTest::importReplacesInOneTransactionAfterBackup()
         std::optional<FileSizeLimit> fullDisk;
         if (trouble == Trouble::BackupRefused)
             fullDisk.emplace(1024);  // bytes; a store's first page is 4096
-        replaced = roster::replaceRoster(store, imported, &error, &backup);
+        replaced = classlist::replaceRoster(store, imported, &error, &backup);
     }
     store.close();
 
     QCOMPARE(replaced, trouble == Trouble::None);
     QCOMPARE(error.isEmpty(), trouble == Trouble::None);
     QCOMPARE(storedRoster(fixture.path()), Stored(trouble == Trouble::None ? imported : before));
-    const QStringList backups = roster::storeBackups(fixture.storePath());
+    const QStringList backups = store::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), trouble == Trouble::BackupRefused ? 0 : 1);
     if (!backups.isEmpty())
         QCOMPARE(restoredRoster(backups.first()), Stored(before));
@@ -262,7 +262,7 @@ void RosterTransferTest::commandLineImport()
     imported.pictures[0] = QStringLiteral("/photos/yamada.jpg");
     imported.names[1] = QStringLiteral("鈴木　花子");
     QCOMPARE(storedRoster(fixture.path()), Stored(imported));
-    const QStringList backups = roster::storeBackups(fixture.storePath());
+    const QStringList backups = store::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), 1);
     QCOMPARE(restoredRoster(backups.first()), Stored(before));
     QVERIFY2(run.out.contains(QFileInfo(backups.first()).fileName()), qPrintable(run.out));
@@ -275,7 +275,7 @@ void RosterTransferTest::commandLineRefusal_data()
     QTest::addColumn<bool>("classOpen");   // in a game: another live process holds the class's lock
 
     QByteArray tooMany = "名前\r\n";
-    for (int i = 1; i <= roster::kRosterRows + 1; ++i)
+    for (int i = 1; i <= store::kRosterRows + 1; ++i)
         tooMany += person(i).toUtf8() + "\r\n";
     QTest::newRow("42 people") << tooMany << "名簿.csv: 名簿に入るのは41人までです（このファイルは42人）。" << false;
     static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0";
@@ -283,7 +283,7 @@ void RosterTransferTest::commandLineRefusal_data()
                                             << "名簿.csv: 表のテキストファイルではありません。" << false;
     QTest::newRow("a reading in Latin letters")
         << QByteArray("名前,よみ\r\n山田,やまだ\r\n鈴木,suzuki\r\n佐藤,さとう\r\n")
-        << QStringLiteral("名簿.csv:3: 鈴木: %1\nerabota: 名簿.csv: 1 row refused").arg(roster::kBadReadingMessage)
+        << QStringLiteral("名簿.csv:3: 鈴木: %1\nerabota: 名簿.csv: 1 row refused").arg(store::kBadReadingMessage)
         << false;
     QTest::newRow("no such file") << QByteArray() << "が見つかりません。" << false;
     QTest::newRow("the class open in the game") << QByteArray("名前\r\n山田\r\n鈴木\r\n佐藤\r\n")
@@ -301,9 +301,9 @@ void RosterTransferTest::commandLineRefusal()
     QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
     if (!file.isEmpty())
         QVERIFY(writeFile(fixture.path() + QStringLiteral("/名簿.csv"), file));
-    roster::ClassLock game;
+    store::ClassLock game;
     if (classOpen)
-        QVERIFY((game = roster::lockClass(fixture.path())).lock);
+        QVERIFY((game = store::lockClass(fixture.path())).lock);
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QStringList entriesBefore = folderEntries(fixture.path());
 
@@ -394,7 +394,7 @@ void RosterTransferTest::exportRefusesWhatItMustNotReplace()
     const QString otherStore = other.filePath(QStringLiteral("erabota2006.mdb"));
     QVERIFY(data::writeEmptyStore(otherStore));
     QString backup, error;
-    QVERIFY(roster::backupStore(fixture.storePath(), &error, &backup));
+    QVERIFY(store::backupStore(fixture.storePath(), &error, &backup));
 
     QString path = fixture.path() + QStringLiteral("/out.csv");
     switch (target) {

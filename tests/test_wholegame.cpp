@@ -9,8 +9,8 @@
 #include "app/module1.h"
 #include "data/datafiles.h"
 #include "picker/pickerwindow.h"
-#include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
+#include "store/rosterstore.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -142,10 +142,10 @@ void WholeGameTest::aRoundFromRosterToWinner()
     QVERIFY(messages.isEmpty());
 
     // The roster the next run will load.
-    roster::RosterStore store(folder.path());
-    const std::optional<roster::RosterRows> rows = store.load();
+    store::RosterStore store(folder.path());
+    const std::optional<store::RosterRows> rows = store.load();
     QVERIFY2(rows, qPrintable(store.errorMessage()));
-    for (int row = 0; row < roster::kRosterRows; ++row) {
+    for (int row = 0; row < store::kRosterRows; ++row) {
         QCOMPARE(rows->names[row], row < kNames.size() ? kNames[row] : QString());
         QCOMPARE(rows->pictures[row], row < kNames.size() ? photos[row] : QString());
     }
