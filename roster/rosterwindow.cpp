@@ -39,15 +39,14 @@ using classbook::ClassBookWindow;
 using photos::takeInPhoto;
 using store::backupStore;
 using store::ClassLock;
+using store::ClassSettings;
 using store::CleanedName;
 using store::cleanName;
-using store::kFairTurnsSetting;
 using store::kRosterRows;
 using store::lockClass;
 using store::RosterRows;
 using store::RosterStore;
 using store::StoreRoundRecorder;
-using store::StoreSettings;
 using turns::FairTurns;
 using turns::RosterPerson;
 
@@ -372,7 +371,7 @@ void RosterWindow::showRows(const RosterRows& rows)
 
 void RosterWindow::showSettings()
 {
-    m_fairTurns->setChecked(m_store->settings().value(QString::fromLatin1(kFairTurnsSetting)) == u"1");
+    m_fairTurns->setChecked(m_store->settings().fairTurns);
 }
 
 void RosterWindow::showImportedRoster(const RosterRows& rows)
@@ -621,12 +620,12 @@ RosterRows RosterWindow::currentRows() const
     return rows;
 }
 
-bool RosterWindow::saveRoster(StoreSettings settings, QString* error)
+bool RosterWindow::saveRoster(QString* error)
 {
     if (m_lookingOnly)
         return true;
-    settings.insert(QString::fromLatin1(kFairTurnsSetting),
-                    m_fairTurns->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    ClassSettings settings = m_store->settings();
+    settings.fairTurns = m_fairTurns->isChecked();
     // A cleared roster replaces the saved one only once a copy of that is kept.
     if (m_cleared && !backupStore(m_store->filePath(), error)) {
         *error += QStringLiteral("\nクリアーした名簿は保存しませんでした。");
@@ -650,10 +649,10 @@ bool RosterWindow::saveRoster(StoreSettings settings, QString* error)
     return true;
 }
 
-bool RosterWindow::commitRoster(StoreSettings settings)
+bool RosterWindow::commitRoster()
 {
     QString error;
-    if (saveRoster(std::move(settings), &error))
+    if (saveRoster(&error))
         return true;
     app::showFailure(error, app::kDataErrorTitle);
     return false;
@@ -662,7 +661,7 @@ bool RosterWindow::commitRoster(StoreSettings settings)
 void RosterWindow::saveBeforeEnd()
 {
     QString error;
-    while (!saveRoster({}, &error)) {
+    while (!saveRoster(&error)) {
         // A sync tool or a backup may hold the store for a moment.
         if (app::askChoice(error, {QStringLiteral("もう一度"), QStringLiteral("保存しないで終わる")},
                            app::kDataErrorTitle)

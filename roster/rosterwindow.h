@@ -132,10 +132,10 @@ private:
     // a roster another program changed; false with `error` when the save
     // failed. After "クリアー" the store is backed up first, and not saved
     // when that fails. Looking only, nothing is written.
-    bool saveRoster(store::StoreSettings settings, QString* error);
+    bool saveRoster(QString* error);
     // saveRoster(); a failed save is reported as a failure, so the program
     // ends with the failure status.
-    bool commitRoster(store::StoreSettings settings = {});
+    bool commitRoster();
     // The save of "おわり" and of a close request: a failed save is offered
     // again until it succeeds or the teacher ends without it (the failure
     // status); then the store is closed and the class unlocked.

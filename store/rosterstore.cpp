@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
+#include <utility>
 
 namespace store {
 
@@ -214,7 +215,7 @@ std::optional<RosterRows> RosterStore::load()
 {
     m_error.clear();
     m_rounds.clear();
-    m_settings.clear();
+    m_settings = {};
     m_readingsRowid.reset();
     m_persons = {};
     m_since.clear();
@@ -337,7 +338,7 @@ bool RosterStore::readRounds()
     };
     // Fair turns count the rounds after this one; a round kept before the
     // cycles were marked begins one when it is the first of them.
-    const std::int64_t countAfter = m_settings.value(QString::fromLatin1(kCycleStartSetting)).toLongLong();
+    const std::int64_t countAfter = m_settings.cycleStart;
     bool first = true;
     while (query.next()) {
         picker::RoundRecord round;
@@ -440,8 +441,14 @@ bool RosterStore::readSettings()
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(quotedIdentifier(settingsTable().name))))
         return failReading(query.lastError());
-    while (query.next())
-        m_settings.insert(query.value(0).toString(), query.value(1).toString());
+    while (query.next()) {
+        const QString key = query.value(0).toString();
+        const QString value = query.value(1).toString();
+        if (key == QLatin1String(kFairTurnsSetting))
+            m_settings.fairTurns = value == u"1";
+        else if (key == QLatin1String(kCycleStartSetting))
+            m_settings.cycleStart = value.toLongLong();
+    }
     if (query.lastError().isValid())
         return failReading(query.lastError());
     return true;
@@ -571,22 +578,28 @@ QSqlError RosterStore::writeRoundPersons()
     return {};
 }
 
-bool RosterStore::writeSettings(const StoreSettings& settings)
+bool RosterStore::writeSettings(const ClassSettings& settings)
 {
+    QList<std::pair<const char*, QString>> values{
+        {kFairTurnsSetting, settings.fairTurns ? QStringLiteral("1") : QStringLiteral("0")}};
+    // Only when changed, so that an earlier version's text stays as written.
+    if (settings.cycleStart != m_settings.cycleStart)
+        values.append({kCycleStartSetting, QString::number(settings.cycleStart)});
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     if (!query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (?, ?)")
                            .arg(quotedIdentifier(settingsTable().name))))
         return failSaving(query.lastError());
-    for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting) {
-        query.addBindValue(setting.key());
-        query.addBindValue(setting.value());
+    for (const auto& [key, value] : values) {
+        query.addBindValue(QString::fromLatin1(key));
+        query.addBindValue(value);
         if (!query.exec())
             return failSaving(query.lastError());
     }
     return true;
 }
 
-bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings, Overwrite overwrite)
+bool RosterStore::commit(const RosterRows& rows, const std::optional<ClassSettings>& settings,
+                         Overwrite overwrite)
 {
     m_error.clear();
     m_changedElsewhere = false;
@@ -614,7 +627,7 @@ bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings, 
     } else if (writeFirstRecord(namesTable(), rows.names, m_namesRowid)
              && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
              && writeFirstRecord(readingsTable(), rows.readings, m_readingsRowid)
-             && writeSettings(settings)) {
+             && (!settings || writeSettings(*settings))) {
         std::array<std::int64_t, kRosterRows> persons{};
         QMap<std::int64_t, std::int64_t> since;
         QSqlError error = writeIdentities(rows, persons, since);
@@ -623,7 +636,8 @@ bool RosterStore::commit(const RosterRows& rows, const StoreSettings& settings, 
         if (!error.isValid() && !db.commit())
             error = db.lastError();
         if (!error.isValid()) {
-            m_settings.insert(settings);
+            if (settings)
+                m_settings = *settings;
             // The roster tables as written; the people's numbers are kept apart.
             m_stored = rows;
             m_stored.persons = {};
@@ -672,7 +686,7 @@ bool RosterStore::clearRounds()
     }
     m_rounds.clear();
     m_unnumberedRounds.clear();
-    m_settings.remove(QString::fromLatin1(kCycleStartSetting));
+    m_settings.cycleStart = 0;
     for (std::int64_t& since : m_since)
         since = 0;
     return true;

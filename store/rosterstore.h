@@ -8,6 +8,7 @@
 // recordRounds() and takeInSetAsideRounds().
 
 #include "picker/roundrecord.h"
+#include "store/classsettings.h"
 #include "store/storeschema.h"
 
 #include <QList>
@@ -36,9 +37,6 @@ struct RosterRows {
 
     bool operator==(const RosterRows&) const = default;
 };
-
-// The class's settings by key (kFairTurnsSetting, kCycleStartSetting).
-using StoreSettings = QMap<QString, QString>;
 
 class RosterStore {
 public:
@@ -71,7 +69,7 @@ public:
     // A round kept before people had lasting numbers names the person its
     // row had under the same name (numbered at the next commit).
     const QList<picker::RoundRecord>& rounds() const { return m_rounds; }
-    const StoreSettings& settings() const { return m_settings; }
+    const ClassSettings& settings() const { return m_settings; }
 
     // The persons of the roster as loaded or last committed, by row: their
     // lasting numbers (0 for an empty row) and the id of the last round kept
@@ -87,16 +85,19 @@ public:
     // Each person is taken once; named rows matching nobody are new people.
     RosterRows matchPersons(RosterRows incoming) const;
 
-    // Writes the roster tables' first records and `settings` (added to
-    // those kept, or replacing them by key) in one transaction, making the
-    // tables a store made before the class book lacks; an interrupted save
-    // leaves the previous store. False when the save failed; errorMessage()
-    // then says why and what the file holds now. Unless `overwrite` is
-    // Always, a roster that another program changed in the file since load()
-    // or the last commit is left as it is: false, with changedElsewhere().
-    // The rows' persons are numbered as they are written, and rounds kept
-    // before people were numbered gain their numbers.
-    bool commit(const RosterRows& rows, const StoreSettings& settings = {},
+    // Writes the roster tables' first records and, when given, the class's
+    // `settings` in one transaction, making the tables a store made before
+    // the class book lacks. The settings' fair turns are written at every
+    // such save; their cycle start only when it differs from the one kept,
+    // so that a save leaves an earlier version's text as it was. An
+    // interrupted save leaves the previous store. False when the save
+    // failed; errorMessage() then says why and what the file holds now.
+    // Unless `overwrite` is Always, a roster that another program changed in
+    // the file since load() or the last commit is left as it is: false, with
+    // changedElsewhere(). The rows' persons are numbered as they are
+    // written, and rounds kept before people were numbered gain their
+    // numbers.
+    bool commit(const RosterRows& rows, const std::optional<ClassSettings>& settings = std::nullopt,
                 Overwrite overwrite = Overwrite::IfUnchanged);
 
     // The last commit() was refused because the roster in the file is not
@@ -150,7 +151,7 @@ private:
     QSqlError insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids);
     bool readRounds();
     bool readSettings();
-    bool writeSettings(const StoreSettings& settings);
+    bool writeSettings(const ClassSettings& settings);
     bool readFirstRecord(const StoreTable& table, std::array<QString, kRosterRows>& values,
                          std::optional<std::int64_t>& rowid);
     // The roster as the file holds it now, names as written.
@@ -177,7 +178,7 @@ private:
     QMap<std::int64_t, std::int64_t> m_since;
     std::int64_t m_nextPerson = 1;
     QSet<std::int64_t> m_unnumberedRounds;
-    StoreSettings m_settings;
+    ClassSettings m_settings;
     QString m_error;
 };
 

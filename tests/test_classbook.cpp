@@ -296,7 +296,7 @@ void ClassBookTest::roundsInTheBook()
     endRoster(window);
     QVERIFY(other.load());
     QVERIFY(other.rounds().isEmpty());
-    QVERIFY(!other.settings().contains(QString::fromLatin1(store::kCycleStartSetting)));
+    QCOMPARE(storedSetting(fixture.storePath(), store::kCycleStartSetting), QStringList());
 }
 
 void ClassBookTest::importThroughTheBook_data()

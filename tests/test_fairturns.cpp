@@ -286,8 +286,7 @@ void prepareClass(const QString& folder, const QList<int>& winners, bool fairTur
         rows.names[row] = QString(QChar(u'A' + row));
         rows.pictures[row] = QStringLiteral("/photos/%1.jpg").arg(row);
     }
-    QVERIFY(store.commit(rows, {{QString::fromLatin1(store::kFairTurnsSetting),
-                                 fairTurns ? QStringLiteral("1") : QStringLiteral("0")}}));
+    QVERIFY(store.commit(rows, store::ClassSettings{.fairTurns = fairTurns}));
     for (int winner : winners) {
         RoundRecord round;
         round.playedAt = QDateTime::currentDateTime();
@@ -401,7 +400,7 @@ void FairTurnsTest::abandonedRoundKeepsTheCycle()
     store::RosterStore store(fixture.path());
     QVERIFY(store.load());
     QCOMPARE(store.rounds().size(), 5);
-    QVERIFY(!store.settings().contains(QString::fromLatin1(store::kCycleStartSetting)));
+    QCOMPARE(storedSetting(fixture.storePath(), store::kCycleStartSetting), QStringList());
     QList<RosterPerson> everyone;
     for (int row = 0; row < 5; ++row)
         everyone.append({row, store.persons()[row]});

@@ -15,7 +15,9 @@
 // names another program stored with control or format characters come
 // without them, and are saved so. Rounds an earlier game set aside beside
 // the store are added to it at the next start, once each, and the side file
-// goes; a side file that cannot be read stays, and is named.
+// goes; a side file that cannot be read stays, and is named. The class's
+// settings read as the text earlier versions keep under their keys, and a
+// save writes only what it changes, in that text.
 
 #include "app/filereport.h"
 #include "rosterfixture.h"
@@ -112,31 +114,6 @@ void click(const QWidget& window, const char* name)
     control<QPushButton>(window, QString::fromUtf8(name))->click();
 }
 
-// Runs `statements` on the SQLite file `path`, creating it when missing.
-// Returns the first column of the last statement's rows.
-QStringList runSql(const QString& path, const QStringList& statements)
-{
-    static int connections = 0;
-    const QString name = QStringLiteral("test-sql-%1").arg(++connections);
-    QStringList result;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(path));
-        for (const QString& statement : statements) {
-            QSqlQuery query(db);
-            if (!query.exec(statement))
-                qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
-            result.clear();
-            while (query.next())
-                result << query.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
-
 // The first record of `table` as stored, every column in order (null
 // distinct from empty); empty when the table holds none.
 QString firstRecord(const QString& path, const StoreTable& table)
@@ -227,6 +204,8 @@ private slots:
     void storeNamesAreCleaned();
     void setAsideRoundsAreTakenInAtStart_data();
     void setAsideRoundsAreTakenInAtStart();
+    void classSettingsKeepTheirText_data();
+    void classSettingsKeepTheirText();
 };
 
 void RosterStoreTest::newStoreLayout()
@@ -320,7 +299,8 @@ void RosterStoreTest::oldStoreGainsTablesAtFirstSave()
     const std::optional<RosterRows> rows = store.load();
     QVERIFY2(rows, qPrintable(store.errorMessage()));
     QCOMPARE(*rows, old);  // every name and path, and no readings
-    QCOMPARE(store.settings().value(QString::fromLatin1(store::kFairTurnsSetting)), QStringLiteral("1"));
+    QVERIFY(store.settings().fairTurns);
+    QCOMPARE(storedSetting(path, store::kFairTurnsSetting), QStringList{QStringLiteral("1")});
     QVERIFY(store.rounds().isEmpty());
 }
 
@@ -1052,6 +1032,70 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
     if (sideFileAfter)
         QCOMPARE(fileBytes(sideFile), sideBytes);
     QCOMPARE(reported, damaged ? QStringList{fixture.storePath()} : QStringList{});
+}
+
+void RosterStoreTest::classSettingsKeepTheirText_data()
+{
+    // The settings table as an earlier version or another program left it:
+    // the text under each key, none when the key is not there.
+    QTest::addColumn<QStringList>("fairTurnsText");
+    QTest::addColumn<QStringList>("cycleStartText");
+    QTest::addColumn<bool>("fairTurns");
+    QTest::addColumn<qint64>("cycleStart");
+
+    QTest::newRow("none") << QStringList() << QStringList() << false << qint64(0);
+    QTest::newRow("ticked") << QStringList{"1"} << QStringList() << true << qint64(0);
+    QTest::newRow("unticked, counted from the first round") << QStringList{"0"} << QStringList{"0"} << false
+                                                            << qint64(0);
+    QTest::newRow("a cycle an earlier version began") << QStringList{"1"} << QStringList{"7"} << true << qint64(7);
+    QTest::newRow("neither a 1 nor a number") << QStringList{"yes"} << QStringList{"soon"} << false << qint64(0);
+}
+
+void RosterStoreTest::classSettingsKeepTheirText()
+{
+    QFETCH(QStringList, fairTurnsText);
+    QFETCH(QStringList, cycleStartText);
+    QFETCH(bool, fairTurns);
+    QFETCH(qint64, cycleStart);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.storePath();
+    QStringList statements{QStringLiteral("INSERT INTO settei VALUES ('other', 'kept')")};
+    for (const QString& text : fairTurnsText)
+        statements << QStringLiteral("INSERT INTO settei VALUES ('fair_turns', '%1')").arg(text);
+    for (const QString& text : cycleStartText)
+        statements << QStringLiteral("INSERT INTO settei VALUES ('cycle_after_round', '%1')").arg(text);
+    runSql(path, statements);
+
+    RosterStore store(fixture.path());
+    QVERIFY(store.load());
+    QCOMPARE(store.settings().fairTurns, fairTurns);
+    QCOMPARE(qint64(store.settings().cycleStart), cycleStart);
+
+    // A save without settings writes none.
+    const RosterRows rows = taggedRoster(QStringLiteral("今"));
+    QVERIFY(store.commit(rows));
+    QCOMPARE(storedSetting(path, "fair_turns"), fairTurnsText);
+    QCOMPARE(storedSetting(path, "cycle_after_round"), cycleStartText);
+
+    // With settings, the fair turns are written as "1" or "0"; the cycle
+    // start as loaded and the keys the game does not know stay as written.
+    store::ClassSettings changed = store.settings();
+    changed.fairTurns = !fairTurns;
+    QVERIFY(store.commit(rows, changed));
+    QCOMPARE(storedSetting(path, "fair_turns"), QStringList{fairTurns ? "0" : "1"});
+    QCOMPARE(storedSetting(path, "cycle_after_round"), cycleStartText);
+    QCOMPARE(storedSetting(path, "other"), QStringList{"kept"});
+
+    // A cycle start changed is written as its number, and read back so.
+    changed.cycleStart = 12;
+    QVERIFY(store.commit(rows, changed));
+    QCOMPARE(storedSetting(path, "cycle_after_round"), QStringList{"12"});
+    RosterStore reopened(fixture.path());
+    QVERIFY(reopened.load());
+    QCOMPARE(reopened.settings().fairTurns, !fairTurns);
+    QCOMPARE(qint64(reopened.settings().cycleStart), qint64(12));
 }
 
 int main(int argc, char* argv[])

@@ -7,7 +7,6 @@
 
 namespace turns {
 
-using store::kCycleStartSetting;
 using store::RosterStore;
 
 namespace {
@@ -81,8 +80,7 @@ FairTurns FairTurns::of(const RosterStore& store)
         if (person != 0)
             members.append({person, store.personSince(person)});
     }
-    return FairTurns(members, store.rounds(),
-                     store.settings().value(QString::fromLatin1(kCycleStartSetting)).toLongLong());
+    return FairTurns(members, store.rounds(), store.settings().cycleStart);
 }
 
 int FairTurns::claim(std::int64_t person) const
