@@ -2,7 +2,7 @@
 
 #include "app/userfolder.h"
 #include "app/usersettings.h"
-#include "roster/storeschema.h"
+#include "store/storeschema.h"
 
 #include <QCollator>
 #include <QDir>
@@ -20,7 +20,7 @@ const QString kLastUsedKey = QStringLiteral("classes/lastUsed");
 // be copied to a USB stick.
 const QString kForbiddenCharacters = QStringLiteral("/\\:*?\"<>|");
 
-QString storeName() { return QString::fromUtf8(roster::kStoreFileName); }
+QString storeName() { return QString::fromUtf8(store::kStoreFileName); }
 
 // "クラス1", "クラス2", ...
 QString numberedClassName(int number) { return QStringLiteral("クラス%1").arg(number); }

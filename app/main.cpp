@@ -4,10 +4,10 @@
 #include "app/frame.h"
 #include "app/userfolder.h"
 #include "app/zoomstyle.h"
+#include "classlist/rostertransfer.h"
 #include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
-#include "roster/rostertransfer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -129,8 +129,8 @@ int transferRoster(int argc, char* argv[], bool userFolder, const QString& reque
         }
         folder = classes.folderOf(className);
     }
-    return importFile.isEmpty() ? roster::exportRosterFile(folder, exportFile, out, err)
-                                : roster::importRosterFile(folder, importFile, out, err);
+    return importFile.isEmpty() ? classlist::exportRosterFile(folder, exportFile, out, err)
+                                : classlist::importRosterFile(folder, importFile, out, err);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 
 #include "picker/reels.h"
 #include "picker/track.h"
-#include "roster/fairturns.h"
+#include "turns/fairturns.h"
 
 #include <algorithm>
 #include <array>
@@ -192,10 +192,10 @@ constexpr int kAwayFrom = 20, kAwayTo = 29;
 void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand,
              const std::vector<std::uint8_t>& raceWinners, std::size_t& raceIndex, TermFigures& figures)
 {
-    QList<roster::FairTurns::Member> members;
+    QList<turns::FairTurns::Member> members;
     for (int child = 0; child < kClass; ++child)
         members.append({child + 1, 0});
-    roster::FairTurns turns(members, {});
+    turns::FairTurns turns(members, {});
     std::array<int, kClass> picks{};
     std::array<int, kClass> waiting{};  // rounds present since the last pick
     std::array<bool, kClass> alwaysPresent;
@@ -206,7 +206,7 @@ void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand
     std::int64_t roundId = 0;
 
     for (int day = 0; day < kDays; ++day) {
-        QList<roster::RosterPerson> ticked;
+        QList<turns::RosterPerson> ticked;
         for (int child = 0; child < kClass; ++child) {
             const bool away = (child == kAbsentee && day >= kAwayFrom && day <= kAwayTo) || absent(engine);
             if (away) {
@@ -217,9 +217,9 @@ void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand
             }
         }
         for (int r = 0; r < kRoundsPerDay; ++r) {
-            const roster::FairTurns::Draw draw = turns.draw(ticked);
+            const turns::FairTurns::Draw draw = turns.draw(ticked);
             std::vector<int> onReels;
-            for (const roster::RosterPerson& person : ticked) {
+            for (const turns::RosterPerson& person : ticked) {
                 if (!draw.resting.contains(person.row))
                     onReels.push_back(person.row);
             }
@@ -238,7 +238,7 @@ void runTerm(double absence, std::mt19937_64& engine, Seeded& random, Hand& hand
             }
             round.winningLane = raceWinners[raceIndex++ % raceWinners.size()] + 1;
             turns.apply(round);
-            for (const roster::RosterPerson& person : ticked)
+            for (const turns::RosterPerson& person : ticked)
                 ++waiting[std::size_t(person.row)];
             const int winner = round.winner().row;
             figures.longestWait = std::max(figures.longestWait, waiting[std::size_t(winner)]);

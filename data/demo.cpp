@@ -1,6 +1,6 @@
 #include "datafiles.h"
 
-#include "roster/storeschema.h"
+#include "store/storeschema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +91,7 @@ QImage drawPortrait(const SamplePerson& person)
 bool writeDemoRoster(const QString& folder, QStringList* written)
 {
     const QDir dir(folder);
-    const QString store = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    const QString store = dir.filePath(QString::fromUtf8(store::kStoreFileName));
     if (QFileInfo::exists(store))
         return true;  // somebody's roster: never replaced
     if (!dir.mkpath(QStringLiteral("photos"))) {
@@ -118,19 +118,19 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
             std::fprintf(stderr, "erabota-makedata: cannot open %s: %s\n", qUtf8Printable(store),
                          qUtf8Printable(db.lastError().text()));
         else {
-            const auto insertStatement = [](const roster::StoreTable& table) {
+            const auto insertStatement = [](const store::StoreTable& table) {
                 const QStringList columns = table.columnNames().mid(0, std::size(kSamplePeople));
                 QStringList quotedColumns;
                 for (const QString& column : columns)
-                    quotedColumns << roster::quotedIdentifier(column);
+                    quotedColumns << store::quotedIdentifier(column);
                 return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(roster::quotedIdentifier(table.name), quotedColumns.join(u','),
+                    .arg(store::quotedIdentifier(table.name), quotedColumns.join(u','),
                          QStringList(columns.size(), QStringLiteral("?")).join(u','));
             };
             QSqlQuery names(db), pictures(db), readings(db);
-            ok = db.transaction() && names.prepare(insertStatement(roster::namesTable()))
-                 && pictures.prepare(insertStatement(roster::picturesTable()))
-                 && readings.prepare(insertStatement(roster::readingsTable()));
+            ok = db.transaction() && names.prepare(insertStatement(store::namesTable()))
+                 && pictures.prepare(insertStatement(store::picturesTable()))
+                 && readings.prepare(insertStatement(store::readingsTable()));
             if (ok) {
                 for (const SamplePerson& person : kSamplePeople) {
                     names.addBindValue(QString::fromUtf8(person.name));
@@ -150,7 +150,7 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
     if (!ok)
         QFile::remove(store);
     else
-        *written << QString::fromUtf8(roster::kStoreFileName);
+        *written << QString::fromUtf8(store::kStoreFileName);
     return ok;
 }
 

@@ -4,7 +4,7 @@
 // always kept). With --demo the new store holds six sample people.
 
 #include "datafiles.h"
-#include "roster/storeschema.h"
+#include "store/storeschema.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -76,7 +76,7 @@ QString refusedArgument(const QStringList& arguments)
 
 bool makeStore(const QDir& folder, bool demo)
 {
-    const QString name = QString::fromUtf8(roster::kStoreFileName);
+    const QString name = QString::fromUtf8(store::kStoreFileName);
     const QString path = folder.filePath(name);
     if (!isFileOrFree(path))
         return false;

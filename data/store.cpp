@@ -2,7 +2,7 @@
 
 #include "datafiles.h"
 
-#include "roster/storeschema.h"
+#include "store/storeschema.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -16,7 +16,7 @@ namespace {
 
 bool createTables(const QSqlDatabase& db, QString& error)
 {
-    for (const roster::StoreTable& table : roster::storeTables()) {
+    for (const store::StoreTable& table : store::storeTables()) {
         QSqlQuery query(db);
         if (!query.exec(table.createStatement())) {
             error = query.lastError().text();

@@ -8,13 +8,13 @@
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "picker/layout.h"
-#include "roster/classbookwindow.h"
-#include "roster/classlock.h"
-#include "roster/fairturns.h"
-#include "roster/namecleaner.h"
-#include "roster/storebackup.h"
-#include "roster/phototakeindialog.h"
-#include "roster/storeroundrecorder.h"
+#include "classbook/classbookwindow.h"
+#include "photos/phototakeindialog.h"
+#include "store/classlock.h"
+#include "store/namecleaner.h"
+#include "store/storebackup.h"
+#include "store/storeroundrecorder.h"
+#include "turns/fairturns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +35,21 @@
 #include <QTimer>
 
 namespace roster {
+
+using classbook::ClassBookWindow;
+using photos::takeInPhoto;
+using store::backupStore;
+using store::ClassLock;
+using store::ClassSettings;
+using store::CleanedName;
+using store::cleanName;
+using store::kRosterRows;
+using store::lockClass;
+using store::RosterRows;
+using store::RosterStore;
+using store::StoreRoundRecorder;
+using turns::FairTurns;
+using turns::RosterPerson;
 
 namespace {
 
@@ -352,7 +367,7 @@ void RosterWindow::showRows(const RosterRows& rows)
 
 void RosterWindow::showSettings()
 {
-    m_fairTurns->setChecked(m_store->settings().value(QString::fromLatin1(kFairTurnsSetting)) == u"1");
+    m_fairTurns->setChecked(m_store->settings().fairTurns);
 }
 
 void RosterWindow::showImportedRoster(const RosterRows& rows)
@@ -613,12 +628,12 @@ RosterRows RosterWindow::currentRows() const
     return rows;
 }
 
-bool RosterWindow::saveRoster(StoreSettings settings, QString* error)
+bool RosterWindow::saveRoster(QString* error)
 {
     if (m_lookingOnly)
         return true;
-    settings.insert(QString::fromLatin1(kFairTurnsSetting),
-                    m_fairTurns->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    ClassSettings settings = m_store->settings();
+    settings.fairTurns = m_fairTurns->isChecked();
     const RosterRows rows = currentRows();
     // A cleared roster replaces the saved one only once a copy of that is kept.
     if (m_cleared && !app::offWindowThread(this, [&] { return backupStore(m_store->filePath(), error); })) {
@@ -644,10 +659,10 @@ bool RosterWindow::saveRoster(StoreSettings settings, QString* error)
     return true;
 }
 
-bool RosterWindow::commitRoster(StoreSettings settings)
+bool RosterWindow::commitRoster()
 {
     QString error;
-    if (saveRoster(std::move(settings), &error))
+    if (saveRoster(&error))
         return true;
     app::showFailure(error, app::kDataErrorTitle);
     return false;
@@ -656,7 +671,7 @@ bool RosterWindow::commitRoster(StoreSettings settings)
 void RosterWindow::saveBeforeEnd()
 {
     QString error;
-    while (!saveRoster({}, &error)) {
+    while (!saveRoster(&error)) {
         // A sync tool or a backup may hold the store for a moment.
         if (app::askChoice(error, {QStringLiteral("もう一度"), QStringLiteral("保存しないで終わる")},
                            app::kDataErrorTitle)

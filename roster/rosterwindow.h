@@ -18,7 +18,7 @@
 #include "app/twips.h"
 #include "picker/roundrecorder.h"
 #include "picker/roundsetup.h"
-#include "roster/rosterstore.h"
+#include "store/rosterstore.h"
 
 #include <QString>
 #include <QWidget>
@@ -135,9 +135,9 @@ private:
     bool takeNextKey(const QObject* receiver, const QKeyEvent& key);
     void openClassBook();
 
-    void showRows(const RosterRows& rows);
+    void showRows(const store::RosterRows& rows);
     void showSettings();
-    void showImportedRoster(const RosterRows& rows);
+    void showImportedRoster(const store::RosterRows& rows);
     void showClass();
     void chooseClass(int index);
     void newClass();
@@ -151,32 +151,32 @@ private:
     // given for; a name typed over or cleared loses it.
     QString readingOf(int row) const;
     void setReading(int row, const QString& reading);
-    RosterRows currentRows() const;
+    store::RosterRows currentRows() const;
     // Commits the rows and the class's settings, asking before it replaces
     // a roster another program changed; false with `error` when the save
     // failed. After "クリアー" the store is backed up first, and not saved
     // when that fails. Looking only, nothing is written.
-    bool saveRoster(StoreSettings settings, QString* error);
+    bool saveRoster(QString* error);
     // saveRoster(); a failed save is reported as a failure, so the program
     // ends with the failure status.
-    bool commitRoster(StoreSettings settings = {});
+    bool commitRoster();
     // The save of "おわり" and of a close request: a failed save is offered
     // again until it succeeds or the teacher ends without it (the failure
     // status); then the store is closed and the class unlocked.
     void saveBeforeEnd();
 
-    std::array<QCheckBox*, kRosterRows> m_include{};
-    std::array<QLineEdit*, kRosterRows> m_name{};
-    std::array<QLineEdit*, kRosterRows> m_photo{};
-    std::array<QPushButton*, kRosterRows> m_browse{};
+    std::array<QCheckBox*, store::kRosterRows> m_include{};
+    std::array<QLineEdit*, store::kRosterRows> m_name{};
+    std::array<QLineEdit*, store::kRosterRows> m_photo{};
+    std::array<QPushButton*, store::kRosterRows> m_browse{};
     QCheckBox* m_noVoice = nullptr;
     QPushButton* m_classBookButton = nullptr;
     QCheckBox* m_fairTurns = nullptr;
     QLabel* m_newCycleNote = nullptr;
     QTimer* m_handOverTimer = nullptr;
     QWidget* m_inputBlocker = nullptr;
-    std::array<QString, kRosterRows> m_reading;
-    std::array<QString, kRosterRows> m_readingName;  // the name each reading was given for
+    std::array<QString, store::kRosterRows> m_reading;
+    std::array<QString, store::kRosterRows> m_readingName;  // the name each reading was given for
     QComboBox* m_displaySizeBox = nullptr;
 
     app::DisplaySize m_displaySize;
@@ -190,7 +190,7 @@ private:
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;  // the class open here; none when looking only
     bool m_lookingOnly = false;         // another copy of the game has the class open
-    std::unique_ptr<RosterStore> m_store;
+    std::unique_ptr<store::RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms
     bool m_cleared = false;  // "クリアー" was pressed: the store is backed up before the save
     bool m_centredOnFrame = false;

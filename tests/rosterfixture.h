@@ -7,7 +7,7 @@
 
 #include "app/frame.h"
 #include "data/datafiles.h"
-#include "roster/storeschema.h"
+#include "store/storeschema.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -47,7 +47,7 @@ public:
 
     bool isValid() const { return m_dir.isValid() && m_storeMade; }
     QString path() const { return m_dir.path(); }
-    QString storePath() const { return m_dir.filePath(QString::fromUtf8(roster::kStoreFileName)); }
+    QString storePath() const { return m_dir.filePath(QString::fromUtf8(store::kStoreFileName)); }
 
     QStringList messages;  // shown in message boxes, in order
     QStringList titles;

@@ -13,12 +13,12 @@
 #include "filesizelimit.h"
 #include "rosterfixture.h"
 
-#include "roster/classbookwindow.h"
-#include "roster/classlistpreview.h"
-#include "roster/reading.h"
-#include "roster/rosterstore.h"
+#include "classbook/classbookwindow.h"
+#include "classlist/classlistpreview.h"
 #include "roster/rosterwindow.h"
-#include "roster/storebackup.h"
+#include "store/reading.h"
+#include "store/rosterstore.h"
+#include "store/storebackup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,8 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
-using roster::ClassBookWindow;
-using roster::RosterStore;
+using classbook::ClassBookWindow;
+using store::RosterStore;
 using roster::RosterWindow;
 
 namespace {
@@ -41,7 +41,7 @@ void prepareClass(const QString& folder)
 {
     RosterStore store(folder);
     QVERIFY(store.load());
-    roster::RosterRows rows;
+    store::RosterRows rows;
     const QStringList names = {"陽翔", "美桜", "蓮", "陽葵"};
     for (int row = 0; row < names.size(); ++row) {
         rows.names[row] = names[row];
@@ -70,7 +70,7 @@ QTableWidgetItem* listCell(const ClassBookWindow& book, int row, int column)
 
 constexpr int kReadingColumn = 2;
 
-std::optional<roster::RosterRows> storedRows(const QString& folder)
+std::optional<store::RosterRows> storedRows(const QString& folder)
 {
     RosterStore store(folder);
     return store.load();
@@ -84,7 +84,7 @@ void endRoster(RosterWindow& window)
 // A backup's store, as the game opens it once renamed back.
 std::unique_ptr<RosterStore> restoredStore(const QString& backupPath, QTemporaryDir& folder)
 {
-    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(roster::kStoreFileName))))
+    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(store::kStoreFileName))))
         return nullptr;
     auto store = std::make_unique<RosterStore>(folder.path());
     return store->load() ? std::move(store) : nullptr;
@@ -149,12 +149,12 @@ void ClassBookTest::readingTyped()
         QCOMPARE(listCell(*book, 0, kReadingColumn)->text(), QStringLiteral("はると"));
         listCell(*book, 1, kReadingColumn)->setText(typed);  // 美桜
         QCOMPARE(listCell(*book, 1, kReadingColumn)->text(), kept);
-        QCOMPARE(fixture.messages, refused ? QStringList{roster::kBadReadingMessage} : QStringList{});
+        QCOMPARE(fixture.messages, refused ? QStringList{store::kBadReadingMessage} : QStringList{});
         QCOMPARE(fixture.titles, refused ? QStringList{QStringLiteral("入力エラー")} : QStringList{});
         book->close();
         endRoster(window);
     }
-    const std::optional<roster::RosterRows> rows = storedRows(fixture.path());
+    const std::optional<store::RosterRows> rows = storedRows(fixture.path());
     QVERIFY(rows);
     QCOMPARE(rows->readings[0], QStringLiteral("はると"));
     QCOMPARE(rows->readings[1], kept);
@@ -188,7 +188,7 @@ void ClassBookTest::readingFollowsItsName()
         book->close();
         endRoster(window);
     }
-    const std::optional<roster::RosterRows> rows = storedRows(fixture.path());
+    const std::optional<store::RosterRows> rows = storedRows(fixture.path());
     QVERIFY(rows);
     QCOMPARE(rows->readings[0], reading);
 }
@@ -229,7 +229,7 @@ void ClassBookTest::roundsInTheBook()
     auto* list = control<QTableWidget>(*book, QStringLiteral("list"));
     list->sortByColumn(3, Qt::DescendingOrder);
     const QList<QStringList> listCsv = book->listCsv();
-    QCOMPARE(listCsv.size(), 1 + roster::kRosterRows);
+    QCOMPARE(listCsv.size(), 1 + store::kRosterRows);
     QCOMPARE(listCsv[1], (QStringList{"2", "美桜", "", "2", "2025/04/09 09:00", "当たった"}));
     QCOMPARE(listCsv[2].mid(0, 4), (QStringList{"3", "蓮", "", "1"}));
 
@@ -263,7 +263,7 @@ void ClassBookTest::roundsInTheBook()
     clear->click();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(rounds->rowCount(), 3);
-    QVERIFY(roster::storeBackups(fixture.storePath()).isEmpty());
+    QVERIFY(store::storeBackups(fixture.storePath()).isEmpty());
     QVERIFY(fixture.messages.isEmpty());
 
     // Yes, but no backup can be made: the rounds stay, and the teacher is told.
@@ -276,7 +276,7 @@ void ClassBookTest::roundsInTheBook()
     QCOMPARE(fixture.messages.size(), 1);
     QVERIFY2(fixture.messages.first().endsWith(QStringLiteral("\nきろくは消していません。")),
              qPrintable(fixture.messages.first()));
-    QVERIFY(roster::storeBackups(fixture.storePath()).isEmpty());
+    QVERIFY(store::storeBackups(fixture.storePath()).isEmpty());
 
     clear->click();
     QCOMPARE(rounds->rowCount(), 0);
@@ -284,7 +284,7 @@ void ClassBookTest::roundsInTheBook()
     QCOMPARE(listCell(*book, 1, 5)->text(), QString());
     QVERIFY(!clear->isEnabled());
     QCOMPARE(fixture.messages.size(), 1);
-    const QStringList backups = roster::storeBackups(fixture.storePath());
+    const QStringList backups = store::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), 1);
     QTemporaryDir restoredFolder;
     const std::unique_ptr<RosterStore> restored = restoredStore(backups.first(), restoredFolder);
@@ -296,7 +296,7 @@ void ClassBookTest::roundsInTheBook()
     endRoster(window);
     QVERIFY(other.load());
     QVERIFY(other.rounds().isEmpty());
-    QVERIFY(!other.settings().contains(QString::fromLatin1(roster::kCycleStartSetting)));
+    QCOMPARE(storedSetting(fixture.storePath(), store::kCycleStartSetting), QStringList());
 }
 
 void ClassBookTest::importThroughTheBook_data()
@@ -327,7 +327,7 @@ void ClassBookTest::importThroughTheBook()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     prepareClass(fixture.path());
-    const std::optional<roster::RosterRows> before = storedRows(fixture.path());
+    const std::optional<store::RosterRows> before = storedRows(fixture.path());
     QVERIFY(QDir(fixture.path()).mkpath(QStringLiteral("photos")));
     QFile photo(fixture.path() + QStringLiteral("/photos/sato.jpg"));
     QVERIFY(photo.open(QIODevice::WriteOnly));
@@ -338,7 +338,7 @@ void ClassBookTest::importThroughTheBook()
     listFile.close();
     const QByteArray storeBefore = fileBytes(fixture.storePath());
 
-    roster::RosterRows imported;
+    store::RosterRows imported;
     imported.names[0] = QStringLiteral("佐藤　健");
     imported.readings[0] = QStringLiteral("さとう　けん");
     imported.pictures[0] = QStringLiteral("photos/sato.jpg");
@@ -359,7 +359,7 @@ void ClassBookTest::importThroughTheBook()
         QStringList shownRows, shownRefused;
         QByteArray storeWhileShown;
         bool previewed = false;
-        book->setPreviewRunner([&](roster::ClassListPreview& preview) {
+        book->setPreviewRunner([&](classlist::ClassListPreview& preview) {
             previewed = true;
             shownRows = tableRows(control<QTableWidget>(preview, QStringLiteral("rows")));
             shownRefused = tableRows(control<QTableWidget>(preview, QStringLiteral("refused")));
@@ -379,14 +379,14 @@ void ClassBookTest::importThroughTheBook()
                                              "2|田中　愛|たなか　あい|" + imported.pictures[1]
                                                  + "|写真のファイルが見つかりません（missing.jpg）",
                                              "3|高橋|||よみがな「takahashi」は入れずに、名前だけ入れます（"
-                                                 + roster::kBadReadingMessage + "）"}));
+                                                 + store::kBadReadingMessage + "）"}));
             QCOMPARE(shownRefused, (QStringList{"4行目||名前がありません"}));
         }
 
         // The roster window and the book show what the store holds now.
-        const roster::RosterRows shown = replaced ? imported : *before;
+        const store::RosterRows shown = replaced ? imported : *before;
         QCOMPARE(storedRows(fixture.path()), std::optional(shown));
-        for (int row = 0; row < roster::kRosterRows; ++row) {
+        for (int row = 0; row < store::kRosterRows; ++row) {
             const QString index = QString::number(row);
             QCOMPARE(control<QLineEdit>(window, "Text1_" + index)->text(), shown.names[row]);
             QCOMPARE(control<QLineEdit>(window, "Text2_" + index)->text(), shown.pictures[row]);
@@ -394,7 +394,7 @@ void ClassBookTest::importThroughTheBook()
             QCOMPARE(listCell(*book, row, kReadingColumn)->text(), shown.readings[row]);
             QCOMPARE(control<QCheckBox>(window, "Check1_" + index)->isChecked(), !replaced && row < 4);
         }
-        const QStringList backups = roster::storeBackups(fixture.storePath());
+        const QStringList backups = store::storeBackups(fixture.storePath());
         QCOMPARE(backups.size(), replaced ? 1 : 0);
         if (replaced) {
             QTemporaryDir restoredFolder;

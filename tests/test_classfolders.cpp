@@ -6,7 +6,7 @@
 
 #include "app/classfolders.h"
 #include "data/datafiles.h"
-#include "roster/rosterstore.h"
+#include "store/rosterstore.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -158,10 +158,10 @@ void ClassFoldersTest::newClassGetsDataAndEmptyStore()
     QCOMPARE(treeOf(folder), (QStringList{kStore, "hito", "hito/haikei.jpg", "hito/oto1.mid"}));
     QCOMPARE(fileBytes(folder + "/hito/oto1.mid"), QByteArray("reel music"));
     QCOMPARE(fileBytes(folder + QLatin1Char('/') + kStore), fileBytes(installed.dir.filePath(kStore)));
-    roster::RosterStore store(folder);
+    store::RosterStore store(folder);
     const auto rows = store.load();
     QVERIFY2(rows, qPrintable(store.errorMessage()));
-    QCOMPARE(*rows, roster::RosterRows{});
+    QCOMPARE(*rows, store::RosterRows{});
 
     // A name already used, in any case, is a second class of the same name.
     QVERIFY(!classes.create(QStringLiteral("3a"), &error));
@@ -177,9 +177,9 @@ void ClassFoldersTest::firstVersionFolderBecomesFirstClass()
     // The first version's user folder: store, data files, photos beside it.
     QVERIFY(data::writeEmptyStore(home.filePath(kStore)));
     {
-        roster::RosterStore store(home.path());
+        store::RosterStore store(home.path());
         QVERIFY(store.load());
-        roster::RosterRows rows;
+        store::RosterRows rows;
         rows.names[0] = QStringLiteral("田中　花子");
         rows.pictures[0] = QStringLiteral("photos\\hanako.jpg");
         QVERIFY(store.commit(rows));

@@ -7,8 +7,8 @@
 // missing photo is a warning on a row still written; a file that is not a
 // readable table, or holds more people than the roster, is refused whole.
 
-#include "roster/classlist.h"
-#include "roster/reading.h"
+#include "classlist/classlist.h"
+#include "store/reading.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@
 #include <QTest>
 #include <unicode/ucnv.h>
 
-using roster::ClassList;
+using classlist::ClassList;
 
 namespace {
 
@@ -59,7 +59,7 @@ QString numberedRows(int count)
 QStringList shownRows(const ClassList& list, const QString& folder)
 {
     QStringList shown;
-    for (const roster::ClassListRow& row : list.rows) {
+    for (const classlist::ClassListRow& row : list.rows) {
         QString photo = row.photo;
         photo.replace(folder, QStringLiteral("{dir}"));
         shown << QStringLiteral("%1|%2|%3|%4").arg(row.line).arg(row.name, row.reading, photo);
@@ -67,10 +67,10 @@ QStringList shownRows(const ClassList& list, const QString& folder)
     return shown;
 }
 
-QStringList shownNotes(const QList<roster::ClassListNote>& notes)
+QStringList shownNotes(const QList<classlist::ClassListNote>& notes)
 {
     QStringList shown;
-    for (const roster::ClassListNote& note : notes)
+    for (const classlist::ClassListNote& note : notes)
         shown << QStringLiteral("%1|%2").arg(note.line).arg(note.message);
     return shown;
 }
@@ -95,7 +95,7 @@ void ClassListTest::readsRows_data()
     QTest::addColumn<QStringList>("refused");
     QTest::addColumn<QStringList>("warnings");
 
-    const QString badReading = roster::kBadReadingMessage;
+    const QString badReading = store::kBadReadingMessage;
 
     QTest::newRow("UTF-8 with BOM, CRLF, Windows-style photo path")
         << "UTF-8+BOM"
@@ -177,7 +177,7 @@ void ClassListTest::readsRows()
     const QString path = QDir(folder).filePath(QStringLiteral("クラス名簿.csv"));
     QVERIFY(writeFile(path, bytes));
 
-    const ClassList list = roster::readClassList(path);
+    const ClassList list = classlist::readClassList(path);
     QCOMPARE(list.error, QString());
     QCOMPARE(shownRows(list, folder), rows);
     QCOMPARE(shownNotes(list.refused), refused);
@@ -228,7 +228,7 @@ void ClassListTest::refusesWholeFile()
     const QString path = dir.filePath(QStringLiteral("list.csv"));
     QVERIFY(writeFile(path, bytes));
 
-    const ClassList list = roster::readClassList(path);
+    const ClassList list = classlist::readClassList(path);
     QCOMPARE(list.error, error);
     QVERIFY(list.rows.isEmpty());
     QCOMPARE(shownNotes(list.refused), refused);
@@ -242,7 +242,7 @@ void ClassListTest::refusesFileTooLarge()
     const QString path = dir.filePath(QStringLiteral("big.csv"));
     QVERIFY(writeFile(path, QByteArray("名前\r\n") + QByteArray(1024 * 1024, 'a')));
 
-    const ClassList list = roster::readClassList(path);
+    const ClassList list = classlist::readClassList(path);
     QCOMPARE(list.error, QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。")
                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     QVERIFY(list.rows.isEmpty());

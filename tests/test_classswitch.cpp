@@ -9,8 +9,8 @@
 
 #include "app/classfolders.h"
 #include "app/twips.h"
-#include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
+#include "store/rosterstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,9 +46,9 @@ void choose(const QWidget& window, const QString& name)
     emit box->activated(index);
 }
 
-std::optional<roster::RosterRows> storedRows(const QString& folder)
+std::optional<store::RosterRows> storedRows(const QString& folder)
 {
-    roster::RosterStore store(folder);
+    store::RosterStore store(folder);
     return store.load();
 }
 
@@ -62,7 +62,7 @@ struct Classes {
     Classes()
     {
         QString error;
-        made = data::writeEmptyStore(installed.filePath(QString::fromUtf8(roster::kStoreFileName)))
+        made = data::writeEmptyStore(installed.filePath(QString::fromUtf8(store::kStoreFileName)))
                && QDir(installed.path()).mkpath(QStringLiteral("hito"))
                && folders.create(QStringLiteral("1組"), &error) && folders.create(QStringLiteral("2組"), &error)
                && QDir::setCurrent(folders.folderOf(QStringLiteral("1組")));

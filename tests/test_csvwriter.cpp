@@ -5,8 +5,8 @@
 // spreadsheet would run as a formula gets an apostrophe in front, which the
 // class-list reader takes off again.
 
-#include "roster/classlist.h"
-#include "roster/csvwriter.h"
+#include "classlist/classlist.h"
+#include "classlist/csvwriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +27,7 @@ private slots:
 
 void CsvWriterTest::bytesAsExcelReadsThem()
 {
-    const QByteArray bytes = roster::csvBytes({{"番号", "名前"}, {"1", "山田　太郎"}, {"2", "a,b"},
+    const QByteArray bytes = classlist::csvBytes({{"番号", "名前"}, {"1", "山田　太郎"}, {"2", "a,b"},
                                                {"3", "say \"hi\""}, {"4", "two\nlines"}, {"5", ""}});
     QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF"
                                "番号,名前\r\n"
@@ -56,7 +56,7 @@ void CsvWriterTest::roundTripsThroughPython()
     const QString path = dir.filePath(QStringLiteral("めいぼ.csv"));
     const QList<QStringList> rows = {{"番号", "名前", "よみがな"}, {"1", field, "やまだ"}, {"2", "佐藤", field}};
     QString error;
-    QVERIFY2(roster::writeCsvFile(path, rows, &error), qPrintable(error));
+    QVERIFY2(classlist::writeCsvFile(path, rows, &error), qPrintable(error));
 
     QProcess python;
     python.start(QStringLiteral("python3"),
@@ -77,7 +77,7 @@ void CsvWriterTest::unwritablePathIsReported()
 {
     QTemporaryDir dir;
     QString error;
-    QVERIFY(!roster::writeCsvFile(dir.filePath(QStringLiteral("no-such-folder/a.csv")), {{"a"}}, &error));
+    QVERIFY(!classlist::writeCsvFile(dir.filePath(QStringLiteral("no-such-folder/a.csv")), {{"a"}}, &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -107,13 +107,13 @@ void CsvWriterTest::formulasAreWrittenAsText()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("めいぼ.csv"));
     QString error;
-    QVERIFY2(roster::writeCsvFile(path, {{"名前", "写真"}, {"山田", photo}}, &error), qPrintable(error));
+    QVERIFY2(classlist::writeCsvFile(path, {{"名前", "写真"}, {"山田", photo}}, &error), qPrintable(error));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, "\xEF\xBB\xBF名前,写真\r\n山田," + field + "\r\n");
 
-    const roster::ClassList list = roster::readClassList(path);
+    const classlist::ClassList list = classlist::readClassList(path);
     QCOMPARE(list.error, QString());
     QCOMPARE(list.rows.size(), 1);
     QCOMPARE(list.rows[0].photo, QDir(dir.path()).filePath(read));

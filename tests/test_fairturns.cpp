@@ -9,9 +9,9 @@
 
 #include "rosterfixture.h"
 
-#include "roster/fairturns.h"
-#include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
+#include "store/rosterstore.h"
+#include "turns/fairturns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,8 +24,8 @@
 #include <random>
 
 using picker::RoundRecord;
-using roster::FairTurns;
-using roster::RosterPerson;
+using turns::FairTurns;
+using turns::RosterPerson;
 
 namespace {
 
@@ -279,15 +279,14 @@ namespace {
 // round; the first round began a cycle.
 void prepareClass(const QString& folder, const QList<int>& winners, bool fairTurns)
 {
-    roster::RosterStore store(folder);
+    store::RosterStore store(folder);
     QVERIFY(store.load());
-    roster::RosterRows rows;
+    store::RosterRows rows;
     for (int row = 0; row < 5; ++row) {
         rows.names[row] = QString(QChar(u'A' + row));
         rows.pictures[row] = QStringLiteral("/photos/%1.jpg").arg(row);
     }
-    QVERIFY(store.commit(rows, {{QString::fromLatin1(roster::kFairTurnsSetting),
-                                 fairTurns ? QStringLiteral("1") : QStringLiteral("0")}}));
+    QVERIFY(store.commit(rows, store::ClassSettings{.fairTurns = fairTurns}));
     for (int winner : winners) {
         RoundRecord round;
         round.playedAt = QDateTime::currentDateTime();
@@ -396,10 +395,10 @@ void FairTurnsTest::abandonedRoundKeepsTheCycle()
         QVERIFY(window.round().Participants.startsCycle);
         QCOMPARE(int(window.round().Participants.count), 5);
     }
-    roster::RosterStore store(fixture.path());
+    store::RosterStore store(fixture.path());
     QVERIFY(store.load());
     QCOMPARE(store.rounds().size(), 5);
-    QVERIFY(!store.settings().contains(QString::fromLatin1(roster::kCycleStartSetting)));
+    QCOMPARE(storedSetting(fixture.storePath(), store::kCycleStartSetting), QStringList());
     QList<RosterPerson> everyone;
     for (int row = 0; row < 5; ++row)
         everyone.append({row, store.persons()[row]});
@@ -446,9 +445,9 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     {
-        roster::RosterStore store(fixture.path());
+        store::RosterStore store(fixture.path());
         QVERIFY(store.load());
-        roster::RosterRows rows;
+        store::RosterRows rows;
         for (int row = 0; row < 5; ++row) {
             rows.names[row] = QStringList{"あい", "かい", "さき", "たく", "なな"}[row];
             rows.readings[row] = rows.names[row];
@@ -463,9 +462,9 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
         }
     }
     {
-        roster::RosterStore store(fixture.path());
+        store::RosterStore store(fixture.path());
         QVERIFY(store.load());
-        roster::RosterRows rows;
+        store::RosterRows rows;
         for (int row = 0; row < 5; ++row) {
             rows.names[row] = names[row];
             rows.readings[row] = readings[row];
@@ -477,7 +476,7 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
         else
             QVERIFY(store.commit(rows));
     }
-    roster::RosterStore store(fixture.path());
+    store::RosterStore store(fixture.path());
     QVERIFY(store.load());
     const FairTurns turns = FairTurns::of(store);
     QStringList shown;
@@ -487,7 +486,7 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
         shown << QStringLiteral("%1 %2/%3")
                      .arg(names[row])
                      .arg(turns.claim(person))
-                     .arg(roster::winsOf(store.rounds(), person).times);
+                     .arg(turns::winsOf(store.rounds(), person).times);
     }
     QCOMPARE(shown, expected);
 }

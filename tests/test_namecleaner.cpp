@@ -5,7 +5,7 @@
 // mark joined to its kana), without leading ideographic spaces, and is
 // refused beyond 12 characters counted after all of that.
 
-#include "roster/namecleaner.h"
+#include "store/namecleaner.h"
 
 #include <QTest>
 
@@ -76,7 +76,7 @@ void NameCleanerTest::cleans()
     QFETCH(QString, cleaned);
     QFETCH(bool, tooLong);
 
-    const roster::CleanedName result = roster::cleanName(typed);
+    const store::CleanedName result = store::cleanName(typed);
     QCOMPARE(result.text, cleaned);
     QCOMPARE(result.tooLong, tooLong);
 }

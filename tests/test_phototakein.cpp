@@ -7,7 +7,7 @@
 // upright and in proportion, instead of not at all; a file whose content is
 // no raster photo is not read, whatever its name.
 
-#include "roster/phototakein.h"
+#include "photos/phototakein.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using roster::CropCorner;
+using photos::CropCorner;
 
 namespace {
 
@@ -134,7 +134,7 @@ void PhotoTakeInTest::defaultSquare()
 {
     QFETCH(QSize, photo);
     QFETCH(QRect, square);
-    QCOMPARE(roster::defaultCrop(photo), square);
+    QCOMPARE(photos::defaultCrop(photo), square);
 }
 
 void PhotoTakeInTest::move_data()
@@ -158,7 +158,7 @@ void PhotoTakeInTest::move()
     QFETCH(QRect, from);
     QFETCH(QPoint, offset);
     QFETCH(QRect, to);
-    QCOMPARE(roster::moveCrop(from, offset, QSize(3000, 4000)), to);
+    QCOMPARE(photos::moveCrop(from, offset, QSize(3000, 4000)), to);
 }
 
 void PhotoTakeInTest::resize_data()
@@ -184,7 +184,7 @@ void PhotoTakeInTest::resize_data()
     QTest::newRow("bottom left") << r << int(CropCorner::BottomLeft) << QPoint(900, 2200)
                                  << QRect(800, 1000, 1200, 1200);
     QTest::newRow("crossed over: the smallest") << r << int(CropCorner::BottomRight) << QPoint(0, 0)
-                                                << QRect(1000, 1000, roster::kMinCropSide, roster::kMinCropSide);
+                                                << QRect(1000, 1000, photos::kMinCropSide, photos::kMinCropSide);
 }
 
 void PhotoTakeInTest::resize()
@@ -193,7 +193,7 @@ void PhotoTakeInTest::resize()
     QFETCH(int, corner);
     QFETCH(QPoint, to);
     QFETCH(QRect, square);
-    QCOMPARE(roster::resizeCrop(from, CropCorner(corner), to, QSize(3000, 4000)), square);
+    QCOMPARE(photos::resizeCrop(from, CropCorner(corner), to, QSize(3000, 4000)), square);
 }
 
 void PhotoTakeInTest::largePhotoIsReadScaled_data()
@@ -220,7 +220,7 @@ void PhotoTakeInTest::largePhotoIsReadScaled()
     QImageReader::setAllocationLimit(allocationLimitMiB);
     const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
 
-    const QImage upright = roster::readUprightPhoto(phone);
+    const QImage upright = photos::readUprightPhoto(phone);
     QCOMPARE(upright.size(), read);
     // The black square's middle and the green end of the band, where the portrait has them.
     const double scale = read.width() / 3000.0;
@@ -240,7 +240,7 @@ void PhotoTakeInTest::onlyRasterPhotosAreRead()
             > 0);
     file.close();
     QCOMPARE(QImageReader::imageFormat(named), QByteArray("svg"));
-    QVERIFY(roster::readUprightPhoto(named).isNull());
+    QVERIFY(photos::readUprightPhoto(named).isNull());
 }
 
 void PhotoTakeInTest::sidewaysPhoneJpegIsSavedUpright()
@@ -256,11 +256,11 @@ void PhotoTakeInTest::sidewaysPhoneJpegIsSavedUpright()
     file.close();
     QCOMPARE(storedPixels(phone).size(), QSize(4000, 3000));
 
-    const QImage upright = roster::readUprightPhoto(phone);
+    const QImage upright = photos::readUprightPhoto(phone);
     QCOMPARE(upright.size(), QSize(3000, 4000));
-    const QRect square = roster::defaultCrop(upright.size());
+    const QRect square = photos::defaultCrop(upright.size());
     QString error;
-    const QString saved = roster::saveTakenPhoto(upright, square, dir.path(), QStringLiteral("山田　太郎"), &error);
+    const QString saved = photos::saveTakenPhoto(upright, square, dir.path(), QStringLiteral("山田　太郎"), &error);
     QVERIFY2(!saved.isEmpty(), qPrintable(error));
     QCOMPARE(saved, QStringLiteral("photos/山田_太郎.jpg"));
 
@@ -306,7 +306,7 @@ void PhotoTakeInTest::newFileForEverySave()
     QImage photo(300, 200, QImage::Format_RGB32);
     photo.fill(Qt::blue);
     QString error;
-    QCOMPARE(roster::saveTakenPhoto(photo, roster::defaultCrop(photo.size()), dir.path(), name, &error), first);
+    QCOMPARE(photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(), name, &error), first);
     const QByteArray firstBytes = [&] {
         QFile f(dir.filePath(first));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -314,7 +314,7 @@ void PhotoTakeInTest::newFileForEverySave()
     QVERIFY(!firstBytes.isEmpty());
 
     photo.fill(Qt::yellow);
-    QCOMPARE(roster::saveTakenPhoto(photo, roster::defaultCrop(photo.size()), dir.path(), name, &error), second);
+    QCOMPARE(photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(), name, &error), second);
     QFile kept(dir.filePath(first));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), firstBytes);

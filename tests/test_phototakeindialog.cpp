@@ -7,8 +7,8 @@
 #include "rosterfixture.h"
 
 #include "app/datapath.h"
-#include "roster/cropview.h"
-#include "roster/phototakeindialog.h"
+#include "photos/cropview.h"
+#include "photos/phototakeindialog.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
@@ -97,7 +97,7 @@ void PhotoTakeInDialogTest::choices()
 
     Seen seen;
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<roster::PhotoTakeInDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<photos::PhotoTakeInDialog*>(QApplication::activeModalWidget());
         // Whatever fails here, the dialog must not stay open.
         const auto closeAnyway = qScopeGuard([dialog] {
             if (dialog && dialog->isVisible())
@@ -105,7 +105,7 @@ void PhotoTakeInDialogTest::choices()
         });
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("写真をとりこむ"));
-        auto* view = dialog->findChild<roster::CropView*>(QStringLiteral("cropView"));
+        auto* view = dialog->findChild<photos::CropView*>(QStringLiteral("cropView"));
         QVERIFY(view);
         seen.opened = true;
         seen.crop = view->crop();

@@ -23,13 +23,13 @@
 #include "announcer/speechengine.h"
 #include "app/twips.h"
 #include "data/datafiles.h"
-#include "roster/rosterstore.h"
-#include "roster/setasiderounds.h"
-#include "roster/storeroundrecorder.h"
 #include "picker/photocache.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
+#include "store/rosterstore.h"
+#include "store/setasiderounds.h"
+#include "store/storeroundrecorder.h"
 #include "storelock.h"
 
 #include <QDir>
@@ -648,15 +648,15 @@ void PickerRaceTest::finishRecordsRound()
     QFETCH(bool, voiced);
 
     QTemporaryDir dir;
-    QVERIFY(data::writeEmptyStore(dir.filePath(QString::fromUtf8(roster::kStoreFileName))));
+    QVERIFY(data::writeEmptyStore(dir.filePath(QString::fromUtf8(store::kStoreFileName))));
     const auto storedRounds = [&dir] {
-        roster::RosterStore store(dir.path());
+        store::RosterStore store(dir.path());
         return store.load() ? store.rounds() : QList<picker::RoundRecord>{};
     };
     // The round begins a cycle of fair turns, which only its record keeps.
     m_round.Participants.startsCycle = true;
     PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
-    window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
+    window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(42));
     stopReels(window);
     std::array<picker::RoundCandidate, 3> cars;
@@ -698,15 +698,15 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
     QFETCH(bool, folderInPlace);
 
     QTemporaryDir dir;
-    const QString store = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    const QString store = dir.filePath(QString::fromUtf8(store::kStoreFileName));
     if (folderInPlace)
-        QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(roster::kStoreFileName)));
+        QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(store::kStoreFileName)));
     QStringList reported;
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
     PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
-    window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
+    window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     const int winner = playToTheWinner(window);
     QVERIFY(winner >= 0);
@@ -743,10 +743,10 @@ void PickerRaceTest::unrecordedRoundIsKept()
     QFETCH(int, exitStatus);
 
     QTemporaryDir dir;
-    const QString store = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    const QString store = dir.filePath(QString::fromUtf8(store::kStoreFileName));
     QVERIFY(data::writeEmptyStore(store));
     if (!roomForSideFile)
-        QVERIFY(QDir().mkdir(roster::setAsidePath(store)));
+        QVERIFY(QDir().mkdir(store::setAsidePath(store)));
     QStringList boxes;
     app::setFileProblemHandler([](const QString&, const QString&) {});
     app::setErrorHandler([&boxes](const QString& text, const QString&) { boxes << text; });
@@ -759,13 +759,13 @@ void PickerRaceTest::unrecordedRoundIsKept()
         app::resetExitStatus();
     });
     const auto storedRounds = [&dir] {
-        roster::RosterStore kept(dir.path());
+        store::RosterStore kept(dir.path());
         return kept.load() ? kept.rounds() : QList<picker::RoundRecord>{};
     };
 
     std::optional<ExclusiveLock> lock(std::in_place, store);
     PickerWindow window(false, m_sound, m_decoder, m_round);
-    window.setRoundRecorder(std::make_unique<roster::StoreRoundRecorder>(dir.path()));
+    window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     stopReels(window);
     button(window, "Command5")->click();
@@ -797,7 +797,7 @@ void PickerRaceTest::unrecordedRoundIsKept()
     QCOMPARE(storedRounds().size(), roundsInStore);
     if (roomForSideFile) {
         QString error;
-        const auto setAside = roster::readSetAsideRounds(store, &error);
+        const auto setAside = store::readSetAsideRounds(store, &error);
         QVERIFY2(setAside, qPrintable(error));
         QCOMPARE(setAside->size(), roundsSetAside);
     }

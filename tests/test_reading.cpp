@@ -2,7 +2,7 @@
 // width) with spaces and "ー", at most 24 characters, kept as hiragana.
 // Anything else is refused rather than spoken wrongly.
 
-#include "roster/reading.h"
+#include "store/reading.h"
 
 #include <QTest>
 
@@ -47,7 +47,7 @@ void ReadingTest::normalise()
     QFETCH(bool, accepted);
     QFETCH(QString, kept);
 
-    const std::optional<QString> reading = roster::normaliseReading(typed);
+    const std::optional<QString> reading = store::normaliseReading(typed);
     QCOMPARE(reading.has_value(), accepted);
     if (accepted)
         QCOMPARE(*reading, kept);

@@ -15,19 +15,21 @@
 // names another program stored with control or format characters come
 // without them, and are saved so. Rounds an earlier game set aside beside
 // the store are added to it at the next start, once each, and the side file
-// goes; a side file that cannot be read stays, and is named.
+// goes; a side file that cannot be read stays, and is named. The class's
+// settings read as the text earlier versions keep under their keys, and a
+// save writes only what it changes, in that text.
 
 #include "app/filereport.h"
 #include "rosterfixture.h"
 #include "storelock.h"
 
-#include "roster/classlock.h"
-#include "roster/fairturns.h"
-#include "roster/rosterstore.h"
-#include "roster/rostertransfer.h"
-#include "roster/setasiderounds.h"
-#include "roster/sqlitecause.h"
+#include "classlist/rostertransfer.h"
 #include "roster/rosterwindow.h"
+#include "store/classlock.h"
+#include "store/rosterstore.h"
+#include "store/setasiderounds.h"
+#include "store/sqlitecause.h"
+#include "turns/fairturns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,13 +51,13 @@
 #include <thread>
 #include <unistd.h>
 
-using roster::namesTable;
-using roster::picturesTable;
-using roster::quotedIdentifier;
-using roster::RosterRows;
-using roster::RosterStore;
+using store::namesTable;
+using store::picturesTable;
+using store::quotedIdentifier;
+using store::RosterRows;
+using store::RosterStore;
 using roster::RosterWindow;
-using roster::StoreTable;
+using store::StoreTable;
 
 namespace {
 
@@ -65,7 +67,7 @@ const char kCommitForever[] = "--commit-forever";
 RosterRows taggedRoster(const QString& tag)
 {
     RosterRows rows;
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         rows.names[i] = tag + QString::number(i + 1);
         rows.pictures[i] = QStringLiteral("/photos/%1/%2.jpg").arg(tag).arg(i + 1);
     }
@@ -83,7 +85,7 @@ RosterRows readRoster(const QString& tag, const QString& reading)
 RosterRows shownRows(const QWidget& window)
 {
     RosterRows rows;
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         rows.names[i] = control<QLineEdit>(window, QStringLiteral("Text1_%1").arg(i))->text();
         rows.pictures[i] = control<QLineEdit>(window, QStringLiteral("Text2_%1").arg(i))->text();
     }
@@ -92,7 +94,7 @@ RosterRows shownRows(const QWidget& window)
 
 void typeRows(const QWidget& window, const RosterRows& rows)
 {
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         control<QLineEdit>(window, QStringLiteral("Text1_%1").arg(i))->setText(rows.names[i]);
         control<QLineEdit>(window, QStringLiteral("Text2_%1").arg(i))->setText(rows.pictures[i]);
     }
@@ -111,31 +113,6 @@ RosterRows firstRows(int count, const QString& tag)
 void click(const QWidget& window, const char* name)
 {
     control<QPushButton>(window, QString::fromUtf8(name))->click();
-}
-
-// Runs `statements` on the SQLite file `path`, creating it when missing.
-// Returns the first column of the last statement's rows.
-QStringList runSql(const QString& path, const QStringList& statements)
-{
-    static int connections = 0;
-    const QString name = QStringLiteral("test-sql-%1").arg(++connections);
-    QStringList result;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(path));
-        for (const QString& statement : statements) {
-            QSqlQuery query(db);
-            if (!query.exec(statement))
-                qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
-            result.clear();
-            while (query.next())
-                result << query.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
 }
 
 // The first record of `table` as stored, every column in order (null
@@ -229,6 +206,8 @@ private slots:
     void storeNamesAreCleaned();
     void setAsideRoundsAreTakenInAtStart_data();
     void setAsideRoundsAreTakenInAtStart();
+    void classSettingsKeepTheirText_data();
+    void classSettingsKeepTheirText();
 };
 
 void RosterStoreTest::newStoreLayout()
@@ -269,7 +248,7 @@ void RosterStoreTest::newStoreLayout()
 void writeOldStore(const QString& path, const RosterRows& rows)
 {
     QStringList names, pictures;
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         names << QStringLiteral("'%1'").arg(rows.names[i]);
         pictures << QStringLiteral("'%1'").arg(rows.pictures[i]);
     }
@@ -322,7 +301,8 @@ void RosterStoreTest::oldStoreGainsTablesAtFirstSave()
     const std::optional<RosterRows> rows = store.load();
     QVERIFY2(rows, qPrintable(store.errorMessage()));
     QCOMPARE(*rows, old);  // every name and path, and no readings
-    QCOMPARE(store.settings().value(QString::fromLatin1(roster::kFairTurnsSetting)), QStringLiteral("1"));
+    QVERIFY(store.settings().fairTurns);
+    QCOMPARE(storedSetting(path, store::kFairTurnsSetting), QStringList{QStringLiteral("1")});
     QVERIFY(store.rounds().isEmpty());
 }
 
@@ -349,7 +329,7 @@ void RosterStoreTest::oldStoreGainsPersonNumbersAndKeepsCounts()
     const auto winsNow = [&path](RosterStore& store) {
         QStringList wins;
         for (int row = 0; row < 3; ++row)
-            wins << QString::number(roster::winsOf(store.rounds(), store.persons()[row]).times);
+            wins << QString::number(turns::winsOf(store.rounds(), store.persons()[row]).times);
         return wins;
     };
     const QByteArray before = fileBytes(path);
@@ -503,7 +483,7 @@ void RosterStoreTest::recordInOneTableOnly()
     const StoreTable& stored = namesRecord ? namesTable() : picturesTable();
     const StoreTable& started = namesRecord ? picturesTable() : namesTable();
     // A whole record as the game writes it: every field, empty ones as ''.
-    QStringList fields(roster::kRosterRows, QStringLiteral("''"));
+    QStringList fields(store::kRosterRows, QStringLiteral("''"));
     fields[0] = QStringLiteral("'%1'").arg(value);
     runSql(fixture.storePath(), {QStringLiteral("INSERT INTO %1 VALUES (%2)")
                                      .arg(quotedIdentifier(stored.name), fields.join(u", "))});
@@ -594,7 +574,7 @@ void RosterStoreTest::badStoreEndsUntouched()
         break;
     case BadStore::MissingColumn:
         runSql(path, {namesTable().createStatement(),
-                      createWithoutColumns(picturesTable(), roster::kRosterRows - 1),
+                      createWithoutColumns(picturesTable(), store::kRosterRows - 1),
                       QStringLiteral("INSERT INTO gazo (gazo1) VALUES ('/a.jpg')")});
         break;
     case BadStore::ReadOnly:
@@ -734,7 +714,7 @@ void RosterStoreTest::crashDuringSave()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QString::fromUtf8(roster::kStoreFileName));
+    const QString path = dir.filePath(QString::fromUtf8(store::kStoreFileName));
     const QString oldStorePath = dir.filePath(QStringLiteral("old.mdb"));
     writeOldStore(oldStorePath, old);
     if (oldStore) {
@@ -812,7 +792,7 @@ void RosterStoreTest::crashDuringSave()
             QVERIFY2(oldStore && *rows == old, qPrintable(QStringLiteral("an old roster changed ") + context));
             ++keptOld;
         } else {
-            QVERIFY2(tableNames(path).size() == roster::storeTables().size(),
+            QVERIFY2(tableNames(path).size() == store::storeTables().size(),
                      qPrintable(QStringLiteral("tables half added ") + context));
             QVERIFY2(*rows == rosterA || *rows == rosterB, qPrintable(QStringLiteral("a mixed roster ") + context));
         }
@@ -932,7 +912,7 @@ void RosterStoreTest::classOpenElsewhereIsOnlyLookedAt()
     }
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     // Another copy of the game: a live process holds the class's lock.
-    const roster::ClassLock other = roster::lockClass(fixture.path());
+    const store::ClassLock other = store::lockClass(fixture.path());
     QVERIFY(other.lock);
     QStringList questions;
     app::setChoiceHandler([&](const QString& text, const QStringList& answers) {
@@ -980,7 +960,7 @@ void RosterStoreTest::storeNamesAreCleaned()
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     const QString csv = fixture.path() + QStringLiteral("/out.csv");
-    QCOMPARE(roster::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(classlist::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
     QVERIFY2(QString::fromUtf8(fileBytes(csv)).contains(u'\n' + clean + u','), fileBytes(csv).constData());
 
     // The winner's label and the character's words take the participants' names.
@@ -1029,12 +1009,12 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
         }
         QVERIFY(store.recordRounds(rounds.mid(0, alreadyStored)));
     }
-    const QString sideFile = roster::setAsidePath(fixture.storePath());
+    const QString sideFile = store::setAsidePath(fixture.storePath());
     QString error;
     if (damaged)
         QVERIFY(writeFile(sideFile, "{\"rounds\": [{\"playedAt\": "));
     else
-        QVERIFY2(roster::setAsideRounds(fixture.storePath(), rounds, &error), qPrintable(error));
+        QVERIFY2(store::setAsideRounds(fixture.storePath(), rounds, &error), qPrintable(error));
     const QByteArray sideBytes = fileBytes(sideFile);
     QStringList reported;
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
@@ -1063,7 +1043,7 @@ void RosterStoreTest::writesRunOnAnotherThreadThanTheLoad()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(data::writeEmptyStore(dir.filePath(QString::fromUtf8(roster::kStoreFileName))));
+    QVERIFY(data::writeEmptyStore(dir.filePath(QString::fromUtf8(store::kStoreFileName))));
     RosterStore store(dir.path());
     QVERIFY(store.load());
 
@@ -1077,7 +1057,7 @@ void RosterStoreTest::writesRunOnAnotherThreadThanTheLoad()
         committed = store.commit(rows);
         recorded = store.recordRound(round);
         cleared = store.clearRounds();
-        committedAgain = store.commit(rows, {{QString::fromLatin1(roster::kFairTurnsSetting), QStringLiteral("1")}});
+        committedAgain = store.commit(rows, store::ClassSettings{.fairTurns = true, .cycleStart = 0});
         recordedAgain = store.recordRound(round);
     }));
     writer->start();
@@ -1090,9 +1070,73 @@ void RosterStoreTest::writesRunOnAnotherThreadThanTheLoad()
     QCOMPARE(loaded->names, rows.names);
     QCOMPARE(again.rounds().size(), 1);
     QCOMPARE(again.rounds().first().winner().name, rows.names[1]);
-    QCOMPARE(again.settings().value(QString::fromLatin1(roster::kFairTurnsSetting)), QStringLiteral("1"));
+    QVERIFY(again.settings().fairTurns);
     // And the store is written from the loading thread again afterwards.
     QVERIFY2(store.commit(taggedRoster(QStringLiteral("乙"))), qPrintable(store.errorMessage()));
+}
+
+void RosterStoreTest::classSettingsKeepTheirText_data()
+{
+    // The settings table as an earlier version or another program left it:
+    // the text under each key, none when the key is not there.
+    QTest::addColumn<QStringList>("fairTurnsText");
+    QTest::addColumn<QStringList>("cycleStartText");
+    QTest::addColumn<bool>("fairTurns");
+    QTest::addColumn<qint64>("cycleStart");
+
+    QTest::newRow("none") << QStringList() << QStringList() << false << qint64(0);
+    QTest::newRow("ticked") << QStringList{"1"} << QStringList() << true << qint64(0);
+    QTest::newRow("unticked, counted from the first round") << QStringList{"0"} << QStringList{"0"} << false
+                                                            << qint64(0);
+    QTest::newRow("a cycle an earlier version began") << QStringList{"1"} << QStringList{"7"} << true << qint64(7);
+    QTest::newRow("neither a 1 nor a number") << QStringList{"yes"} << QStringList{"soon"} << false << qint64(0);
+}
+
+void RosterStoreTest::classSettingsKeepTheirText()
+{
+    QFETCH(QStringList, fairTurnsText);
+    QFETCH(QStringList, cycleStartText);
+    QFETCH(bool, fairTurns);
+    QFETCH(qint64, cycleStart);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.storePath();
+    QStringList statements{QStringLiteral("INSERT INTO settei VALUES ('other', 'kept')")};
+    for (const QString& text : fairTurnsText)
+        statements << QStringLiteral("INSERT INTO settei VALUES ('fair_turns', '%1')").arg(text);
+    for (const QString& text : cycleStartText)
+        statements << QStringLiteral("INSERT INTO settei VALUES ('cycle_after_round', '%1')").arg(text);
+    runSql(path, statements);
+
+    RosterStore store(fixture.path());
+    QVERIFY(store.load());
+    QCOMPARE(store.settings().fairTurns, fairTurns);
+    QCOMPARE(qint64(store.settings().cycleStart), cycleStart);
+
+    // A save without settings writes none.
+    const RosterRows rows = taggedRoster(QStringLiteral("今"));
+    QVERIFY(store.commit(rows));
+    QCOMPARE(storedSetting(path, "fair_turns"), fairTurnsText);
+    QCOMPARE(storedSetting(path, "cycle_after_round"), cycleStartText);
+
+    // With settings, the fair turns are written as "1" or "0"; the cycle
+    // start as loaded and the keys the game does not know stay as written.
+    store::ClassSettings changed = store.settings();
+    changed.fairTurns = !fairTurns;
+    QVERIFY(store.commit(rows, changed));
+    QCOMPARE(storedSetting(path, "fair_turns"), QStringList{fairTurns ? "0" : "1"});
+    QCOMPARE(storedSetting(path, "cycle_after_round"), cycleStartText);
+    QCOMPARE(storedSetting(path, "other"), QStringList{"kept"});
+
+    // A cycle start changed is written as its number, and read back so.
+    changed.cycleStart = 12;
+    QVERIFY(store.commit(rows, changed));
+    QCOMPARE(storedSetting(path, "cycle_after_round"), QStringList{"12"});
+    RosterStore reopened(fixture.path());
+    QVERIFY(reopened.load());
+    QCOMPARE(reopened.settings().fairTurns, !fairTurns);
+    QCOMPARE(qint64(reopened.settings().cycleStart), qint64(12));
 }
 
 int main(int argc, char* argv[])
@@ -1105,7 +1149,7 @@ int main(int argc, char* argv[])
     application.setAttribute(Qt::AA_Use96Dpi, true);
     // The stores locked here on purpose stay locked: waiting the full 2 s
     // for their writer to finish checks nothing.
-    roster::setBusyTimeout(std::chrono::milliseconds(50));
+    store::setBusyTimeout(std::chrono::milliseconds(50));
     RosterStoreTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

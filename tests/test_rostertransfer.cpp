@@ -15,12 +15,12 @@
 #include "filesizelimit.h"
 #include "rosterfixture.h"
 
+#include "classlist/rostertransfer.h"
 #include "data/datafiles.h"
-#include "roster/classlock.h"
-#include "roster/classlist.h"
-#include "roster/rosterstore.h"
-#include "roster/rostertransfer.h"
-#include "roster/storebackup.h"
+#include "classlist/classlist.h"
+#include "store/classlock.h"
+#include "store/rosterstore.h"
+#include "store/storebackup.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -29,8 +29,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-using roster::RosterRows;
-using roster::RosterStore;
+using store::RosterRows;
+using store::RosterStore;
 
 namespace {
 
@@ -48,7 +48,7 @@ bool commitRoster(const QString& folder, const RosterRows& rows)
 Stored restoredRoster(const QString& backupPath)
 {
     QTemporaryDir folder;
-    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(roster::kStoreFileName))))
+    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(store::kStoreFileName))))
         return std::nullopt;
     return RosterStore(folder.path()).load();
 }
@@ -173,7 +173,7 @@ void RosterTransferTest::exportReadsBackAsTheSameRoster()
 
     // A full class; most photos are not there yet, as after a move.
     RosterRows roster;
-    for (int i = 0; i < roster::kRosterRows; ++i) {
+    for (int i = 0; i < store::kRosterRows; ++i) {
         roster.names[i] = person(i + 1);
         roster.pictures[i] = QStringLiteral("photos/%1.jpg").arg(i + 1);
     }
@@ -189,10 +189,10 @@ void RosterTransferTest::exportReadsBackAsTheSameRoster()
     const QString csv = (inClassFolder ? fixture.path() : elsewhere.path()) + QStringLiteral("/名簿.csv");
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
-    QCOMPARE(roster::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(classlist::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
     QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("別"), 3)));
 
-    QCOMPARE(roster::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(classlist::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
     QCOMPARE(storedRoster(fixture.path()), Stored(roster));
 }
 
@@ -210,7 +210,7 @@ void RosterTransferTest::importReplacesInOneTransactionAfterBackup()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    const RosterRows before = taggedRoster(QStringLiteral("旧"), roster::kRosterRows);
+    const RosterRows before = taggedRoster(QStringLiteral("旧"), store::kRosterRows);
     QVERIFY(commitRoster(fixture.path(), before));
     // The roster is written names, photos, readings: a refusal at the last
     // shows whether the first two stay written.
@@ -228,14 +228,14 @@ void RosterTransferTest::importReplacesInOneTransactionAfterBackup()
         std::optional<FileSizeLimit> fullDisk;
         if (trouble == Trouble::BackupRefused)
             fullDisk.emplace(1024);  // bytes; a store's first page is 4096
-        replaced = roster::replaceRoster(store, imported, &error, &backup);
+        replaced = classlist::replaceRoster(store, imported, &error, &backup);
     }
     store.close();
 
     QCOMPARE(replaced, trouble == Trouble::None);
     QCOMPARE(error.isEmpty(), trouble == Trouble::None);
     QCOMPARE(storedRoster(fixture.path()), Stored(trouble == Trouble::None ? imported : before));
-    const QStringList backups = roster::storeBackups(fixture.storePath());
+    const QStringList backups = store::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), trouble == Trouble::BackupRefused ? 0 : 1);
     if (!backups.isEmpty())
         QCOMPARE(restoredRoster(backups.first()), Stored(before));
@@ -266,7 +266,7 @@ void RosterTransferTest::commandLineImport()
     // A reading that is no reading costs the child only the reading.
     imported.names[2] = QStringLiteral("佐藤　健");
     QCOMPARE(storedRoster(fixture.path()), Stored(imported));
-    const QStringList backups = roster::storeBackups(fixture.storePath());
+    const QStringList backups = store::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), 1);
     QCOMPARE(restoredRoster(backups.first()), Stored(before));
     QVERIFY2(run.out.contains(QFileInfo(backups.first()).fileName()), qPrintable(run.out));
@@ -275,8 +275,8 @@ void RosterTransferTest::commandLineImport()
     QVERIFY2(run.err.contains(QStringLiteral("名簿.csv:5: : 名前がありません（この行は名簿に入れません）")),
              qPrintable(run.err));
     // The rows the class book's "読み込み" would write from the same file.
-    const roster::ClassList list = roster::readClassList(fixture.path() + QStringLiteral("/名簿.csv"));
-    QCOMPARE(Stored(roster::importedRoster(list, fixture.path())), Stored(imported));
+    const classlist::ClassList list = classlist::readClassList(fixture.path() + QStringLiteral("/名簿.csv"));
+    QCOMPARE(Stored(classlist::importedRoster(list, fixture.path())), Stored(imported));
 }
 
 void RosterTransferTest::commandLineRefusal_data()
@@ -286,7 +286,7 @@ void RosterTransferTest::commandLineRefusal_data()
     QTest::addColumn<bool>("classOpen");   // in a game: another live process holds the class's lock
 
     QByteArray tooMany = "名前\r\n";
-    for (int i = 1; i <= roster::kRosterRows + 1; ++i)
+    for (int i = 1; i <= store::kRosterRows + 1; ++i)
         tooMany += person(i).toUtf8() + "\r\n";
     QTest::newRow("42 people") << tooMany << "名簿.csv: 名簿に入るのは41人までです（このファイルは42人）。" << false;
     static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0";
@@ -308,9 +308,9 @@ void RosterTransferTest::commandLineRefusal()
     QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
     if (!file.isEmpty())
         QVERIFY(writeFile(fixture.path() + QStringLiteral("/名簿.csv"), file));
-    roster::ClassLock game;
+    store::ClassLock game;
     if (classOpen)
-        QVERIFY((game = roster::lockClass(fixture.path())).lock);
+        QVERIFY((game = store::lockClass(fixture.path())).lock);
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QStringList entriesBefore = folderEntries(fixture.path());
 
@@ -401,7 +401,7 @@ void RosterTransferTest::exportRefusesWhatItMustNotReplace()
     const QString otherStore = other.filePath(QStringLiteral("erabota2006.mdb"));
     QVERIFY(data::writeEmptyStore(otherStore));
     QString backup, error;
-    QVERIFY(roster::backupStore(fixture.storePath(), &error, &backup));
+    QVERIFY(store::backupStore(fixture.storePath(), &error, &backup));
 
     QString path = fixture.path() + QStringLiteral("/out.csv");
     switch (target) {

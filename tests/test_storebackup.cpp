@@ -11,22 +11,22 @@
 #include "filesizelimit.h"
 #include "rosterfixture.h"
 
-#include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
-#include "roster/storebackup.h"
+#include "store/rosterstore.h"
+#include "store/storebackup.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-using roster::RosterRows;
-using roster::RosterStore;
+using store::RosterRows;
+using store::RosterStore;
 using roster::RosterWindow;
 
 namespace {
 
-RosterRows taggedRoster(const QString& tag, int count = roster::kRosterRows)
+RosterRows taggedRoster(const QString& tag, int count = store::kRosterRows)
 {
     RosterRows rows;
     for (int i = 0; i < count; ++i) {
@@ -49,7 +49,7 @@ using Stored = std::optional<RosterRows>;
 Stored restoredRoster(const QString& backupPath)
 {
     QTemporaryDir folder;
-    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(roster::kStoreFileName))))
+    if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(store::kStoreFileName))))
         return std::nullopt;
     return RosterStore(folder.path()).load();
 }
@@ -95,7 +95,7 @@ void StoreBackupTest::copyHoldsTheRosterOfItsTime()
 
     QString error;
     QString first;
-    QVERIFY(roster::backupStore(fixture.storePath(), &error, &first, at(1, 8, 30, 0)));
+    QVERIFY(store::backupStore(fixture.storePath(), &error, &first, at(1, 8, 30, 0)));
     QCOMPARE(error, QString());
     QCOMPARE(first, QDir(fixture.path()).filePath(QStringLiteral("erabota2006.mdb.20240401-083000.bak")));
     QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
@@ -103,7 +103,7 @@ void StoreBackupTest::copyHoldsTheRosterOfItsTime()
     // The same second again: a name of its own, nothing overwritten.
     QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("新"))));
     QString second;
-    QVERIFY(roster::backupStore(fixture.storePath(), &error, &second, at(1, 8, 30, 0)));
+    QVERIFY(store::backupStore(fixture.storePath(), &error, &second, at(1, 8, 30, 0)));
     QCOMPARE(second, QDir(fixture.path()).filePath(QStringLiteral("erabota2006.mdb.20240401-083000-2.bak")));
 
     QCOMPARE(restoredRoster(first), Stored(taggedRoster(QStringLiteral("旧"))));
@@ -127,18 +127,18 @@ void StoreBackupTest::keepsTheTenNewest()
         QVERIFY(commitRoster(folder, taggedRoster(QStringLiteral("日%1の").arg(day))));
         QString path;
         QString error;
-        QVERIFY2(roster::backupStore(fixture.storePath(), &error, &path, at(day, 9, 0, 0)), qPrintable(error));
+        QVERIFY2(store::backupStore(fixture.storePath(), &error, &path, at(day, 9, 0, 0)), qPrintable(error));
         made << path;
     }
-    QCOMPARE(roster::storeBackups(fixture.storePath()), made.mid(2));
+    QCOMPARE(store::storeBackups(fixture.storePath()), made.mid(2));
     QCOMPARE(restoredRoster(made.last()), Stored(taggedRoster(QStringLiteral("日12の"))));
 
     // A clock set back (a school PC after a flat battery): the backup just
     // made is kept, and the others, dated after it, are left alone.
     QString early;
     QString error;
-    QVERIFY(roster::backupStore(fixture.storePath(), &error, &early, QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
-    QCOMPARE(roster::storeBackups(fixture.storePath()), QStringList{early} + made.mid(2));
+    QVERIFY(store::backupStore(fixture.storePath(), &error, &early, QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
+    QCOMPARE(store::storeBackups(fixture.storePath()), QStringList{early} + made.mid(2));
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("other.mdb.20000101-000000.bak"))));
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("erabota2006.mdb.old.bak"))));
 }
@@ -168,12 +168,12 @@ void StoreBackupTest::keepsTheTenWrittenLast()
     QVERIFY(place(QStringLiteral("erabota2006.mdb.XyZ789.part"), QDateTime::currentDateTime()));
 
     QString made, error;
-    QVERIFY2(roster::backupStore(fixture.storePath(), &error, &made, at(20, 9, 0, 0)), qPrintable(error));
+    QVERIFY2(store::backupStore(fixture.storePath(), &error, &made, at(20, 9, 0, 0)), qPrintable(error));
 
     QStringList expected = real.mid(0, 9) + future + QStringList{QFileInfo(made).fileName()};
     expected.sort();
     QStringList kept;
-    for (const QString& path : roster::storeBackups(fixture.storePath()))
+    for (const QString& path : store::storeBackups(fixture.storePath()))
         kept << QFileInfo(path).fileName();
     kept.sort();
     QCOMPARE(kept, expected);
@@ -212,7 +212,7 @@ void StoreBackupTest::failureLeavesStoreAndNoFile()
         QVERIFY(QFile::remove(storePath));
         break;
     case Trouble::FolderIsAFile:
-        storePath = QDir(storePath).filePath(QString::fromUtf8(roster::kStoreFileName));
+        storePath = QDir(storePath).filePath(QString::fromUtf8(store::kStoreFileName));
         break;
     case Trouble::DiskRefusesCopy:
         break;
@@ -227,7 +227,7 @@ void StoreBackupTest::failureLeavesStoreAndNoFile()
         std::optional<FileSizeLimit> limit;
         if (trouble == Trouble::DiskRefusesCopy)
             limit.emplace(1024);  // bytes; a store's first page is 4096
-        made = roster::backupStore(storePath, &error, &path, at(1, 8, 30, 0));
+        made = store::backupStore(storePath, &error, &path, at(1, 8, 30, 0));
     }
     QVERIFY(!made);
     const QString shownStore = QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath());
@@ -285,7 +285,7 @@ void StoreBackupTest::clearedRosterIsBackedUpBeforeSave()
     }
     QCOMPARE(fixture.messages, QStringList{});
 
-    const QStringList backups = roster::storeBackups(fixture.storePath());
+    const QStringList backups = store::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), clear ? 1 : 0);
     if (clear)
         QCOMPARE(restoredRoster(backups.first()), Stored(before));
@@ -317,7 +317,7 @@ void StoreBackupTest::clearedRosterIsNotSavedWithoutBackup()
                  QStringLiteral("名簿のファイルはそのままです。\nクリアーした名簿は保存しませんでした。")),
              qPrintable(fixture.questions.first()));
     QCOMPARE(RosterStore(fixture.path()).load(), Stored(before));
-    QCOMPARE(folderEntries(fixture.path()), QStringList{QString::fromUtf8(roster::kStoreFileName)});
+    QCOMPARE(folderEntries(fixture.path()), QStringList{QString::fromUtf8(store::kStoreFileName)});
 }
 
 int main(int argc, char* argv[])

@@ -9,8 +9,8 @@
 #include "data/datafiles.h"
 #include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
-#include "roster/rosterstore.h"
 #include "roster/rosterwindow.h"
+#include "store/rosterstore.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -154,10 +154,10 @@ void WholeGameTest::aRoundFromRosterToWinner()
     QVERIFY(messages.isEmpty());
 
     // The roster the next run will load.
-    roster::RosterStore store(folder.path());
-    const std::optional<roster::RosterRows> rows = store.load();
+    store::RosterStore store(folder.path());
+    const std::optional<store::RosterRows> rows = store.load();
     QVERIFY2(rows, qPrintable(store.errorMessage()));
-    for (int row = 0; row < roster::kRosterRows; ++row) {
+    for (int row = 0; row < store::kRosterRows; ++row) {
         QCOMPARE(rows->names[row], row < kNames.size() ? kNames[row] : QString());
         QCOMPARE(rows->pictures[row], row < kNames.size() ? photos[row] : QString());
     }
@@ -249,7 +249,7 @@ void WholeGameTest::aLessonFromTheRemote()
     // The first winner rested in the second round: unticked, and not its winner.
     QVERIFY(winners[0] != winners[1]);
     QVERIFY(!control<QCheckBox>(*roster, QStringLiteral("Check1_%1").arg(kNames.indexOf(winners[0])))->isChecked());
-    roster::RosterStore store(folder.path());
+    store::RosterStore store(folder.path());
     QVERIFY(store.load());
     QCOMPARE(store.rounds().size(), 2);
     QCOMPARE(store.rounds()[0].winner().name, winners[0]);

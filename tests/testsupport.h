@@ -1,7 +1,7 @@
 #pragma once
-// What many tests need alike: files written and read whole, the end of the
-// program seen as an exception, a window's controls found by name, and the
-// people of a round.
+// What many tests need alike: files written and read whole, SQL run on a
+// store file as another program would, the end of the program seen as an
+// exception, a window's controls found by name, and the people of a round.
 
 #include "app/frame.h"
 #include "picker/roundsetup.h"
@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // Writes `bytes` to `path`, making its folder and replacing any file there;
@@ -27,6 +31,40 @@ inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs `statements` on the SQLite file `path`, creating it when missing.
+// Returns the first column of the last statement's rows.
+inline QStringList runSql(const QString& path, const QStringList& statements)
+{
+    static int connections = 0;
+    const QString name = QStringLiteral("test-sql-%1").arg(++connections);
+    QStringList result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(path));
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            if (!query.exec(statement))
+                qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+            result.clear();
+            while (query.next())
+                result << query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+// The text the store file at `storePath` keeps under the class setting
+// `key` in its settings table ("settei"): one value, or none when the key is
+// not there.
+inline QStringList storedSetting(const QString& storePath, const char* key)
+{
+    return runSql(storePath,
+                  {QStringLiteral("SELECT value FROM settei WHERE key = '%1'").arg(QLatin1String(key))});
 }
 
 // Thrown by the recorded end of the program, so that a test sees the end

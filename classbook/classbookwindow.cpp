@@ -1,0 +1,384 @@
+#include "classbookwindow.h"
+
+#include "app/fonts.h"
+#include "app/frame.h"
+#include "app/offthreadsave.h"
+#include "app/twips.h"
+#include "classlist/booksize.h"
+#include "classlist/classlist.h"
+#include "classlist/classlistpreview.h"
+#include "classlist/exporttarget.h"
+#include "classlist/rostertransfer.h"
+#include "store/reading.h"
+#include "store/storebackup.h"
+#include "turns/fairturns.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace classbook {
+
+using classlist::ClassList;
+using classlist::ClassListNote;
+using classlist::ClassListPreview;
+using classlist::importedRoster;
+using classlist::kBookFontPt;
+using classlist::kBookHeightTwips;
+using classlist::kBookWidthTwips;
+using classlist::readClassList;
+using classlist::replaceRoster;
+using classlist::writeExportFile;
+using store::backupStore;
+using store::kBadReadingMessage;
+using store::kRosterRows;
+using store::normaliseReading;
+using store::RosterRows;
+using store::RosterStore;
+using turns::FairTurns;
+using turns::Wins;
+using turns::winsOf;
+
+namespace {
+
+
+enum ListColumn { kNumberColumn, kNameColumn, kReadingColumn, kTimesColumn, kLastColumn, kCycleColumn };
+
+const QStringList kListHeadings = {QStringLiteral("番号"),         QStringLiteral("名前"),
+                                   QStringLiteral("よみがな"),     QStringLiteral("当たった回数"),
+                                   QStringLiteral("最後に当たった日時"), QStringLiteral("この回り")};
+const QString kHadTurn = QStringLiteral("当たった");
+const QString kLaneWords[picker::RoundRecord::kLanes] = {QStringLiteral("赤い車"), QStringLiteral("黄色い車"),
+                                                         QStringLiteral("緑の車")};
+const QStringList kRoundHeadings = {QStringLiteral("日時"), kLaneWords[0], kLaneWords[1], kLaneWords[2],
+                                    QStringLiteral("当たった人")};
+const QColor kWinningCar(255, 192, 192);
+// A refused file's box names at most this many of its refused rows.
+constexpr int kShownRefusals = 10;
+
+// A person's claim of fair turns as a teacher says it: the turns still owed
+// in this cycle, or that they have had theirs; nothing before the first cycle.
+QString turnsWords(const FairTurns& turns, std::int64_t person)
+{
+    if (!turns.cycleRuns())
+        return {};
+    const int owed = turns.claim(person);
+    return owed > 0 ? QStringLiteral("あと%1回").arg(owed) : kHadTurn;
+}
+
+// Year first, so that the text sorts as the time does.
+QString shownTime(const QDateTime& time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("yyyy/MM/dd HH:mm")) : QString();
+}
+
+QString shownPerson(const picker::RoundCandidate& person)
+{
+    return QStringLiteral("%1（%2）").arg(person.name).arg(person.row + 1);
+}
+
+QTableWidgetItem* readOnlyItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+// Sorts by number, not by text ("10" after "9").
+QTableWidgetItem* numberItem(int number)
+{
+    auto* item = readOnlyItem({});
+    item->setData(Qt::DisplayRole, number);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidget* makeTable(const QStringList& headings, QWidget* parent)
+{
+    auto* table = new QTableWidget(0, int(headings.size()), parent);
+    table->setHorizontalHeaderLabels(headings);
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+}  // namespace
+
+QString chooseCsvFile(QWidget* parent, const QString& suggested)
+{
+    QFileDialog dialog(parent, QStringLiteral("CSVで保存"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("CSV(*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString chooseClassListFile(QWidget* parent, const QString& folder)
+{
+    QFileDialog dialog(parent, QStringLiteral("読み込み"), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("CSV・テキスト(*.csv *.txt *.tsv)"), QStringLiteral("すべてのファイル(*)")});
+    // Windows saves "名簿.CSV" as readily as "名簿.csv".
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool confirmQuestion(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingChanged readingChanged,
+                                 RosterReplaced rosterReplaced, const QString& folder, QWidget* parent,
+                                 double zoom)
+    : QDialog(parent), m_store(store), m_rows(rows), m_readingChanged(std::move(readingChanged)),
+      m_rosterReplaced(std::move(rosterReplaced)), m_folder(folder), m_chooseFile(chooseCsvFile),
+      m_confirm(confirmQuestion), m_chooseClassList(chooseClassListFile),
+      m_runPreview([](ClassListPreview& preview) { return preview.exec() == QDialog::Accepted; }),
+      m_zoom(zoom)
+{
+    setObjectName(QStringLiteral("classBook"));
+    setWindowTitle(QStringLiteral("めいぼ"));
+    setModal(true);
+    setFont(app::gothicFont(kBookFontPt, m_zoom));
+    resize(app::Scale(m_zoom).size(kBookWidthTwips, kBookHeightTwips));
+    buildControls();
+    fillList();
+    fillRounds();
+}
+
+void ClassBookWindow::buildControls()
+{
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_list = makeTable(kListHeadings, m_tabs);
+    m_list->setObjectName(QStringLiteral("list"));
+    m_rounds = makeTable(kRoundHeadings, m_tabs);
+    m_rounds->setObjectName(QStringLiteral("rounds"));
+    m_tabs->addTab(m_list, QStringLiteral("めいぼ"));
+    m_tabs->addTab(m_rounds, QStringLiteral("きろく"));
+    connect(m_list, &QTableWidget::itemChanged, this, &ClassBookWindow::readingEdited);
+
+    auto* save = new QPushButton(QStringLiteral("CSVで保存"), this);
+    save->setObjectName(QStringLiteral("saveCsv"));
+    connect(save, &QPushButton::clicked, this, &ClassBookWindow::saveCsv);
+    auto* load = new QPushButton(QStringLiteral("読み込み"), this);
+    load->setObjectName(QStringLiteral("importRoster"));
+    connect(load, &QPushButton::clicked, this, &ClassBookWindow::importClassList);
+    m_clearButton = new QPushButton(QStringLiteral("きろくを消す"), this);
+    m_clearButton->setObjectName(QStringLiteral("clearRounds"));
+    connect(m_clearButton, &QPushButton::clicked, this, &ClassBookWindow::clearRounds);
+    auto* close = new QPushButton(QStringLiteral("とじる"), this);
+    close->setObjectName(QStringLiteral("close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    for (QPushButton* button : {save, load, m_clearButton, close})
+        button->setAutoDefault(false);
+    // A class another copy of the game has open is only looked at here.
+    load->setEnabled(m_store.access() == RosterStore::Access::ReadWrite);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(save);
+    buttons->addWidget(load);
+    buttons->addWidget(m_clearButton);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addLayout(buttons);
+}
+
+void ClassBookWindow::fillList()
+{
+    m_filling = true;
+    const QList<picker::RoundRecord>& rounds = m_store.rounds();
+    const FairTurns turns = FairTurns::of(m_store);
+    m_list->setSortingEnabled(false);
+    m_list->clearContents();
+    m_list->setRowCount(kRosterRows);
+    for (int row = 0; row < kRosterRows; ++row) {
+        const Row& entry = m_rows[std::size_t(row)];
+        const std::int64_t person = m_store.personAt(row, entry.name);
+        const Wins wins = winsOf(rounds, person);
+        m_list->setItem(row, kNumberColumn, numberItem(row + 1));
+        m_list->setItem(row, kNameColumn, readOnlyItem(entry.name));
+        auto* reading = new QTableWidgetItem(entry.reading);
+        reading->setData(Qt::UserRole, row);
+        // A reading belongs to a name: a row without one has nothing to read.
+        if (entry.name.isEmpty())
+            reading->setFlags(reading->flags() & ~Qt::ItemIsEditable);
+        m_list->setItem(row, kReadingColumn, reading);
+        m_list->setItem(row, kTimesColumn, numberItem(wins.times));
+        m_list->setItem(row, kLastColumn, readOnlyItem(shownTime(wins.last)));
+        m_list->setItem(row, kCycleColumn, readOnlyItem(entry.name.isEmpty() ? QString() : turnsWords(turns, person)));
+    }
+    m_list->setSortingEnabled(true);
+    m_list->sortByColumn(kNumberColumn, Qt::AscendingOrder);
+    m_list->resizeColumnsToContents();
+    m_filling = false;
+}
+
+void ClassBookWindow::fillRounds()
+{
+    const QList<picker::RoundRecord>& rounds = m_store.rounds();
+    m_rounds->setSortingEnabled(false);
+    m_rounds->clearContents();
+    m_rounds->setRowCount(int(rounds.size()));
+    // Newest first; the sort below keeps that order within a minute.
+    for (int i = 0; i < rounds.size(); ++i) {
+        const int index = int(rounds.size()) - 1 - i;
+        const picker::RoundRecord& round = rounds[index];
+        auto* time = readOnlyItem(shownTime(round.playedAt));
+        time->setData(Qt::UserRole, index);
+        m_rounds->setItem(i, 0, time);
+        for (int lane = 0; lane < picker::RoundRecord::kLanes; ++lane) {
+            auto* car = readOnlyItem(shownPerson(round.candidates[std::size_t(lane)]));
+            if (lane + 1 == round.winningLane)
+                car->setBackground(kWinningCar);
+            m_rounds->setItem(i, 1 + lane, car);
+        }
+        m_rounds->setItem(i, 1 + picker::RoundRecord::kLanes, readOnlyItem(shownPerson(round.winner())));
+    }
+    m_rounds->setSortingEnabled(true);
+    m_rounds->sortByColumn(0, Qt::DescendingOrder);
+    m_rounds->resizeColumnsToContents();
+    m_clearButton->setEnabled(!rounds.isEmpty() && m_store.access() == RosterStore::Access::ReadWrite);
+}
+
+void ClassBookWindow::readingEdited(QTableWidgetItem* item)
+{
+    if (m_filling || item->column() != kReadingColumn)
+        return;
+    const int row = item->data(Qt::UserRole).toInt();
+    Row& entry = m_rows[std::size_t(row)];
+    const std::optional<QString> reading = normaliseReading(item->text());
+    m_filling = true;
+    if (!reading) {
+        item->setText(entry.reading);
+        m_filling = false;
+        app::showError(kBadReadingMessage, QStringLiteral("入力エラー"));
+        return;
+    }
+    item->setText(*reading);
+    m_filling = false;
+    if (*reading == entry.reading)
+        return;
+    entry.reading = *reading;
+    m_readingChanged(row, *reading);
+}
+
+QList<QStringList> ClassBookWindow::listCsv() const
+{
+    QList<QStringList> csv{kListHeadings};
+    for (int shown = 0; shown < m_list->rowCount(); ++shown) {
+        QStringList fields;
+        for (int column = 0; column < m_list->columnCount(); ++column)
+            fields << m_list->item(shown, column)->text();
+        csv << fields;
+    }
+    return csv;
+}
+
+QList<QStringList> ClassBookWindow::roundsCsv() const
+{
+    QList<QStringList> csv{{QStringLiteral("日時")}};
+    for (const QString& car : kLaneWords)
+        csv[0] << car + QStringLiteral("の番号") << car + QStringLiteral("の名前");
+    csv[0] << QStringLiteral("当たった車") << QStringLiteral("当たった人の番号") << QStringLiteral("当たった人の名前");
+    const QList<picker::RoundRecord>& rounds = m_store.rounds();
+    for (int shown = 0; shown < m_rounds->rowCount(); ++shown) {
+        const picker::RoundRecord& round = rounds.at(m_rounds->item(shown, 0)->data(Qt::UserRole).toInt());
+        QStringList fields{round.playedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))};
+        for (const picker::RoundCandidate& person : round.candidates)
+            fields << QString::number(person.row + 1) << person.name;
+        fields << kLaneWords[round.winningLane - 1] << QString::number(round.winner().row + 1)
+               << round.winner().name;
+        csv << fields;
+    }
+    return csv;
+}
+
+void ClassBookWindow::saveCsv()
+{
+    const bool list = m_tabs->currentWidget() == m_list;
+    const QString suggested = QDir(m_folder).filePath(list ? QStringLiteral("めいぼ.csv") : QStringLiteral("きろく.csv"));
+    const QString path = m_chooseFile(this, suggested);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeExportFile(path, list ? listCsv() : roundsCsv(), &error))
+        app::showError(error, app::kDataErrorTitle);
+}
+
+void ClassBookWindow::importClassList()
+{
+    const QString path = m_chooseClassList(this, m_folder);
+    if (path.isEmpty())
+        return;
+    const ClassList list = readClassList(path);
+    if (!list.error.isEmpty()) {
+        QString text = list.error;
+        for (qsizetype i = 0; i < list.refused.size() && i < kShownRefusals; ++i) {
+            const ClassListNote& note = list.refused[i];
+            text += QStringLiteral("\n%1行目（%2）: %3").arg(note.line).arg(note.name, note.message);
+        }
+        app::showError(text, QStringLiteral("読み込みエラー"));
+        return;
+    }
+    const RosterRows rows = importedRoster(list, m_folder);
+    ClassListPreview preview(path, list, rows, this, m_zoom);
+    if (!m_runPreview(preview))
+        return;
+    QString error;
+    if (!app::offWindowThread(this, [&] { return replaceRoster(m_store, rows, &error); })) {
+        app::showError(error, app::kDataErrorTitle);
+        return;
+    }
+    for (int row = 0; row < kRosterRows; ++row)
+        m_rows[std::size_t(row)] = {rows.names[row], rows.readings[row]};
+    fillList();
+    m_rosterReplaced(rows);
+}
+
+void ClassBookWindow::clearRounds()
+{
+    if (!m_confirm(this, QStringLiteral("きろくをすべて消して、はじめからにします。\nよろしいですか？")))
+        return;
+    QString error;
+    if (!app::offWindowThread(this, [&] { return backupStore(m_store.filePath(), &error); })) {
+        app::showError(error + QStringLiteral("\nきろくは消していません。"), app::kDataErrorTitle);
+        return;
+    }
+    if (!app::offWindowThread(this, [this] { return m_store.clearRounds(); })) {
+        app::showError(m_store.errorMessage(), app::kDataErrorTitle);
+        return;
+    }
+    fillList();
+    fillRounds();
+}
+
+}  // namespace classbook

@@ -1,0 +1,192 @@
+#include "rostertransfer.h"
+
+#include "classlist/classlist.h"
+#include "classlist/exporttarget.h"
+#include "store/classlock.h"
+#include "store/storebackup.h"
+#include "turns/fairturns.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace classlist {
+
+using store::backupStore;
+using store::ClassLock;
+using store::kRosterRows;
+using store::lockClass;
+using store::RosterRows;
+using store::RosterStore;
+using turns::winsOf;
+
+namespace {
+
+// `path` relative to `folder`, with '/', when it lies inside that folder;
+// an empty string otherwise. Either may be reached through a symbolic link.
+QString relativeInside(const QString& path, const QString& folder)
+{
+    const auto inside = [](const QString& file, const QString& dir) -> QString {
+        if (file.isEmpty() || dir.isEmpty())
+            return {};
+        const QString relative = QDir(dir).relativeFilePath(file);
+        if (relative.isEmpty() || relative == u"." || relative == u".." || relative.startsWith(u"../")
+            || QDir::isAbsolutePath(relative))
+            return {};
+        return relative;
+    };
+    if (!QDir::isAbsolutePath(path))
+        return {};
+    const QString relative = inside(QDir::cleanPath(path), QDir::cleanPath(QDir(folder).absolutePath()));
+    if (!relative.isEmpty())
+        return relative;
+    return inside(QFileInfo(path).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    if (QDir::cleanPath(QDir(a).absolutePath()) == QDir::cleanPath(QDir(b).absolutePath()))
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+QString exportedPhotoPath(const QString& stored, const QString& classFolder, const QString& csvFolder)
+{
+    const QString file = photoPath(stored, classFolder);
+    if (!sameFolder(classFolder, csvFolder))
+        return file;
+    const QString relative = relativeInside(file, classFolder);
+    return relative.isEmpty() ? file : relative;
+}
+
+// "FILE:LINE: NAME: MESSAGE", as compilers name a place in a file.
+QString noteLine(const QString& file, const ClassListNote& note)
+{
+    return QStringLiteral("erabota: %1:%2: %3: %4").arg(file).arg(note.line).arg(note.name, note.message);
+}
+
+}  // namespace
+
+const QStringList& exportHeadings()
+{
+    static const QStringList headings = {QStringLiteral("名前"), QStringLiteral("よみ"), QStringLiteral("写真"),
+                                         QStringLiteral("当たった回数")};
+    return headings;
+}
+
+QString storedPhotoPath(const QString& photo, const QString& classFolder)
+{
+    const QString relative = relativeInside(photo, classFolder);
+    return relative.isEmpty() ? photo : relative;
+}
+
+RosterRows importedRoster(const ClassList& list, const QString& classFolder)
+{
+    RosterRows rows;
+    for (int row = 0; row < kRosterRows && row < list.rows.size(); ++row) {
+        const ClassListRow& person = list.rows[row];
+        rows.names[row] = person.name;
+        rows.readings[row] = person.reading;
+        rows.pictures[row] = storedPhotoPath(person.photo, classFolder);
+    }
+    return rows;
+}
+
+bool replaceRoster(RosterStore& store, const RosterRows& rows, QString* error, QString* backupPath)
+{
+    if (!backupStore(store.filePath(), error, backupPath))
+        return false;
+    // The people of the class list who are already on the roster keep their
+    // rounds and turns, wherever their rows now stand.
+    if (store.commit(store.matchPersons(rows)))
+        return true;
+    *error = store.errorMessage();
+    return false;
+}
+
+QList<QStringList> exportedRoster(const RosterRows& rows, const QList<picker::RoundRecord>& rounds,
+                                  const QString& classFolder, const QString& csvFolder)
+{
+    QList<QStringList> records{exportHeadings()};
+    for (int row = 0; row < kRosterRows; ++row) {
+        const QString& name = rows.names[row];
+        const QString& picture = rows.pictures[row];
+        if (name.isEmpty() && picture.isEmpty())
+            continue;
+        records << QStringList{name, rows.readings[row], exportedPhotoPath(picture, classFolder, csvFolder),
+                               QString::number(winsOf(rounds, rows.persons[row]).times)};
+    }
+    return records;
+}
+
+int importRosterFile(const QString& classFolder, const QString& file, QTextStream& out, QTextStream& err)
+{
+    const QString shownFile = QDir::toNativeSeparators(file);
+    const auto nothingImported = [&err](const QString& storePath) {
+        err << "erabota: 読み込みませんでした。" << QDir::toNativeSeparators(storePath) << " の名簿はそのままです。"
+            << Qt::endl;
+        return 1;
+    };
+    // The game's "おわり" would write its own roster over the import.
+    const ClassLock lock = lockClass(classFolder);
+    RosterStore store(classFolder);
+    if (lock.heldElsewhere) {
+        err << "erabota: " << lock.message << Qt::endl
+            << "erabota: ゲームを終えてから、もう一度実行してください。" << Qt::endl;
+        return nothingImported(store.filePath());
+    }
+    if (!store.load()) {
+        err << "erabota: " << store.errorMessage() << Qt::endl;
+        return 1;
+    }
+    // The same rows as the class book's "読み込み" takes, with the same notes.
+    const ClassList list = readClassList(file);
+    if (!list.error.isEmpty()) {
+        for (const ClassListNote& note : list.refused)
+            err << noteLine(shownFile, note) << Qt::endl;
+        err << "erabota: " << shownFile << ": " << list.error << Qt::endl;
+        return nothingImported(store.filePath());
+    }
+    for (const ClassListNote& note : list.refused)
+        err << noteLine(shownFile, note) << "（この行は名簿に入れません）" << Qt::endl;
+    for (const ClassListNote& note : list.warnings)
+        err << noteLine(shownFile, note) << Qt::endl;
+
+    QString error, backup;
+    if (!replaceRoster(store, importedRoster(list, classFolder), &error, &backup)) {
+        err << "erabota: " << error << Qt::endl;
+        return 1;
+    }
+    out << "erabota: " << shownFile << " の" << list.rows.size() << "人を、"
+        << QDir::toNativeSeparators(store.filePath()) << " の名簿にしました。前の名簿は "
+        << QDir::toNativeSeparators(backup) << " に残してあります。" << Qt::endl;
+    return 0;
+}
+
+int exportRosterFile(const QString& classFolder, const QString& file, QTextStream& out, QTextStream& err)
+{
+    RosterStore store(classFolder, RosterStore::Access::ReadOnly);
+    const std::optional<RosterRows> rows = store.load();
+    if (!rows) {
+        err << "erabota: " << store.errorMessage() << Qt::endl;
+        return 1;
+    }
+    RosterRows withPersons = *rows;
+    withPersons.persons = store.persons();
+    const QList<QStringList> records =
+        exportedRoster(withPersons, store.rounds(), classFolder, QFileInfo(file).absolutePath());
+    store.close();
+    QString error;
+    if (!writeExportFile(file, records, &error)) {
+        err << "erabota: " << error << Qt::endl;
+        return 1;
+    }
+    const qsizetype people = records.size() - 1;
+    out << "erabota: " << people << (people == 1 ? " person" : " people") << " of the roster in "
+        << QDir::toNativeSeparators(store.filePath()) << " written to " << QDir::toNativeSeparators(file)
+        << Qt::endl;
+    return 0;
+}
+
+}  // namespace classlist

@@ -1,0 +1,107 @@
+#include "phototakeindialog.h"
+
+#include "app/fonts.h"
+#include "app/frame.h"
+#include "photos/cropview.h"
+#include "photos/phototakein.h"
+
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace photos {
+
+namespace {
+
+constexpr double kDialogPt = 12;
+constexpr int kMaxViewWidth = 800, kMaxViewHeight = 640;  // pixels
+constexpr double kMaxScreenShare = 0.7;  // of the screen's free height, for the photo
+
+QSize viewLimit(const QWidget* parent)
+{
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    QSize limit(kMaxViewWidth, kMaxViewHeight);
+    if (screen)
+        limit = limit.boundedTo(screen->availableSize() * kMaxScreenShare);
+    return limit;
+}
+
+}  // namespace
+
+PhotoTakeInDialog::PhotoTakeInDialog(const QImage& photo, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("photoTakeIn"));
+    setWindowTitle(QStringLiteral("写真をとりこむ"));
+    setFont(app::gothicFont(kDialogPt));
+
+    auto* hint = new QLabel(QStringLiteral("四角の中をドラッグして顔に合わせます。"
+                                           "角をドラッグすると大きさが変わります。"),
+                            this);
+    hint->setWordWrap(true);
+    m_view = new CropView(photo, viewLimit(parent), this);
+    m_view->setObjectName(QStringLiteral("cropView"));
+
+    auto* takeIn = new QPushButton(QStringLiteral("とりこむ"), this);
+    takeIn->setObjectName(QStringLiteral("takeIn"));
+    takeIn->setDefault(true);
+    auto* asIs = new QPushButton(QStringLiteral("そのまま使う"), this);
+    asIs->setObjectName(QStringLiteral("useAsIs"));
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(takeIn, &QPushButton::clicked, this, [this] { choose(Choice::TakeIn); });
+    connect(asIs, &QPushButton::clicked, this, [this] { choose(Choice::AsIs); });
+    connect(cancel, &QPushButton::clicked, this, [this] { choose(Choice::Cancel); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(takeIn);
+    buttons->addWidget(asIs);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addWidget(m_view, 0, Qt::AlignHCenter);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QRect PhotoTakeInDialog::crop() const { return m_view->crop(); }
+
+void PhotoTakeInDialog::choose(Choice choice)
+{
+    m_choice = choice;
+    if (choice == Choice::Cancel)
+        reject();
+    else
+        accept();
+}
+
+std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const QString& name,
+                                   const QString& folder)
+{
+    const QImage photo = readUprightPhoto(file);
+    if (photo.isNull())
+        return file;
+    PhotoTakeInDialog dialog(photo, parent);
+    dialog.exec();
+    switch (dialog.choice()) {
+    case PhotoTakeInDialog::Choice::Cancel:
+        return std::nullopt;
+    case PhotoTakeInDialog::Choice::AsIs:
+        return file;
+    case PhotoTakeInDialog::Choice::TakeIn:
+        break;
+    }
+    QString error;
+    const QString saved = saveTakenPhoto(photo, dialog.crop(), folder, name, &error);
+    if (saved.isEmpty()) {
+        app::showError(error, app::kDataErrorTitle);
+        return std::nullopt;
+    }
+    return saved;
+}
+
+}  // namespace photos

@@ -1,0 +1,825 @@
+#include "rosterstore.h"
+
+#include "namecleaner.h"
+#include "setasiderounds.h"
+#include "sqlitecause.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <algorithm>
+#include <atomic>
+#include <sqlite3.h>
+#include <utility>
+
+namespace store {
+
+namespace {
+
+// Every SQLite 3 database file starts with these 16 bytes.
+constexpr char kSqliteHeader[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+constexpr qint64 kSqliteHeaderBytes = sizeof(kSqliteHeader);
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("roster-store-%1").arg(counter.fetch_add(1));
+}
+
+// SQLite's URI form opens an existing file read-write (or read-only) and
+// fails when it is missing, where a plain name would create an empty database. Within the
+// path only these three characters mean something to the URI parser.
+QString storeUri(const QString& path, RosterStore::Access access)
+{
+    QString escaped;
+    for (const QChar c : path) {
+        if (c == u'%')
+            escaped += QStringLiteral("%25");
+        else if (c == u'?')
+            escaped += QStringLiteral("%3F");
+        else if (c == u'#')
+            escaped += QStringLiteral("%23");
+        else
+            escaped += c;
+    }
+    return QStringLiteral("file:") + escaped
+           + (access == RosterStore::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+}
+
+QString quotedColumnList(const StoreTable& table)
+{
+    QStringList list;
+    for (const QString& name : table.columnNames())
+        list << quotedIdentifier(name);
+    return list.join(u", ");
+}
+
+// SQLite's extended result code (Qt's SQLite driver reports it as the
+// native error code), or -1 when the error did not come from SQLite.
+int sqliteCode(const QSqlError& error)
+{
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    return isNumber ? code : -1;
+}
+
+QString causeOf(const QSqlError& error)
+{
+    return sqliteCause(sqliteCode(error),
+                       error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+}  // namespace
+
+RosterStore::RosterStore(const QString& directory, Access access)
+    : m_filePath(QFileInfo(QDir(directory).filePath(QString::fromUtf8(kStoreFileName))).absoluteFilePath()),
+      m_connectionName(nextConnectionName()), m_access(access)
+{
+}
+
+RosterStore::~RosterStore() { close(); }
+
+bool RosterStore::fail(const QString& what)
+{
+    m_error = QStringLiteral("名簿のファイル「%1」%2").arg(QDir::toNativeSeparators(m_filePath), what);
+    return false;
+}
+
+bool RosterStore::failReading(const QSqlError& error)
+{
+    return fail(QStringLiteral("を読み込めません（%1）。").arg(causeOf(error)));
+}
+
+bool RosterStore::failSaving(const QSqlError& error)
+{
+    // SQLite refuses to write to a file that was deleted, moved or replaced
+    // since it was opened: whatever now lies at the path is not this roster.
+    if (sqliteCode(error) == SQLITE_READONLY_DBMOVED || !QFileInfo::exists(m_filePath))
+        return fail(QStringLiteral("は、名簿を開いた後に消されたか、移されたか、置き換えられたため、"
+                                   "この回の変更を保存できませんでした。"));
+    return fail(QStringLiteral("に保存できませんでした（%1）。\n名簿はこの回の変更の前の内容のままです。")
+                    .arg(causeOf(error)));
+}
+
+bool RosterStore::failWriting(const QString& what, const QSqlError& error)
+{
+    if (sqliteCode(error) == SQLITE_READONLY_DBMOVED || !QFileInfo::exists(m_filePath))
+        return fail(QStringLiteral("は、開いた後に消されたか、移されたか、置き換えられたため、%1ませんでした。").arg(what));
+    return fail(QStringLiteral("に、%1ませんでした（%2）。").arg(what, causeOf(error)));
+}
+
+bool RosterStore::checkFile()
+{
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
+        return fail(QStringLiteral("が見つかりません。\n"
+                                   "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
+                                   "メニューから（erabota --user-folder で）起動すると、"
+                                   "自分用のフォルダーに名簿が用意されます。")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+    if (!info.isFile())
+        return fail(QStringLiteral("はファイルではありません。"));
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("を読み込めません（%1）。").arg(file.errorString()));
+    const QByteArray header = file.read(kSqliteHeaderBytes);
+    if (header != QByteArray(kSqliteHeader, kSqliteHeaderBytes))
+        return fail(QStringLiteral("は SQLite のデータベースではありません"
+                                   "（古い Access 形式のファイルかもしれません）。"));
+    if (m_access == Access::ReadOnly)
+        return true;
+    if (!info.isWritable())
+        return fail(QStringLiteral("に書き込めません（書き込みの権限がありません）。"));
+    // Each save writes a journal beside the file.
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return fail(QStringLiteral("のあるフォルダーに書き込めません（書き込みの権限がありません）。"));
+    return true;
+}
+
+bool RosterStore::checkSchema()
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    for (const StoreTable* table : {&namesTable(), &picturesTable()}) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)")))
+            return failReading(query.lastError());
+        query.addBindValue(table->name);
+        if (!query.exec())
+            return failReading(query.lastError());
+        QStringList present;
+        while (query.next())
+            present << query.value(0).toString();
+        if (query.lastError().isValid())
+            return failReading(query.lastError());
+        if (present.isEmpty())
+            return fail(QStringLiteral("に表「%1」がありません。").arg(table->name));
+        for (const QString& column : table->columnNames()) {
+            if (!present.contains(column, Qt::CaseInsensitive))
+                return fail(QStringLiteral("の表「%1」に列「%2」がありません。").arg(table->name, column));
+        }
+    }
+    return true;
+}
+
+bool RosterStore::readFirstRecord(const StoreTable& table, std::array<QString, kRosterRows>& values,
+                                  std::optional<std::int64_t>& rowid)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid LIMIT 1")
+                        .arg(quotedColumnList(table), quotedIdentifier(table.name))))
+        return failReading(query.lastError());
+    rowid.reset();
+    values = {};
+    if (query.next()) {
+        rowid = query.value(0).toLongLong();
+        for (int i = 0; i < kRosterRows; ++i) {
+            const QVariant value = query.value(i + 1);
+            values[i] = value.isNull() ? QString() : value.toString();
+        }
+    } else if (query.lastError().isValid()) {
+        return failReading(query.lastError());
+    }
+    return true;
+}
+
+bool RosterStore::open()
+{
+    close();
+    if (!checkFile())
+        return false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(storeUri(m_filePath, m_access));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait.value_or(busyTimeout()).count()));
+        if (!db.open()) {
+            fail(QStringLiteral("を開けません（%1）。").arg(causeOf(db.lastError())));
+            db = QSqlDatabase();
+            close();
+            return false;
+        }
+    }
+    m_open = true;
+    return true;
+}
+
+std::optional<RosterRows> RosterStore::load()
+{
+    m_error.clear();
+    m_rounds.clear();
+    m_settings = {};
+    m_readingsRowid.reset();
+    m_persons = {};
+    m_since.clear();
+    m_nextPerson = 1;
+    m_unnumberedRounds.clear();
+    m_loaded = false;
+    if (!open())
+        return std::nullopt;
+
+    if (!checkSchema() || !readRoster(m_stored, m_namesRowid, m_picturesRowid, m_readingsRowid)
+        || !readSettings() || !readRounds()) {
+        close();
+        return std::nullopt;
+    }
+    RosterRows rows = m_stored;
+    for (QString& name : rows.names)
+        name = withoutInvisibles(name);
+    if (!readIdentities(rows)) {
+        close();
+        return std::nullopt;
+    }
+    numberRounds(rows);
+    // Everything is in memory now; each write opens the file again on the
+    // thread that does it.
+    close();
+    m_loaded = true;
+    return rows;
+}
+
+QString RosterStore::shownName(int row) const
+{
+    return withoutInvisibles(m_stored.names[row]);
+}
+
+std::int64_t RosterStore::personAt(int row, const QString& name) const
+{
+    return !name.isEmpty() && shownName(row) == name ? m_persons[row] : 0;
+}
+
+RosterRows RosterStore::matchPersons(RosterRows incoming) const
+{
+    std::array<bool, kRosterRows> taken{};
+    const auto take = [&](int row, const auto& matches) {
+        int found = -1;
+        for (int known = 0; known < kRosterRows; ++known) {
+            if (taken[known] || m_persons[known] == 0 || !matches(known))
+                continue;
+            if (found >= 0)
+                return false;  // two could be meant: neither is taken
+            found = known;
+        }
+        if (found < 0)
+            return false;
+        taken[found] = true;
+        incoming.persons[row] = m_persons[found];
+        return true;
+    };
+    incoming.persons = {};
+    // By name first, so that a reading given under another spelling cannot
+    // take a person whom their own name would match.
+    for (int row = 0; row < kRosterRows; ++row) {
+        const QString& name = incoming.names[row];
+        const QString& reading = incoming.readings[row];
+        if (name.isEmpty())
+            continue;
+        take(row, [&](int known) {
+            return shownName(known) == name
+                   && (reading.isEmpty() || m_stored.readings[known].isEmpty() || m_stored.readings[known] == reading);
+        });
+    }
+    for (int row = 0; row < kRosterRows; ++row) {
+        const QString& reading = incoming.readings[row];
+        if (incoming.names[row].isEmpty() || incoming.persons[row] != 0)
+            continue;
+        if (reading.isEmpty() || !take(row, [&](int known) { return m_stored.readings[known] == reading; }))
+            incoming.persons[row] = RosterRows::kNewPerson;
+    }
+    return incoming;
+}
+
+bool RosterStore::readRoster(RosterRows& rows, std::optional<std::int64_t>& namesRowid,
+                             std::optional<std::int64_t>& picturesRowid,
+                             std::optional<std::int64_t>& readingsRowid)
+{
+    // Each table's first record is shown as it is, even when the other
+    // table has none yet; the missing one is written at the next commit.
+    bool hasReadings = false;
+    rows.readings = {};
+    readingsRowid.reset();
+    return readFirstRecord(namesTable(), rows.names, namesRowid)
+           && readFirstRecord(picturesTable(), rows.pictures, picturesRowid)
+           && hasTable(readingsTable(), hasReadings)
+           && (!hasReadings || readFirstRecord(readingsTable(), rows.readings, readingsRowid));
+}
+
+bool RosterStore::hasTable(const StoreTable& table, bool& present)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?")))
+        return failReading(query.lastError());
+    query.addBindValue(table.name);
+    if (!query.exec() || !query.next())
+        return failReading(query.lastError());
+    present = query.value(0).toInt() > 0;
+    return true;
+}
+
+bool RosterStore::readRounds()
+{
+    bool present = false;
+    if (!hasTable(roundsTable(), present))
+        return false;
+    if (!present)
+        return true;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    // Every column there is: a store of an earlier layout lacks the newer ones.
+    if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
+        return failReading(query.lastError());
+    const QSqlRecord columns = query.record();
+    const auto value = [&](const QString& column) {
+        const int index = columns.indexOf(column);
+        return index < 0 ? QVariant() : query.value(index);
+    };
+    // Fair turns count the rounds after this one; a round kept before the
+    // cycles were marked begins one when it is the first of them.
+    const std::int64_t countAfter = m_settings.cycleStart;
+    bool first = true;
+    while (query.next()) {
+        picker::RoundRecord round;
+        round.id = value(QStringLiteral("id")).toLongLong();
+        round.playedAt = QDateTime::fromString(value(QStringLiteral("played_at")).toString(), Qt::ISODate);
+        int lane = 0;
+        for (const char* colour : {"red", "yellow", "green"}) {
+            const QString prefix = QLatin1String(colour);
+            // Stored as numbered on the screen, 1..41.
+            round.candidates[lane++] = {withoutInvisibles(value(prefix + QStringLiteral("_name")).toString()),
+                                        value(prefix + QStringLiteral("_row")).toInt() - 1,
+                                        value(prefix + QStringLiteral("_person")).toLongLong()};
+        }
+        round.winningLane = std::clamp(value(QStringLiteral("winning_lane")).toInt(), 1, picker::RoundRecord::kLanes);
+        const QVariant newCycle = value(QStringLiteral("new_cycle"));
+        if (round.id > countAfter) {
+            round.startsCycle = newCycle.isNull() ? first : newCycle.toInt() != 0;
+            first = false;
+        }
+        for (const picker::RoundCandidate& candidate : round.candidates)
+            m_nextPerson = std::max(m_nextPerson, candidate.person + 1);
+        m_rounds.append(round);
+    }
+    if (query.lastError().isValid())
+        return failReading(query.lastError());
+    return true;
+}
+
+bool RosterStore::readIdentities(const RosterRows& rows)
+{
+    bool present = false;
+    if (!hasTable(identitiesTable(), present))
+        return false;
+    if (present) {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT row, person, name, since_round FROM %1")
+                            .arg(quotedIdentifier(identitiesTable().name))))
+            return failReading(query.lastError());
+        while (query.next()) {
+            const int row = query.value(0).toInt() - 1;
+            const std::int64_t person = query.value(1).toLongLong();
+            m_nextPerson = std::max(m_nextPerson, person + 1);
+            // A row whose name another program changed is another person.
+            if (row < 0 || row >= kRosterRows || person <= 0 || rows.names[row].isEmpty()
+                || query.value(2).toString() != rows.names[row])
+                continue;
+            m_persons[row] = person;
+            m_since.insert(person, query.value(3).toLongLong());
+        }
+        if (query.lastError().isValid())
+            return failReading(query.lastError());
+    }
+    // People of a store that numbered nobody yet were there from the start;
+    // a person who came since is numbered from the last round.
+    const std::int64_t since = present && !m_rounds.isEmpty() ? m_rounds.last().id : 0;
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (m_persons[row] != 0 || rows.names[row].isEmpty())
+            continue;
+        m_persons[row] = m_nextPerson++;
+        m_since.insert(m_persons[row], since);
+    }
+    return true;
+}
+
+void RosterStore::numberRounds(const RosterRows& loaded)
+{
+    // A round kept before people were numbered names a row and a name: the
+    // person that row has under that name now, or a person of the past.
+    QMap<QPair<int, QString>, std::int64_t> past;
+    for (picker::RoundRecord& round : m_rounds) {
+        bool numbered = false;
+        for (picker::RoundCandidate& candidate : round.candidates) {
+            if (candidate.person != 0)
+                continue;
+            numbered = true;
+            const bool onRoster = candidate.row >= 0 && candidate.row < kRosterRows;
+            if (onRoster && m_persons[candidate.row] != 0 && loaded.names[candidate.row] == candidate.name) {
+                candidate.person = m_persons[candidate.row];
+                continue;
+            }
+            const QPair<int, QString> key(candidate.row, candidate.name);
+            if (!past.contains(key))
+                past.insert(key, m_nextPerson++);
+            candidate.person = past.value(key);
+        }
+        if (numbered)
+            m_unnumberedRounds.insert(round.id);
+    }
+}
+
+bool RosterStore::readSettings()
+{
+    bool present = false;
+    if (!hasTable(settingsTable(), present))
+        return false;
+    if (!present)
+        return true;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(quotedIdentifier(settingsTable().name))))
+        return failReading(query.lastError());
+    while (query.next()) {
+        const QString key = query.value(0).toString();
+        const QString value = query.value(1).toString();
+        if (key == QLatin1String(kFairTurnsSetting))
+            m_settings.fairTurns = value == u"1";
+        else if (key == QLatin1String(kCycleStartSetting))
+            m_settings.cycleStart = value.toLongLong();
+    }
+    if (query.lastError().isValid())
+        return failReading(query.lastError());
+    return true;
+}
+
+bool RosterStore::writeFirstRecord(const StoreTable& table,
+                                   const std::array<QString, kRosterRows>& values,
+                                   std::optional<std::int64_t>& rowid)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (rowid) {
+        QStringList assignments;
+        for (const QString& column : table.columnNames())
+            assignments << quotedIdentifier(column) + QStringLiteral(" = ?");
+        QSqlQuery update(db);
+        if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                .arg(quotedIdentifier(table.name), assignments.join(u", "))))
+            return failSaving(update.lastError());
+        for (const QString& value : values)
+            update.addBindValue(value.isNull() ? QStringLiteral("") : value);
+        update.addBindValue(QVariant::fromValue<qlonglong>(*rowid));
+        if (!update.exec())
+            return failSaving(update.lastError());
+        if (update.numRowsAffected() > 0)
+            return true;
+        // The record went away since it was read: write a new first record.
+    }
+    QSqlQuery insert(db);
+    const QString placeholders = QStringList(kRosterRows, QStringLiteral("?")).join(u", ");
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quotedIdentifier(table.name), quotedColumnList(table), placeholders)))
+        return failSaving(insert.lastError());
+    for (const QString& value : values)
+        insert.addBindValue(value.isNull() ? QStringLiteral("") : value);
+    if (!insert.exec())
+        return failSaving(insert.lastError());
+    rowid = insert.lastInsertId().toLongLong();
+    return true;
+}
+
+QSqlError RosterStore::addMissingTables()
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    for (const StoreTable& table : addedTables()) {
+        QSqlQuery query(db);
+        if (!query.exec(table.createIfMissingStatement()))
+            return query.lastError();
+        QStringList present;
+        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table.name))))
+            return query.lastError();
+        while (query.next())
+            present << query.value(1).toString();
+        for (const StoreColumn& column : table.columns) {
+            if (present.contains(column.name, Qt::CaseInsensitive))
+                continue;
+            QSqlQuery add(db);
+            if (!add.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                              .arg(quotedIdentifier(table.name), quotedIdentifier(column.name), column.type)))
+                return add.lastError();
+        }
+    }
+    return {};
+}
+
+QSqlError RosterStore::writeIdentities(const RosterRows& rows, std::array<std::int64_t, kRosterRows>& persons,
+                                       QMap<std::int64_t, std::int64_t>& since)
+{
+    const std::int64_t lastRound = m_rounds.isEmpty() ? 0 : m_rounds.last().id;
+    QList<std::int64_t> used;
+    for (int row = 0; row < kRosterRows; ++row) {
+        const QString& name = rows.names[row];
+        std::int64_t person = 0;
+        if (name.isEmpty())
+            person = 0;
+        else if (rows.persons[row] > 0 && !used.contains(rows.persons[row]))
+            person = rows.persons[row];
+        else if (rows.persons[row] == RosterRows::kNewPerson)
+            person = m_nextPerson++;
+        else if (m_persons[row] != 0 && shownName(row) == name && !used.contains(m_persons[row]))
+            person = m_persons[row];
+        else
+            person = m_nextPerson++;
+        persons[row] = person;
+        if (person == 0)
+            continue;
+        used.append(person);
+        since.insert(person, m_since.value(person, lastRound));
+    }
+
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(identitiesTable().name))))
+        return query.lastError();
+    if (!query.prepare(QStringLiteral("INSERT INTO %1 (row, person, name, since_round) VALUES (?, ?, ?, ?)")
+                           .arg(quotedIdentifier(identitiesTable().name))))
+        return query.lastError();
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (persons[row] == 0)
+            continue;
+        query.addBindValue(row + 1);
+        query.addBindValue(QVariant::fromValue<qlonglong>(persons[row]));
+        query.addBindValue(rows.names[row]);
+        query.addBindValue(QVariant::fromValue<qlonglong>(since.value(persons[row])));
+        if (!query.exec())
+            return query.lastError();
+    }
+    return {};
+}
+
+QSqlError RosterStore::writeRoundPersons()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET red_person = ?, yellow_person = ?, green_person = ?, "
+                                      "winner_person = ? WHERE id = ?")
+                           .arg(quotedIdentifier(roundsTable().name))))
+        return query.lastError();
+    for (const picker::RoundRecord& round : std::as_const(m_rounds)) {
+        if (!m_unnumberedRounds.contains(round.id))
+            continue;
+        for (const picker::RoundCandidate& candidate : round.candidates)
+            query.addBindValue(QVariant::fromValue<qlonglong>(candidate.person));
+        query.addBindValue(QVariant::fromValue<qlonglong>(round.winner().person));
+        query.addBindValue(QVariant::fromValue<qlonglong>(round.id));
+        if (!query.exec())
+            return query.lastError();
+    }
+    return {};
+}
+
+bool RosterStore::writeSettings(const ClassSettings& settings)
+{
+    QList<std::pair<const char*, QString>> values{
+        {kFairTurnsSetting, settings.fairTurns ? QStringLiteral("1") : QStringLiteral("0")}};
+    // Only when changed, so that an earlier version's text stays as written.
+    if (settings.cycleStart != m_settings.cycleStart)
+        values.append({kCycleStartSetting, QString::number(settings.cycleStart)});
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (?, ?)")
+                           .arg(quotedIdentifier(settingsTable().name))))
+        return failSaving(query.lastError());
+    for (const auto& [key, value] : values) {
+        query.addBindValue(QString::fromLatin1(key));
+        query.addBindValue(value);
+        if (!query.exec())
+            return failSaving(query.lastError());
+    }
+    return true;
+}
+
+bool RosterStore::commit(const RosterRows& rows, const std::optional<ClassSettings>& settings,
+                         Overwrite overwrite)
+{
+    m_error.clear();
+    m_changedElsewhere = false;
+    if (!m_loaded)
+        return fail(QStringLiteral("が開かれていないため保存できません。"));
+    // Gone since it was read: nothing of this roster is left at the path.
+    if (!QFileInfo::exists(m_filePath))
+        return failSaving(QSqlError());
+    const OpenForWrite opened(*this);
+    if (!m_open)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    // The write lock is taken before the roster is compared, so that no
+    // other writer comes between the comparison and the write.
+    if (QSqlQuery begin(db); !begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failSaving(begin.lastError());
+    const auto namesRowid = m_namesRowid;
+    const auto picturesRowid = m_picturesRowid;
+    const auto readingsRowid = m_readingsRowid;
+    // The first records are written where they are now, whoever made them.
+    RosterRows inFile;
+    if (!readRoster(inFile, m_namesRowid, m_picturesRowid, m_readingsRowid)) {
+        // readRoster() said why.
+    } else if (overwrite == Overwrite::IfUnchanged && inFile != m_stored) {
+        m_changedElsewhere = true;
+        fail(QStringLiteral("の名簿は、ここで開いた後に、ほかのプログラムで変更されています。"));
+    } else if (const QSqlError error = addMissingTables(); error.isValid()) {
+        // A store made before the class book gains its tables in the same
+        // transaction, so it is either as it was or whole.
+        failSaving(error);
+    } else if (writeFirstRecord(namesTable(), rows.names, m_namesRowid)
+             && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
+             && writeFirstRecord(readingsTable(), rows.readings, m_readingsRowid)
+             && (!settings || writeSettings(*settings))) {
+        std::array<std::int64_t, kRosterRows> persons{};
+        QMap<std::int64_t, std::int64_t> since;
+        QSqlError error = writeIdentities(rows, persons, since);
+        if (!error.isValid())
+            error = writeRoundPersons();
+        if (!error.isValid() && !db.commit())
+            error = db.lastError();
+        if (!error.isValid()) {
+            if (settings)
+                m_settings = *settings;
+            // The roster tables as written; the people's numbers are kept apart.
+            m_stored = rows;
+            m_stored.persons = {};
+            m_persons = persons;
+            m_since = since;
+            m_unnumberedRounds.clear();
+            return true;
+        }
+        failSaving(error);
+    }
+    db.rollback();
+    m_namesRowid = namesRowid;
+    m_picturesRowid = picturesRowid;
+    m_readingsRowid = readingsRowid;
+    return false;
+}
+
+bool RosterStore::clearRounds()
+{
+    m_error.clear();
+    if (!m_loaded)
+        return fail(QStringLiteral("が開かれていないため、きろくを消せません。"));
+    if (!QFileInfo::exists(m_filePath))
+        return failWriting(QStringLiteral("きろくを消せ"), QSqlError());
+    const OpenForWrite opened(*this);
+    if (!m_open)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        return failWriting(QStringLiteral("きろくを消せ"), db.lastError());
+    QSqlError error = addMissingTables();
+    QSqlQuery query(db);
+    if (!error.isValid() && !query.exec(QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(roundsTable().name))))
+        error = query.lastError();
+    // Counting started after a round that is no longer there, and the
+    // rounds' numbers begin again.
+    if (!error.isValid()) {
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(quotedIdentifier(settingsTable().name)));
+        query.addBindValue(QString::fromLatin1(kCycleStartSetting));
+        if (!query.exec())
+            error = query.lastError();
+    }
+    if (!error.isValid()
+        && !query.exec(QStringLiteral("UPDATE %1 SET since_round = 0").arg(quotedIdentifier(identitiesTable().name))))
+        error = query.lastError();
+    if (!error.isValid() && !db.commit())
+        error = db.lastError();
+    if (error.isValid()) {
+        db.rollback();
+        return failWriting(QStringLiteral("きろくを消せ"), error);
+    }
+    m_rounds.clear();
+    m_unnumberedRounds.clear();
+    m_settings.cycleStart = 0;
+    for (std::int64_t& since : m_since)
+        since = 0;
+    return true;
+}
+
+bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
+{
+    m_error.clear();
+    QList<std::int64_t> ids;
+    QSqlError error;
+    {
+        const OpenForWrite opened(*this);
+        if (!m_open)
+            return false;
+        error = insertRounds(rounds, ids);
+    }
+    if (error.isValid())
+        return failWriting(rounds.size() == 1 ? QStringLiteral("この回のきろくを書き込め")
+                                              : QStringLiteral("%1回分のきろくを書き込め").arg(rounds.size()),
+                           error);
+    for (qsizetype i = 0; i < rounds.size(); ++i) {
+        picker::RoundRecord stored = rounds[i];
+        stored.id = ids[i];
+        m_rounds.append(stored);
+    }
+    return true;
+}
+
+bool RosterStore::takeInSetAsideRounds()
+{
+    m_error.clear();
+    const std::optional<QList<picker::RoundRecord>> setAside = readSetAsideRounds(m_filePath, &m_error);
+    if (!setAside)
+        return false;
+    if (!QFileInfo::exists(setAsidePath(m_filePath)))
+        return true;
+    // The store's numbers and the class's time are not compared: the same
+    // moment, cars and winner make the same round.
+    const auto same = [](picker::RoundRecord a, const picker::RoundRecord& b) {
+        a.id = b.id;
+        a.startsCycle = b.startsCycle;
+        for (std::size_t lane = 0; lane < a.candidates.size(); ++lane)
+            a.candidates[lane].person = b.candidates[lane].person;
+        return a == b;
+    };
+    QList<picker::RoundRecord> missing;
+    for (const picker::RoundRecord& round : *setAside) {
+        if (std::none_of(m_rounds.cbegin(), m_rounds.cend(), [&](const auto& kept) { return same(round, kept); }))
+            missing.append(round);
+    }
+    if (!missing.isEmpty() && !recordRounds(missing))
+        return false;
+    if (!QFile::remove(setAsidePath(m_filePath)))
+        return fail(QStringLiteral("のきろくは保存しましたが、ファイル「%1」を消せませんでした。")
+                        .arg(QDir::toNativeSeparators(setAsidePath(m_filePath))));
+    return true;
+}
+
+QSqlError RosterStore::insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        return db.lastError();
+    QSqlError error = addMissingTables();
+    const StoreTable& table = roundsTable();
+    const QStringList columns = table.columnNames().mid(1);  // the id is SQLite's to give
+    QStringList quotedColumns;
+    for (const QString& column : columns)
+        quotedColumns << quotedIdentifier(column);
+    QSqlQuery insert(db);
+    if (!error.isValid()
+        && !insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quotedIdentifier(table.name), quotedColumns.join(u", "),
+                                    QStringList(columns.size(), QStringLiteral("?")).join(u", "))))
+        error = insert.lastError();
+    // An unknown person is numbered from the row and name at the next load.
+    const auto person = [](const picker::RoundCandidate& candidate) {
+        return candidate.person > 0 ? QVariant::fromValue<qlonglong>(candidate.person)
+                                    : QVariant(QMetaType::fromType<qlonglong>());
+    };
+    for (const picker::RoundRecord& round : rounds) {
+        if (error.isValid())
+            break;
+        insert.addBindValue(round.playedAt.toString(Qt::ISODate));
+        // Rows are kept as numbered on the screen, 1..41.
+        for (const picker::RoundCandidate& candidate : round.candidates) {
+            insert.addBindValue(candidate.name);
+            insert.addBindValue(candidate.row + 1);
+        }
+        insert.addBindValue(round.winningLane);
+        insert.addBindValue(round.winner().name);
+        insert.addBindValue(round.winner().row + 1);
+        for (const picker::RoundCandidate& candidate : round.candidates)
+            insert.addBindValue(person(candidate));
+        insert.addBindValue(person(round.winner()));
+        insert.addBindValue(round.startsCycle ? 1 : 0);
+        if (!insert.exec())
+            error = insert.lastError();
+        ids.append(insert.lastInsertId().toLongLong());
+    }
+    if (!error.isValid() && !db.commit())
+        error = db.lastError();
+    if (error.isValid())
+        db.rollback();
+    return error;
+}
+
+void RosterStore::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_open = false;
+}
+
+}  // namespace store

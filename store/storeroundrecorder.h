@@ -1,0 +1,37 @@
+#pragma once
+// The game window's rounds, kept in the roster store of the start folder.
+// The store is closed while the game runs: each write opens the file, adds
+// the rounds in a transaction of its own and closes it again. A round the
+// store cannot take (locked, read-only, full, gone) is kept in memory and
+// tried again; at the end it goes to the side file that the next start
+// takes in (setasiderounds.h).
+
+#include "picker/roundrecorder.h"
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+
+namespace store {
+
+class StoreRoundRecorder : public picker::RoundRecorder {
+public:
+    // The store file inside `directory`.
+    explicit StoreRoundRecorder(QString directory);
+
+    // A store that cannot take the rounds is named once on standard error.
+    bool record(const picker::RoundRecord& round) override;
+    bool retry() override;
+    bool finish(QString* error) override;
+
+private:
+    // Writes the rounds kept, waiting for a store locked by another program
+    // at most `lockWait`.
+    bool write(std::chrono::milliseconds lockWait, QString* error = nullptr);
+
+    QString m_directory;
+    QList<picker::RoundRecord> m_unwritten;  // oldest first
+};
+
+}  // namespace store
