@@ -10,6 +10,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data
   libmecab-dev mecab-ipadic-utf8
   libicu-dev
+  mdbtools-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick sox sqlite3 python3
   desktop-file-utils appstream

@@ -1,0 +1,274 @@
+#include "jetroster.h"
+
+#include "jettext.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <mdbtools.h>
+
+#include <algorithm>
+#include <iconv.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+#if !MDBTOOLS_H_HAVE_ICONV_H
+#error "libmdb built without iconv: its text decoder cannot be chosen"
+#endif
+
+namespace jet {
+
+namespace {
+
+// The tables and columns of the roster, as the old Windows program named them.
+const QString kNamesTable = QStringLiteral("所属テーブル");
+const QString kNamesColumnPrefix = QStringLiteral("hito");
+const QString kPicturesTable = QStringLiteral("gazo");
+const QString kPicturesColumnPrefix = QStringLiteral("gazo");
+
+constexpr qint64 kJet3PageBytes = 2048;
+constexpr qint64 kJet4PageBytes = 4096;
+// Page 0 describes the database and page 2 defines its catalog
+// (MSysObjects): no Jet file has fewer pages than three.
+constexpr unsigned long kCatalogPage = 2;
+constexpr qint64 kLeastPages = 3;
+// Page 0 names the engine at byte 4 and gives its version at byte 0x14:
+// 0 for Jet 3, 1 for Jet 4, 2 and up for Access 2007 and later.
+constexpr int kEngineOffset = 4;
+constexpr int kVersionOffset = 0x14;
+// A usage map starts with its type (1 byte) and the page its bits begin at
+// (4 bytes), or with its type and the pages holding its bits (4 bytes each).
+constexpr std::size_t kLeastUsageMapBytes = 5;
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString damagedMessage(const QString& path)
+{
+    return QStringLiteral("「%1」は壊れているか、途中で切れています。").arg(shown(path));
+}
+
+// Opening a named pipe waits for a writer, and a device may never end: only
+// a regular file is read.
+QString fileKindError(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("ファイル「%1」が見つかりません。").arg(shown(path));
+    if (S_ISREG(info.st_mode))
+        return {};
+    const QString kind = S_ISDIR(info.st_mode)                           ? QStringLiteral("フォルダー")
+                         : S_ISFIFO(info.st_mode)                        ? QStringLiteral("名前付きパイプ")
+                         : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? QStringLiteral("デバイス")
+                                                                          : QStringLiteral("特殊なファイル");
+    return QStringLiteral("「%1」は通常のファイルではありません（%2）。").arg(shown(path), kind);
+}
+
+// What is wrong with the Jet file at `path` as a whole, looked at before
+// libmdb, which reads a page cut short as if the rest were zeros and takes any
+// file whose first byte is 0 for a database; empty when nothing is.
+QString jetFileError(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("ファイル「%1」を開けません。").arg(shown(path));
+    const QByteArray head = file.read(kVersionOffset + 1);
+    const QByteArray engine = head.mid(kEngineOffset, 16);
+    if (head.size() <= kVersionOffset || head[0] != 0
+        || (engine != QByteArrayLiteral("Standard Jet DB\0") && engine != QByteArrayLiteral("Standard ACE DB\0")))
+        return QStringLiteral("「%1」はAccess（Jet）のデータベースではありません。").arg(shown(path));
+    const int version = static_cast<unsigned char>(head[kVersionOffset]);
+    if (version > 1)
+        return QStringLiteral("「%1」はAccess 2007以降の形式です。Accessで「Access 2002-2003 データベース」"
+                              "（.mdb）として保存しなおしてください。")
+            .arg(shown(path));
+    const qint64 pageBytes = version == 0 ? kJet3PageBytes : kJet4PageBytes;
+    const qint64 size = file.size();
+    if (size % pageBytes != 0 || size / pageBytes < kLeastPages)
+        return damagedMessage(path);
+    return {};
+}
+
+struct CloseDatabase {
+    void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+};
+using Database = std::unique_ptr<MdbHandle, CloseDatabase>;
+
+struct FreeTable {
+    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+using Table = std::unique_ptr<MdbTableDef, FreeTable>;
+
+// libmdb decodes table and column names and long texts through
+// mdb->iconv_in. Its own choice takes Jet 4 text for UCS-2 (a character
+// beyond U+FFFF becomes "??"), Jet 3 text of code page 932 for glibc's
+// SHIFT-JIS, which lacks the Windows characters (髙, ①), and writes
+// MDBICONV's encoding when that is set. Here Jet 4 text is read as UTF-16
+// and Jet 3 text in the file's Windows code page, into UTF-8.
+void decodeAsWindows(MdbHandle* mdb)
+{
+    QByteArray from = "UTF-16LE";
+    if (IS_JET3(mdb)) {
+        // 0: the file does not say; the files teachers bring are Japanese.
+        const int codePage = mdb->f->code_page == 0 ? 932 : mdb->f->code_page;
+        from = "CP" + QByteArray::number(codePage);
+    }
+    const iconv_t decoder = iconv_open("UTF-8", from.constData());
+    if (decoder == iconv_t(-1))
+        return;  // a code page iconv does not know: libmdb's choice stays
+    if (mdb->iconv_in != iconv_t(-1))
+        iconv_close(mdb->iconv_in);
+    mdb->iconv_in = decoder;
+}
+
+// libmdb reads the usage map of a table (the pages it owns) without looking
+// at its length: a map too short for its type and first page crashes it.
+bool hasUsageMap(const MdbTableDef* table)
+{
+    return table && table->usage_map && table->map_sz >= kLeastUsageMapBytes;
+}
+
+// mdb_read_catalog() reads the usage map of the catalog unguarded as well:
+// the catalog's definition (page 2) is read here first to look at it.
+bool catalogReadable(MdbHandle* mdb)
+{
+    MdbCatalogEntry catalog{};
+    catalog.mdb = mdb;
+    catalog.object_type = MDB_TABLE;
+    catalog.table_pg = kCatalogPage;
+    const Table table(mdb_read_table(&catalog));
+    return hasUsageMap(table.get());
+}
+
+struct Cell {
+    QString text;
+    bool needsLook = false;
+};
+
+// Jet 3 text in the file's code page, decoded by libmdb, which writes "?"
+// for bytes that the code page lacks.
+Cell jet3Text(MdbHandle* mdb, QByteArrayView raw)
+{
+    // A byte of a Windows code page becomes at most 3 bytes of UTF-8.
+    QByteArray utf8(raw.size() * 3 + 1, '\0');
+    utf8.truncate(mdb_unicode2ascii(mdb, raw.data(), raw.size(), utf8.data(), utf8.size()));
+    Cell cell{QString::fromUtf8(utf8)};
+    cell.needsLook = cell.text.count(u'?') > std::count(raw.begin(), raw.end(), '?');
+    return cell;
+}
+
+// The value of `column` in the row libmdb has just fetched. Text is decoded
+// from the bytes of the field; anything else (a long text, a number) is taken
+// as libmdb wrote it into `bound`.
+Cell cellOf(MdbHandle* mdb, const MdbColumn& column, const QByteArray& bound)
+{
+    const int start = column.cur_value_start;
+    const int length = column.cur_value_len;
+    if (length <= 0)
+        return {};
+    if (column.col_type != MDB_TEXT) {
+        const QString text = QString::fromUtf8(bound.constData());
+        return {text, text.contains(u'?') || text.contains(QChar::ReplacementCharacter)};
+    }
+    if (start < 0 || start + length > mdb->fmt->pg_size)
+        return {{}, true};
+    const QByteArrayView raw(reinterpret_cast<const char*>(mdb->pg_buf) + start, length);
+    if (IS_JET3(mdb))
+        return jet3Text(mdb, raw);
+    const DecodedText decoded = decodeJet4Text(raw);
+    return {decoded.text, !decoded.complete};
+}
+
+struct FirstRecord {
+    QList<Cell> cells;  // kRosterRows
+    QString error;
+};
+
+// The columns prefix1..prefix41 of the first record of the table `name`,
+// which the catalog holds; all empty when the table has no record.
+FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const QString& name, const QString& columnPrefix)
+{
+    const Table table(mdb_read_table(mdb_get_catalogentry_by_name(mdb, name.toUtf8().constData())));
+    if (!hasUsageMap(table.get()) || !mdb_read_columns(table.get()))
+        return {{}, damagedMessage(path)};
+
+    std::vector<const MdbColumn*> columns;
+    std::vector<QByteArray> bound(kRosterRows);
+    for (int k = 1; k <= kRosterRows; ++k) {
+        QByteArray columnName = (columnPrefix + QString::number(k)).toUtf8();
+        const int number = mdb_bind_column_by_name(table.get(), columnName.data(), nullptr, nullptr);
+        if (number < 1)
+            return {{},
+                    QStringLiteral("「%1」の表「%2」に列「%3」がありません。")
+                        .arg(shown(path), name, QString::fromUtf8(columnName))};
+        const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, number - 1));
+        if (column->col_type != MDB_TEXT) {
+            bound[k - 1] = QByteArray(qsizetype(mdb->bind_size), '\0');
+            mdb_bind_column(table.get(), number, bound[k - 1].data(), nullptr);
+        }
+        columns.push_back(column);
+    }
+
+    mdb_rewind_table(table.get());
+    QList<Cell> cells(kRosterRows);
+    unsigned int records = 0;
+    while (mdb_fetch_row(table.get())) {
+        if (records++ == 0) {
+            for (int i = 0; i < kRosterRows; ++i)
+                cells[i] = cellOf(mdb, *columns[i], bound[i]);
+        }
+    }
+    // The definition counts the records; libmdb stops without a word at a
+    // data page that the file no longer has.
+    if (records < table->num_rows)
+        return {{}, damagedMessage(path)};
+    return {cells, {}};
+}
+
+}  // namespace
+
+RosterReading readRoster(const QString& path)
+{
+    if (QString error = fileKindError(path); !error.isEmpty())
+        return {{}, error};
+    if (QString error = jetFileError(path); !error.isEmpty())
+        return {{}, error};
+
+    const Database mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+    if (!mdb)
+        return {{}, damagedMessage(path)};
+    decodeAsWindows(mdb.get());
+    if (!catalogReadable(mdb.get()) || !mdb_read_catalog(mdb.get(), MDB_TABLE) || mdb->num_catalog == 0)
+        return {{}, damagedMessage(path)};
+
+    QStringList missing;
+    for (const QString& table : {kNamesTable, kPicturesTable}) {
+        if (!mdb_get_catalogentry_by_name(mdb.get(), table.toUtf8().constData()))
+            missing << table;
+    }
+    if (!missing.isEmpty())
+        return {{},
+                QStringLiteral("「%1」には名簿の表「%2」がありません。").arg(shown(path), missing.join(u"」「"))};
+
+    const FirstRecord names = readFirstRecord(mdb.get(), path, kNamesTable, kNamesColumnPrefix);
+    if (!names.error.isEmpty())
+        return {{}, names.error};
+    const FirstRecord pictures = readFirstRecord(mdb.get(), path, kPicturesTable, kPicturesColumnPrefix);
+    if (!pictures.error.isEmpty())
+        return {{}, pictures.error};
+
+    RosterReading reading;
+    for (int i = 0; i < kRosterRows; ++i) {
+        const Cell& name = names.cells[i];
+        const Cell& picture = pictures.cells[i];
+        reading.rows.append({name.text, picture.text, name.needsLook || picture.needsLook});
+    }
+    return reading;
+}
+
+}  // namespace jet

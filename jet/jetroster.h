@@ -1,0 +1,38 @@
+#pragma once
+// Reads the class roster out of a Microsoft Jet database (.mdb) that a
+// teacher brings from a Windows PC: Access 2000-2003 files (Jet 4) and
+// Access 97 files (Jet 3, text in the file's code page, CP932 for Japanese
+// ones). The roster is the first record of the names table 所属テーブル
+// (columns hito1..hito41) and of the pictures table gazo (gazo1..gazo41):
+// 41 rows of a name and a photo path as the Windows PC wrote it. The file is
+// opened read-only and never changed. A file that cannot be taken (no regular
+// file, not a Jet database, damaged or cut short, without the two tables)
+// gives a message in Japanese that names the file and says what is wrong.
+
+#include <QList>
+#include <QString>
+
+namespace jet {
+
+// Rows of the roster, one column of each table per row.
+constexpr int kRosterRows = 41;
+
+struct RosterRow {
+    QString name;
+    // As stored, e.g. "C:\Documents and Settings\sensei\写真\tanaka.jpg";
+    // findOldPhoto() looks for it on this computer.
+    QString photoPath;
+    // Part of the name or the photo path could not be decoded and shows as
+    // U+FFFD or "?" (in a long text, a "?" of its own cannot be told from
+    // that): the teacher should look at this row.
+    bool needsLook = false;
+};
+
+struct RosterReading {
+    QList<RosterRow> rows;  // kRosterRows rows, or none when refused
+    QString error;          // why the file was refused; empty when read
+};
+
+RosterReading readRoster(const QString& path);
+
+}  // namespace jet
