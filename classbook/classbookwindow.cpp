@@ -135,7 +135,8 @@ QString chooseClassListFile(QWidget* parent, const QString& folder)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("CSV・テキスト(*.csv *.txt *.tsv)"), QStringLiteral("すべてのファイル(*)")});
+    dialog.setNameFilters({QStringLiteral("名簿(*.csv *.txt *.tsv *.mdb)"), QStringLiteral("CSV・テキスト(*.csv *.txt *.tsv)"),
+                           QStringLiteral("Access の名簿(*.mdb)"), QStringLiteral("すべてのファイル(*)")});
     // Windows saves "名簿.CSV" as readily as "名簿.csv".
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,6 +1,8 @@
 #include "classlist.h"
 
 #include "app/datapath.h"
+#include "jet/jetroster.h"
+#include "jet/oldphoto.h"
 #include "classlist/csvwriter.h"
 #include "classlist/filekind.h"
 #include "store/namecleaner.h"
@@ -408,6 +410,70 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder)
     return list;
 }
 
+namespace {
+
+// A database of Microsoft Jet 3 or 4 (Access 97 to 2003), whatever its name.
+bool isJetDatabase(const QString& path)
+{
+    static const QByteArray kJetHeader = QByteArray("\x00\x01\x00\x00Standard Jet DB", 19);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(kJetHeader.size()) == kJetHeader;
+}
+
+ClassList jetClassList(const QString& path)
+{
+    const jet::RosterReading reading = jet::readRoster(path);
+    if (!reading.error.isEmpty())
+        return refusedFile(reading.error);
+    // Photos are looked for beside the database, as the Windows PC kept them.
+    const QStringList photoFolders{QFileInfo(path).absolutePath()};
+    ClassList list;
+    for (int row = 0; row < reading.rows.size(); ++row) {
+        const jet::RosterRow& person = reading.rows[row];
+        const int line = row + 1;  // hito1..hito41
+        if (person.name.isEmpty() && person.photoPath.isEmpty())
+            continue;
+        const CleanedName cleaned = cleanName(person.name);
+        if (cleaned.text.isEmpty()) {
+            list.refused.append({line, person.name, QStringLiteral("名前がありません")});
+            continue;
+        }
+        if (cleaned.tooLong) {
+            list.refused.append({line, person.name, QStringLiteral("名前が%1文字をこえています").arg(kMaxNameCharacters)});
+            continue;
+        }
+        if (person.needsLook)
+            list.warnings.append({line, person.name, QStringLiteral("読めない文字があります。名前と写真を確かめてください")});
+        QString photo;
+        if (!person.photoPath.isEmpty()) {
+            const jet::PhotoLookup found = jet::findOldPhoto(person.photoPath, photoFolders);
+            switch (found.match) {
+            case jet::PhotoMatch::Found:
+                photo = found.path;
+                break;
+            case jet::PhotoMatch::Ambiguous:
+                list.warnings.append({line, person.name,
+                                      QStringLiteral("写真の候補が%1つあります（%2）")
+                                          .arg(found.candidates.size())
+                                          .arg(QDir::toNativeSeparators(found.candidates.join(QStringLiteral("、"))))});
+                break;
+            case jet::PhotoMatch::Missing:
+                list.warnings.append(
+                    {line, person.name, QStringLiteral("写真が見つかりません（%1）").arg(person.photoPath)});
+                break;
+            }
+        }
+        list.rows.append({line, cleaned.text, QString(), photo});
+    }
+    if (list.rows.isEmpty()) {
+        list.warnings.clear();
+        list.error = kNothingToWrite;
+    }
+    return list;
+}
+
+}  // namespace
+
 ClassList readClassList(const QString& path)
 {
     const QFileInfo info(path);
@@ -416,6 +482,8 @@ ClassList readClassList(const QString& path)
         return refusedFile(QStringLiteral("ファイル「%1」が見つかりません。").arg(shown));
     else if (kind != FileKind::Regular)
         return refusedFile(notRegularFileMessage(info.absoluteFilePath(), kind));
+    if (isJetDatabase(path))
+        return jetClassList(path);
     const QString tooLarge = QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。").arg(shown);
     if (info.size() > kMaxFileBytes)
         return refusedFile(tooLarge);

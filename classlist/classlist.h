@@ -19,6 +19,12 @@
 // Without such a row the columns are name, reading, photo in that order.
 // A cell's apostrophe in front of "=", "+", "-", "@", a tab or a CR is
 // dropped: the game's own CSV files add it (csvwriter.h).
+//
+// A roster kept in a Microsoft Jet database (.mdb, jet/jetroster.h) is read
+// as a list too: its rows numbered 1..41 as its columns hito1..hito41, and
+// each Windows photo path looked for beside the file (jet/oldphoto.h); a
+// photo not found, or found more than once, leaves the row without one,
+// with a remark.
 
 #include <QList>
 #include <QString>

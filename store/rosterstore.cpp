@@ -131,7 +131,8 @@ bool RosterStore::checkFile()
     const QByteArray header = file.read(kSqliteHeaderBytes);
     if (header != QByteArray(kSqliteHeader, kSqliteHeaderBytes))
         return fail(QStringLiteral("は SQLite のデータベースではありません"
-                                   "（古い Access 形式のファイルかもしれません）。"));
+                                   "（古い Access 形式のファイルかもしれません。Access の名簿なら、"
+                                   "「めいぼ」の「読み込み」か erabota --import-roster で読み込めます）。"));
     if (m_access == Access::ReadOnly)
         return true;
     if (!info.isWritable())

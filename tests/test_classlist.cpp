@@ -9,6 +9,7 @@
 
 #include "classlist/classlist.h"
 #include "store/reading.h"
+#include "jetfixture.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -82,6 +83,7 @@ class ClassListTest : public QObject {
 private slots:
     void readsRows_data();
     void readsRows();
+    void readsAJetRoster();
     void refusesWholeFile_data();
     void refusesWholeFile();
     void refusesFileTooLarge();
@@ -246,6 +248,53 @@ void ClassListTest::refusesFileTooLarge()
     QCOMPARE(list.error, QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。")
                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     QVERIFY(list.rows.isEmpty());
+}
+
+// A roster an Access database kept on a Windows PC, copied with its photo
+// folder: names cleaned as typed ones, each Windows photo path found beside
+// the file, or the row kept without a photo and with a remark.
+void ClassListTest::readsAJetRoster()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QDir(dir.path()).absolutePath();
+    for (const char* photo : {"写真/tanaka.jpg", "写真/sato.jpg", "sato.jpg", "a.jpg", "A.JPG"})
+        QVERIFY(writeFile(QDir(folder).filePath(QString::fromUtf8(photo)), "photo"));
+    QStringList names(41), photos(41);
+    names[0] = QStringLiteral("田中 太郎");
+    photos[0] = QStringLiteral("C:\\Documents and Settings\\sensei\\写真\\TANAKA.jpg");
+    names[1] = QStringLiteral("𠮷田 花子");
+    photos[1] = QStringLiteral("..\\photos\\yoshida.jpg");
+    names[2] = QStringLiteral("佐藤");
+    photos[2] = QStringLiteral("\\\\server\\share\\写真\\sato.jpg");
+    names[3] = QStringLiteral("鈴木");
+    photos[3] = QStringLiteral("C:\\a.jpg");
+    photos[5] = QStringLiteral("C:\\nobody.jpg");
+    const QString path = QDir(folder).filePath(QStringLiteral("名簿.mdb"));
+    const QStringList columns = [] {
+        QStringList named;
+        for (int k = 1; k <= 41; ++k)
+            named << QStringLiteral("hito%1").arg(k);
+        return named;
+    }();
+    QStringList pictureColumns = columns;
+    pictureColumns.replaceInStrings(QStringLiteral("hito"), QStringLiteral("gazo"));
+    const QByteArray bytes = jetfixture::jetFile(jetfixture::Format::Jet4,
+                                                 {{QStringLiteral("所属テーブル"), columns, {names}},
+                                                  {QStringLiteral("gazo"), pictureColumns, {photos}}});
+    QVERIFY(writeFile(path, bytes));
+
+    const ClassList list = classlist::readClassList(path);
+    QCOMPARE(list.error, QString());
+    QCOMPARE(shownRows(list, folder), (QStringList{"1|田中　太郎||{dir}/写真/tanaka.jpg", "2|𠮷田　花子||",
+                                                  "3|佐藤||{dir}/写真/sato.jpg", "4|鈴木||"}));
+    QCOMPARE(shownNotes(list.refused), QStringList{"6|名前がありません"});
+    QCOMPARE(shownNotes(list.warnings),
+             (QStringList{"2|写真が見つかりません（..\\photos\\yoshida.jpg）",
+                          "4|写真の候補が2つあります（" + QDir::toNativeSeparators(folder + "/A.JPG") + "、"
+                              + QDir::toNativeSeparators(folder + "/a.jpg") + "）"}));
+    // Read, never written.
+    QCOMPARE(fileBytes(path), bytes);
 }
 
 QTEST_GUILESS_MAIN(ClassListTest)
