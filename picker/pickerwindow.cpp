@@ -89,6 +89,9 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
     setWindowTitle(QStringLiteral("ぽてらか～"));
     setFixedSize(m_scale.size(kClientWidthTwips, kClientHeightTwips));
     setAutoFillBackground(true);
+    // "おわり" and a close request end the program themselves; closing for
+    // the next round, with the roster back, must not end it.
+    setAttribute(Qt::WA_QuitOnClose, false);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);

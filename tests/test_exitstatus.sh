@@ -2,7 +2,8 @@
 # The game's exit status as whoever starts it sees it: the real program on a
 # real X server. A damaged store is reported in a box; once the box is closed
 # the game ends with status 1 and the store is as it was. A good store's
-# "おわり" ends with status 0. A round played while the store is gone, with
+# "おわり" ends with status 0, also after "もういちど" brought the roster
+# back for the next round. A round played while the store is gone, with
 # no room for the side file either, is lost: a box says so at "おわり", and
 # the game ends with status 1.
 set -euo pipefail
@@ -57,6 +58,34 @@ cmp "$work/cut" "$work/damaged/erabota2006.mdb"
 "$bin_dir/erabota-makedata" "$work/good" >/dev/null
 status=$(play "$work/good" '人の登録' press_end)
 [[ $status -eq 0 ]] || { echo "good store: exit status $status, not 0"; exit 1; }
+# A lesson from the remote: into a silent round with PageDown, through it,
+# "もういちど" back to the roster, which keeps the program running, and
+# "おわり" there ends it with status 0 and the round kept.
+lesson() {
+  local store=$work/lesson/erabota2006.mdb game roster
+  xdotool mousemove --window "$1" 304 616 click 1   # すべてにチェック
+  xdotool mousemove --window "$1" 576 40 click 1    # 音声を入れない
+  xdotool windowfocus --sync "$1"
+  xdotool key Next
+  game=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぽてらか～$' | head -n 1)
+  xdotool windowfocus --sync "$game"
+  for _ in $(seq 300); do
+    [[ $(sqlite3 "$store" 'SELECT count(*) FROM kiroku' 2>/dev/null) == 1 ]] && break
+    xdotool key Next
+    sleep 0.6
+  done
+  sleep 0.6
+  xdotool key Next                                  # もういちど
+  roster=$(timeout 30 xdotool search --sync --onlyvisible --name '^人の登録$' | head -n 1)
+  [[ -n $roster ]] || return
+  press_end "$roster"
+}
+"$bin_dir/erabota-makedata" --demo "$work/lesson" >/dev/null
+status=$(play "$work/lesson" '人の登録' lesson)
+[[ $status -eq 0 ]] || { echo "a lesson: exit status $status, not 0"; exit 1; }
+[[ $(sqlite3 "$work/lesson/erabota2006.mdb" 'SELECT count(*) FROM kiroku') == 1 ]] \
+  || { echo "a lesson: the round was not kept"; exit 1; }
+
 # A whole round from the keyboard: tick everyone, "これでＯＫ", and once the
 # game is open the store is replaced by a folder (a USB stick pulled) and the
 # side file cannot be made; Space takes each step of the round.
