@@ -151,13 +151,14 @@ struct PhotoCache::Private {
             QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
     }
 
-    // The entry's picture, or its placeholder card when it has none.
+    // The entry's picture, or its card when it has none: the name card of a
+    // person without a photo, the placeholder of a photo that cannot be shown.
     QImage shown(Entry& entry, const Key& key, const QString& name)
     {
         if (!entry.image.isNull())
             return entry.image;
         if (entry.placeholder.isNull() || entry.placeholderName != name) {
-            entry.placeholder = paintPlaceholderCard(name, key.size);
+            entry.placeholder = key.text.isEmpty() ? paintNameCard(name, key.size) : paintPlaceholderCard(name, key.size);
             entry.placeholderName = name;
         }
         return entry.placeholder;

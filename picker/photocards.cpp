@@ -3,6 +3,7 @@
 #include "app/fonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -36,6 +37,28 @@ QFont fittingFont(const QString& text, const QRectF& band, int flags, int maxPx)
 }
 
 }  // namespace
+
+QImage paintNameCard(const QString& name, QSize size)
+{
+    QImage card(size, QImage::Format_RGB32);
+    // A light colour from the name itself: the same child, the same card.
+    const int hue = int(qHash(name, 0) % 360);
+    card.fill(QColor::fromHsv(hue, 90, 245));
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    const double border = std::max(1.0, std::min(w, h) / 30.0);
+    painter.setPen(QPen(QColor::fromHsv(hue, 160, 170), border));
+    painter.drawRect(QRectF(border / 2, border / 2, w - border, h - border));
+    const QRectF band(w * 0.08, h * 0.08, w * 0.84, h * 0.84);
+    // Family and given names on two lines when one is too narrow.
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    painter.setFont(fittingFont(name, band, flags, int(h * 0.4)));
+    painter.setPen(QColor(30, 30, 30));
+    painter.drawText(band, flags, name);
+    return card;
+}
 
 QImage paintPlaceholderCard(const QString& name, QSize size)
 {

@@ -1,13 +1,19 @@
 #pragma once
-// The two cards that stand in for a participant's photo: one while the photo
-// is on its way, one for a photo that cannot be shown at all. Both carry the
-// name, so a reel still visibly moves from person to person.
+// The cards that stand in for a participant's photo: one for a person who
+// has none, one while the photo is on its way, one for a photo that cannot
+// be shown at all. All carry the name, so a reel still visibly moves from
+// person to person.
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 namespace picker {
+
+// The name as large as fits, on a colour of its own for each name, so that
+// a class list without photos plays as well as one with them. Painted at
+// the box's device pixels, it is as sharp as a photo at any display size.
+QImage paintNameCard(const QString& name, QSize size);
 
 // A pale card with a head-and-shoulders outline and the name as large as
 // fits: the photo is missing, broken or too large to decode.

@@ -571,7 +571,9 @@ void RosterWindow::browse(int row)
 
 bool RosterWindow::isComplete(int row) const
 {
-    return !m_name[row]->text().isEmpty() && !m_photo[row]->text().isEmpty();
+    // Most class lists have no photos: a name is enough, and the game shows
+    // a card with it. A photo without a name names nobody.
+    return !m_name[row]->text().isEmpty();
 }
 
 void RosterWindow::untickIncompleteRows()

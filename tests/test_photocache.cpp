@@ -242,7 +242,6 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");  // empty: no file at all
         QTest::newRow("missing") << "photos/none.jpg" << QByteArray();
-        QTest::newRow("no path") << "" << QByteArray();
         QTest::newRow("corrupt") << "photos/corrupt.jpg" << QByteArray(5000, '\x5a');
         QTest::newRow("truncated jpeg") << "photos/cut.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10);
         QTest::newRow("bmp claiming 60000 x 60000") << "photos/huge.bmp"
@@ -289,6 +288,29 @@ private slots:
         QVERIFY(near(card.pixelColor(20, 20), kPlaceholderBackground));
         QVERIFY(card != cache.photo(QStringLiteral("photos/real.jpg"), {}, kReelBox));
         QVERIFY(card != cache.photo(file, QStringLiteral("佐藤"), kReelBox));
+    }
+
+    // A row without a photo is a whole row: its card is the name, large,
+    // on a colour of the name's own, nothing like a photo gone missing.
+    void noPhotoGivesANameCardOfItsOwn()
+    {
+        PhotoCache cache(m_decoder);
+        const QImage tanaka = cache.photo(QString(), QStringLiteral("田中　花子"), kReelBox);
+        const QImage sato = cache.photo(QString(), QStringLiteral("佐藤　健"), kReelBox);
+        const QImage missing = cache.photo(QStringLiteral("photos/none.jpg"), QStringLiteral("田中　花子"), kReelBox);
+        QCOMPARE(tanaka.size(), kReelBox);
+        QVERIFY(!near(tanaka.pixelColor(20, 20), kPlaceholderBackground));
+        QVERIFY(tanaka.pixelColor(20, 20) != sato.pixelColor(20, 20));
+        QVERIFY(tanaka != missing);
+        // The name fills the card: its dark strokes cover a good part of it.
+        int dark = 0;
+        for (int y = 0; y < kReelBox.height(); ++y) {
+            for (int x = 0; x < kReelBox.width(); ++x)
+                dark += qGray(tanaka.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        QVERIFY2(dark > kReelBox.width() * kReelBox.height() / 20, qPrintable(QString::number(dark)));
+        // The same name, the same card.
+        QCOMPARE(cache.photo(QString(), QStringLiteral("田中　花子"), kReelBox), tanaka);
     }
 
     void preloadedPhotoIsNotDecodedAgain_data()

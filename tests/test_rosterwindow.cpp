@@ -215,11 +215,11 @@ void RosterWindowTest::tickButtons()
     nameBox(window, 3)->setText(QStringLiteral("x"));  // a cleaned name of spaces is empty
     photoBox(window, 4)->setText(QString());
 
-    button(window, "Command3")->click();  // すべてにチェック
+    button(window, "Command3")->click();  // すべてにチェック: every row with a name, photo or not
     for (int row = 0; row < 41; ++row)
-        QCOMPARE(includeBox(window, row)->isChecked(), row == 0 || row == 25);
+        QCOMPARE(includeBox(window, row)->isChecked(), row == 0 || row == 25 || row == 1 || row == 3);
 
-    includeBox(window, 1)->setChecked(true);  // by hand, incomplete: allowed
+    includeBox(window, 2)->setChecked(true);  // by hand, a photo without a name: allowed
     button(window, "Command4")->click();  // チェックはずす
     for (int row = 0; row < 41; ++row)
         QVERIFY(!includeBox(window, row)->isChecked());
@@ -321,11 +321,13 @@ void RosterWindowTest::accept_data()
                                        << QList<int>{30, 2, 21, 20} << QList<int>{2, 20, 21, 30};
     QTest::newRow("exactly three") << QList<int>{0, 1, 2, 3} << QList<int>{} << QList<int>{}
                                    << QList<int>{0, 2, 3, 40} << QList<int>{0, 2, 3};  // 40 is empty
-    QTest::newRow("incomplete rows unticked") << QList<int>{4, 5, 6} << QList<int>{7} << QList<int>{8}
-                                              << QList<int>{4, 5, 6, 7, 8} << QList<int>{4, 5, 6};
+    QTest::newRow("a photo without a name unticked") << QList<int>{4, 5, 6} << QList<int>{7} << QList<int>{8}
+                                                     << QList<int>{4, 5, 6, 7, 8} << QList<int>{4, 5, 6, 7};
+    QTest::newRow("names without photos") << QList<int>{} << QList<int>{1, 2, 3} << QList<int>{}
+                                          << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
     QTest::newRow("all 41") << allRows() << QList<int>{} << QList<int>{} << allRows() << allRows();
-    QTest::newRow("two refused") << QList<int>{0, 1} << QList<int>{2} << QList<int>{3}
-                                 << QList<int>{0, 1, 2, 3} << QList<int>{0, 1};
+    QTest::newRow("two refused") << QList<int>{0, 1} << QList<int>{} << QList<int>{3}
+                                 << QList<int>{0, 1, 3} << QList<int>{0, 1};
     QTest::newRow("none ticked refused") << QList<int>{0, 1, 2} << QList<int>{} << QList<int>{}
                                          << QList<int>{} << QList<int>{};
 }
@@ -355,7 +357,8 @@ void RosterWindowTest::accept()
     QCOMPARE(int(list.count), participants.size());
     for (int i = 0; i < participants.size(); ++i) {
         QCOMPARE(list.names[i], QStringLiteral("人%1").arg(participants[i]));
-        QCOMPARE(list.pictures[i], QStringLiteral("/photos/%1.jpg").arg(participants[i]));
+        QCOMPARE(list.pictures[i],
+                 nameOnly.contains(participants[i]) ? QString() : QStringLiteral("/photos/%1.jpg").arg(participants[i]));
         QCOMPARE(int(list.rows[i]), participants[i]);
     }
     for (int i = participants.size(); i < 41; ++i)
