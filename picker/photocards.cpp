@@ -36,25 +36,34 @@ QFont fittingFont(const QString& text, const QRectF& band, int flags, int maxPx)
     return font;
 }
 
+// A card of `fill` framed in `outline`, a `borderFraction` of its shorter
+// side wide, for painting on.
+QImage framedCard(QSize size, const QColor& fill, const QColor& outline, double borderFraction)
+{
+    QImage card(size, QImage::Format_RGB32);
+    card.fill(fill);
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double border = std::max(1.0, std::min(size.width(), size.height()) * borderFraction);
+    painter.setPen(QPen(outline, border));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(border / 2, border / 2, size.width() - border, size.height() - border));
+    return card;
+}
+
 }  // namespace
 
 QImage paintNameCard(const QString& name, QSize size)
 {
-    QImage card(size, QImage::Format_RGB32);
     // A light colour from the name itself: the same child, the same card.
     const int hue = int(qHash(name, 0) % 360);
-    card.fill(QColor::fromHsv(hue, 90, 245));
+    QImage card = framedCard(size, QColor::fromHsv(hue, 90, 245), QColor::fromHsv(hue, 160, 170), 1.0 / 30);
     QPainter painter(&card);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double w = size.width();
-    const double h = size.height();
-    const double border = std::max(1.0, std::min(w, h) / 30.0);
-    painter.setPen(QPen(QColor::fromHsv(hue, 160, 170), border));
-    painter.drawRect(QRectF(border / 2, border / 2, w - border, h - border));
-    const QRectF band(w * 0.08, h * 0.08, w * 0.84, h * 0.84);
+    const QRectF band(size.width() * 0.08, size.height() * 0.08, size.width() * 0.84, size.height() * 0.84);
     // Family and given names on two lines when one is too narrow.
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    painter.setFont(fittingFont(name, band, flags, int(h * 0.4)));
+    painter.setFont(fittingFont(name, band, flags, int(size.height() * 0.4)));
     painter.setPen(QColor(30, 30, 30));
     painter.drawText(band, flags, name);
     return card;
@@ -62,17 +71,11 @@ QImage paintNameCard(const QString& name, QSize size)
 
 QImage paintPlaceholderCard(const QString& name, QSize size)
 {
-    QImage card(size, QImage::Format_RGB32);
-    card.fill(QColor(246, 244, 236));
+    QImage card = framedCard(size, QColor(246, 244, 236), QColor(150, 150, 150), 1.0 / 60);
     QPainter painter(&card);
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = size.width();
     const double h = size.height();
-
-    const double border = std::max(1.0, std::min(w, h) / 60.0);
-    painter.setPen(QPen(QColor(150, 150, 150), border));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(border / 2, border / 2, w - border, h - border));
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(205, 205, 210));
