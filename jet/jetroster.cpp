@@ -23,12 +23,6 @@ namespace jet {
 
 namespace {
 
-// The tables and columns of the roster, as the old Windows program named them.
-const QString kNamesTable = QStringLiteral("所属テーブル");
-const QString kNamesColumnPrefix = QStringLiteral("hito");
-const QString kPicturesTable = QStringLiteral("gazo");
-const QString kPicturesColumnPrefix = QStringLiteral("gazo");
-
 constexpr qint64 kJet3PageBytes = 2048;
 constexpr qint64 kJet4PageBytes = 4096;
 // Page 0 describes the database and page 2 defines its catalog
@@ -189,18 +183,21 @@ struct FirstRecord {
     QString error;
 };
 
-// The columns prefix1..prefix41 of the first record of the table `name`,
-// which the catalog holds; all empty when the table has no record.
-FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const QString& name, const QString& columnPrefix)
+// The first record of `roster` (a roster table of the store, which a Jet
+// roster has under the same names), which the catalog holds; all empty when
+// the table has no record.
+FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::StoreTable& roster)
 {
+    const QString& name = roster.name;
     const Table table(mdb_read_table(mdb_get_catalogentry_by_name(mdb, name.toUtf8().constData())));
     if (!hasUsageMap(table.get()) || !mdb_read_columns(table.get()))
         return {{}, damagedMessage(path)};
 
+    const QStringList columnNames = roster.columnNames();
     std::vector<const MdbColumn*> columns;
     std::vector<QByteArray> bound(kRosterRows);
     for (int k = 1; k <= kRosterRows; ++k) {
-        QByteArray columnName = (columnPrefix + QString::number(k)).toUtf8();
+        QByteArray columnName = columnNames.at(k - 1).toUtf8();
         const int number = mdb_bind_column_by_name(table.get(), columnName.data(), nullptr, nullptr);
         if (number < 1)
             return {{},
@@ -247,7 +244,7 @@ RosterReading readRoster(const QString& path)
         return {{}, damagedMessage(path)};
 
     QStringList missing;
-    for (const QString& table : {kNamesTable, kPicturesTable}) {
+    for (const QString& table : {store::namesTable().name, store::picturesTable().name}) {
         if (!mdb_get_catalogentry_by_name(mdb.get(), table.toUtf8().constData()))
             missing << table;
     }
@@ -255,10 +252,10 @@ RosterReading readRoster(const QString& path)
         return {{},
                 QStringLiteral("「%1」には名簿の表「%2」がありません。").arg(shown(path), missing.join(u"」「"))};
 
-    const FirstRecord names = readFirstRecord(mdb.get(), path, kNamesTable, kNamesColumnPrefix);
+    const FirstRecord names = readFirstRecord(mdb.get(), path, store::namesTable());
     if (!names.error.isEmpty())
         return {{}, names.error};
-    const FirstRecord pictures = readFirstRecord(mdb.get(), path, kPicturesTable, kPicturesColumnPrefix);
+    const FirstRecord pictures = readFirstRecord(mdb.get(), path, store::picturesTable());
     if (!pictures.error.isEmpty())
         return {{}, pictures.error};
 

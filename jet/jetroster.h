@@ -9,13 +9,15 @@
 // file, not a Jet database, damaged or cut short, without the two tables)
 // gives a message in Japanese that names the file and says what is wrong.
 
+#include "store/storeschema.h"
+
 #include <QList>
 #include <QString>
 
 namespace jet {
 
 // Rows of the roster, one column of each table per row.
-constexpr int kRosterRows = 41;
+constexpr int kRosterRows = store::kRosterRows;
 
 struct RosterRow {
     QString name;
