@@ -97,7 +97,11 @@ QImage PhotoDecoder::decode(const QString& file, QSize size, const std::atomic<b
     if (pixels > (scalesWhileDecoding ? kMaxScaledDecodePixels : kMaxFullDecodePixels))
         return {};
     const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize requested = quarterTurn ? size.transposed() : size;
+    // A photo of another shape than the box covers it and is cut to it, not
+    // squeezed: decoded as large as covers the box, as it is shown.
+    const QSize shown = quarterTurn ? stored.transposed() : stored;
+    const QSize cover = shown.scaled(size, Qt::KeepAspectRatioByExpanding);
+    const QSize requested = quarterTurn ? cover.transposed() : cover;
     const qint64 cost = decodeCostBytes(reader, file, stored, requested);
     if (cost > kBudgetBytes || !takeBudget(cost, abandon))
         return {};
@@ -108,8 +112,12 @@ QImage PhotoDecoder::decode(const QString& file, QSize size, const std::atomic<b
     QImage image = reader.read();
     if (image.isNull() || device.ranOut())
         return {};
-    if (image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != cover)
+        image = image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Centred across; of a tall photo, its upper part, where the face is.
+    if (cover != size)
+        image = image.copy((cover.width() - size.width()) / 2, (cover.height() - size.height()) / 4, size.width(),
+                           size.height());
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
 }

@@ -31,7 +31,9 @@ public:
     // 12-megapixel JPEG takes ~200 ms at full size on a slow machine.
     explicit PhotoDecoder(std::chrono::milliseconds timeLimit = std::chrono::seconds(5));
 
-    // The photo in `file` stretched to `size`; null when the file is not a
+    // The photo in `file` at `size`: scaled to cover it and cut to it, centred
+    // across and, of a tall photo, from its upper part (the file is left as
+    // it is); null when the file is not a
     // photo, is broken, is too large to decode safely or runs out of time.
     // Waits for room in the budget unless `abandon` is set first.
     QImage decode(const QString& file, QSize size, const std::atomic<bool>& abandon);

@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPainter>
 #include <QTest>
 #include <QtEndian>
 
@@ -311,6 +312,46 @@ private slots:
         QVERIFY2(dark > kReelBox.width() * kReelBox.height() / 20, qPrintable(QString::number(dark)));
         // The same name, the same card.
         QCOMPARE(cache.photo(QString(), QStringLiteral("田中　花子"), kReelBox), tanaka);
+    }
+
+    // A photo of another shape than the square box is cut to it, not
+    // squeezed: a wide one keeps its middle, a tall one its upper part.
+    void photoOfAnotherShapeIsCutNotSqueezed_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QList<QPoint>>("greenAt");  // in the 100x100 box
+        QTest::addColumn<QList<QPoint>>("blueAt");
+        // Wide: red | green | blue in 50, 100, 50 columns.
+        QTest::newRow("wide") << QSize(200, 100) << QList<QPoint>{{2, 50}, {50, 50}, {97, 50}} << QList<QPoint>{};
+        // Tall: blue, green, red in 75, 100, 125 rows; cut from row 50.
+        QTest::newRow("tall") << QSize(100, 300) << QList<QPoint>{{50, 30}, {50, 90}} << QList<QPoint>{{50, 10}};
+    }
+    void photoOfAnotherShapeIsCutNotSqueezed()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(QList<QPoint>, greenAt);
+        QFETCH(QList<QPoint>, blueAt);
+        QImage photo(stored, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        if (stored.width() > stored.height()) {
+            painter.fillRect(0, 0, 50, 100, Qt::red);
+            painter.fillRect(50, 0, 100, 100, Qt::green);
+            painter.fillRect(150, 0, 50, 100, Qt::blue);
+        } else {
+            painter.fillRect(0, 0, 100, 75, Qt::blue);
+            painter.fillRect(0, 75, 100, 100, Qt::green);
+            painter.fillRect(0, 175, 100, 125, Qt::red);
+        }
+        painter.end();
+        QVERIFY(photo.save(QStringLiteral("photos/shaped.png")));
+
+        PhotoCache cache(m_decoder);
+        const QImage shown = cache.photo(QStringLiteral("photos/shaped.png"), {}, QSize(100, 100));
+        QCOMPARE(shown.size(), QSize(100, 100));
+        for (const QPoint& at : greenAt)
+            QVERIFY2(near(shown.pixelColor(at), Qt::green), qPrintable(shown.pixelColor(at).name()));
+        for (const QPoint& at : blueAt)
+            QVERIFY2(near(shown.pixelColor(at), Qt::blue), qPrintable(shown.pixelColor(at).name()));
     }
 
     void preloadedPhotoIsNotDecodedAgain_data()
