@@ -68,14 +68,15 @@ lesson() {
   xdotool windowfocus --sync "$1"
   xdotool key Next
   game=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぽてらか～$' | head -n 1)
-  xdotool windowfocus --sync "$game"
+  # Without a window manager nothing gives the new window the focus for
+  # good: each press is sent to it after focusing it.
   for _ in $(seq 300); do
     [[ $(sqlite3 "$store" 'SELECT count(*) FROM kiroku' 2>/dev/null) == 1 ]] && break
-    xdotool key Next
+    xdotool windowfocus --sync "$game" key Next
     sleep 0.6
   done
   sleep 0.6
-  xdotool key Next                                  # もういちど
+  xdotool windowfocus --sync "$game" key Next       # もういちど
   roster=$(timeout 30 xdotool search --sync --onlyvisible --name '^人の登録$' | head -n 1)
   [[ -n $roster ]] || return
   press_end "$roster"
