@@ -1,7 +1,6 @@
 #include "balloonwindow.h"
 
 #include "app/fonts.h"
-#include "balloonlines.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
@@ -53,18 +52,21 @@ int BalloonWindow::scaled(double designPx) const
     return static_cast<int>(std::nearbyint(designPx * m_zoom));
 }
 
-QSize BalloonWindow::sizeFor(const QString& text, int wrapPx, QRect* textBounds, QString* lines) const
+BalloonWindow::Layout BalloonWindow::layoutFor(const QString& text, int wrapPx) const
 {
-    const QString broken = balloonLines(text, fontMetrics(), wrapPx).lines.join(u'\n');
-    *textBounds = fontMetrics().boundingRect(QRect(0, 0, wrapPx, scaled(4000)), kTextFlags, broken);
-    if (lines)
-        *lines = broken;
+    const BalloonLines broken = balloonLines(text, fontMetrics(), wrapPx);
+    Layout layout;
+    layout.lines = broken.lines.join(u'\n');
+    layout.breaks = broken.breaks;
+    layout.textBounds = fontMetrics().boundingRect(QRect(0, 0, wrapPx, scaled(4000)), kTextFlags, layout.lines);
     const int padding = scaled(kPaddingPx);
-    return {textBounds->width() + 2 * padding, textBounds->height() + 2 * padding + scaled(kTailPx)};
+    layout.size = {layout.textBounds.width() + 2 * padding,
+                   layout.textBounds.height() + 2 * padding + scaled(kTailPx)};
+    return layout;
 }
 
 QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
-                                    const QRect& screenArea, QRect* textBounds, QString* lines) const
+                                    const QRect& screenArea, Layout* chosen) const
 {
     const auto isClear = [this](const QRect& place) {
         return std::none_of(m_keepClear.begin(), m_keepClear.end(),
@@ -79,27 +81,24 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
                                                                : std::max(0, place.top() - character.bottom() - 1);
         return across + upOrDown;
     };
-    // How well each width breaks the text; the widths that break it best
+    // The text at each width, widest first; the widths that break it best
     // are tried first, down to those that break it where they must.
     using Breaks = BalloonLines::Breaks;
-    QList<Breaks> breaks;
+    QList<Layout> layouts;
     for (int wrapPx : kWrapWidthsPx)
-        breaks << balloonLines(text, fontMetrics(), scaled(wrapPx)).breaks;
-    const Breaks bestBreaks = *std::min_element(breaks.cbegin(), breaks.cend());
+        layouts << layoutFor(text, scaled(wrapPx));
+    const auto bestBroken = std::min_element(layouts.cbegin(), layouts.cend(),
+                                             [](const Layout& a, const Layout& b) { return a.breaks < b.breaks; });
     const QRect stage = m_stage.isValid() ? m_stage.intersected(screenArea) : screenArea;
     // Inside the stage first; then anywhere on the screen. Of the places
     // clear of what must stay in view, the one nearest the character.
     for (const QRect& area : {stage, screenArea})
     for (const Breaks worst : {Breaks::BetweenPhrases, Breaks::AfterName, Breaks::InsidePhrase}) {
         std::optional<QRect> best;
-        int bestWrapPx = 0;
-        for (qsizetype i = 0; i < breaks.size(); ++i) {
-            if (breaks[i] > worst)
-                continue;
-            const int wrapPx = kWrapWidthsPx[i];
-            QRect bounds;
-            const QSize size = sizeFor(text, scaled(wrapPx), &bounds);
-            if (size.width() > area.width() || size.height() > area.height())
+        const Layout* bestLayout = nullptr;
+        for (const Layout& layout : layouts) {
+            const QSize size = layout.size;
+            if (layout.breaks > worst || size.width() > area.width() || size.height() > area.height())
                 continue;
             // Centred on the character, then flush with either side of it or
             // of anything to keep clear.
@@ -118,18 +117,19 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
                                       size);
                     if (area.contains(place) && isClear(place) && (!best || reach(place) < reach(*best))) {
                         best = place;
-                        bestWrapPx = wrapPx;
+                        bestLayout = &layout;
                     }
                 }
             }
         }
         if (best) {
-            sizeFor(text, scaled(bestWrapPx), textBounds, lines);
+            *chosen = *bestLayout;
             return *best;
         }
     }
     // Nowhere clear: above the character where the screen has room, else below.
-    const QSize size = sizeFor(text, scaled(kWrapWidthsPx[breaks.indexOf(bestBreaks)]), textBounds, lines);
+    *chosen = *bestBroken;
+    const QSize size = chosen->size;
     const int top = character.top() - size.height() >= screenArea.top() ? character.top() - size.height()
                                                                          : character.bottom() + 1;
     const int left = std::clamp(character.center().x() - size.width() / 2, screenArea.left(),
@@ -145,8 +145,9 @@ void BalloonWindow::showText(const QString& text, const QRect& character)
         screen = QGuiApplication::primaryScreen();
     const QRect screenArea = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
 
-    QRect textBounds;
-    const QRect place = chooseGeometry(text, character, screenArea, &textBounds, &m_lines);
+    Layout layout;
+    const QRect place = chooseGeometry(text, character, screenArea, &layout);
+    m_lines = layout.lines;
     const QSize size = place.size();
     // The tail points down at a character below the balloon, up at one above.
     m_tailDown = place.bottom() < character.center().y();
@@ -154,7 +155,7 @@ void BalloonWindow::showText(const QString& text, const QRect& character)
     const int paddingPx = scaled(kPaddingPx);
     m_tailX = std::clamp(character.center().x() - place.x(), scaled(kRadiusPx) + tailPx,
                          size.width() - scaled(kRadiusPx) - tailPx);
-    m_textRect = QRect(QPoint(paddingPx, paddingPx + (m_tailDown ? 0 : tailPx)), textBounds.size());
+    m_textRect = QRect(QPoint(paddingPx, paddingPx + (m_tailDown ? 0 : tailPx)), layout.textBounds.size());
 
     setGeometry(place);
     // The mask is the balloon as painted, edge pixels included where they are

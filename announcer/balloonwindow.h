@@ -6,6 +6,8 @@
 // manager the see-through corners would otherwise show black. Its sizes are
 // those of the design's display size, `zoom` times as large at another.
 
+#include "balloonlines.h"
+
 #include <QWidget>
 
 class QPainter;
@@ -41,14 +43,19 @@ protected:
 private:
     // A length of the design, in pixels at the display size.
     int scaled(double designPx) const;
-    // Window size for `text` broken into lines at most `wrapPx` wide, the
-    // text's bounds and the lines, joined by line feeds.
-    QSize sizeFor(const QString& text, int wrapPx, QRect* textBounds, QString* lines = nullptr) const;
-    // Where the balloon stands: of the wrap widths that keep the phrases
-    // whole, the place nearest the character that is clear of what must stay
-    // in view.
+    // `text` broken into lines at most `wrapPx` wide.
+    struct Layout {
+        QString lines;  // joined by line feeds
+        BalloonLines::Breaks breaks = BalloonLines::Breaks::BetweenPhrases;
+        QRect textBounds;
+        QSize size;     // of the window
+    };
+    Layout layoutFor(const QString& text, int wrapPx) const;
+    // Where the balloon stands, and its text's layout there: of the wrap
+    // widths that break the text best, the place nearest the character that
+    // is clear of what must stay in view.
     QRect chooseGeometry(const QString& text, const QRect& character, const QRect& screenArea,
-                         QRect* textBounds, QString* lines) const;
+                         Layout* chosen) const;
 
     // The box and its tail with their outline, in window pixels.
     void paintBalloon(QPainter& painter, QSize windowSize) const;

@@ -129,6 +129,21 @@ struct PhotoCache::Private {
     int pendingJobs = 0;
     std::atomic<bool> closing{false};  // queued decodes are dropped
     QHash<Key, QImage> loadingCards;
+    QHash<Key, QImage> nameCards;  // by name and size: a row without a photo
+
+    // A card from `cards` by name, painted by `paint` the first time; all of
+    // them are dropped together once they would pass kLoadingCardBytes.
+    QImage card(QHash<Key, QImage>& cards, const QString& name, QSize size, QImage (*paint)(const QString&, QSize))
+    {
+        const Key key{name, size};
+        const auto it = cards.constFind(key);
+        if (it != cards.cend())
+            return *it;
+        const qint64 cardBytes = qint64(size.width()) * size.height() * 4;
+        if ((cards.size() + 1) * cardBytes > kLoadingCardBytes)
+            cards.clear();
+        return *cards.insert(key, paint(name, size));
+    }
 
     void queue(const Key& key, const QString& path);
 
@@ -151,14 +166,13 @@ struct PhotoCache::Private {
             QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
     }
 
-    // The entry's picture, or its card when it has none: the name card of a
-    // person without a photo, the placeholder of a photo that cannot be shown.
+    // The entry's picture, or its placeholder card when it has none.
     QImage shown(Entry& entry, const Key& key, const QString& name)
     {
         if (!entry.image.isNull())
             return entry.image;
         if (entry.placeholder.isNull() || entry.placeholderName != name) {
-            entry.placeholder = key.text.isEmpty() ? paintNameCard(name, key.size) : paintPlaceholderCard(name, key.size);
+            entry.placeholder = paintPlaceholderCard(name, key.size);
             entry.placeholderName = name;
         }
         return entry.placeholder;
@@ -245,6 +259,8 @@ void PhotoCache::preload(const QStringList& paths, QSize size)
         return;
     int queued = 0;
     for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;  // a name card: nothing to decode
         const Key key{d->paths.resolve(path), size};
         const auto it = d->entries.find(key);
         if (it == d->entries.end()) {
@@ -263,6 +279,9 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
 {
     if (size.isEmpty())
         return {};
+    // A row without a photo has its name card, with nothing to decode.
+    if (path.isEmpty())
+        return d->card(d->nameCards, name, size, paintNameCard);
     const Key key{d->paths.resolve(path), size};
     Entry& entry = d->entries[key];
     entry.lastUse = ++d->useClock;
@@ -289,6 +308,8 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
 {
     if (size.isEmpty())
         return QImage();
+    if (path.isEmpty())
+        return d->card(d->nameCards, name, size, paintNameCard);
     const Key key{d->paths.resolve(path), size};
     const auto it = d->entries.find(key);
     if (it == d->entries.end()) {
@@ -323,16 +344,7 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
 
 QImage PhotoCache::loadingCard(const QString& name, QSize size)
 {
-    if (size.isEmpty())
-        return {};
-    const Key card{name, size};
-    const auto it = d->loadingCards.constFind(card);
-    if (it != d->loadingCards.cend())
-        return *it;
-    const qint64 cardBytes = qint64(size.width()) * size.height() * 4;
-    if ((d->loadingCards.size() + 1) * cardBytes > kLoadingCardBytes)
-        d->loadingCards.clear();
-    return *d->loadingCards.insert(card, paintLoadingCard(name, size));
+    return size.isEmpty() ? QImage() : d->card(d->loadingCards, name, size, paintLoadingCard);
 }
 
 }  // namespace picker

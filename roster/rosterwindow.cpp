@@ -204,7 +204,9 @@ RosterWindow::RosterWindow(QString folder, app::DisplaySize displaySize, PickerO
     // itself; it must never make the application quit on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();
-    // The presenter remote's keys, wherever the focus is in this window.
+    // Every event of the application passes eventFilter(): the presenter
+    // remote's keys wherever the focus is in this window, the name boxes'
+    // focus and the input blocker's keys.
     qApp->installEventFilter(this);
     // A window that fits the screen counts its frame, which the platform
     // knows once the native window exists.
@@ -263,7 +265,6 @@ void RosterWindow::buildControls()
         m_name[row] = place(new QLineEdit(this), QStringLiteral("Text1_") + index, kNameX + dx, top,
                             kNameW, kBoxH);
         m_name[row]->setInputMethodHints(Qt::ImhNone);
-        m_name[row]->installEventFilter(this);
 
         m_photo[row] = place(new QLineEdit(this), QStringLiteral("Text2_") + index, kPhotoX + dx,
                              top, kPhotoW, kBoxH);
@@ -320,7 +321,6 @@ void RosterWindow::buildControls()
     m_inputBlocker = new QWidget(this);
     m_inputBlocker->setObjectName(QStringLiteral("inputBlocker"));
     m_inputBlocker->setFocusPolicy(Qt::StrongFocus);
-    m_inputBlocker->installEventFilter(this);
     m_inputBlocker->hide();
 
     m_handOverTimer = new QTimer(this);
