@@ -54,7 +54,10 @@ void relayout(QWidget* window, const Scale& scale)
 
 void zoomLikeParent(QWidget* window)
 {
-    if (!window->isWindow() || !window->parentWidget() || window->property(kZoomProperty).isValid())
+    // A window that chose its font (the class book, at the zoom it is given)
+    // or was laid out by relayout() has its size already.
+    if (!window->isWindow() || !window->parentWidget() || window->property(kZoomProperty).isValid()
+        || window->testAttribute(Qt::WA_SetFont))
         return;
     const double zoom = displayZoom(window->parentWidget());
     if (zoom == 1.0)

@@ -26,7 +26,8 @@ void relayout(QWidget* window, const Scale& scale);
 
 // A dialog or message box opened from a window shown at a display size is
 // shown at it too: its font and the style's sizes grow by the parent
-// window's zoom. Dialogs laid out by relayout() keep their own. Called by
+// window's zoom. Dialogs laid out by relayout(), or given a font of their
+// own, keep theirs. Called by
 // the style as each window is first polished.
 void zoomLikeParent(QWidget* window);
 

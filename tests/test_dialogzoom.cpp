@@ -22,7 +22,7 @@ class DialogZoomTest : public QObject {
 private slots:
     void dialogsTakeTheWindowsSize_data();
     void dialogsTakeTheWindowsSize();
-    void aDialogLaidOutItselfKeepsItsSize();
+    void aDialogSizedItselfKeepsItsSize();
 };
 
 using MakeDialog = std::function<QWidget*(QWidget* parent)>;
@@ -69,7 +69,7 @@ void DialogZoomTest::dialogsTakeTheWindowsSize()
     QCOMPARE(check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check), qRound(designIndicator * zoom));
 }
 
-void DialogZoomTest::aDialogLaidOutItselfKeepsItsSize()
+void DialogZoomTest::aDialogSizedItselfKeepsItsSize()
 {
     QWidget window;
     app::relayout(&window, app::Scale(2.0));
@@ -78,6 +78,14 @@ void DialogZoomTest::aDialogLaidOutItselfKeepsItsSize()
     dialog.ensurePolished();
     QCOMPARE(app::displayZoom(&dialog), 1.5);
     QCOMPARE(dialog.font().pointSizeF(), QApplication::font().pointSizeF() * 1.5);
+
+    // A dialog that sets its font at the zoom it is given is not grown again.
+    QDialog book(&window);
+    QFont chosen = QApplication::font();
+    chosen.setPointSizeF(chosen.pointSizeF() * 2.0);
+    book.setFont(chosen);
+    book.ensurePolished();
+    QCOMPARE(book.font().pointSizeF(), chosen.pointSizeF());
 }
 
 int main(int argc, char* argv[])
