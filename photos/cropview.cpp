@@ -1,5 +1,7 @@
 #include "cropview.h"
 
+#include "picker/artwork.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +16,7 @@ constexpr int kHandleArm = 20;          // pixels, length of each arm of a corne
 constexpr int kHandleThickness = 4;     // pixels
 constexpr double kGrabPixels = 14;      // how near a corner a press resizes
 constexpr int kDimAlpha = 140;          // 0..255, over the photo outside the square
+constexpr int kOpeningThickness = 2;    // pixels, the face opening's dashed outline
 
 }  // namespace
 
@@ -101,6 +104,19 @@ void CropView::paintEvent(QPaintEvent*)
         painter.drawLine(corner, corner + QPoint(dx, 0));
         painter.drawLine(corner, corner + QPoint(0, dy));
     }
+
+    // Where the helmet's face opening will be in the race: a face fitted
+    // there is seen whole under the helmet.
+    const QRectF opening(square.x() + picker::kFaceOpening.x() * square.width(),
+                         square.y() + picker::kFaceOpening.y() * square.height(),
+                         picker::kFaceOpening.width() * square.width(),
+                         picker::kFaceOpening.height() * square.height());
+    const double radius = picker::kFaceOpeningRadius * square.width();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, kOpeningThickness));
+    painter.drawRoundedRect(opening, radius, radius);
+    painter.setPen(QPen(Qt::white, kOpeningThickness, Qt::DashLine));
+    painter.drawRoundedRect(opening, radius, radius);
 }
 
 void CropView::mousePressEvent(QMouseEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 // The photo of the take-in dialog with the square to cut out over it. The
 // square moves when dragged from inside and changes size when dragged by a
-// corner; outside it the photo is dimmed.
+// corner; outside it the photo is dimmed. A dashed outline inside the square
+// shows where the helmet's face opening will be in the race.
 
 #include "photos/phototakein.h"
 

@@ -38,7 +38,8 @@ PhotoTakeInDialog::PhotoTakeInDialog(const QImage& photo, QWidget* parent)
     setFont(app::gothicFont(kDialogPt));
 
     auto* hint = new QLabel(QStringLiteral("四角の中をドラッグして顔に合わせます。"
-                                           "角をドラッグすると大きさが変わります。"),
+                                           "角をドラッグすると大きさが変わります。"
+                                           "点線の中が、レースでヘルメットから見えるところです。"),
                             this);
     hint->setWordWrap(true);
     m_view = new CropView(photo, viewLimit(parent), this);

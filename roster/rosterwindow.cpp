@@ -69,8 +69,9 @@ constexpr int kBoxH = 270;
 constexpr int kBottomButtonsY = 9000, kBottomButtonW = 2175, kBottomButtonH = 495;
 // The "クラス" control, in the free slot below the right column.
 constexpr int kClassY = 8520, kClassH = 300;
-constexpr int kClassLabelX = 7320, kClassLabelW = 600;
-constexpr int kClassBoxX = 7920, kClassBoxW = 2415;
+// Wide enough for "クラス" in the label font, 12 pt: three 240-twip characters.
+constexpr int kClassLabelX = 7320, kClassLabelW = 840;
+constexpr int kClassBoxX = 8160, kClassBoxW = 2175;
 constexpr int kNewClassX = 10440, kNewClassW = 1695;
 
 // Font sizes, in points.

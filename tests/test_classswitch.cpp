@@ -107,6 +107,9 @@ void ClassSwitchTest::captionAndControl()
         QVERIFY(!part->geometry().intersects(photoBox(window, 40)->geometry()));
         QVERIFY(!part->geometry().intersects(control<QWidget>(window, QStringLiteral("Command6"))->geometry()));
     }
+    // The caption is read whole, not cut to "クラ".
+    const auto* caption = control<QLabel>(window, QStringLiteral("classLabel"));
+    QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width());
 }
 
 void ClassSwitchTest::plainFolderKeepsTheWindow()

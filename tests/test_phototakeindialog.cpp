@@ -2,13 +2,15 @@
 // the largest centred one and follows a drag; "とりこむ" saves the square in
 // the working folder's photos/ and the row gets that relative path;
 // "そのまま使う" gives the row the chosen file as before; "キャンセル" leaves
-// the row as it was.
+// the row as it was. The square shows where the helmet's face opening will
+// be.
 
 #include "rosterfixture.h"
 
 #include "app/datapath.h"
 #include "photos/cropview.h"
 #include "photos/phototakeindialog.h"
+#include "picker/artwork.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>
@@ -53,6 +55,7 @@ private slots:
     void initTestCase();
     void choices_data();
     void choices();
+    void faceOpeningIsMarked();
 
 private:
     QTemporaryDir m_photos;
@@ -155,6 +158,42 @@ void PhotoTakeInDialogTest::choices()
     QCOMPARE(isRed(taken.pixelColor(512, 10)), dragPixels == 0);
     QVERIFY(!isRed(taken.pixelColor(512, 600)));
     QVERIFY(fixture.messages.isEmpty());
+}
+
+void PhotoTakeInDialogTest::faceOpeningIsMarked()
+{
+    // A square grey photo: the square is the whole view.
+    QImage photo(600, 600, QImage::Format_RGB32);
+    const QColor grey(200, 200, 200);
+    photo.fill(grey);
+    photos::CropView view(photo, QSize(600, 600));
+    QCOMPARE(view.cropOnScreen(), QRect(0, 0, 600, 600));
+    const QImage shown = view.grab().toImage();
+
+    // The opening as the helmet itself has it: its transparent hole.
+    const QImage helmet = picker::helmetImage(0, QSize(600, 600));
+    QRect hole;
+    for (int y = 0; y < helmet.height(); ++y)
+        for (int x = 0; x < helmet.width(); ++x)
+            if (helmet.pixelColor(x, y).alpha() < 128)
+                hole |= QRect(x, y, 1, 1);
+    QVERIFY(hole.width() > 200 && hole.height() > 200);
+
+    // An outline along each edge of the hole (within 2 pixels), the photo
+    // left clear inside it.
+    const auto outlined = [&](QPoint at) {
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (shown.pixelColor(at + QPoint(dx, dy)) != grey)
+                    return true;
+        return false;
+    };
+    const QPoint centre = hole.center();
+    for (const QPoint edge : {QPoint(hole.left(), centre.y()), QPoint(hole.right(), centre.y()),
+                              QPoint(centre.x(), hole.top()), QPoint(centre.x(), hole.bottom())})
+        QVERIFY2(outlined(edge), qPrintable(QStringLiteral("%1,%2").arg(edge.x()).arg(edge.y())));
+    QCOMPARE(shown.pixelColor(centre), grey);
+    QCOMPARE(shown.pixelColor(hole.left() - 20, centre.y()), grey);
 }
 
 QTEST_MAIN(PhotoTakeInDialogTest)
