@@ -640,6 +640,9 @@ void PickerWindow::finish(int lane)
     m_winnerLabel->setText(name + QStringLiteral(" さん"));
     if (m_nextRound)
         m_againButton->show();
+    // A press made during the race, or held over while the fanfare held the
+    // window, must not take the winner off the screen at once.
+    m_lastKeyStepMs = m_keyClock();
     if (m_voiced) {
         const QString ending = QStringLiteral("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
@@ -751,8 +754,10 @@ void PickerWindow::handleKey(const QKeyEvent& event)
         if (m_lastKeyStepMs && now - *m_lastKeyStepMs < kKeyStepIntervalMs)
             return;
         button = nextStepButton();
-        // The race waits until the class has heard who drives.
-        if (button == m_raceButton && m_botan4 == 1 && m_announcer && m_announcer->isBusy())
+        // The race waits until the class has heard who drives, the next
+        // round until it has heard who won.
+        const bool waitsForTheCharacter = (button == m_raceButton && m_botan4 == 1) || button == m_againButton;
+        if (waitsForTheCharacter && m_announcer && m_announcer->isBusy())
             return;
         if (button && !button->isHidden() && button->isEnabled())
             m_lastKeyStepMs = now;

@@ -132,8 +132,9 @@ private:
     void commandFiveClick();
     // Keyboard and presenter remote: PageDown, Right, Space and Enter take
     // the round's next step, once per press (a held key does not repeat) and
-    // not within kKeyStepIntervalMs of the step before, and "スタート" only once
-    // the character has introduced the drivers; 1, 2 and 3 press the reel
+    // not within kKeyStepIntervalMs of the step before (the finish counts as
+    // one), "スタート" only once the character has introduced the drivers and
+    // "もういちど" only once it has named the winner; 1, 2 and 3 press the reel
     // buttons; F11 toggles full screen and Esc leaves it; every other key
     // does nothing, so a stray press cannot end or reset a round.
     void handleKey(const QKeyEvent& event);

@@ -16,8 +16,9 @@ constexpr int kStatusReplyLength = 16;       // characters, terminator included
 constexpr std::chrono::milliseconds kWaveWaitStep{5};
 }  // namespace
 
-CommandSoundPlayer::CommandSoundPlayer(CommandSender send, std::function<void(const QStringList&)> preload)
-    : m_send(std::move(send)), m_preload(std::move(preload))
+CommandSoundPlayer::CommandSoundPlayer(CommandSender send, std::function<void(const QStringList&)> preload,
+                                       std::chrono::milliseconds waveWaitLimit)
+    : m_send(std::move(send)), m_preload(std::move(preload)), m_waveWaitLimit(waveWaitLimit)
 {
 }
 
@@ -54,7 +55,7 @@ bool CommandSoundPlayer::pollMusicStatus()
 void CommandSoundPlayer::playWave(const QString& file, std::int16_t wait)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + kWaveWaitLimit;
+    const Clock::time_point deadline = Clock::now() + m_waveWaitLimit;
     AudioDevice& device = AudioDevice::instance();
     if (!device.open())
         return;   // the device has said why
@@ -67,7 +68,7 @@ void CommandSoundPlayer::playWave(const QString& file, std::int16_t wait)
     if (channel < 0 || wait == 0)
         return;
     // The finish holds the whole window until the fanfare is over, or for
-    // kWaveWaitLimit at most.
+    // the wait limit at most.
     while (device.isPlaying(channel)) {
         if (Clock::now() >= deadline) {
             device.halt(channel);

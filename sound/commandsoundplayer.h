@@ -16,9 +16,10 @@ class CommandSoundPlayer : public SoundPlayer {
 public:
     // The longest a waiting playWave() holds its caller, the window; a longer
     // sound is cut off there.
-    static constexpr std::chrono::seconds kWaveWaitLimit{6};
+    static constexpr std::chrono::milliseconds kWaveWaitLimit{6000};
 
-    CommandSoundPlayer(CommandSender send, std::function<void(const QStringList& musicFiles)> preload);
+    CommandSoundPlayer(CommandSender send, std::function<void(const QStringList& musicFiles)> preload,
+                       std::chrono::milliseconds waveWaitLimit = kWaveWaitLimit);
 
     void midiCommand(const QString& command, const QString& file = {}) override;
     bool pollMusicStatus() override;
@@ -28,6 +29,7 @@ public:
 private:
     CommandSender m_send;
     std::function<void(const QStringList&)> m_preload;
+    std::chrono::milliseconds m_waveWaitLimit;
 };
 
 }  // namespace sound

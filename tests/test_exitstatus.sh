@@ -6,8 +6,12 @@
 # back for the next round. A round played while the store is gone, with
 # no room for the side file either, is lost: a box says so at "おわり", and
 # the game ends with status 1.
+#
+# test_exitstatus.sh BIN_DIR ends|lesson|lost-round: each part plays on its
+# own X server, so that the parts run side by side.
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
+part=$2
 work=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -39,6 +43,16 @@ play() {
     return 1
   fi
   "$action" "$window"
+  # A step that went astray leaves the game open: a minute is ample to end.
+  for _ in $(seq 600); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game" 2>/dev/null; then
+    kill "$game"
+    echo "the game did not end after $action" >&2
+    return 1
+  fi
   wait "$game" || status=$?
   echo "$status"
 }
@@ -48,16 +62,20 @@ play() {
 close_box() { xdotool windowfocus --sync "$1"; xdotool key Return; }
 press_end() { xdotool mousemove --window "$1" 856 616 click 1; }
 
-"$bin_dir/erabota-makedata" "$work/damaged" >/dev/null
-head -c 6000 "$work/damaged/erabota2006.mdb" >"$work/cut"
-cp "$work/cut" "$work/damaged/erabota2006.mdb"
-status=$(play "$work/damaged" 'データエラー' close_box)
-[[ $status -eq 1 ]] || { echo "damaged store: exit status $status, not 1"; exit 1; }
-cmp "$work/cut" "$work/damaged/erabota2006.mdb"
+ends() {
+  "$bin_dir/erabota-makedata" "$work/damaged" >/dev/null
+  head -c 6000 "$work/damaged/erabota2006.mdb" >"$work/cut"
+  cp "$work/cut" "$work/damaged/erabota2006.mdb"
+  status=$(play "$work/damaged" 'データエラー' close_box)
+  [[ $status -eq 1 ]] || { echo "damaged store: exit status $status, not 1"; exit 1; }
+  cmp "$work/cut" "$work/damaged/erabota2006.mdb"
 
-"$bin_dir/erabota-makedata" "$work/good" >/dev/null
-status=$(play "$work/good" '人の登録' press_end)
-[[ $status -eq 0 ]] || { echo "good store: exit status $status, not 0"; exit 1; }
+  "$bin_dir/erabota-makedata" "$work/good" >/dev/null
+  status=$(play "$work/good" '人の登録' press_end)
+  [[ $status -eq 0 ]] || { echo "good store: exit status $status, not 0"; exit 1; }
+  echo "exit status 1 after a reported failure, 0 after a plain end: ok"
+}
+
 # A lesson from the remote: into a silent round with PageDown, through it,
 # "もういちど" back to the roster, which keeps the program running, and
 # "おわり" there ends it with status 0 and the round kept.
@@ -81,37 +99,51 @@ lesson() {
   [[ -n $roster ]] || return
   press_end "$roster"
 }
-"$bin_dir/erabota-makedata" --demo "$work/lesson" >/dev/null
-status=$(play "$work/lesson" '人の登録' lesson)
-[[ $status -eq 0 ]] || { echo "a lesson: exit status $status, not 0"; exit 1; }
-[[ $(sqlite3 "$work/lesson/erabota2006.mdb" 'SELECT count(*) FROM kiroku') == 1 ]] \
-  || { echo "a lesson: the round was not kept"; exit 1; }
 
-# A whole round from the keyboard: tick everyone, "これでＯＫ", and once the
+a_lesson() {
+  "$bin_dir/erabota-makedata" --demo "$work/lesson" >/dev/null
+  status=$(play "$work/lesson" '人の登録' lesson)
+  [[ $status -eq 0 ]] || { echo "a lesson: exit status $status, not 0"; exit 1; }
+  [[ $(sqlite3 "$work/lesson/erabota2006.mdb" 'SELECT count(*) FROM kiroku') == 1 ]] \
+    || { echo "a lesson: the round was not kept"; exit 1; }
+  echo 'exit status 0 after a round and "もういちど": ok'
+}
+
+# A whole silent round from the keyboard: tick everyone, "これでＯＫ", and once the
 # game is open the store is replaced by a folder (a USB stick pulled) and the
 # side file cannot be made; Space takes each step of the round.
 lose_round() {
   local folder=$work/lost game window
   xdotool mousemove --window "$1" 304 616 click 1   # すべてにチェック
+  xdotool mousemove --window "$1" 576 40 click 1    # 音声を入れない
   xdotool mousemove --window "$1" 120 616 click 1   # これでＯＫ
   game=$(timeout 30 xdotool search --sync --name '^ぽてらか～$' | head -n 1)
   rm "$folder/erabota2006.mdb"
   mkdir "$folder/erabota2006.mdb" "$folder/erabota2006.mdb.pending"
-  xdotool windowfocus --sync "$game"
   # Space until the finish, which names the store on standard error when it
   # cannot take the round ("スタート" waits for the drivers' introductions;
-  # a Space after the finish would be "もういちど").
+  # a Space once the winner is named would be "もういちど"). Each press is
+  # sent after focusing the window, as in the lesson above.
   for _ in $(seq 300); do
     grep -q erabota2006.mdb "$work/stderr" && break
-    xdotool key space
+    xdotool windowfocus --sync "$game" key space
     sleep 0.3
   done
   xdotool mousemove --window "$game" 936 680 click 1   # おわり
   window=$(timeout 30 xdotool search --sync --name '^データエラー$' | head -n 1)
   close_box "$window"
 }
-"$bin_dir/erabota-makedata" --demo "$work/lost" >/dev/null
-status=$(play "$work/lost" '人の登録' lose_round)
-[[ $status -eq 1 ]] || { echo "lost round: exit status $status, not 1"; exit 1; }
 
-echo "exit status 1 after a reported failure or a lost round, 0 after a plain end: ok"
+a_lost_round() {
+  "$bin_dir/erabota-makedata" --demo "$work/lost" >/dev/null
+  status=$(play "$work/lost" '人の登録' lose_round)
+  [[ $status -eq 1 ]] || { echo "lost round: exit status $status, not 1"; exit 1; }
+  echo "exit status 1 after a lost round: ok"
+}
+
+case $part in
+  ends) ends ;;
+  lesson) a_lesson ;;
+  lost-round) a_lost_round ;;
+  *) echo "unknown part: $part" >&2; exit 2 ;;
+esac

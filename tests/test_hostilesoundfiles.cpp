@@ -4,7 +4,7 @@
 // a wave whose header is not a plausible short sound (1 Hz, 64 channels, a
 // declared length far beyond the file, 500 MB) is refused before it is
 // decoded; a plausible wave longer than the limit holds the finish no longer
-// than CommandSoundPlayer::kWaveWaitLimit; music that is a named pipe, a link
+// than the player's wait limit; music that is a named pipe, a link
 // to /dev/zero, empty, random bytes or 1 GB opens nothing. A pipe loading in
 // the background leaves the window thread free. A missing music or wave file
 // is named on standard error once, however often the game asks for it.
@@ -38,7 +38,10 @@ namespace {
 
 constexpr qint64 kMaxGrowthKb = 100 * 1024;        // memory a refused file may cost, at most
 constexpr qint64 kMegabyte = 1024 * 1024;
-constexpr qint64 kWaitingWaveBoundMs = 7000;       // the limit with a generous margin
+// The player's wait limit here, shorter than the game's so as not to wait it
+// out, and the bound of a waiting call: the limit with a generous margin.
+constexpr std::chrono::milliseconds kWaveWaitLimit{1000};
+constexpr qint64 kWaitingWaveBoundMs = kWaveWaitLimit.count() + 1000;
 constexpr qint64 kOtherCallBoundMs = 2000;
 
 qint64 statusKb(const char* field)
@@ -163,7 +166,7 @@ void HostileSoundFilesTest::initTestCase()
         [this](const QString& command, QString* reply, int length) {
             return m_device->send(command, reply, length);
         },
-        [](const QStringList&) {});
+        [](const QStringList&) {}, kWaveWaitLimit);
 }
 
 void HostileSoundFilesTest::init()

@@ -140,6 +140,9 @@ void PickerKeysTest::keyPressesOneButton()
     PickerWindow window(false, m_sound, m_decoder, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     window.setNextRound([] {});
+    // A second between steps, as a teacher presses.
+    qint64 now = 0;
+    window.setKeyClock([&now] { return now += 1000; });
     play(window, round);
 
     std::map<QString, std::unique_ptr<QSignalSpy>> spies;
@@ -193,19 +196,24 @@ void PickerKeysTest::stepsAClassCanTrust_data()
     QTest::addColumn<Round>("round");      // before the key step taken at 0 ms
     QTest::addColumn<int>("pressedAtMs");  // the press looked at; -1: the first press of the round
     QTest::addColumn<bool>("autoRepeat");
-    QTest::addColumn<bool>("talking");     // the character still introduces the drivers
+    QTest::addColumn<bool>("talking");     // the character still introduces the drivers or the winner
+    QTest::addColumn<int>("finishAtMs");   // when a race started at 0 ms finishes
     QTest::addColumn<QString>("pressed");  // the button the press pressed, or empty
 
-    QTest::newRow("the first press") << Round::Fresh << -1 << false << false << "Command1";
-    QTest::newRow("held from the first press") << Round::Fresh << -1 << true << false << "";
-    QTest::newRow("a second after the start") << Round::Fresh << 1000 << false << false << "Command1";
-    QTest::newRow("half a second after") << Round::Fresh << 500 << false << false << "Command1";
-    QTest::newRow("80 ms after: the same press") << Round::Fresh << 80 << false << false << "";
-    QTest::newRow("held a second") << Round::Fresh << 1000 << true << false << "";
-    QTest::newRow("スタート while the drivers are introduced") << Round::AllStopped << 1000 << false << true << "";
-    QTest::newRow("スタート once they are") << Round::AllStopped << 1000 << false << false << "Command5";
-    QTest::newRow("もういちど at the finish") << Round::Prepared << 1000 << false << false << "againButton";
-    QTest::newRow("もういちど 100 ms after スタート") << Round::Prepared << 100 << false << false << "";
+    QTest::newRow("the first press") << Round::Fresh << -1 << false << false << 0 << "Command1";
+    QTest::newRow("held from the first press") << Round::Fresh << -1 << true << false << 0 << "";
+    QTest::newRow("a second after the start") << Round::Fresh << 1000 << false << false << 0 << "Command1";
+    QTest::newRow("half a second after") << Round::Fresh << 500 << false << false << 0 << "Command1";
+    QTest::newRow("80 ms after: the same press") << Round::Fresh << 80 << false << false << 0 << "";
+    QTest::newRow("held a second") << Round::Fresh << 1000 << true << false << 0 << "";
+    QTest::newRow("スタート while the drivers are introduced") << Round::AllStopped << 1000 << false << true << 0 << "";
+    QTest::newRow("スタート once they are") << Round::AllStopped << 1000 << false << false << 0 << "Command5";
+    QTest::newRow("もういちど at the finish") << Round::Prepared << 1000 << false << false << 0 << "againButton";
+    QTest::newRow("もういちど 100 ms after スタート") << Round::Prepared << 100 << false << false << 0 << "";
+    QTest::newRow("もういちど 100 ms after the finish") << Round::Prepared << 20100 << false << false << 20000 << "";
+    QTest::newRow("もういちど while the winner is named") << Round::Prepared << 21000 << false << true << 20000 << "";
+    QTest::newRow("もういちど once the winner is named") << Round::Prepared << 21000 << false << false << 20000
+                                                      << "againButton";
 }
 
 void PickerKeysTest::stepsAClassCanTrust()
@@ -214,6 +222,7 @@ void PickerKeysTest::stepsAClassCanTrust()
     QFETCH(int, pressedAtMs);
     QFETCH(bool, autoRepeat);
     QFETCH(bool, talking);
+    QFETCH(int, finishAtMs);
     QFETCH(QString, pressed);
 
     bool busy = false;
@@ -230,6 +239,7 @@ void PickerKeysTest::stepsAClassCanTrust()
         QTest::keyClick(&window, Qt::Key_PageDown);
         window.reelTick(0);
         if (window.timer(5).isActive()) {
+            now = finishAtMs;
             while (window.timer(5).isActive())
                 window.raceTick();
             while (window.timer(6).isActive())  // runs from the start; stops at the finish
