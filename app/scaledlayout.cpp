@@ -1,6 +1,8 @@
 #include "scaledlayout.h"
 
 #include <QFont>
+#include <QEvent>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 
@@ -28,6 +30,28 @@ void scaleFont(QWidget* widget, double zoom)
         font.setPointSizeF(font.pointSizeF() * zoom);
     widget->setFont(font);
 }
+
+// Gives a window `size` at its first show, and goes.
+class GrowOnShow : public QObject {
+public:
+    GrowOnShow(QWidget* window, QSize size) : QObject(window), m_size(size) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            QSize size = m_size.expandedTo(window->minimumSizeHint());
+            if (const QScreen* screen = window->screen())
+                size = size.boundedTo(screen->availableSize());
+            window->resize(size);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QSize m_size;
+};
 
 }  // namespace
 
@@ -64,6 +88,16 @@ void zoomLikeParent(QWidget* window)
         return;
     window->setProperty(kZoomProperty, zoom);
     scaleFont(window, zoom);
+    // A dialog that has sized itself already (the file dialog) is not sized
+    // again from its layout: it is given its size grown, within the screen,
+    // once it is shown (the window system may size it again before that).
+    if (window->testAttribute(Qt::WA_Resized))
+        window->installEventFilter(new GrowOnShow(window, window->size() * zoom));
+}
+
+void setOwnZoom(QWidget* window, double zoom)
+{
+    window->setProperty(kZoomProperty, zoom);
 }
 
 double displayZoom(const QWidget* widget)

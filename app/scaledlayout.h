@@ -25,11 +25,14 @@ void placeInTwips(QWidget* widget, const QRectF& twips, const Scale& scale);
 void relayout(QWidget* window, const Scale& scale);
 
 // A dialog or message box opened from a window shown at a display size is
-// shown at it too: its font and the style's sizes grow by the parent
-// window's zoom. Dialogs laid out by relayout(), or given a font of their
-// own, keep theirs. Called by
-// the style as each window is first polished.
+// shown at it too: its font, the style's sizes and a size it has set itself
+// grow by the parent window's zoom. Dialogs laid out by relayout(), or given a font of their
+// own, keep theirs. Called by the style as each window is first polished.
 void zoomLikeParent(QWidget* window);
+
+// A window that sizes itself at `zoom` (its own font and size) says so here,
+// so that the dialogs it opens grow like it.
+void setOwnZoom(QWidget* window, double zoom);
 
 // The zoom relayout() last placed the window of `widget` at; 1 before, or
 // for no widget.

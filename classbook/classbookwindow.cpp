@@ -3,6 +3,7 @@
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/offthreadsave.h"
+#include "app/scaledlayout.h"
 #include "app/twips.h"
 #include "classlist/booksize.h"
 #include "classlist/classlist.h"
@@ -167,6 +168,7 @@ ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingCh
     setWindowTitle(QStringLiteral("めいぼ"));
     setModal(true);
     setFont(app::gothicFont(kBookFontPt, m_zoom));
+    app::setOwnZoom(this, m_zoom);
     resize(app::Scale(m_zoom).size(kBookWidthTwips, kBookHeightTwips));
     buildControls();
     fillList();

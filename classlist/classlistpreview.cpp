@@ -1,6 +1,7 @@
 #include "classlistpreview.h"
 
 #include "app/fonts.h"
+#include "app/scaledlayout.h"
 #include "app/twips.h"
 #include "classlist/booksize.h"
 #include "classlist/classlist.h"
@@ -51,6 +52,7 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     setWindowTitle(QStringLiteral("名簿の読み込み"));
     setModal(true);
     setFont(app::gothicFont(kBookFontPt, zoom));
+    app::setOwnZoom(this, zoom);
     resize(app::Scale(zoom).size(kBookWidthTwips, kBookHeightTwips));
 
     auto* summary = new QLabel(

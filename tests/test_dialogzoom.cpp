@@ -1,7 +1,8 @@
 // Dialogs and message boxes opened from a window at a display size open at
 // that size: their text and the style's sizes (check boxes, frames) grow by
 // the window's zoom, so that a box on a projector reads like the windows
-// around it. A dialog sized by its own layout at another zoom keeps it.
+// around it. A dialog sized by its own layout at another zoom keeps it, and
+// its own dialogs grow like it.
 
 #include "app/scaledlayout.h"
 #include "app/zoomstyle.h"
@@ -86,6 +87,24 @@ void DialogZoomTest::aDialogSizedItselfKeepsItsSize()
     book.setFont(chosen);
     book.ensurePolished();
     QCOMPARE(book.font().pointSizeF(), chosen.pointSizeF());
+
+    // Its file dialog grows like it, once it has said its zoom.
+    app::setOwnZoom(&book, 2.0);
+    QFileDialog files(&book);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog designFiles;
+    designFiles.setOption(QFileDialog::DontUseNativeDialog);
+    designFiles.show();
+    files.show();
+    QCOMPARE(files.font().pointSizeF(), QApplication::font().pointSizeF() * 2.0);
+    // The file dialog sizes itself before it is shown, so it is the size
+    // that grows, up to the screen.
+    const QSize screen = files.screen()->availableSize();
+    QVERIFY2(files.width() >= std::min(designFiles.width() * 3 / 2, screen.width())
+                 && files.height() >= std::min(designFiles.height() * 3 / 2, screen.height()),
+             qPrintable(QStringLiteral("%1x%2 from %3x%4").arg(files.width()).arg(files.height())
+                            .arg(designFiles.width()).arg(designFiles.height())));
+    QVERIFY(screen.width() >= files.width() && screen.height() >= files.height());
 }
 
 int main(int argc, char* argv[])
