@@ -1,6 +1,6 @@
 #pragma once
 // The built-in pictures of the game window, rendered from their vector
-// drawings once at the size they are shown.
+// drawings once at the size they are shown, and the lanes' number badges.
 
 #include <QImage>
 #include <QSize>
@@ -12,5 +12,10 @@ QImage carImage(int lane, QSize size);
 
 // The helmet of lane 0..2 on its pale background, with a transparent face opening.
 QImage helmetImage(int lane, QSize size);
+
+// The number of lane 0..2 (1, 2, 3, as on the cars) in black on a white
+// disc ringed in the lane's colour, transparent around it: the lanes told
+// apart without their colours.
+QImage laneBadgeImage(int lane, QSize size);
 
 }  // namespace picker
