@@ -520,12 +520,14 @@ void PickerWindow::showPhoto(int lane)
         return;
     const QString& name = m_round.Participants.names[participant];
     const QSize size = photoPixels(lane);
+    // From "じゅんび" on, every photo but the winner's is seen through its helmet.
+    const NameCardView view = m_botan4 != 0 && lane != m_winner ? NameCardView::HelmetOpening : NameCardView::Whole;
     // Right after the window opens a reel outruns the background decode. A
     // loading card with the name keeps the reel visibly turning and always
     // names the person it stands on; holding the previous photo instead would
     // freeze the reel, and a reel stopping then would show the wrong person.
     const std::optional<QImage> photo =
-        m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size);
+        m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size, view);
     m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
 }
 
@@ -589,6 +591,12 @@ void PickerWindow::prepareRace()
         drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
     m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
     m_botan4 = 1;
+    // A name card is laid out anew for the helmet's face opening; a photo
+    // stays as the reel showed it.
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        if (m_round.Participants.pictures.at(m_reels.kazu(lane)).isEmpty())
+            showPhoto(lane);
+    }
     m_raceButton->setText(QStringLiteral("スタート"));
     setButtonColour(m_raceButton, kLightRed);
     if (m_voiced) {
