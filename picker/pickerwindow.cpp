@@ -83,6 +83,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
       m_characterFactory(std::move(characterFactory)),
       m_round(std::move(round)),
       m_reels(m_round.Participants.count),
+      m_reelPace(m_round.reducedMotion),
       m_random(std::make_unique<ClockMixedRandom>()),
       m_photoCache(decoder, m_round.classFolder, this)
 {
@@ -276,8 +277,11 @@ void PickerWindow::load()
     // On a screen with another device pixel ratio the pictures are made anew
     // at its device pixels.
     connect(windowHandle(), &QWindow::screenChanged, this, [this] { applyScale(m_scale, true); });
-    if (m_voiced)
+    if (m_voiced) {
         m_announcer = m_characterFactory ? m_characterFactory() : announcer::setUpAnnouncer();
+        if (m_announcer)
+            m_announcer->setReducedMotion(m_round.reducedMotion);
+    }
     // Reel positions and the race step start at 0 with Reels and Track.
 
     timer(kFinishTimer).start();
@@ -492,7 +496,7 @@ void PickerWindow::reelTick(int lane)
         m_raceButton->setEnabled(m_reels.allStopped());
     }
     showReelButton(lane);
-    if (tick.shown >= 0 && tick.shown < kMaxParticipants) {
+    if (tick.shown >= 0 && tick.shown < kMaxParticipants && m_reelPace.paintTick(lane, tick.stopped)) {
         m_shownParticipant[lane] = tick.shown;
         showPhoto(lane);
     }

@@ -11,6 +11,7 @@
 #include "app/twips.h"
 #include "picker/gametimer.h"
 #include "picker/photocache.h"
+#include "picker/reelpace.h"
 #include "picker/reels.h"
 #include "picker/roundrecorder.h"
 #include "picker/roundsetup.h"
@@ -181,6 +182,7 @@ private:
 
     RoundSetup m_round;
     Reels m_reels;
+    ReelPace m_reelPace;
     Track m_track;
     std::unique_ptr<RandomSource> m_random;
     std::unique_ptr<RoundRecorder> m_recorder;
