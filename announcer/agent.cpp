@@ -67,6 +67,8 @@ void AgentCharacter::setStage(const QRect& stage, const QList<QRect>& keepClear)
 
 void AgentCharacter::setZoom(double zoom) { m_window.setZoom(zoom); }
 
+void AgentCharacter::setReducedMotion(bool on) { m_window.setReducedMotion(on); }
+
 Agent::Agent(AnnouncerOptions options) : m_options(std::move(options)), m_characters(m_options)
 {
     initAssets();

@@ -43,6 +43,7 @@ public:
     void hide() override;
     void setStage(const QRect& stage, const QList<QRect>& keepClear) override;
     void setZoom(double zoom) override;
+    void setReducedMotion(bool on) override;
     bool isBusy() const override { return !m_queue.isIdle(); }
 
     CharacterWindow& window() { return m_window; }

@@ -58,6 +58,11 @@ public:
         if (m_character)
             m_character->setZoom(zoom);
     }
+    void setReducedMotion(bool on) override
+    {
+        if (m_character)
+            m_character->setReducedMotion(on);
+    }
     bool isBusy() const override { return m_character && m_character->isBusy(); }
 
 private:

@@ -34,6 +34,9 @@ public:
     // The display size the game is shown at: the character and its balloon
     // are drawn `zoom` times their design size. Takes effect at once.
     virtual void setZoom(double zoom) { Q_UNUSED(zoom); }
+    // Reduced motion: the character neither blinks nor moves its mouth; it
+    // holds it open while it talks. Takes effect at once.
+    virtual void setReducedMotion(bool on) { Q_UNUSED(on); }
     // Still carrying out what it was asked: a text being said or shown, or
     // one waiting its turn.
     virtual bool isBusy() const { return false; }

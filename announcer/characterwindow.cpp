@@ -99,6 +99,12 @@ void CharacterWindow::setZoom(double zoom)
     m_balloon.setZoom(zoom);
 }
 
+void CharacterWindow::setReducedMotion(bool on)
+{
+    m_reducedMotion = on;
+    update();
+}
+
 void CharacterWindow::place(QPoint screenPixels)
 {
     if (!m_valid)
@@ -170,12 +176,12 @@ void CharacterWindow::advanceAnimation()
 bool CharacterWindow::eyesClosed() const
 {
     // The first blink comes a while after showing, not at once.
-    return m_frame % kBlinkEveryFrames >= kBlinkEveryFrames - kBlinkFrames;
+    return !m_reducedMotion && m_frame % kBlinkEveryFrames >= kBlinkEveryFrames - kBlinkFrames;
 }
 
 bool CharacterWindow::mouthOpen() const
 {
-    return m_talking && (m_frame / kMouthFrames) % 2 == 0;
+    return m_talking && (m_reducedMotion || (m_frame / kMouthFrames) % 2 == 0);
 }
 
 void CharacterWindow::paintEvent(QPaintEvent*)

@@ -1,11 +1,12 @@
 #pragma once
 // The character on screen: a frameless, always-on-top window cut to the
 // mascot's outline, which blinks now and then and moves its mouth while it
-// talks, and a word balloon with what it says. The position it is given is
-// the window's top-left corner, as the original character's was. Where it
-// would reach past the bottom of its stage (the game window) it is drawn
-// smaller, down to kMinSizePx, and it never leaves the screen. Its sizes are
-// those of the design's display size, and grow with the game's.
+// talks (or holds still, with reduced motion), and a word balloon with what
+// it says. The position it is given is the window's top-left corner, as the
+// original character's was. Where it would reach past the bottom of its
+// stage (the game window) it is drawn smaller, down to kMinSizePx, and it
+// never leaves the screen. Its sizes are those of the design's display size,
+// and grow with the game's.
 
 #include "balloonwindow.h"
 #include "stage.h"
@@ -43,6 +44,9 @@ public:
     // The game's display size: sizes are `zoom` times the design's. Takes
     // effect at the next place().
     void setZoom(double zoom);
+    // With reduced motion the eyes stay open and the mouth stays open while
+    // it talks: nothing flickers.
+    void setReducedMotion(bool on);
 
     void place(QPoint screenPixels) override;
     void appear() override;
@@ -68,6 +72,7 @@ private:
     QString m_artworkFile;
     QRect m_stage;
     double m_zoom = 1.0;
+    bool m_reducedMotion = false;
     bool m_valid = false;
     QString m_error;
     std::array<QPixmap, 4> m_frames;  // index: eyes closed * 2 + mouth open

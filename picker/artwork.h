@@ -1,6 +1,6 @@
 #pragma once
 // The built-in pictures of the game window, rendered from their vector
-// drawings once at the size they are shown.
+// drawings once at the size they are shown, and the lanes' number badges.
 
 #include <QImage>
 #include <QRectF>
@@ -20,5 +20,10 @@ QImage helmetImage(int lane, QSize size);
 // corners of radius 46, less the half of the 6-unit outline drawn inside it.
 constexpr QRectF kFaceOpening(71.0 / 300, 101.0 / 300, 158.0 / 300, 134.0 / 300);
 constexpr double kFaceOpeningRadius = 43.0 / 300;
+
+// The number of lane 0..2 (1, 2, 3, as on the cars) in black on a white
+// disc ringed in the lane's colour, transparent around it: the lanes told
+// apart without their colours.
+QImage laneBadgeImage(int lane, QSize size);
 
 }  // namespace picker

@@ -59,6 +59,26 @@ constexpr double kReelButtonTwips[kLaneCount][4] = {
 constexpr double kRaceButtonTwips[4] = {10560, 9720, 2295, 975};
 constexpr double kQuitButtonTwips[4] = {13200, 9720, 1695, 975};
 
+// Each lane's number, in a badge of the lane's colour, wherever colour alone
+// would tell the lanes apart: big enough to read across a classroom (at
+// least 6% of the window's height, 660 twips), and only on free space or an
+// edge, never over a face.
+// Above each reel, centred on its photo, in the black band over the reels.
+constexpr double kReelBadgeTwips[kLaneCount][4] = {
+    {2250, 1980, 900, 900}, {7170, 1980, 900, 900}, {12090, 1980, 900, 900}};
+// Left of each reel button, in the free space under the reel.
+constexpr double kReelButtonBadgeTwips[kLaneCount][4] = {
+    {960, 8160, 720, 720}, {5880, 8160, 720, 720}, {10920, 8160, 720, 720}};
+// On the helmet's free top-left corner, clear of its shell, reaching over
+// the track ahead of it; never off the window's left edge, where the
+// winner's empty helmet ends.
+constexpr double kHelmetBadgeSizeTwips = 660;
+constexpr double kHelmetBadgeDxTwips = -230;  // from the helmet's left edge
+constexpr double kHelmetBadgeDyTwips = -100;  // from its top edge
+// Centred on the winner's frame's top-right corner, the side the other cars
+// have left behind when the race ends.
+constexpr double kWinnerBadgeTwips[4] = {10815, 1080, 960, 960};
+
 // The character stands this far right of the window's left edge for the
 // drivers and for the winner.
 constexpr double kIntroductionDxTwips = 9000;

@@ -130,6 +130,7 @@ struct PhotoCache::Private {
     std::atomic<bool> closing{false};  // queued decodes are dropped
     QHash<Key, QImage> loadingCards;
     QHash<Key, QImage> nameCards;  // by name and size: a row without a photo
+    QHash<Key, QImage> helmetNameCards;  // the same, laid out for the helmet's face opening
 
     // A card from `cards` by name, painted by `paint` the first time; all of
     // them are dropped together once they would pass kLoadingCardBytes.
@@ -304,12 +305,15 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
     return picture;
 }
 
-std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QString& name, QSize size)
+std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QString& name, QSize size,
+                                               NameCardView view)
 {
     if (size.isEmpty())
         return QImage();
-    if (path.isEmpty())
-        return d->card(d->nameCards, name, size, paintNameCard);
+    if (path.isEmpty()) {
+        return view == NameCardView::HelmetOpening ? d->card(d->helmetNameCards, name, size, paintHelmetNameCard)
+                                                   : d->card(d->nameCards, name, size, paintNameCard);
+    }
     const Key key{d->paths.resolve(path), size};
     const auto it = d->entries.find(key);
     if (it == d->entries.end()) {

@@ -19,6 +19,10 @@ namespace picker {
 
 class PhotoDecoder;
 
+// How a row without a photo shows its name card: seen whole (a reel, the
+// winner's frame), or only through the helmet's face opening in the race.
+enum class NameCardView { Whole, HelmetOpening };
+
 class PhotoCache : public QObject {
     Q_OBJECT
 public:
@@ -43,8 +47,10 @@ public:
     // Meanwhile the same photo decoded at another size, if there is one (the
     // display size changed), stands in for it.
     // A photo that changed on disk since it was decoded is queued again, and
-    // its older picture is given until the new one is ready.
-    std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size);
+    // its older picture is given until the new one is ready. A row without
+    // a photo (an empty path) has its name card laid out for `view`.
+    std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size,
+                                       NameCardView view = NameCardView::Whole);
 
     // What stands in for a photo still being decoded: a grey card with the
     // name and three dots, unlike the placeholder of a missing photo.

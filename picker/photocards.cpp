@@ -1,6 +1,7 @@
 #include "photocards.h"
 
 #include "app/fonts.h"
+#include "picker/artwork.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace picker {
 
@@ -51,22 +53,39 @@ QImage framedCard(QSize size, const QColor& fill, const QColor& outline, double 
     return card;
 }
 
-}  // namespace
-
-QImage paintNameCard(const QString& name, QSize size)
+// The name card with the name as large as fits `band`, in pixels of the card.
+QImage nameCard(const QString& name, QSize size, const QRectF& band)
 {
     // A light colour from the name itself: the same child, the same card.
     const int hue = int(qHash(name, 0) % 360);
     QImage card = framedCard(size, QColor::fromHsv(hue, 90, 245), QColor::fromHsv(hue, 160, 170), 1.0 / 30);
     QPainter painter(&card);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF band(size.width() * 0.08, size.height() * 0.08, size.width() * 0.84, size.height() * 0.84);
     // Family and given names on two lines when one is too narrow.
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     painter.setFont(fittingFont(name, band, flags, int(size.height() * 0.4)));
     painter.setPen(QColor(30, 30, 30));
     painter.drawText(band, flags, name);
     return card;
+}
+
+}  // namespace
+
+QImage paintNameCard(const QString& name, QSize size)
+{
+    return nameCard(name, size,
+                    QRectF(size.width() * 0.08, size.height() * 0.08, size.width() * 0.84, size.height() * 0.84));
+}
+
+QImage paintHelmetNameCard(const QString& name, QSize size)
+{
+    // The rectangle whose corners lie on the opening's rounded corners, less
+    // a margin of 1% of the helmet, so that no stroke touches the helmet's rim.
+    const double inset = kFaceOpeningRadius * (1 - 1 / std::sqrt(2.0)) + 0.01;
+    const QRectF opening = kFaceOpening.adjusted(inset, inset, -inset, -inset);
+    return nameCard(name, size,
+                    QRectF(opening.x() * size.width(), opening.y() * size.height(), opening.width() * size.width(),
+                           opening.height() * size.height()));
 }
 
 QImage paintPlaceholderCard(const QString& name, QSize size)

@@ -15,6 +15,11 @@ namespace picker {
 // the box's device pixels, it is as sharp as a photo at any display size.
 QImage paintNameCard(const QString& name, QSize size);
 
+// The same card for a box seen only through the helmet's face opening during
+// the race: the name fitted to the opening, on several lines or smaller
+// where it must be, so that the helmet cuts none of it.
+QImage paintHelmetNameCard(const QString& name, QSize size);
+
 // A pale card with a head-and-shoulders outline and the name as large as
 // fits: the photo is missing, broken or too large to decode.
 QImage paintPlaceholderCard(const QString& name, QSize size);

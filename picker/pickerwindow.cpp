@@ -53,8 +53,9 @@ const QString kGoalSound = QStringLiteral("hito\\goal.WAV");
 const QString kRaceBackground = QStringLiteral("hito\\haikei.jpg");
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
-const QString kColourWords[kLaneCount] = {QStringLiteral("赤い車は、"), QStringLiteral("黄色い車は、"),
-                                      QStringLiteral("緑の車は、")};
+// Each car by its number and its colour, as the cars and the badges show them.
+const QString kCarWords[kLaneCount] = {QStringLiteral("１ばん、赤い車は、"), QStringLiteral("２ばん、黄色い車は、"),
+                                   QStringLiteral("３ばん、緑の車は、")};
 
 // Timer numbers of the reels of lanes 0..2.
 constexpr int kReelTimerNumber[kLaneCount] = {1, 2, 4};
@@ -82,6 +83,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
       m_characterFactory(std::move(characterFactory)),
       m_round(std::move(round)),
       m_reels(m_round.Participants.count),
+      m_reelPace(m_round.reducedMotion),
       m_random(std::make_unique<ClockMixedRandom>()),
       m_photoCache(decoder, m_round.classFolder, this)
 {
@@ -187,6 +189,19 @@ void PickerWindow::buildControls()
         m_helmets[lane]->hide();
     }
 
+    // The lanes' numbers; the helmets' are placed with their helmets.
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        m_reelBadges[lane] = makePicture(QStringLiteral("reelBadge%1").arg(lane + 1));
+        app::placeInTwips(m_reelBadges[lane], twipsRect(kReelBadgeTwips[lane]), m_scale);
+        m_reelButtonBadges[lane] = makePicture(QStringLiteral("reelButtonBadge%1").arg(lane + 1));
+        app::placeInTwips(m_reelButtonBadges[lane], twipsRect(kReelButtonBadgeTwips[lane]), m_scale);
+        m_helmetBadges[lane] = makePicture(QStringLiteral("helmetBadge%1").arg(lane + 1));
+        m_helmetBadges[lane]->hide();
+    }
+    m_winnerBadge = makePicture(QStringLiteral("winnerBadge"));
+    app::placeInTwips(m_winnerBadge, twipsRect(kWinnerBadgeTwips), m_scale);
+    m_winnerBadge->hide();
+
     m_winnerLabel = new QLabel(kLabelDesignText, this);
     m_winnerLabel->setObjectName(QStringLiteral("Label1"));
     app::placeInTwips(m_winnerLabel, twipsRect(kLabelTwips), m_scale);
@@ -234,12 +249,16 @@ void PickerWindow::buildControls()
 
     // Overlapping controls stack in this order, bottom first: the helmets
     // cover the photos, the photos the backdrops, and the winner frame lies
-    // over the first photo but under the other two. The note of a round not
-    // saved lies over everything.
+    // over the first photo but under the other two. The winner's number lies
+    // over the photo in the frame, and under the cars and helmets as the
+    // frame does; each helmet's number over the helmets. The note of a round
+    // not saved lies over everything.
     const QList<QWidget*> bottomToTop = {
         m_backdrops[1], m_backdrops[0], m_backdrops[2], m_photos[0], m_winnerFrame,
-        m_photos[1],    m_photos[2],    m_cars[0],      m_cars[1],   m_cars[2],
-        m_helmets[0],   m_helmets[1],   m_helmets[2],   m_winnerLabel,
+        m_photos[1],    m_photos[2],    m_winnerBadge,  m_cars[0],   m_cars[1],   m_cars[2],
+        m_helmets[0],   m_helmets[1],   m_helmets[2],   m_helmetBadges[0], m_helmetBadges[1], m_helmetBadges[2],
+        m_reelBadges[0], m_reelBadges[1], m_reelBadges[2],
+        m_reelButtonBadges[0], m_reelButtonBadges[1], m_reelButtonBadges[2], m_winnerLabel,
         m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton, m_againButton,
         m_roundNote};
     for (QWidget* widget : bottomToTop)
@@ -258,8 +277,11 @@ void PickerWindow::load()
     // On a screen with another device pixel ratio the pictures are made anew
     // at its device pixels.
     connect(windowHandle(), &QWindow::screenChanged, this, [this] { applyScale(m_scale, true); });
-    if (m_voiced)
+    if (m_voiced) {
         m_announcer = m_characterFactory ? m_characterFactory() : announcer::setUpAnnouncer();
+        if (m_announcer)
+            m_announcer->setReducedMotion(m_round.reducedMotion);
+    }
     // Reel positions and the race step start at 0 with Reels and Track.
 
     timer(kFinishTimer).start();
@@ -333,7 +355,11 @@ void PickerWindow::applyScale(const app::Scale& scale, bool again)
         placeLane(lane);
         m_cars[lane]->setImage(carImage(lane, devicePixels(m_cars[lane]->size())));
         m_helmets[lane]->setImage(helmetImage(lane, devicePixels(m_helmets[lane]->size())));
+        for (PictureBox* badge : {m_reelBadges[lane], m_reelButtonBadges[lane], m_helmetBadges[lane]})
+            paintBadge(badge, lane);
     }
+    if (m_winner >= 0)
+        paintBadge(m_winnerBadge, m_winner);
     if (!m_loaded)
         return;  // load() asks for the photos
 
@@ -470,7 +496,7 @@ void PickerWindow::reelTick(int lane)
         m_raceButton->setEnabled(m_reels.allStopped());
     }
     showReelButton(lane);
-    if (tick.shown >= 0 && tick.shown < kMaxParticipants) {
+    if (tick.shown >= 0 && tick.shown < kMaxParticipants && m_reelPace.paintTick(lane, tick.stopped)) {
         m_shownParticipant[lane] = tick.shown;
         showPhoto(lane);
     }
@@ -498,12 +524,14 @@ void PickerWindow::showPhoto(int lane)
         return;
     const QString& name = m_round.Participants.names[participant];
     const QSize size = photoPixels(lane);
+    // From "じゅんび" on, every photo but the winner's is seen through its helmet.
+    const NameCardView view = m_botan4 != 0 && lane != m_winner ? NameCardView::HelmetOpening : NameCardView::Whole;
     // Right after the window opens a reel outruns the background decode. A
     // loading card with the name keeps the reel visibly turning and always
     // names the person it stands on; holding the previous photo instead would
     // freeze the reel, and a reel stopping then would show the wrong person.
     const std::optional<QImage> photo =
-        m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size);
+        m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size, view);
     m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
 }
 
@@ -544,6 +572,10 @@ void PickerWindow::prepareRace()
         backdrop->hide();
     for (QPushButton* button : m_reelButtons)
         button->hide();
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        m_reelBadges[lane]->hide();
+        m_reelButtonBadges[lane]->hide();
+    }
     for (PictureBox* car : m_cars)
         car->show();
     m_track.placeAtStart();
@@ -552,8 +584,10 @@ void PickerWindow::prepareRace()
         m_helmetTwips[lane].moveTop(kStartTopTwips[lane]);
         placeLane(lane);
     }
-    for (PictureBox* helmet : m_helmets)
-        helmet->show();
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        m_helmets[lane]->show();
+        m_helmetBadges[lane]->show();
+    }
     // One of the three will fill the winner frame: decoded at its size in the
     // background during the race, so the finish need not wait.
     QStringList drivers;
@@ -561,6 +595,12 @@ void PickerWindow::prepareRace()
         drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
     m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
     m_botan4 = 1;
+    // A name card is laid out anew for the helmet's face opening; a photo
+    // stays as the reel showed it.
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        if (m_round.Participants.pictures.at(m_reels.kazu(lane)).isEmpty())
+            showPhoto(lane);
+    }
     m_raceButton->setText(QStringLiteral("スタート"));
     setButtonColour(m_raceButton, kLightRed);
     if (m_voiced) {
@@ -568,8 +608,8 @@ void PickerWindow::prepareRace()
         for (int lane = 0; lane < kLaneCount; ++lane) {
             const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
             const QString ending = QStringLiteral("さんです。");
-            introduction.append({kColourWords[lane] + name + ending,
-                                 announcer::SpokenText(kColourWords[lane]) + spokenName(lane)
+            introduction.append({kCarWords[lane] + name + ending,
+                                 announcer::SpokenText(kCarWords[lane]) + spokenName(lane)
                                      + announcer::SpokenText(ending)});
         }
         announce(kIntroductionDxTwips, introduction, {m_raceButton, m_quitButton});
@@ -607,6 +647,15 @@ void PickerWindow::placeLane(int lane)
     m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
     m_cars[lane]->setGeometry(m_scale.rect(m_carTwips[lane]));
     m_helmets[lane]->setGeometry(m_scale.rect(m_helmetTwips[lane]));
+    const QRectF& helmet = m_helmetTwips[lane];
+    m_helmetBadges[lane]->setGeometry(m_scale.rect(std::max(0.0, helmet.left() + kHelmetBadgeDxTwips),
+                                                   helmet.top() + kHelmetBadgeDyTwips, kHelmetBadgeSizeTwips,
+                                                   kHelmetBadgeSizeTwips));
+}
+
+void PickerWindow::paintBadge(PictureBox* badge, int lane)
+{
+    badge->setImage(laneBadgeImage(lane, devicePixels(badge->size())));
 }
 
 // ---- Finish ----------------------------------------------------------------
@@ -625,6 +674,8 @@ void PickerWindow::finish(int lane)
     m_winner = lane;
     timer(kFinishTimer).stop();
     m_winnerFrame->show();
+    paintBadge(m_winnerBadge, lane);
+    m_winnerBadge->show();
     m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
     m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
     // Sharp once decoded at the frame's size (asked for at "じゅんび"); until
@@ -646,7 +697,7 @@ void PickerWindow::finish(int lane)
     if (m_voiced) {
         const QString ending = QStringLiteral("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
-                 {m_winnerLabel, m_winnerFrame, m_quitButton, m_againButton});
+                 {m_winnerLabel, m_winnerFrame, m_winnerBadge, m_quitButton, m_againButton});
     }
     // Written once the winner is on the screen, in a transaction of its own.
     recordRound(lane);

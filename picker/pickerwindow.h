@@ -11,6 +11,7 @@
 #include "app/twips.h"
 #include "picker/gametimer.h"
 #include "picker/photocache.h"
+#include "picker/reelpace.h"
 #include "picker/reels.h"
 #include "picker/roundrecorder.h"
 #include "picker/roundsetup.h"
@@ -163,6 +164,8 @@ private:
     void showPhoto(int lane);
     void photoReady(const QString& path, QSize size);
     void placeLane(int lane);
+    // Shows the number of `lane` in `badge`, drawn at its device pixels.
+    void paintBadge(PictureBox* badge, int lane);
     // Says `texts` through the character from the announcement point `dxTwips`
     // right of the window, its balloon off the widgets in `keepClear` (what the
     // class must see, and the buttons the teacher may need to press).
@@ -180,6 +183,7 @@ private:
 
     RoundSetup m_round;
     Reels m_reels;
+    ReelPace m_reelPace;
     Track m_track;
     std::unique_ptr<RandomSource> m_random;
     std::unique_ptr<RoundRecorder> m_recorder;
@@ -194,6 +198,11 @@ private:
     std::array<PictureBox*, 3> m_cars{};            // Image4..Image6
     std::array<PictureBox*, 3> m_helmets{};         // Image7..Image9
     QLabel* m_winnerLabel = nullptr;                // Label1
+    // The lanes' numbers beside their colours.
+    std::array<PictureBox*, 3> m_reelBadges{};
+    std::array<PictureBox*, 3> m_reelButtonBadges{};
+    std::array<PictureBox*, 3> m_helmetBadges{};
+    PictureBox* m_winnerBadge = nullptr;
     std::array<QPushButton*, 3> m_reelButtons{};    // Command1, Command3, Command4
     QPushButton* m_raceButton = nullptr;            // Command5
     QPushButton* m_quitButton = nullptr;            // Command2

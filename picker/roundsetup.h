@@ -1,7 +1,7 @@
 #pragma once
 // What the game window is given for a round: the people taking part, the
-// display size it is shown at, and the class folder its data files and the
-// photos named relative to it are found in.
+// display size it is shown at, the class folder its data files and the
+// photos named relative to it are found in, and whether it moves less.
 
 #include "app/displaysize.h"
 
@@ -43,6 +43,9 @@ struct RoundSetup {
     ParticipantList Participants;
     app::DisplaySize displaySize;  // 100% unless chosen
     QString classFolder;
+    // "うごきを少なく": the reels' pictures change at most every 250 ms and
+    // nothing flashes; the draw is the same.
+    bool reducedMotion = false;
 };
 
 }  // namespace picker

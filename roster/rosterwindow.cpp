@@ -89,6 +89,9 @@ constexpr int kMinParticipants = 3;
 constexpr int kClassBookX = 4920, kClassBookY = 420, kClassBookW = 1080, kClassBookH = 360;
 constexpr int kFairTurnsX = 6120, kFairTurnsY = 450, kFairTurnsW = 2280, kFairTurnsH = 300;
 constexpr int kNoteX = 3022, kNoteY = 4080, kNoteW = 8400, kNoteH = 900;
+// "うごきを少なく", in the free band above the no-voice box, a row's pitch
+// (360 twips) higher.
+constexpr int kReducedMotionX = 8520, kReducedMotionY = 120, kReducedMotionW = 3735, kReducedMotionH = 255;
 constexpr double kNotePtSize = 16;  // points
 const QColor kNoteBackground(255, 255, 192);
 
@@ -305,6 +308,9 @@ void RosterWindow::buildControls()
     m_fairTurns = place(new QCheckBox(QStringLiteral("当たった人は休む"), this), QStringLiteral("fairTurns"),
                         kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
     m_fairTurns->setFont(app::gothicFont(kLabelPt));
+    m_reducedMotion = place(new QCheckBox(QStringLiteral("うごきを少なく"), this), QStringLiteral("reducedMotion"),
+                            kReducedMotionX, kReducedMotionY, kReducedMotionW, kReducedMotionH);
+    m_reducedMotion->setFont(app::gothicFont(kLabelPt));
 
     m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
                            app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
@@ -369,6 +375,7 @@ void RosterWindow::showRows(const RosterRows& rows)
 void RosterWindow::showSettings()
 {
     m_fairTurns->setChecked(m_store->settings().fairTurns);
+    m_reducedMotion->setChecked(m_store->settings().reducedMotion);
 }
 
 void RosterWindow::showImportedRoster(const RosterRows& rows)
@@ -637,6 +644,7 @@ bool RosterWindow::saveRoster(QString* error)
         return true;
     ClassSettings settings = m_store->settings();
     settings.fairTurns = m_fairTurns->isChecked();
+    settings.reducedMotion = m_reducedMotion->isChecked();
     const RosterRows rows = currentRows();
     // A cleared roster replaces the saved one only once a copy of that is kept.
     if (m_cleared && !app::offWindowThread(this, [&] { return backupStore(m_store->filePath(), error); })) {
@@ -756,7 +764,10 @@ void RosterWindow::acceptRoster()
             m_include[row]->setChecked(false);
     }
 
-    m_round = {.Participants = {}, .displaySize = m_displaySize, .classFolder = m_folder};
+    m_round = {.Participants = {},
+               .displaySize = m_displaySize,
+               .classFolder = m_folder,
+               .reducedMotion = m_reducedMotion->isChecked()};
     picker::ParticipantList& list = m_round.Participants;
     for (int row = 0; row < kRosterRows; ++row) {
         if (!m_include[row]->isChecked())

@@ -8,7 +8,8 @@
 // "当たった人は休む" ticked, "これでＯＫ" leaves out who has won in the
 // current cycle of fair turns.
 // "倍率" chooses the display size of both windows, remembered for the user;
-// the window is laid out anew at once.
+// the window is laid out anew at once. "うごきを少なく", kept with the class,
+// has the game window move less for children unsettled by movement.
 // The class open here is locked for other copies of the game (classlock.h):
 // a class another copy has open can be opened to look only, with nothing
 // saved and no round recorded. A roster another program changed in the
@@ -172,6 +173,7 @@ private:
     QCheckBox* m_noVoice = nullptr;
     QPushButton* m_classBookButton = nullptr;
     QCheckBox* m_fairTurns = nullptr;
+    QCheckBox* m_reducedMotion = nullptr;  // kept with the class, as m_fairTurns
     QLabel* m_newCycleNote = nullptr;
     QTimer* m_handOverTimer = nullptr;
     QWidget* m_inputBlocker = nullptr;

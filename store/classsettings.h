@@ -15,6 +15,9 @@ struct ClassSettings {
     // 0 when they count from the first round kept. Earlier versions wrote it
     // when a cycle began; the rounds now say so themselves.
     std::int64_t cycleStart = 0;
+    // "うごきを少なく" is ticked: "1" under kReducedMotionSetting; "0", or no
+    // key at all, when not.
+    bool reducedMotion = false;
 };
 
 }  // namespace store

@@ -454,6 +454,8 @@ bool RosterStore::readSettings()
             m_settings.fairTurns = value == u"1";
         else if (key == QLatin1String(kCycleStartSetting))
             m_settings.cycleStart = value.toLongLong();
+        else if (key == QLatin1String(kReducedMotionSetting))
+            m_settings.reducedMotion = value == u"1";
     }
     if (query.lastError().isValid())
         return failReading(query.lastError());
@@ -587,7 +589,8 @@ QSqlError RosterStore::writeRoundPersons()
 bool RosterStore::writeSettings(const ClassSettings& settings)
 {
     QList<std::pair<const char*, QString>> values{
-        {kFairTurnsSetting, settings.fairTurns ? QStringLiteral("1") : QStringLiteral("0")}};
+        {kFairTurnsSetting, settings.fairTurns ? QStringLiteral("1") : QStringLiteral("0")},
+        {kReducedMotionSetting, settings.reducedMotion ? QStringLiteral("1") : QStringLiteral("0")}};
     // Only when changed, so that an earlier version's text stays as written.
     if (settings.cycleStart != m_settings.cycleStart)
         values.append({kCycleStartSetting, QString::number(settings.cycleStart)});

@@ -89,10 +89,10 @@ public:
 
     // Writes the roster tables' first records and, when given, the class's
     // `settings` in one transaction, making the tables a store made before
-    // the class book lacks. The settings' fair turns are written at every
-    // such save; their cycle start only when it differs from the one kept,
-    // so that a save leaves an earlier version's text as it was. An
-    // interrupted save leaves the previous store. False when the save
+    // the class book lacks. The settings' fair turns and reduced motion are
+    // written at every such save; their cycle start only when it differs from
+    // the one kept, so that a save leaves an earlier version's text as it
+    // was. An interrupted save leaves the previous store. False when the save
     // failed; errorMessage() then says why and what the file holds now.
     // Unless `overwrite` is Always, a roster that another program changed in
     // the file since load() or the last commit is left as it is: false, with

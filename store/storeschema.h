@@ -71,6 +71,8 @@ constexpr char kFairTurnsSetting[] = "fair_turns";
 // from the first round kept. Written by earlier versions when a cycle began
 // (the rounds now say so themselves), and removed with the rounds.
 constexpr char kCycleStartSetting[] = "cycle_after_round";
+// "1" when "うごきを少なく" is ticked, else "0".
+constexpr char kReducedMotionSetting[] = "reduced_motion";
 
 // Every table of a new store, in the order they are made.
 const QList<StoreTable>& storeTables();

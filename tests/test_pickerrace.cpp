@@ -1,6 +1,6 @@
 // The race and the finish as the window shows them: "じゅんび" puts each
 // photo in its helmet on its car and the character introduces the drivers in
-// the order red, yellow, green; "スタート" starts the race music and timer;
+// the order red, yellow, green, each car by its number and its colour; "スタート" starts the race music and timer;
 // every race tick moves one car with its photo and helmet by 1..50 twips
 // until the first car is left of the finish line; the finish timer runs that
 // car out and presents its driver: frame, photo, goal sound, and only then
@@ -259,9 +259,10 @@ void PickerRaceTest::prepare()
         return;
     }
     QStringList said = {moveFor(window, 9000), "show"};
-    const QString colours[] = {"赤い車は、", "黄色い車は、", "緑の車は、"};
+    // Each car by its number and its colour.
+    const QString cars[] = {"１ばん、赤い車は、", "２ばん、黄色い車は、", "３ばん、緑の車は、"};
     for (int lane = 0; lane < 3; ++lane)
-        said << "speak " + colours[lane] + m_round.Participants.names[window.kazu(lane)] + "さんです。";
+        said << "speak " + cars[lane] + m_round.Participants.names[window.kazu(lane)] + "さんです。";
     said << "hide";
     if (!failing.isEmpty())
         said.removeAll(failing);
@@ -627,13 +628,14 @@ void PickerRaceTest::readingsAreSaid()
     QVERIFY(playToTheWinner(window) >= 0);
 
     QCOMPARE(m_log.filter(QStringLiteral("speak ")),
-             QStringList({"speak 赤い車は、" + name + "さんです。", "speak 黄色い車は、" + name + "さんです。",
-                          "speak 緑の車は、" + name + "さんです。", "speak " + name + "さんに、きまりました"}));
+             QStringList({"speak １ばん、赤い車は、" + name + "さんです。", "speak ２ばん、黄色い車は、" + name + "さんです。",
+                          "speak ３ばん、緑の車は、" + name + "さんです。", "speak " + name + "さんに、きまりました"}));
     QStringList kana;
     for (const announcer::SpokenText& text : spoken)
         kana << engine.reading(text);
-    QCOMPARE(kana, QStringList({"あかいくるまわ、" + said + "さんです。", "きいろいくるまわ、" + said + "さんです。",
-                                "みどりのくるまわ、" + said + "さんです。", said + "さんに、きまりました"}));
+    QCOMPARE(kana, QStringList({"いちばん、あかいくるまわ、" + said + "さんです。",
+                                "にばん、きいろいくるまわ、" + said + "さんです。",
+                                "さんばん、みどりのくるまわ、" + said + "さんです。", said + "さんに、きまりました"}));
 }
 
 void PickerRaceTest::finishRecordsRound_data()

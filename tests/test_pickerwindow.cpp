@@ -164,9 +164,14 @@ void PickerWindowTest::stacking()
         if (child->isWidgetType())
             bottomToTop << child->objectName();
     }
-    const QStringList pictures = {"Shape3", "Shape1", "Shape4", "Image1", "Shape2",
-                                  "Image2", "Image3", "Image4", "Image5", "Image6",
-                                  "Image7", "Image8", "Image9", "Label1"};
+    // The lanes' numbers: the winner's over the photo in the frame and under
+    // the cars, the helmets' over the helmets.
+    const QStringList pictures = {"Shape3",       "Shape1",       "Shape4",       "Image1",
+                                  "Shape2",       "Image2",       "Image3",       "winnerBadge",
+                                  "Image4",       "Image5",       "Image6",       "Image7",
+                                  "Image8",       "Image9",       "helmetBadge1", "helmetBadge2",
+                                  "helmetBadge3", "reelBadge1",   "reelBadge2",   "reelBadge3",
+                                  "reelButtonBadge1", "reelButtonBadge2", "reelButtonBadge3", "Label1"};
     QCOMPARE(bottomToTop.mid(0, pictures.size()), pictures);
     QStringList buttons = bottomToTop.mid(pictures.size(), 5);
     buttons.sort();

@@ -74,6 +74,7 @@ private slots:
     void secondAttemptRebuildsFromZero();
     void noVoiceChoosesSilentPicker_data();
     void noVoiceChoosesSilentPicker();
+    void reducedMotionKeptWithTheClass();
     void acceptRestoresWorkingDirectory();
 };
 
@@ -106,6 +107,8 @@ void RosterWindowTest::layout_data()
     // In the free band between the title and the no-voice box.
     QTest::newRow("class book") << "classBook" << QRect(4920, 420, 1080, 360) << "めいぼ";
     QTest::newRow("fair turns") << "fairTurns" << QRect(6120, 450, 2280, 300) << "当たった人は休む";
+    // In the free band above the no-voice box.
+    QTest::newRow("reduced motion") << "reducedMotion" << QRect(8520, 120, 3735, 255) << "うごきを少なく";
 }
 
 void RosterWindowTest::layout()
@@ -417,6 +420,29 @@ void RosterWindowTest::noVoiceChoosesSilentPicker()
 
     button(window, "Command2")->click();
     QCOMPARE(voiced, QList<bool>{!noVoice});
+}
+
+// "うごきを少なく" goes to the round, and is saved with the class for the next time.
+void RosterWindowTest::reducedMotionKeptWithTheClass()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QList<bool> handed;
+    {
+        RosterWindow window(fixture.path(), {}, [&](bool, const picker::RoundSetup& round, auto&&...) {
+            handed << round.reducedMotion;
+        });
+        auto* box = control<QCheckBox>(window, QStringLiteral("reducedMotion"));
+        QVERIFY(!box->isChecked());  // off in a new class
+        fill(window, {0, 1, 2}, {}, {}, {0, 1, 2});
+        box->setChecked(true);
+        button(window, "Command2")->click();
+    }
+    QCOMPARE(handed, QList<bool>{true});
+    QCOMPARE(storedSetting(fixture.storePath(), "reduced_motion"), QStringList{"1"});
+
+    RosterWindow again(fixture.path(), {}, [](auto&&...) {});
+    QVERIFY(control<QCheckBox>(again, QStringLiteral("reducedMotion"))->isChecked());
 }
 
 void RosterWindowTest::acceptRestoresWorkingDirectory()
