@@ -111,16 +111,17 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* photoLine = new QHBoxLayout;
-    photoLine->addWidget(m_photoCounts, 1);
     photoLine->addWidget(photoFolder);
+    photoLine->addWidget(m_squarePhotos);
+    photoLine->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(confirm);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
+    layout->addWidget(m_photoCounts);
     layout->addLayout(photoLine);
-    layout->addWidget(m_squarePhotos);
     layout->addWidget(m_rows, 3);
     layout->addWidget(m_refusedHeading);
     layout->addWidget(m_refused, 1);
@@ -169,7 +170,7 @@ void ClassListPreview::showList()
                          .arg(countPhotos(m_list, PhotoState::Ambiguous))
                          .arg(countPhotos(m_list, PhotoState::Missing));
     if (!m_photoFolder.isEmpty())
-        counts += QStringLiteral("（「%1」の中も探しました）").arg(QDir::toNativeSeparators(m_photoFolder));
+        counts += QStringLiteral("\n（「%1」の中も探しました）").arg(QDir::toNativeSeparators(m_photoFolder));
     m_photoCounts->setText(counts);
 
     // Remarks are given by the file's line; a row may have several.
@@ -188,7 +189,10 @@ void ClassListPreview::showList()
         m_rows->item(row, 4)->setToolTip(m_rows->item(row, 4)->text());
         m_rows->item(row, 4)->setForeground(kRemarkColour);
     }
-    m_rows->resizeColumnsToContents();
+    // The remarks take what is left: a long one (the paths of photos found
+    // twice) must not push its heading out of sight.
+    for (int column = 0; column + 1 < m_rows->columnCount(); ++column)
+        m_rows->resizeColumnToContents(column);
 
     m_refusedHeading->setText(QStringLiteral("次の%1行は、名簿に入りません。").arg(m_list.refused.size()));
     m_refused->clearContents();

@@ -462,8 +462,8 @@ void ClassBookTest::refusedFileBoxKeepsTheGame()
 
 namespace {
 
-// A photo of `size` in bands of colour from the top, each `bands` entry a
-// colour and its height in pixels.
+// A photo `width` pixels wide in bands of colour from the top, each of
+// `bands` a colour and its height in pixels.
 QImage bandedPhoto(int width, const QList<std::pair<QColor, int>>& bands)
 {
     int height = 0;
@@ -593,7 +593,7 @@ void ClassBookTest::photoFolderAndSquarePhotos()
         QCOMPARE(countsBefore, QStringLiteral("写真：見つかった2人、候補が2つ以上0人、見つからない2人"));
         QCOMPARE(rowsBefore, (QStringList{"1|田中　太郎|||" + missing.arg("tanaka.png"), "2|佐藤||" + sato + "|",
                                           "3|鈴木|||" + missing.arg("nobody.jpg"), "4|伊藤||" + broken + "|"}));
-        QCOMPARE(countsAfter, QStringLiteral("写真：見つかった3人、候補が2つ以上0人、見つからない1人（「%1」の中も探しました）")
+        QCOMPARE(countsAfter, QStringLiteral("写真：見つかった3人、候補が2つ以上0人、見つからない1人\n（「%1」の中も探しました）")
                                   .arg(QDir::toNativeSeparators(old + QStringLiteral("/pics"))));
         QCOMPARE(rowsAfter, (QStringList{"1|田中　太郎||" + tanaka + "|", "2|佐藤||" + sato + "|",
                                          "3|鈴木|||" + missing.arg("nobody.jpg"), "4|伊藤||" + broken + "|"}));
