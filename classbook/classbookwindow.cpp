@@ -31,12 +31,12 @@ namespace classbook {
 using classlist::ClassList;
 using classlist::ClassListNote;
 using classlist::ClassListPreview;
-using classlist::importedRoster;
 using classlist::kBookFontPt;
 using classlist::kBookHeightTwips;
 using classlist::kBookWidthTwips;
 using classlist::readClassList;
 using classlist::replaceRoster;
+using classlist::replaceRosterWithSquarePhotos;
 using classlist::writeExportFile;
 using store::backupStore;
 using store::kBadReadingMessage;
@@ -352,15 +352,27 @@ void ClassBookWindow::importClassList()
         app::showError(text, QStringLiteral("読み込みエラー"));
         return;
     }
-    const RosterRows rows = importedRoster(list, m_folder);
-    ClassListPreview preview(path, list, rows, this, m_zoom);
+    ClassListPreview preview(path, list, m_folder, this, m_zoom);
     if (!m_runPreview(preview))
         return;
+    const bool squarePhotos = preview.takesSquarePhotos();
+    RosterRows rows = preview.roster();
     QString error;
-    if (!app::offWindowThread(this, [&] { return replaceRoster(m_store, rows, &error); })) {
+    QStringList remarks;
+    const bool replaced = app::offWindowThread(this, [&] {
+        if (!squarePhotos)
+            return replaceRoster(m_store, rows, &error);
+        const std::optional<RosterRows> written = replaceRosterWithSquarePhotos(m_store, rows, &error, &remarks);
+        if (written)
+            rows = *written;
+        return written.has_value();
+    });
+    if (!replaced) {
         app::showError(error, app::kDataErrorTitle);
         return;
     }
+    if (!remarks.isEmpty())
+        app::showError(remarks.join(u'\n'), QStringLiteral("写真の取り込み"));
     for (int row = 0; row < kRosterRows; ++row)
         m_rows[std::size_t(row)] = {rows.names[row], rows.readings[row]};
     fillList();

@@ -12,10 +12,12 @@
 // writes to the store at once, after a backup.
 //
 // "読み込み" replaces the whole roster from a class list (a CSV or text
-// file) once the teacher has seen what it would make of it and agreed. It
-// writes to the store at once, after a backup, and then hands the new rows
-// to the roster window, which shows them: the store and the window agree,
-// so the window's own save later writes the imported rows, not the old.
+// file, or an Access .mdb) once the teacher has seen what it would make of
+// it and agreed. It writes to the store at once, after a backup (and, when
+// asked in the preview, after taking the photos in as square ones), and
+// then hands the new rows to the roster window, which shows them: the store
+// and the window agree, so the window's own save later writes the imported
+// rows, not the old.
 
 #include "store/rosterstore.h"
 

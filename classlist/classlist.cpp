@@ -323,6 +323,34 @@ QString writtenName(const Record& record, const Columns& columns)
     return surname + QChar(0x3000) + givenName;
 }
 
+// The photo that a list's `written` path names, looked for by the end of
+// the path under `folders`; several files that fit give the row at `line`
+// a remark naming them, and no photo.
+jet::PhotoLookup lookForPhoto(const QString& written, const QStringList& folders, int line, const QString& name,
+                              ClassList& list)
+{
+    const jet::PhotoLookup found = jet::findOldPhoto(written, folders);
+    if (found.match == jet::PhotoMatch::Ambiguous)
+        list.warnings.append({line, name,
+                              QStringLiteral("写真の候補が%1つあります（%2）")
+                                  .arg(found.candidates.size())
+                                  .arg(QDir::toNativeSeparators(found.candidates.join(QStringLiteral("、"))))});
+    return found;
+}
+
+PhotoState stateOf(jet::PhotoMatch match)
+{
+    switch (match) {
+    case jet::PhotoMatch::Found:
+        return PhotoState::Found;
+    case jet::PhotoMatch::Ambiguous:
+        return PhotoState::Ambiguous;
+    case jet::PhotoMatch::Missing:
+        break;
+    }
+    return PhotoState::Missing;
+}
+
 }  // namespace
 
 QString photoPath(const QString& written, const QString& baseFolder)
@@ -333,7 +361,7 @@ QString photoPath(const QString& written, const QString& baseFolder)
     return app::resolveDataPath(written, baseFolder);
 }
 
-ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder)
+ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, const QStringList& photoFolders)
 {
     if (bytes.isEmpty())
         return refusedFile(kEmptyFile);
@@ -391,11 +419,22 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder)
                                   QStringLiteral("よみがな「%1」は入れずに、名前だけ入れます（%2）")
                                       .arg(reading, kBadReadingMessage)});
 
-        const QString path = photoPath(photo, base);
-        if (!path.isEmpty() && !QFileInfo(path).isFile())
-            list.warnings.append(
-                {record.line, name, QStringLiteral("写真のファイルが見つかりません（%1）").arg(photo)});
-        list.rows.append({record.line, cleaned.text, normalised.value_or(QString()), path});
+        QString path = photoPath(photo, base);
+        PhotoState state = path.isEmpty() ? PhotoState::None : PhotoState::Found;
+        if (!path.isEmpty() && !QFileInfo(path).isFile()) {
+            state = PhotoState::Missing;
+            if (!photoFolders.isEmpty()) {
+                const jet::PhotoLookup found =
+                    lookForPhoto(photo, QStringList{base} + photoFolders, record.line, name, list);
+                state = stateOf(found.match);
+                if (state == PhotoState::Found)
+                    path = found.path;
+            }
+            if (state == PhotoState::Missing)
+                list.warnings.append(
+                    {record.line, name, QStringLiteral("写真のファイルが見つかりません（%1）").arg(photo)});
+        }
+        list.rows.append({record.line, cleaned.text, normalised.value_or(QString()), path, state});
     }
 
     const qsizetype people = list.rows.size() + list.refused.size();
@@ -410,9 +449,6 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder)
     return list;
 }
 
-namespace {
-
-// A database of Microsoft Jet 3 or 4 (Access 97 to 2003), whatever its name.
 bool isJetDatabase(const QString& path)
 {
     static const QByteArray kJetHeader = QByteArray("\x00\x01\x00\x00Standard Jet DB", 19);
@@ -420,13 +456,15 @@ bool isJetDatabase(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(kJetHeader.size()) == kJetHeader;
 }
 
-ClassList jetClassList(const QString& path)
+namespace {
+
+ClassList jetClassList(const QString& path, const QStringList& extraFolders)
 {
     const jet::RosterReading reading = jet::readRoster(path);
     if (!reading.error.isEmpty())
         return refusedFile(reading.error);
     // Photos are looked for beside the database, as the Windows PC kept them.
-    const QStringList photoFolders{QFileInfo(path).absolutePath()};
+    const QStringList photoFolders = QStringList{QFileInfo(path).absolutePath()} + extraFolders;
     ClassList list;
     for (int row = 0; row < reading.rows.size(); ++row) {
         const jet::RosterRow& person = reading.rows[row];
@@ -445,25 +483,16 @@ ClassList jetClassList(const QString& path)
         if (person.needsLook)
             list.warnings.append({line, person.name, QStringLiteral("読めない文字があります。名前と写真を確かめてください")});
         QString photo;
+        PhotoState state = PhotoState::None;
         if (!person.photoPath.isEmpty()) {
-            const jet::PhotoLookup found = jet::findOldPhoto(person.photoPath, photoFolders);
-            switch (found.match) {
-            case jet::PhotoMatch::Found:
-                photo = found.path;
-                break;
-            case jet::PhotoMatch::Ambiguous:
-                list.warnings.append({line, person.name,
-                                      QStringLiteral("写真の候補が%1つあります（%2）")
-                                          .arg(found.candidates.size())
-                                          .arg(QDir::toNativeSeparators(found.candidates.join(QStringLiteral("、"))))});
-                break;
-            case jet::PhotoMatch::Missing:
+            const jet::PhotoLookup found = lookForPhoto(person.photoPath, photoFolders, line, person.name, list);
+            state = stateOf(found.match);
+            photo = found.path;
+            if (state == PhotoState::Missing)
                 list.warnings.append(
                     {line, person.name, QStringLiteral("写真が見つかりません（%1）").arg(person.photoPath)});
-                break;
-            }
         }
-        list.rows.append({line, cleaned.text, QString(), photo});
+        list.rows.append({line, cleaned.text, QString(), photo, state});
     }
     if (list.rows.isEmpty()) {
         list.warnings.clear();
@@ -474,7 +503,7 @@ ClassList jetClassList(const QString& path)
 
 }  // namespace
 
-ClassList readClassList(const QString& path)
+ClassList readClassList(const QString& path, const QStringList& photoFolders)
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -483,7 +512,7 @@ ClassList readClassList(const QString& path)
     else if (kind != FileKind::Regular)
         return refusedFile(notRegularFileMessage(info.absoluteFilePath(), kind));
     if (isJetDatabase(path))
-        return jetClassList(path);
+        return jetClassList(path, photoFolders);
     const QString tooLarge = QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。").arg(shown);
     if (info.size() > kMaxFileBytes)
         return refusedFile(tooLarge);
@@ -493,7 +522,7 @@ ClassList readClassList(const QString& path)
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
         return refusedFile(tooLarge);
-    return parseClassList(bytes, info.absolutePath());
+    return parseClassList(bytes, info.absolutePath(), photoFolders);
 }
 
 }  // namespace classlist

@@ -22,22 +22,30 @@
 //
 // A roster kept in a Microsoft Jet database (.mdb, jet/jetroster.h) is read
 // as a list too: its rows numbered 1..41 as its columns hito1..hito41, and
-// each Windows photo path looked for beside the file (jet/oldphoto.h); a
-// photo not found, or found more than once, leaves the row without one,
-// with a remark.
+// each Windows photo path looked for beside the file and in the photo
+// folders given (jet/oldphoto.h); a photo not found, or found more than
+// once, leaves the row without one, with a remark. A spreadsheet's photo
+// path that names no file is looked for the same way when photo folders
+// are given; not found once, the row keeps the path as written.
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QByteArray;
 
 namespace classlist {
+
+// Where a row's photo stands: the list names none, the file is there,
+// several files fit the path the list gives, or none does.
+enum class PhotoState { None, Found, Ambiguous, Missing };
 
 struct ClassListRow {
     int line = 0;     // the row's number as a spreadsheet shows it, the first row being 1
     QString name;     // cleaned as a typed name
     QString reading;  // hiragana, or empty
     QString photo;    // an absolute path, or empty; a Windows drive path as written
+    PhotoState photoState = PhotoState::None;
 };
 
 // A row refused, or a row written with a warning.
@@ -62,10 +70,15 @@ struct ClassList {
 // else is found from `baseFolder` as the game finds its data.
 QString photoPath(const QString& written, const QString& baseFolder);
 
-// Reads the file at `path`; relative photo paths are taken from its folder.
-ClassList readClassList(const QString& path);
+// Reads the file at `path`; relative photo paths are taken from its folder,
+// and photos not found there are looked for in `photoFolders` too.
+ClassList readClassList(const QString& path, const QStringList& photoFolders = {});
 
 // The same for a file's bytes; relative photo paths start at `baseFolder`.
-ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder);
+ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder,
+                         const QStringList& photoFolders = {});
+
+// A database of Microsoft Jet 3 or 4 (Access 97 to 2003), whatever its name.
+bool isJetDatabase(const QString& path);
 
 }  // namespace classlist

@@ -1,11 +1,15 @@
 #include "classlistpreview.h"
 
 #include "app/fonts.h"
+#include "app/frame.h"
 #include "app/scaledlayout.h"
 #include "app/twips.h"
 #include "classlist/booksize.h"
-#include "classlist/classlist.h"
+#include "classlist/rostertransfer.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace classlist {
 
@@ -42,11 +47,23 @@ void setRow(QTableWidget* table, int row, const QStringList& cells)
         table->setItem(row, column, new QTableWidgetItem(cells[column]));
 }
 
+qsizetype countPhotos(const ClassList& list, PhotoState state)
+{
+    return std::count_if(list.rows.begin(), list.rows.end(),
+                         [state](const ClassListRow& row) { return row.photoState == state; });
+}
+
 }  // namespace
 
-ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, const RosterRows& roster,
+QString askPhotoFolder(QWidget* parent, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("写真のフォルダ"), start);
+}
+
+ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, const QString& classFolder,
                                    QWidget* parent, double zoom)
-    : QDialog(parent)
+    : QDialog(parent), m_file(file), m_classFolder(classFolder), m_list(list),
+      m_chooseFolder(askPhotoFolder)
 {
     setObjectName(QStringLiteral("classListPreview"));
     setWindowTitle(QStringLiteral("名簿の読み込み"));
@@ -55,57 +72,35 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     app::setOwnZoom(this, zoom);
     resize(app::Scale(zoom).size(kBookWidthTwips, kBookHeightTwips));
 
-    auto* summary = new QLabel(
-        QStringLiteral("「%1」の%2人を、この順に名簿の1番から入れます。\n"
-                       "今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。")
-            .arg(QFileInfo(file).fileName())
-            .arg(list.rows.size()),
-        this);
-    summary->setObjectName(QStringLiteral("summary"));
-    summary->setWordWrap(true);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setWordWrap(true);
 
-    // Remarks are given by the file's line; a row may have several.
-    QMap<int, QStringList> remarks;
-    for (const ClassListNote& warning : list.warnings)
-        remarks[warning.line] << warning.message;
-    auto* rows = makeTable({QStringLiteral("番号"), QStringLiteral("名前"), QStringLiteral("よみがな"),
-                            QStringLiteral("写真"), QStringLiteral("注意")},
-                           QStringLiteral("rows"), this);
-    rows->setRowCount(int(list.rows.size()));
-    for (int row = 0; row < list.rows.size() && row < kRosterRows; ++row) {
-        setRow(rows, row,
-               {QString::number(row + 1), roster.names[row], roster.readings[row],
-                roster.pictures[row],
-                remarks.value(list.rows[row].line).join(QStringLiteral("、"))});
-        rows->item(row, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // A long remark is cut at the window's edge.
-        rows->item(row, 4)->setToolTip(rows->item(row, 4)->text());
-        rows->item(row, 4)->setForeground(kRemarkColour);
-    }
-    rows->resizeColumnsToContents();
+    m_photoCounts = new QLabel(this);
+    m_photoCounts->setObjectName(QStringLiteral("photoCounts"));
+    m_photoCounts->setWordWrap(true);
+    auto* photoFolder = new QPushButton(QStringLiteral("写真のフォルダ…"), this);
+    photoFolder->setObjectName(QStringLiteral("photoFolder"));
+    photoFolder->setToolTip(QStringLiteral("見つからない写真を、ファイルのあるフォルダーのほかに、選んだフォルダーの中でも探します。"));
+    photoFolder->setAutoDefault(false);
+    connect(photoFolder, &QPushButton::clicked, this, &ClassListPreview::choosePhotoFolder);
+    m_squarePhotos = new QCheckBox(QStringLiteral("写真を正方形に取り込む"), this);
+    m_squarePhotos->setObjectName(QStringLiteral("squarePhotos"));
+    m_squarePhotos->setToolTip(
+        QStringLiteral("見つかった写真を、ゲームの正方形の写真（1024×1024）にして、クラスのフォルダーの「photos」に入れます。\n"
+                       "チェックしないときは、写真のファイルの場所を名簿に入れます。"));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summary);
-    layout->addWidget(rows, 3);
+    m_rows = makeTable({QStringLiteral("番号"), QStringLiteral("名前"), QStringLiteral("よみがな"),
+                        QStringLiteral("写真"), QStringLiteral("注意")},
+                       QStringLiteral("rows"), this);
 
-    if (!list.refused.isEmpty()) {
-        auto* heading = new QLabel(
-            QStringLiteral("次の%1行は、名簿に入りません。").arg(list.refused.size()), this);
-        heading->setObjectName(QStringLiteral("refusedHeading"));
-        QPalette palette = heading->palette();
-        palette.setColor(QPalette::WindowText, kRemarkColour);
-        heading->setPalette(palette);
-        auto* refused = makeTable({QStringLiteral("ファイルの行"), QStringLiteral("名前"), QStringLiteral("理由")},
-                                  QStringLiteral("refused"), this);
-        refused->setRowCount(int(list.refused.size()));
-        for (int row = 0; row < list.refused.size(); ++row) {
-            const ClassListNote& note = list.refused[row];
-            setRow(refused, row, {QStringLiteral("%1行目").arg(note.line), note.name, note.message});
-        }
-        refused->resizeColumnsToContents();
-        layout->addWidget(heading);
-        layout->addWidget(refused, 1);
-    }
+    m_refusedHeading = new QLabel(this);
+    m_refusedHeading->setObjectName(QStringLiteral("refusedHeading"));
+    QPalette palette = m_refusedHeading->palette();
+    palette.setColor(QPalette::WindowText, kRemarkColour);
+    m_refusedHeading->setPalette(palette);
+    m_refused = makeTable({QStringLiteral("ファイルの行"), QStringLiteral("名前"), QStringLiteral("理由")},
+                          QStringLiteral("refused"), this);
 
     auto* confirm = new QPushButton(QStringLiteral("この名簿にする"), this);
     confirm->setObjectName(QStringLiteral("confirm"));
@@ -116,11 +111,101 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     cancel->setDefault(true);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* photoLine = new QHBoxLayout;
+    photoLine->addWidget(photoFolder);
+    photoLine->addWidget(m_squarePhotos);
+    photoLine->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(confirm);
     buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_photoCounts);
+    layout->addLayout(photoLine);
+    layout->addWidget(m_rows, 3);
+    layout->addWidget(m_refusedHeading);
+    layout->addWidget(m_refused, 1);
     layout->addLayout(buttons);
+
+    showList();
+}
+
+RosterRows ClassListPreview::roster() const
+{
+    return importedRoster(m_list, m_classFolder);
+}
+
+bool ClassListPreview::takesSquarePhotos() const
+{
+    return m_squarePhotos->isChecked();
+}
+
+void ClassListPreview::choosePhotoFolder()
+{
+    const QString folder =
+        m_chooseFolder(this, m_photoFolder.isEmpty() ? QFileInfo(m_file).absolutePath() : m_photoFolder);
+    if (folder.isEmpty())
+        return;
+    // Read again whole: which photos are found changes the rows' remarks.
+    const ClassList again = readClassList(m_file, {folder});
+    if (!again.error.isEmpty()) {
+        app::showError(again.error, QStringLiteral("読み込みエラー"));
+        return;
+    }
+    m_photoFolder = folder;
+    m_list = again;
+    showList();
+}
+
+void ClassListPreview::showList()
+{
+    m_summary->setText(
+        QStringLiteral("「%1」の%2人を、この順に名簿の1番から入れます。\n"
+                       "今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。")
+            .arg(QFileInfo(m_file).fileName())
+            .arg(m_list.rows.size()));
+
+    QString counts = QStringLiteral("写真：見つかった%1人、候補が2つ以上%2人、見つからない%3人")
+                         .arg(countPhotos(m_list, PhotoState::Found))
+                         .arg(countPhotos(m_list, PhotoState::Ambiguous))
+                         .arg(countPhotos(m_list, PhotoState::Missing));
+    if (!m_photoFolder.isEmpty())
+        counts += QStringLiteral("\n（「%1」の中も探しました）").arg(QDir::toNativeSeparators(m_photoFolder));
+    m_photoCounts->setText(counts);
+
+    // Remarks are given by the file's line; a row may have several.
+    QMap<int, QStringList> remarks;
+    for (const ClassListNote& warning : std::as_const(m_list.warnings))
+        remarks[warning.line] << warning.message;
+    const RosterRows rows = roster();
+    m_rows->clearContents();
+    m_rows->setRowCount(int(std::min<qsizetype>(m_list.rows.size(), kRosterRows)));
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        setRow(m_rows, row,
+               {QString::number(row + 1), rows.names[row], rows.readings[row], rows.pictures[row],
+                remarks.value(m_list.rows[row].line).join(QStringLiteral("、"))});
+        m_rows->item(row, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A long remark is cut at the window's edge.
+        m_rows->item(row, 4)->setToolTip(m_rows->item(row, 4)->text());
+        m_rows->item(row, 4)->setForeground(kRemarkColour);
+    }
+    // The remarks take what is left: a long one (the paths of photos found
+    // twice) must not push its heading out of sight.
+    for (int column = 0; column + 1 < m_rows->columnCount(); ++column)
+        m_rows->resizeColumnToContents(column);
+
+    m_refusedHeading->setText(QStringLiteral("次の%1行は、名簿に入りません。").arg(m_list.refused.size()));
+    m_refused->clearContents();
+    m_refused->setRowCount(int(m_list.refused.size()));
+    for (int row = 0; row < m_list.refused.size(); ++row) {
+        const ClassListNote& note = m_list.refused[row];
+        setRow(m_refused, row, {QStringLiteral("%1行目").arg(note.line), note.name, note.message});
+    }
+    m_refused->resizeColumnsToContents();
+    m_refusedHeading->setVisible(!m_list.refused.isEmpty());
+    m_refused->setVisible(!m_list.refused.isEmpty());
 }
 
 }  // namespace classlist

@@ -2,12 +2,14 @@
 
 #include "classlist/classlist.h"
 #include "classlist/exporttarget.h"
+#include "photos/phototakein.h"
 #include "store/classlock.h"
 #include "store/storebackup.h"
 #include "turns/fairturns.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextStream>
 
 namespace classlist {
@@ -60,6 +62,25 @@ QString exportedPhotoPath(const QString& stored, const QString& classFolder, con
     return relative.isEmpty() ? file : relative;
 }
 
+bool commitImported(RosterStore& store, const RosterRows& rows, QString* error)
+{
+    // The people of the class list who are already on the roster keep their
+    // rounds and turns, wherever their rows now stand.
+    if (store.commit(store.matchPersons(rows)))
+        return true;
+    *error = store.errorMessage();
+    return false;
+}
+
+// The square of `photo` that the reels show of it: centred across and, of
+// a tall photo, a quarter of the way down what is cut off (photodecoder.cpp).
+QRect shownSquare(QSize photo)
+{
+    QRect square = photos::defaultCrop(photo);
+    square.moveTop((photo.height() - square.height()) / 4);
+    return square;
+}
+
 // "FILE:LINE: NAME: MESSAGE", as compilers name a place in a file.
 QString noteLine(const QString& file, const ClassListNote& note)
 {
@@ -95,14 +116,44 @@ RosterRows importedRoster(const ClassList& list, const QString& classFolder)
 
 bool replaceRoster(RosterStore& store, const RosterRows& rows, QString* error, QString* backupPath)
 {
-    if (!backupStore(store.filePath(), error, backupPath))
-        return false;
-    // The people of the class list who are already on the roster keep their
-    // rounds and turns, wherever their rows now stand.
-    if (store.commit(store.matchPersons(rows)))
-        return true;
-    *error = store.errorMessage();
-    return false;
+    return backupStore(store.filePath(), error, backupPath) && commitImported(store, rows, error);
+}
+
+std::optional<RosterRows> replaceRosterWithSquarePhotos(RosterStore& store, const RosterRows& rows, QString* error,
+                                                        QStringList* remarks)
+{
+    if (!backupStore(store.filePath(), error))
+        return std::nullopt;
+    const QString classFolder = QFileInfo(store.filePath()).absolutePath();
+    const QDir folder(classFolder);
+    RosterRows written = rows;
+    QStringList made;  // relative to the class folder
+    for (int row = 0; row < kRosterRows; ++row) {
+        const QString& picture = rows.pictures[row];
+        const QString file = photoPath(picture, classFolder);
+        if (picture.isEmpty() || !QFileInfo(file).isFile()
+            || !relativeInside(file, folder.filePath(photos::kPhotosFolderName)).isEmpty())
+            continue;
+        const QString& name = rows.names[row];
+        const QImage photo = photos::readUprightPhoto(file);
+        QString why;
+        const QString taken = photo.isNull()
+                                  ? QString()
+                                  : photos::saveTakenPhoto(photo, shownSquare(photo.size()), classFolder, name, &why);
+        if (taken.isEmpty()) {
+            *remarks << QStringLiteral("%1: 写真「%2」を正方形にできないので、そのまま入れました（%3）")
+                            .arg(name, QDir::toNativeSeparators(file),
+                                 photo.isNull() ? QStringLiteral("写真として読めません") : why);
+            continue;
+        }
+        written.pictures[row] = taken;
+        made << taken;
+    }
+    if (commitImported(store, written, error))
+        return written;
+    for (const QString& taken : std::as_const(made))
+        QFile::remove(folder.filePath(taken));
+    return std::nullopt;
 }
 
 QList<QStringList> exportedRoster(const RosterRows& rows, const QList<picker::RoundRecord>& rounds,

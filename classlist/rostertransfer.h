@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QTextStream;
 
@@ -42,6 +43,18 @@ QString storedPhotoPath(const QString& photo, const QString& classFolder);
 // store is then as it was.
 bool replaceRoster(store::RosterStore& store, const store::RosterRows& rows, QString* error,
                    QString* backupPath = nullptr);
+
+// replaceRoster, with each photo of `rows` that is a file taken in after
+// the backup as the game's own square photo (phototakein.h): the photo
+// turned upright, its largest square (centred across and, of a tall photo,
+// from its upper part, as the reels show it) saved as a 1024 x 1024 JPEG
+// in the class folder's photos/, which the row then keeps. A photo already
+// there is kept as it is; one that cannot be read or saved keeps its path,
+// with a line in `remarks` for the teacher. Returns the rows written; on
+// failure nothing, with `error`, and the squares made are deleted again.
+std::optional<store::RosterRows> replaceRosterWithSquarePhotos(store::RosterStore& store,
+                                                               const store::RosterRows& rows, QString* error,
+                                                               QStringList* remarks);
 
 // The export's records, heads first: one per row with a name or a photo,
 // in roster order, with the times that person has won among `rounds`. The

@@ -27,6 +27,10 @@ const char kUsage[] =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
+const char kJetRosterNote[] =
+    "A roster kept in Access (a .mdb file) is read into the new store with\n"
+    "「めいぼ」の「読み込み」 in the game, or: erabota --import-roster FILE.mdb\n";
+
 struct DataFile {
     const char* name;  // relative to FOLDER
     bool (*write)(const QString& path);
@@ -74,7 +78,8 @@ QString refusedArgument(const QStringList& arguments)
     return {};
 }
 
-bool makeStore(const QDir& folder, bool demo)
+// Writes a new store unless one is there; `made` tells whether it did.
+bool makeStore(const QDir& folder, bool demo, bool* made)
 {
     const QString name = QString::fromUtf8(store::kStoreFileName);
     const QString path = folder.filePath(name);
@@ -89,11 +94,13 @@ bool makeStore(const QDir& folder, bool demo)
         const bool ok = data::writeDemoRoster(folder.path(), &written);
         for (const QString& file : written)
             report("wrote", file);
+        *made = ok;
         return ok;
     }
     if (!data::writeEmptyStore(path))
         return false;
     report("wrote", name);
+    *made = true;
     return true;
 }
 
@@ -142,7 +149,8 @@ int main(int argc, char* argv[])
                      qUtf8Printable(folder.filePath(QStringLiteral("hito"))));
         return 1;
     }
-    bool ok = makeStore(folder, parser.isSet("demo"));
+    bool madeStore = false;
+    bool ok = makeStore(folder, parser.isSet("demo"), &madeStore);
     for (const DataFile& file : kDataFiles) {
         const QString name = QString::fromUtf8(file.name);
         const QString path = folder.filePath(name);
@@ -151,5 +159,8 @@ int main(int argc, char* argv[])
         else
             ok = false;
     }
+    // A class coming from the Windows PC brings its roster in an Access file.
+    if (madeStore)
+        std::fputs(kJetRosterNote, stdout);
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "app/scaledlayout.h"
 #include "picker/layout.h"
 #include "classbook/classbookwindow.h"
+#include "classlist/jetstore.h"
 #include "photos/phototakeindialog.h"
 #include "store/classlock.h"
 #include "store/namecleaner.h"
@@ -350,9 +351,12 @@ void RosterWindow::load()
     m_lock = std::move(lock.lock);
     m_store = std::make_unique<RosterStore>(
         m_folder, m_lookingOnly ? RosterStore::Access::ReadOnly : RosterStore::Access::ReadWrite);
-    const std::optional<RosterRows> rows = m_store->load();
+    std::optional<RosterRows> rows = m_store->load();
+    QString problem;
+    if (!rows && !m_lookingOnly)
+        rows = readInJetStore(&problem);
     if (!rows) {
-        app::showFailure(m_store->errorMessage() + QStringLiteral("\nプログラムを終了します。"),
+        app::showFailure(m_store->errorMessage() + problem + QStringLiteral("\nプログラムを終了します。"),
                          app::kDataErrorTitle);
         app::endProgram();
     }
@@ -360,6 +364,28 @@ void RosterWindow::load()
         takeInSetAsideRounds(this, *m_store);
     showRows(*rows);
     showSettings();
+}
+
+std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
+{
+    const classlist::JetStoreOffer offer = classlist::jetStoreOffer(m_folder);
+    if (offer.question.isEmpty()) {
+        if (!offer.problem.isEmpty())
+            *problem = u'\n' + offer.problem;
+        return std::nullopt;
+    }
+    if (app::askChoice(offer.question, {QStringLiteral("読み込む"), QStringLiteral("終わる")}, app::kDataErrorTitle)
+        != 0) {
+        // Ends as for any store that cannot be used, the file as it was.
+        app::noteFailure();
+        app::endProgram();
+    }
+    QString error;
+    if (!classlist::readInJetStore(m_folder, &error)) {
+        app::showFailure(error + QStringLiteral("\nプログラムを終了します。"), app::kDataErrorTitle);
+        app::endProgram();
+    }
+    return m_store->load();
 }
 
 void RosterWindow::showRows(const RosterRows& rows)

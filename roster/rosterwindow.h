@@ -75,7 +75,8 @@ public:
     // `folder` and reads the store there. A store that cannot be used is
     // reported and ends the program, with the failure status, before the
     // window is shown; so does the teacher's "終わる" when another copy of
-    // the game has the class open.
+    // the game has the class open, or when asked whether to read in the
+    // Access roster lying where the store should be.
     RosterWindow(QString folder, app::DisplaySize displaySize, PickerOpener openPicker,
                  QWidget* parent = nullptr);
     ~RosterWindow() override;
@@ -114,6 +115,12 @@ protected:
 private:
     void buildControls();
     void load();
+    // The store is a roster from the Windows PC (classlist/jetstore.h): the
+    // teacher is asked whether to read it into a new store, and "終わる"
+    // ends the program. The roster of the new store; nothing when there is
+    // no Jet roster to read in, with `problem` saying why when a Jet file
+    // lies there that cannot be read.
+    std::optional<store::RosterRows> readInJetStore(QString* problem);
     void centreOnScreen();
     // Sizes the window and its controls for the display size on its screen.
     void applyDisplaySize();

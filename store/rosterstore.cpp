@@ -121,7 +121,9 @@ bool RosterStore::checkFile()
         return fail(QStringLiteral("が見つかりません。\n"
                                    "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
                                    "メニューから（erabota --user-folder で）起動すると、"
-                                   "自分用のフォルダーに名簿が用意されます。")
+                                   "自分用のフォルダーに名簿が用意されます。\n"
+                                   "Access の名簿（.mdb ファイル）は、名簿を用意してから、"
+                                   "「めいぼ」の「読み込み」か「erabota --import-roster FILE.mdb」で読み込めます。")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.isFile())
         return fail(QStringLiteral("はファイルではありません。"));

@@ -1,5 +1,11 @@
 #include "storeschema.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
 namespace store {
 
 namespace {
@@ -110,6 +116,44 @@ const QList<StoreTable>& addedTables()
 {
     static const QList<StoreTable> tables{readingsTable(), roundsTable(), settingsTable(), identitiesTable()};
     return tables;
+}
+
+bool createEmptyStore(const QString& path, QString* error)
+{
+    // Claiming the name first means an existing file is never touched.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.close();
+
+    static std::atomic<int> made{0};
+    const QString connection = QStringLiteral("new-store-%1").arg(made.fetch_add(1));
+    error->clear();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open() || !db.transaction()) {
+            *error = db.lastError().text();
+        } else {
+            for (const StoreTable& table : storeTables()) {
+                QSqlQuery query(db);
+                if (!query.exec(table.createStatement())) {
+                    *error = query.lastError().text();
+                    break;
+                }
+            }
+            if (error->isEmpty() && !db.commit())
+                *error = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (error->isEmpty())
+        return true;
+    QFile::remove(path);
+    return false;
 }
 
 QString quotedIdentifier(const QString& identifier)

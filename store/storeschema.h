@@ -81,6 +81,12 @@ const QList<StoreTable>& storeTables();
 // stores of later layouts may lack some of their columns.
 const QList<StoreTable>& addedTables();
 
+// Makes a new store at `path`: every table of storeTables(), no record.
+// Never replaces a file: false when `path` is taken already, or when the
+// tables cannot be written (then no file is left); `error` then says why, as
+// the system or SQLite puts it.
+bool createEmptyStore(const QString& path, QString* error);
+
 // `identifier` as an SQL identifier in double quotes, for names such as
 // "所属テーブル" that are not plain ASCII words.
 QString quotedIdentifier(const QString& identifier);

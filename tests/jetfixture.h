@@ -423,4 +423,26 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
     return file;
 }
 
+// The roster's tables as the Windows PC kept them: the names table with
+// columns hito1..hito41, the pictures table with gazo1..gazo41.
+const QString kNamesTable = QStringLiteral("所属テーブル");
+const QString kPicturesTable = QStringLiteral("gazo");
+
+// "prefix1".."prefixN".
+inline QStringList rosterColumns(const QString& prefix, int count = 41)
+{
+    QStringList columns;
+    for (int k = 1; k <= count; ++k)
+        columns << prefix + QString::number(k);
+    return columns;
+}
+
+// A roster file: one record of 41 `names` and one of 41 `photos`.
+inline QByteArray rosterFile(Format format, const QStringList& names, const QStringList& photos,
+                             bool longTexts = false)
+{
+    return jetFile(format, {{kNamesTable, rosterColumns(QStringLiteral("hito")), {names}, longTexts},
+                            {kPicturesTable, rosterColumns(QStringLiteral("gazo")), {photos}, longTexts}});
+}
+
 }  // namespace jetfixture

@@ -8,9 +8,12 @@
 // "読み込み" shows what a class list would make of the roster, rows refused
 // included, and writes nothing unless the teacher confirms; confirmed, the
 // whole roster is replaced after a backup and the roster window shows it,
-// so that its own save keeps it; a file refused whole shows only why.
+// so that its own save keeps it; a file refused whole shows only why. The
+// preview looks for photos again in a photo folder the teacher names, and
+// takes the photos found in as square ones when asked.
 
 #include "filesizelimit.h"
+#include "jetfixture.h"
 #include "rosterfixture.h"
 
 #include "classbook/classbookwindow.h"
@@ -22,13 +25,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 using classbook::ClassBookWindow;
 using store::RosterStore;
@@ -116,6 +122,8 @@ private slots:
     void importThroughTheBook_data();
     void importThroughTheBook();
     void refusedFileBoxKeepsTheGame();
+    void photoFolderAndSquarePhotos_data();
+    void photoFolderAndSquarePhotos();
 };
 
 void ClassBookTest::readingTyped_data()
@@ -450,6 +458,166 @@ void ClassBookTest::refusedFileBoxKeepsTheGame()
     book->close();
     app::setErrorHandler([&](const QString& text, const QString&) { fixture.messages << text; });
     endRoster(window);
+}
+
+namespace {
+
+// A photo `width` pixels wide in bands of colour from the top, each of
+// `bands` a colour and its height in pixels.
+QImage bandedPhoto(int width, const QList<std::pair<QColor, int>>& bands)
+{
+    int height = 0;
+    for (const auto& band : bands)
+        height += band.second;
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    int top = 0;
+    for (const auto& [colour, bandHeight] : bands) {
+        painter.fillRect(0, top, width, bandHeight, colour);
+        top += bandHeight;
+    }
+    return image;
+}
+
+// Whether the picture at `path` is a 1024-pixel square of `colour` all over
+// (its corners and its centre within JPEG's error).
+bool isSquareOf(const QString& path, const QColor& colour)
+{
+    const QImage image(path);
+    if (image.size() != QSize(1024, 1024))
+        return false;
+    for (const QPoint at : {QPoint(8, 8), QPoint(1015, 8), QPoint(512, 512), QPoint(8, 1015), QPoint(1015, 1015)}) {
+        const QColor seen = image.pixelColor(at);
+        if (std::abs(seen.red() - colour.red()) > 16 || std::abs(seen.green() - colour.green()) > 16
+            || std::abs(seen.blue() - colour.blue()) > 16)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// "写真のフォルダ…" in the preview looks for a Jet roster's photos again
+// under the folder chosen: the counts, the rows and what is written follow.
+// "写真を正方形に取り込む", ticked, takes each photo found in as a 1024 square
+// in the class's photos/ once the roster is written, the square the reels
+// show (of a tall photo its upper part), and leaves the photo itself alone;
+// a photo that cannot be read keeps its path, with a remark. Cancelled,
+// nothing is taken in.
+void ClassBookTest::photoFolderAndSquarePhotos_data()
+{
+    QTest::addColumn<bool>("square");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("paths") << false << true;
+    QTest::newRow("square photos") << true << true;
+    QTest::newRow("square photos, やめる") << true << false;
+}
+
+void ClassBookTest::photoFolderAndSquarePhotos()
+{
+    QFETCH(bool, square);
+    QFETCH(bool, confirm);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    const std::optional<store::RosterRows> before = storedRows(fixture.path());
+    QTemporaryDir elsewhere;  // the files brought from the Windows PC
+    QVERIFY(elsewhere.isValid());
+    const QString old = QDir(elsewhere.path()).absolutePath();
+    // 田中's photo is tall: the reels show its red part; 佐藤's is wide:
+    // its white middle.
+    const QString tanaka = old + QStringLiteral("/pics/写真/tanaka.png");
+    const QString sato = old + QStringLiteral("/写真/sato.png");
+    const QString broken = old + QStringLiteral("/写真/broken.jpg");
+    QVERIFY(QDir().mkpath(QFileInfo(tanaka).absolutePath()) && QDir().mkpath(QFileInfo(sato).absolutePath()));
+    QVERIFY(bandedPhoto(100, {{Qt::green, 75}, {Qt::red, 100}, {Qt::blue, 225}}).save(tanaka, "PNG"));
+    QImage wide = bandedPhoto(200, {{Qt::white, 100}});
+    {
+        QPainter painter(&wide);
+        painter.fillRect(0, 0, 50, 100, Qt::black);
+        painter.fillRect(150, 0, 50, 100, Qt::black);
+    }
+    QVERIFY(wide.save(sato, "PNG"));
+    QVERIFY(writeFile(broken, "not a photo"));
+    const QByteArray tanakaBytes = fileBytes(tanaka), satoBytes = fileBytes(sato);
+
+    QStringList names(41), photos(41);
+    names[0] = QStringLiteral("田中 太郎");
+    photos[0] = QStringLiteral("C:\\写真\\tanaka.png");
+    names[1] = QStringLiteral("佐藤");
+    photos[1] = QStringLiteral("C:\\写真\\sato.png");
+    names[2] = QStringLiteral("鈴木");
+    photos[2] = QStringLiteral("C:\\写真\\nobody.jpg");
+    names[3] = QStringLiteral("伊藤");
+    photos[3] = QStringLiteral("C:\\写真\\broken.jpg");
+    const QString listPath = old + QStringLiteral("/名簿.mdb");
+    QVERIFY(writeFile(listPath, jetfixture::rosterFile(jetfixture::Format::Jet4, names, photos)));
+
+    store::RosterRows imported;
+    imported.names[0] = QStringLiteral("田中　太郎");
+    imported.names[1] = QStringLiteral("佐藤");
+    imported.names[2] = QStringLiteral("鈴木");
+    imported.names[3] = QStringLiteral("伊藤");
+    imported.pictures[0] = square ? QStringLiteral("photos/田中_太郎.jpg") : tanaka;
+    imported.pictures[1] = square ? QStringLiteral("photos/佐藤.jpg") : sato;
+    imported.pictures[3] = broken;
+    const QString missing = QStringLiteral("写真が見つかりません（C:\\写真\\%1）");
+    {
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+        ClassBookWindow* book = openBook(window);
+        book->setClassListChooser([&](QWidget*, const QString&) { return listPath; });
+        QString countsBefore, countsAfter, offered;
+        QStringList rowsBefore, rowsAfter;
+        bool tickedAtFirst = true;
+        book->setPreviewRunner([&](classlist::ClassListPreview& preview) {
+            countsBefore = control<QLabel>(preview, QStringLiteral("photoCounts"))->text();
+            rowsBefore = tableRows(control<QTableWidget>(preview, QStringLiteral("rows")));
+            preview.setFolderChooser([&](QWidget*, const QString& start) {
+                offered = start;
+                return old + QStringLiteral("/pics");
+            });
+            control<QPushButton>(preview, QStringLiteral("photoFolder"))->click();
+            countsAfter = control<QLabel>(preview, QStringLiteral("photoCounts"))->text();
+            rowsAfter = tableRows(control<QTableWidget>(preview, QStringLiteral("rows")));
+            auto* squarePhotos = control<QCheckBox>(preview, QStringLiteral("squarePhotos"));
+            tickedAtFirst = squarePhotos->isChecked();
+            squarePhotos->setChecked(square);
+            control<QPushButton>(preview, confirm ? QStringLiteral("confirm") : QStringLiteral("cancel"))->click();
+            return preview.result() == QDialog::Accepted;
+        });
+        control<QPushButton>(*book, QStringLiteral("importRoster"))->click();
+
+        QCOMPARE(offered, old);
+        QVERIFY(!tickedAtFirst);
+        QCOMPARE(countsBefore, QStringLiteral("写真：見つかった2人、候補が2つ以上0人、見つからない2人"));
+        QCOMPARE(rowsBefore, (QStringList{"1|田中　太郎|||" + missing.arg("tanaka.png"), "2|佐藤||" + sato + "|",
+                                          "3|鈴木|||" + missing.arg("nobody.jpg"), "4|伊藤||" + broken + "|"}));
+        QCOMPARE(countsAfter, QStringLiteral("写真：見つかった3人、候補が2つ以上0人、見つからない1人\n（「%1」の中も探しました）")
+                                  .arg(QDir::toNativeSeparators(old + QStringLiteral("/pics"))));
+        QCOMPARE(rowsAfter, (QStringList{"1|田中　太郎||" + tanaka + "|", "2|佐藤||" + sato + "|",
+                                         "3|鈴木|||" + missing.arg("nobody.jpg"), "4|伊藤||" + broken + "|"}));
+        const store::RosterRows shown = confirm ? imported : *before;
+        for (int row = 0; row < store::kRosterRows; ++row)
+            QCOMPARE(control<QLineEdit>(window, "Text2_" + QString::number(row))->text(), shown.pictures[row]);
+        book->close();
+        endRoster(window);
+    }
+    QCOMPARE(storedRows(fixture.path()), std::optional(confirm ? imported : *before));
+    QCOMPARE(store::storeBackups(fixture.storePath()).size(), confirm ? 1 : 0);
+    QCOMPARE(fixture.messages,
+             square && confirm ? QStringList{QStringLiteral("伊藤: 写真「%1」を正方形にできないので、そのまま入れました（写真として読めません）")
+                                                 .arg(broken)}
+                               : QStringList{});
+    QCOMPARE(QDir(fixture.path()).exists(QStringLiteral("photos")), square && confirm);
+    if (square && confirm) {
+        QCOMPARE(QDir(fixture.path() + QStringLiteral("/photos")).entryList(QDir::Files),
+                 (QStringList{"佐藤.jpg", "田中_太郎.jpg"}));
+        QVERIFY(isSquareOf(fixture.path() + QStringLiteral("/photos/田中_太郎.jpg"), Qt::red));
+        QVERIFY(isSquareOf(fixture.path() + QStringLiteral("/photos/佐藤.jpg"), Qt::white));
+    }
+    QCOMPARE(fileBytes(tanaka), tanakaBytes);
+    QCOMPARE(fileBytes(sato), satoBytes);
 }
 
 int main(int argc, char* argv[])

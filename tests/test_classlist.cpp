@@ -20,6 +20,8 @@
 
 using classlist::ClassList;
 
+Q_DECLARE_METATYPE(classlist::PhotoState)
+
 namespace {
 
 // `text` in the encoding ICU calls `converter`, made by ICU as a
@@ -84,6 +86,8 @@ private slots:
     void readsRows_data();
     void readsRows();
     void readsAJetRoster();
+    void looksForPhotosInAPhotoFolder_data();
+    void looksForPhotosInAPhotoFolder();
     void refusesWholeFile_data();
     void refusesWholeFile();
     void refusesFileTooLarge();
@@ -271,17 +275,7 @@ void ClassListTest::readsAJetRoster()
     photos[3] = QStringLiteral("C:\\a.jpg");
     photos[5] = QStringLiteral("C:\\nobody.jpg");
     const QString path = QDir(folder).filePath(QStringLiteral("名簿.mdb"));
-    const QStringList columns = [] {
-        QStringList named;
-        for (int k = 1; k <= 41; ++k)
-            named << QStringLiteral("hito%1").arg(k);
-        return named;
-    }();
-    QStringList pictureColumns = columns;
-    pictureColumns.replaceInStrings(QStringLiteral("hito"), QStringLiteral("gazo"));
-    const QByteArray bytes = jetfixture::jetFile(jetfixture::Format::Jet4,
-                                                 {{QStringLiteral("所属テーブル"), columns, {names}},
-                                                  {QStringLiteral("gazo"), pictureColumns, {photos}}});
+    const QByteArray bytes = jetfixture::rosterFile(jetfixture::Format::Jet4, names, photos);
     QVERIFY(writeFile(path, bytes));
 
     const ClassList list = classlist::readClassList(path);
@@ -295,6 +289,84 @@ void ClassListTest::readsAJetRoster()
                               + QDir::toNativeSeparators(folder + "/a.jpg") + "）"}));
     // Read, never written.
     QCOMPARE(fileBytes(path), bytes);
+}
+
+// A photo folder the teacher names: the photos of a Jet roster, and the
+// photo paths of a spreadsheet that name no file, are looked for by the end
+// of their paths there as well as beside the file. Found once, the row
+// takes the file; found twice, the row has a remark naming both; not
+// found, as without the folder (a Jet row without a photo, a spreadsheet's
+// row keeping its path).
+void ClassListTest::looksForPhotosInAPhotoFolder_data()
+{
+    QTest::addColumn<bool>("jet");           // else a CSV file
+    QTest::addColumn<QString>("written");    // the row's photo path in the file
+    QTest::addColumn<bool>("photoFolder");   // "pics" named, besides "list", the file's folder
+    QTest::addColumn<QString>("photo");      // the row's photo; {root} the folder of both
+    QTest::addColumn<classlist::PhotoState>("state");
+    QTest::addColumn<QStringList>("warnings");
+
+    using classlist::PhotoState;
+    const QString both = QStringLiteral("2|写真の候補が2つあります（{root}/list/both.jpg、{root}/pics/both.jpg）");
+    QTest::newRow("Jet, not beside the file") << true << "C:\\写真\\tanaka.jpg" << false << "" << PhotoState::Missing
+                                              << QStringList{"2|写真が見つかりません（C:\\写真\\tanaka.jpg）"};
+    QTest::newRow("Jet, in the photo folder") << true << "C:\\写真\\tanaka.jpg" << true
+                                              << "{root}/pics/写真/tanaka.jpg" << PhotoState::Found << QStringList{};
+    QTest::newRow("Jet, beside the file") << true << "C:\\写真\\beside.jpg" << true
+                                          << "{root}/list/写真/beside.jpg" << PhotoState::Found << QStringList{};
+    QTest::newRow("Jet, in both") << true << "C:\\x\\both.jpg" << true << "" << PhotoState::Ambiguous
+                                  << QStringList{both};
+    QTest::newRow("Jet, nowhere") << true << "C:\\写真\\nobody.jpg" << true << "" << PhotoState::Missing
+                                  << QStringList{"2|写真が見つかりません（C:\\写真\\nobody.jpg）"};
+    QTest::newRow("CSV, not beside the file") << false << "写真/tanaka.jpg" << false << "{root}/list/写真/tanaka.jpg"
+                                              << PhotoState::Missing
+                                              << QStringList{"2|写真のファイルが見つかりません（写真/tanaka.jpg）"};
+    QTest::newRow("CSV, in the photo folder") << false << "写真/tanaka.jpg" << true << "{root}/pics/写真/tanaka.jpg"
+                                              << PhotoState::Found << QStringList{};
+    QTest::newRow("CSV, another PC's path") << false << "D:\\old\\sato.jpg" << true << "{root}/pics/sato.jpg"
+                                            << PhotoState::Found << QStringList{};
+    QTest::newRow("CSV, the path names a file") << false << "both.jpg" << true << "{root}/list/both.jpg"
+                                                << PhotoState::Found << QStringList{};
+    QTest::newRow("CSV, in both") << false << "C:\\x\\both.jpg" << true << "C:\\x\\both.jpg"
+                                  << PhotoState::Ambiguous << QStringList{both};
+    QTest::newRow("CSV, nowhere") << false << "nobody.jpg" << true << "{root}/list/nobody.jpg" << PhotoState::Missing
+                                  << QStringList{"2|写真のファイルが見つかりません（nobody.jpg）"};
+}
+
+void ClassListTest::looksForPhotosInAPhotoFolder()
+{
+    QFETCH(bool, jet);
+    QFETCH(QString, written);
+    QFETCH(bool, photoFolder);
+    QFETCH(QString, photo);
+    QFETCH(classlist::PhotoState, state);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QDir(dir.path()).absolutePath();
+    for (const char* file : {"list/写真/beside.jpg", "list/both.jpg", "pics/写真/tanaka.jpg", "pics/sato.jpg",
+                             "pics/both.jpg"})
+        QVERIFY(writeFile(root + u'/' + QString::fromUtf8(file), "photo"));
+    QString path;
+    if (jet) {
+        QStringList names(41), photos(41);
+        names[1] = QStringLiteral("田中");
+        photos[1] = written;
+        path = root + QStringLiteral("/list/名簿.mdb");
+        QVERIFY(writeFile(path, jetfixture::rosterFile(jetfixture::Format::Jet4, names, photos)));
+    } else {
+        path = root + QStringLiteral("/list/名簿.csv");
+        QVERIFY(writeFile(path, "名前,写真\r\n田中," + written.toUtf8() + "\r\n"));
+    }
+
+    const ClassList list =
+        classlist::readClassList(path, photoFolder ? QStringList{root + QStringLiteral("/pics")} : QStringList{});
+    QCOMPARE(list.error, QString());
+    QCOMPARE(list.rows.size(), 1);
+    QCOMPARE(list.rows[0].photo, QString(photo).replace(QStringLiteral("{root}"), root));
+    QCOMPARE(list.rows[0].photoState, state);
+    QCOMPARE(shownNotes(list.warnings), warnings.replaceInStrings(QStringLiteral("{root}"), root));
 }
 
 QTEST_GUILESS_MAIN(ClassListTest)

@@ -27,16 +27,10 @@ using jetfixture::Format;
 
 namespace {
 
-const QString kNames = QStringLiteral("所属テーブル");
-const QString kPictures = QStringLiteral("gazo");
-
-QStringList columnsNamed(const QString& prefix, int count = jet::kRosterRows)
-{
-    QStringList columns;
-    for (int k = 1; k <= count; ++k)
-        columns << prefix + QString::number(k);
-    return columns;
-}
+using jetfixture::kNamesTable;
+using jetfixture::kPicturesTable;
+using jetfixture::rosterColumns;
+using jetfixture::rosterFile;
 
 // 41 values, NULL but for those given by row number (1..41).
 QStringList rosterColumn(const QMap<int, QString>& values)
@@ -45,12 +39,6 @@ QStringList rosterColumn(const QMap<int, QString>& values)
     for (auto it = values.begin(); it != values.end(); ++it)
         column[it.key() - 1] = it.value();
     return column;
-}
-
-QByteArray rosterFile(Format format, const QStringList& names, const QStringList& photos, bool longTexts = false)
-{
-    return jetfixture::jetFile(format, {{kNames, columnsNamed("hito"), {names}, longTexts},
-                                        {kPictures, columnsNamed("gazo"), {photos}, longTexts}});
 }
 
 // Names of every kind Jet 4 stores: UTF-16 and compressed text, beyond
@@ -218,8 +206,8 @@ void JetReaderTest::takesTheFirstRecord()
     QFETCH(QString, firstName);
 
     const QString path = m_dir.filePath("records.mdb");
-    QVERIFY(writeFile(path, jetfixture::jetFile(Format::Jet4, {{kNames, columnsNamed("hito"), records},
-                                                               {kPictures, columnsNamed("gazo"), records}})));
+    QVERIFY(writeFile(path, jetfixture::jetFile(Format::Jet4, {{kNamesTable, rosterColumns("hito"), records},
+                                                               {kPicturesTable, rosterColumns("gazo"), records}})));
     const jet::RosterReading reading = jet::readRoster(path);
     QCOMPARE(reading.error, QString());
     QCOMPARE(reading.rows.size(), jet::kRosterRows);
@@ -280,8 +268,8 @@ void JetReaderTest::refuses_data()
     // Cut after the names table, which has no record and so no data page:
     // the pictures' definition is gone.
     const QByteArray afterEmptyTable = jetfixture::jetFile(
-        Format::Jet4, {{kNames, columnsNamed("hito"), {}}, {"メモ", {"メモ"}, {{"a"}}},
-                       {kPictures, columnsNamed("gazo"), {kJet4Photos}}});
+        Format::Jet4, {{kNamesTable, rosterColumns("hito"), {}}, {"メモ", {"メモ"}, {{"a"}}},
+                       {kPicturesTable, rosterColumns("gazo"), {kJet4Photos}}});
     QTest::newRow("pictures defined beyond the end") << Place::File << afterEmptyTable.left(6 * kPage)
                                                      << kDamaged;
     QTest::newRow("other tables")
@@ -289,12 +277,12 @@ void JetReaderTest::refuses_data()
         << jetfixture::jetFile(Format::Jet4, {{"名簿", {"名前"}, {{"田中"}}}, {"写真", {"写真"}, {{"a.jpg"}}}})
         << "「%1」には名簿の表「所属テーブル」「gazo」がありません。";
     QTest::newRow("no pictures table")
-        << Place::File << jetfixture::jetFile(Format::Jet4, {{kNames, columnsNamed("hito"), {kJet4Names}}})
+        << Place::File << jetfixture::jetFile(Format::Jet4, {{kNamesTable, rosterColumns("hito"), {kJet4Names}}})
         << "「%1」には名簿の表「gazo」がありません。";
     QTest::newRow("a column short")
         << Place::File
-        << jetfixture::jetFile(Format::Jet4, {{kNames, columnsNamed("hito", 40), {kJet4Names.first(40)}},
-                                              {kPictures, columnsNamed("gazo"), {kJet4Photos}}})
+        << jetfixture::jetFile(Format::Jet4, {{kNamesTable, rosterColumns("hito", 40), {kJet4Names.first(40)}},
+                                              {kPicturesTable, rosterColumns("gazo"), {kJet4Photos}}})
         << "「%1」の表「所属テーブル」に列「hito41」がありません。";
 }
 
@@ -412,13 +400,13 @@ console.log(JSON.stringify(tables));
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError());
 
     const QJsonObject tables = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    QCOMPARE(tables.keys(), (QStringList{kPictures, kNames}));
+    QCOMPARE(tables.keys(), (QStringList{kPicturesTable, kNamesTable}));
     const auto only = [&tables](const QString& table) {
         const QJsonArray records = tables.value(table).toArray();
         return records.size() == 1 ? records.first().toObject() : QJsonObject();
     };
-    const QJsonObject names = only(kNames);
-    const QJsonObject photos = only(kPictures);
+    const QJsonObject names = only(kNamesTable);
+    const QJsonObject photos = only(kPicturesTable);
     for (int k = 1; k <= jet::kRosterRows; ++k) {
         const QJsonValue name = names.value("hito" + QString::number(k));
         const QJsonValue photo = photos.value("gazo" + QString::number(k));

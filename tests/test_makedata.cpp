@@ -1,8 +1,9 @@
 // erabota-makedata [--demo] FOLDER, run as a user runs it: --help and
 // --version print and succeed, a misused command line prints the usage and
 // fails with status 2, and none of these makes a folder. A run says in one
-// line per file what it wrote or kept, never replaces a store, and fails with
-// a message on standard error where it cannot write what it was asked to.
+// line per file what it wrote or kept, and after a new store how an Access
+// roster is read into it; it never replaces a store, and fails with a
+// message on standard error where it cannot write what it was asked to.
 
 #include "testsupport.h"
 
@@ -38,6 +39,11 @@ Run makeData(const QString& workingDir, const QStringList& arguments)
 
 const QStringList kDataLines = {QStringLiteral("wrote hito/oto1.mid"), QStringLiteral("wrote hito/oto2.mid"),
                                 QStringLiteral("wrote hito/goal.WAV"), QStringLiteral("wrote hito/haikei.jpg")};
+
+// After a new store: how a roster from the Windows PC gets into it.
+const QStringList kNewStoreLines = {
+    QStringLiteral("A roster kept in Access (a .mdb file) is read into the new store with"),
+    QStringLiteral("「めいぼ」の「読み込み」 in the game, or: erabota --import-roster FILE.mdb")};
 
 // What stands where the tool is to write, before it runs.
 enum class InTheWay { FolderAsStore, StoreLinkedToDevice, FolderAsMusic, FileAsFolder };
@@ -123,7 +129,7 @@ void MakeDataTest::writesThenKeeps()
     const Run first = makeData(dir.path(), options + QStringList{"class"});
     QCOMPARE(first.status, 0);
     QCOMPARE(first.err, QString());
-    QCOMPARE(first.out, (storeLines + kDataLines).join(u'\n') + u'\n');
+    QCOMPARE(first.out, (storeLines + kDataLines + kNewStoreLines).join(u'\n') + u'\n');
     for (const QString& line : storeLines + kDataLines) {
         const QFileInfo written(folder + u'/' + line.mid(line.indexOf(u' ') + 1));
         QVERIFY2(written.isFile() && written.size() > 0, qPrintable(written.filePath()));

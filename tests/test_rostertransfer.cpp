@@ -4,7 +4,9 @@
 // replaces; when the backup or the write fails, the store is as it was. On
 // the command line, with no display at all: a class list replaces the
 // roster with the rows the class book would take (status 0), naming the rows
-// left out and the rows' remarks in Japanese; a refused file leaves the
+// left out and the rows' remarks in Japanese, and so does an Access roster,
+// its photos found beside it, into the current folder's store or a class's;
+// a refused file (no table, a damaged Jet file, a folder, a pipe) leaves the
 // store byte for byte with no backup made (status 1), as when the game has
 // the class open; the export is
 // a CSV file as Excel opens it, with the times each person has won, from the
@@ -13,6 +15,7 @@
 // the target untouched).
 
 #include "filesizelimit.h"
+#include "jetfixture.h"
 #include "rosterfixture.h"
 
 #include "classlist/rostertransfer.h"
@@ -119,6 +122,16 @@ Run runErabota(const QStringList& arguments, const QString& folder, const QStrin
     return run;
 }
 
+// 41 values of a Jet roster's column, NULL but the first.
+QStringList jetRow(const QString& first)
+{
+    QStringList row(store::kRosterRows);
+    row[0] = first;
+    return row;
+}
+
+enum class Place { File, Folder, Pipe };
+
 enum class Trouble { None, BackupRefused, ReadingsRefused };
 
 enum class Target { Store, Backup, OtherClassStore, Pipe, Device, Folder, LinkToStore, LinkToNothing };
@@ -137,6 +150,7 @@ QString kindOf(const QString& path)
 }  // namespace
 
 Q_DECLARE_METATYPE(Trouble)
+Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Target)
 
 class RosterTransferTest : public QObject {
@@ -153,6 +167,10 @@ private slots:
     void commandLineExport();
     void exportRefusesWhatItMustNotReplace_data();
     void exportRefusesWhatItMustNotReplace();
+    void refusedRosterFileLeavesTheStore_data();
+    void refusedRosterFileLeavesTheStore();
+    void commandLineJetImport_data();
+    void commandLineJetImport();
 };
 
 void RosterTransferTest::exportReadsBackAsTheSameRoster_data()
@@ -428,6 +446,116 @@ void RosterTransferTest::exportRefusesWhatItMustNotReplace()
     QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
     QCOMPARE(fileBytes(otherStore), otherBefore);
     QVERIFY(!QFile::exists(fixture.path() + QStringLiteral("/gone.csv")));
+}
+
+// Whatever cannot be read as a roster is refused before anything is
+// written, by the reading that the class book's "読み込み" and
+// --import-roster share: the store stays byte for byte, with no backup.
+void RosterTransferTest::refusedRosterFileLeavesTheStore_data()
+{
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<QByteArray>("content");  // of a file
+    QTest::addColumn<QString>("said");        // %1: the file's path
+
+    const QByteArray roster = jetfixture::rosterFile(jetfixture::Format::Jet4, jetRow(QStringLiteral("田中")),
+                                                     jetRow(QStringLiteral("C:\\写真\\tanaka.jpg")));
+    QTest::newRow("not Jet") << Place::File << QByteArray(8192, '\0') << "表のテキストファイルではありません。";
+    QTest::newRow("a Jet file cut short") << Place::File << roster.left(roster.size() - 4096)
+                                          << "「%1」は壊れているか、途中で切れています。";
+    QTest::newRow("a Jet file without the roster's tables")
+        << Place::File
+        << jetfixture::jetFile(jetfixture::Format::Jet4, {{"名簿", {"名前"}, {{"田中"}}}, {"写真", {"写真"}, {{"a.jpg"}}}})
+        << "「%1」には名簿の表「所属テーブル」「gazo」がありません。";
+    QTest::newRow("a folder") << Place::Folder << QByteArray() << "「%1」は通常のファイルではありません（フォルダー）。";
+    QTest::newRow("a named pipe") << Place::Pipe << QByteArray()
+                                  << "「%1」は通常のファイルではありません（名前付きパイプ）。";
+}
+
+void RosterTransferTest::refusedRosterFileLeavesTheStore()
+{
+    QFETCH(Place, place);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
+    const QString file = fixture.path() + QStringLiteral("/名簿.mdb");
+    switch (place) {
+    case Place::File:
+        QVERIFY(writeFile(file, content));
+        break;
+    case Place::Folder:
+        QVERIFY(QDir().mkdir(file));
+        break;
+    case Place::Pipe:
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        break;
+    }
+    const QByteArray storeBefore = fileBytes(fixture.storePath());
+    const QStringList entriesBefore = folderEntries(fixture.path());
+
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    QCOMPARE(classlist::importRosterFile(fixture.path(), file, outStream, errStream), 1);
+    QVERIFY2(err.contains(said.replace(QStringLiteral("%1"), QDir::toNativeSeparators(file))), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("読み込みませんでした")), qPrintable(err));
+    QCOMPARE(out, QString());
+    QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
+    QCOMPARE(folderEntries(fixture.path()), entriesBefore);
+    if (place == Place::File)
+        QCOMPARE(fileBytes(file), content);
+}
+
+void RosterTransferTest::commandLineJetImport_data()
+{
+    QTest::addColumn<bool>("byClass");  // else the current folder, where the file lies
+    QTest::newRow("current folder") << false;
+    QTest::newRow("--class") << true;
+}
+
+// An Access roster brought with its 写真 folder: the names cleaned, the
+// photo found beside the file (kept relative to the class folder when it
+// lies in it), a row whose photo is missing written with its name only and
+// a remark; the file itself left as it was.
+void RosterTransferTest::commandLineJetImport()
+{
+    QFETCH(bool, byClass);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString classFolder = fixture.path() + QStringLiteral("/home/erabota/classes/3年1組");
+    QVERIFY(QDir().mkpath(classFolder));
+    QVERIFY(data::writeEmptyStore(classFolder + QStringLiteral("/erabota2006.mdb")));
+    const QString folder = byClass ? classFolder : fixture.path();
+    const RosterRows before = taggedRoster(QStringLiteral("旧"), 5);
+    QVERIFY(commitRoster(folder, before));
+
+    QStringList names = jetRow(QStringLiteral("田中 太郎")), photos = jetRow(QStringLiteral("C:\\先生\\写真\\tanaka.jpg"));
+    names[1] = QStringLiteral("鈴木");
+    photos[1] = QStringLiteral("C:\\先生\\写真\\nobody.jpg");
+    const QByteArray jet = jetfixture::rosterFile(jetfixture::Format::Jet3, names, photos);
+    QVERIFY(writeFile(fixture.path() + QStringLiteral("/old/名簿.mdb"), jet));
+    QVERIFY(writeFile(fixture.path() + QStringLiteral("/old/写真/tanaka.jpg"), "photo"));
+
+    QStringList arguments{QStringLiteral("--import-roster"), QStringLiteral("old/名簿.mdb")};
+    if (byClass)
+        arguments = QStringList{QStringLiteral("--class"), QStringLiteral("3年1組")} + arguments;
+    const Run run = runErabota(arguments, fixture.path(), fixture.path() + QStringLiteral("/home"));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+
+    RosterRows imported;
+    imported.names[0] = QStringLiteral("田中　太郎");
+    imported.pictures[0] = byClass ? fixture.path() + QStringLiteral("/old/写真/tanaka.jpg")
+                                   : QStringLiteral("old/写真/tanaka.jpg");
+    imported.names[1] = QStringLiteral("鈴木");
+    QCOMPARE(storedRoster(folder), Stored(imported));
+    const QStringList backups = store::storeBackups(folder + QStringLiteral("/erabota2006.mdb"));
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(restoredRoster(backups.first()), Stored(before));
+    QVERIFY2(run.err.contains(QStringLiteral("名簿.mdb:2: 鈴木: 写真が見つかりません（C:\\先生\\写真\\nobody.jpg）")),
+             qPrintable(run.err));
+    QCOMPARE(fileBytes(fixture.path() + QStringLiteral("/old/名簿.mdb")), jet);
 }
 
 int main(int argc, char* argv[])

@@ -1,0 +1,38 @@
+#pragma once
+// A roster from the Windows PC copied into the class folder under the
+// store's own name: "erabota2006.mdb" with a Microsoft Jet database inside,
+// which the game cannot open as its store. It can be read in: the Jet file
+// is kept beside, renamed "erabota2006.mdb.jet" and never changed
+// otherwise, and a new store takes its place, holding the rows the class
+// book's "読み込み" takes from the file (names cleaned, photos found beside
+// it, a row whose photo is not found with its name only). Whatever fails on
+// the way, the Jet file ends up under its own name again.
+
+#include <QString>
+
+namespace classlist {
+
+// Added to the store's file name for the Jet file kept beside the new store.
+constexpr char kKeptJetSuffix[] = ".jet";
+
+struct JetStoreOffer {
+    // For the teacher, when a Jet roster that can be read in lies where the
+    // store of the class should be: what it holds, and whether to read it in.
+    QString question;
+    // Why a Jet database lying there cannot be read in.
+    QString problem;
+};
+
+// What lies at the store's path of `classFolder`; both texts are empty when
+// it is no Jet database. Only reads.
+JetStoreOffer jetStoreOffer(const QString& classFolder);
+
+// Reads the Jet roster at the store's path of `classFolder` into a new store
+// there, as above; the caller holds the class's lock (classlock.h). False,
+// with `error` for the teacher, when the file is no Jet roster that can be
+// read, when the Jet file cannot be kept under its new name or the new store
+// cannot be written: then the folder holds the Jet file, under the store's
+// name, as before (or, when even that fails, `error` says where it is).
+bool readInJetStore(const QString& classFolder, QString* error);
+
+}  // namespace classlist
