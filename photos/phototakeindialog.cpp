@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/scaledlayout.h"
 #include "photos/cropview.h"
 #include "photos/phototakein.h"
 
@@ -16,13 +17,13 @@ namespace photos {
 namespace {
 
 constexpr double kDialogPt = 12;
-constexpr int kMaxViewWidth = 800, kMaxViewHeight = 640;  // pixels
+constexpr int kMaxViewWidth = 800, kMaxViewHeight = 640;  // pixels at 100%
 constexpr double kMaxScreenShare = 0.7;  // of the screen's free height, for the photo
 
-QSize viewLimit(const QWidget* parent)
+QSize viewLimit(const QWidget* parent, double zoom)
 {
     const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    QSize limit(kMaxViewWidth, kMaxViewHeight);
+    QSize limit = QSize(kMaxViewWidth, kMaxViewHeight) * zoom;
     if (screen)
         limit = limit.boundedTo(screen->availableSize() * kMaxScreenShare);
     return limit;
@@ -35,14 +36,17 @@ PhotoTakeInDialog::PhotoTakeInDialog(const QImage& photo, QWidget* parent)
 {
     setObjectName(QStringLiteral("photoTakeIn"));
     setWindowTitle(QStringLiteral("写真をとりこむ"));
-    setFont(app::gothicFont(kDialogPt));
+    // At the display size of the window it opens from, like the other dialogs.
+    const double zoom = app::displayZoom(parent);
+    setFont(app::gothicFont(kDialogPt, zoom));
+    app::setOwnZoom(this, zoom);
 
     auto* hint = new QLabel(QStringLiteral("四角の中をドラッグして顔に合わせます。"
                                            "角をドラッグすると大きさが変わります。"
                                            "点線の中が、レースでヘルメットから見えるところです。"),
                             this);
     hint->setWordWrap(true);
-    m_view = new CropView(photo, viewLimit(parent), this);
+    m_view = new CropView(photo, viewLimit(parent, zoom), this);
     m_view->setObjectName(QStringLiteral("cropView"));
 
     auto* takeIn = new QPushButton(QStringLiteral("とりこむ"), this);

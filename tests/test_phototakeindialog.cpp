@@ -3,11 +3,12 @@
 // the working folder's photos/ and the row gets that relative path;
 // "そのまま使う" gives the row the chosen file as before; "キャンセル" leaves
 // the row as it was. The square shows where the helmet's face opening will
-// be.
+// be. The dialog opens at the display size of its window.
 
 #include "rosterfixture.h"
 
 #include "app/datapath.h"
+#include "app/scaledlayout.h"
 #include "photos/cropview.h"
 #include "photos/phototakeindialog.h"
 #include "picker/artwork.h"
@@ -56,6 +57,7 @@ private slots:
     void choices_data();
     void choices();
     void faceOpeningIsMarked();
+    void opensAtTheWindowsSize();
 
 private:
     QTemporaryDir m_photos;
@@ -194,6 +196,19 @@ void PhotoTakeInDialogTest::faceOpeningIsMarked()
         QVERIFY2(outlined(edge), qPrintable(QStringLiteral("%1,%2").arg(edge.x()).arg(edge.y())));
     QCOMPARE(shown.pixelColor(centre), grey);
     QCOMPARE(shown.pixelColor(hole.left() - 20, centre.y()), grey);
+}
+
+void PhotoTakeInDialogTest::opensAtTheWindowsSize()
+{
+    QImage photo(600, 800, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    QWidget window;
+    app::relayout(&window, app::Scale(2.0));
+    photos::PhotoTakeInDialog atTwice(photo, &window);
+    photos::PhotoTakeInDialog atDesign(photo, nullptr);
+    QVERIFY(std::abs(atTwice.font().pixelSize() - atDesign.font().pixelSize() * 2) <= 1);
+    // Its message boxes grow like it.
+    QCOMPARE(app::displayZoom(&atTwice), 2.0);
 }
 
 QTEST_MAIN(PhotoTakeInDialogTest)
