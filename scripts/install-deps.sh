@@ -11,7 +11,7 @@ packages=(
   libmecab-dev mecab-ipadic-utf8
   libicu-dev
   mdbtools-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth xdotool imagemagick sox sqlite3 python3
   desktop-file-utils appstream
 )
