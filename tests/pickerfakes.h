@@ -9,8 +9,10 @@
 #include "sound/soundplayer.h"
 #include "testsupport.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -130,6 +132,24 @@ inline QPushButton* reelButton(picker::PickerWindow& window, int lane)
     return window.findChild<QPushButton*>(lane == 0 ? QStringLiteral("Command1")
                                           : lane == 1 ? QStringLiteral("Command3")
                                                       : QStringLiteral("Command4"));
+}
+
+// Runs a race started with "スタート" until the winner's name shows. The
+// winner's car has run out to the window's edge: its lane, or -1 unless
+// exactly one car has.
+inline int runToTheWinner(picker::PickerWindow& window)
+{
+    while (window.timer(5).isActive())
+        window.raceTick();
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    while (label->isHidden())
+        window.finishTick();
+    int winner = -1;
+    for (int lane = 0; lane < 3; ++lane) {
+        if (window.track().lane(lane).car < 20)
+            winner = winner == -1 ? lane : -2;
+    }
+    return std::max(winner, -1);
 }
 
 // Spins each reel `spins[lane]` ticks, then stops it, so that "じゅんび" is

@@ -95,17 +95,14 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
     g_clockRuns = false;
 
     button(window, "Command5")->click();
-    while (window.timer(5).isActive())
-        window.raceTick();
-    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
-    while (label->isHidden())
-        window.finishTick();
+    runToTheWinner(window);
 
     QTRY_VERIFY(character->balloon().isVisible());
     QVERIFY(character->balloon().text().endsWith(QStringLiteral("さんに、きまりました")));
 
     const QRect balloon = character->balloon().geometry();
     const QRect frame = globalRect(window.findChild<QWidget*>(QStringLiteral("Shape2")));
+    const auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
     QVERIFY2(!balloon.intersects(globalRect(label)), describe(balloon) + " over label " + describe(globalRect(label)));
     QVERIFY2(!balloon.intersects(frame), describe(balloon) + " over frame " + describe(frame));
     QVERIFY2(window.frameGeometry().contains(balloon), describe(balloon));

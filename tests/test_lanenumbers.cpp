@@ -170,17 +170,9 @@ void LaneNumbersTest::numbersBesideColours()
     }
     if (stage == Stage::Winner) {
         button(window, "Command5")->click();
-        while (window.timer(5).isActive())
-            window.raceTick();
-        auto* label = control<QLabel>(window, "Label1");
-        while (label->isHidden())
-            window.finishTick();
-        lanes.clear();
-        for (int lane = 0; lane < 3; ++lane) {
-            if (window.track().lane(lane).car < 20)
-                lanes << lane;
-        }
-        QCOMPARE(lanes.size(), 1);
+        const int winner = runToTheWinner(window);
+        QVERIFY(winner >= 0);
+        lanes = {winner};
     }
 
     const QImage shot = window.grab().toImage();

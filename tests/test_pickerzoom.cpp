@@ -226,11 +226,7 @@ void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
     stopReels(window);
     button(window, "Command5")->click();
     button(window, "Command5")->click();
-    while (window.timer(5).isActive())
-        window.raceTick();
-    auto* label = control<QLabel>(window, "Label1");
-    while (label->isHidden())
-        window.finishTick();
+    runToTheWinner(window);
     auto* frame = control<picker::ShapeBox>(window, "Shape2");
     const auto winnerPhoto = [&]() -> PictureBox* {
         for (const char* name : {"Image1", "Image2", "Image3"})
@@ -250,7 +246,7 @@ void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
     QCOMPARE(photo->geometry(), frame->geometry().adjusted(border / 2, border / 2, -(border - border / 2),
                                                             -(border - border / 2)));
     QTRY_COMPARE_WITH_TIMEOUT(photo->image().size(), photo->size(), kDecodeTimeoutMs);
-    QVERIFY(!label->isHidden());
+    QVERIFY(!control<QLabel>(window, "Label1")->isHidden());
 }
 
 int main(int argc, char* argv[])

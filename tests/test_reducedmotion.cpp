@@ -110,15 +110,7 @@ Outcome ReducedMotionTest::play(bool reducedMotion, unsigned seed)
     Outcome outcome{{window.kazu(0), window.kazu(1), window.kazu(2)}, -1};
     button(window, "Command5")->click();
     button(window, "Command5")->click();
-    while (window.timer(5).isActive())
-        window.raceTick();
-    auto* label = control<QLabel>(window, "Label1");
-    while (label->isHidden())
-        window.finishTick();
-    for (int lane = 0; lane < 3; ++lane) {
-        if (window.track().lane(lane).car < 20)
-            outcome.winner = lane;
-    }
+    outcome.winner = runToTheWinner(window);
     return outcome;
 }
 
