@@ -12,8 +12,10 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# Optimised, without debug information: that would make the build half as
+# long again (`make test-sanitize` builds with it).
 configure: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
 # Everything: the game, its tools, the tests and the benchmarks.
 build: configure
