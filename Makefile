@@ -31,8 +31,10 @@ run: game
 	$(BUILD)/bin/erabota-makedata --demo $(WORK)
 	cd $(WORK) && exec $(abspath $(BUILD))/bin/erabota
 
+# Twice as many tests as cores at once: most of them wait on a timer, a
+# child process or an X server rather than compute.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $$(( 2 * $(JOBS) ))
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
