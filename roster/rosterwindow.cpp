@@ -385,8 +385,10 @@ void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current
 {
     m_classes = classes;
     m_className = current;
-    auto* caption = label(this, QStringLiteral("classLabel"), QStringLiteral("クラス"), font(),
-                          kClassLabelX, kClassY, kClassLabelW, kClassH);
+    // In the window's own font: made after the window was laid out at its
+    // display size, a font set here would be taken for the design's and grown again.
+    auto* caption = place(new QLabel(QStringLiteral("クラス"), this), QStringLiteral("classLabel"), kClassLabelX,
+                          kClassY, kClassLabelW, kClassH);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_classBox = place(new QComboBox(this), QStringLiteral("classBox"), kClassBoxX, kClassY, kClassBoxW,
                        kClassH);
