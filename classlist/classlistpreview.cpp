@@ -48,14 +48,14 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("classListPreview"));
-    setWindowTitle(QStringLiteral("名簿の読み込み"));
+    setWindowTitle(tr("名簿の読み込み"));
     setModal(true);
     setFont(app::gothicFont(kBookFontPt, zoom));
     resize(app::Scale(zoom).size(kBookWidthTwips, kBookHeightTwips));
 
     auto* summary = new QLabel(
-        QStringLiteral("「%1」の%2人を、この順に名簿の1番から入れます。\n"
-                       "今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。")
+        tr("「%1」の%2人を、この順に名簿の1番から入れます。\n"
+           "今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。")
             .arg(QFileInfo(file).fileName())
             .arg(list.rows.size()),
         this);
@@ -66,15 +66,15 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     QMap<int, QStringList> remarks;
     for (const ClassListNote& warning : list.warnings)
         remarks[warning.line] << warning.message;
-    auto* rows = makeTable({QStringLiteral("番号"), QStringLiteral("名前"), QStringLiteral("よみがな"),
-                            QStringLiteral("写真"), QStringLiteral("注意")},
+    auto* rows = makeTable({tr("番号"), tr("名前"), tr("よみがな"),
+                            tr("写真"), tr("注意")},
                            QStringLiteral("rows"), this);
     rows->setRowCount(int(list.rows.size()));
     for (int row = 0; row < list.rows.size() && row < kRosterRows; ++row) {
         setRow(rows, row,
                {QString::number(row + 1), roster.names[row], roster.readings[row],
                 roster.pictures[row],
-                remarks.value(list.rows[row].line).join(QStringLiteral("、"))});
+                remarks.value(list.rows[row].line).join(tr("、"))});
         rows->item(row, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A long remark is cut at the window's edge.
         rows->item(row, 4)->setToolTip(rows->item(row, 4)->text());
@@ -88,26 +88,26 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
 
     if (!list.refused.isEmpty()) {
         auto* heading = new QLabel(
-            QStringLiteral("次の%1行は、名簿に入りません。").arg(list.refused.size()), this);
+            tr("次の%1行は、名簿に入りません。").arg(list.refused.size()), this);
         heading->setObjectName(QStringLiteral("refusedHeading"));
         QPalette palette = heading->palette();
         palette.setColor(QPalette::WindowText, kRemarkColour);
         heading->setPalette(palette);
-        auto* refused = makeTable({QStringLiteral("ファイルの行"), QStringLiteral("名前"), QStringLiteral("理由")},
+        auto* refused = makeTable({tr("ファイルの行"), tr("名前"), tr("理由")},
                                   QStringLiteral("refused"), this);
         refused->setRowCount(int(list.refused.size()));
         for (int row = 0; row < list.refused.size(); ++row) {
             const ClassListNote& note = list.refused[row];
-            setRow(refused, row, {QStringLiteral("%1行目").arg(note.line), note.name, note.message});
+            setRow(refused, row, {tr("%1行目").arg(note.line), note.name, note.message});
         }
         refused->resizeColumnsToContents();
         layout->addWidget(heading);
         layout->addWidget(refused, 1);
     }
 
-    auto* confirm = new QPushButton(QStringLiteral("この名簿にする"), this);
+    auto* confirm = new QPushButton(tr("この名簿にする"), this);
     confirm->setObjectName(QStringLiteral("confirm"));
-    auto* cancel = new QPushButton(QStringLiteral("やめる"), this);
+    auto* cancel = new QPushButton(tr("やめる"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     // Enter alone must not throw the roster away.
     confirm->setAutoDefault(false);

@@ -4,6 +4,7 @@
 
 #include "store/storeschema.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -33,9 +34,10 @@ bool writeEmptyStore(const QString& path)
     // Claiming the name first means an existing file is never touched.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        std::fprintf(stderr, "erabota-makedata: %s: %s\n", qPrintable(path),
-                     file.exists() ? "already exists, kept as it is"
-                                   : qPrintable(file.errorString()));
+        std::fprintf(stderr, "erabota-makedata: %s: %s\n", qUtf8Printable(path),
+                     qUtf8Printable(file.exists()
+                                        ? QCoreApplication::translate("makedata", "already exists, kept as it is")
+                                        : file.errorString()));
         return false;
     }
     file.close();

@@ -53,8 +53,9 @@ const QString kGoalSound = QStringLiteral("hito\\goal.WAV");
 const QString kRaceBackground = QStringLiteral("hito\\haikei.jpg");
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
-const QString kColourWords[kLaneCount] = {QStringLiteral("赤い車は、"), QStringLiteral("黄色い車は、"),
-                                      QStringLiteral("緑の車は、")};
+const char* const kColourWords[kLaneCount] = {QT_TRANSLATE_NOOP("picker::PickerWindow", "赤い車は、"),
+                                             QT_TRANSLATE_NOOP("picker::PickerWindow", "黄色い車は、"),
+                                             QT_TRANSLATE_NOOP("picker::PickerWindow", "緑の車は、")};
 
 // Timer numbers of the reels of lanes 0..2.
 constexpr int kReelTimerNumber[kLaneCount] = {1, 2, 4};
@@ -201,21 +202,21 @@ void PickerWindow::buildControls()
 
     static const char* const kReelButtonNames[kLaneCount] = {"Command1", "Command3", "Command4"};
     for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_reelButtons[lane] = makeButton(kReelButtonNames[lane], QStringLiteral("うごく"), kReelButtonTwips[lane]);
+        m_reelButtons[lane] = makeButton(kReelButtonNames[lane], tr("うごく"), kReelButtonTwips[lane]);
         connect(m_reelButtons[lane], &QPushButton::clicked, this, [this, lane] { reelClick(lane); });
     }
-    m_raceButton = makeButton("Command5", QStringLiteral("じゅんび"), kRaceButtonTwips);
+    m_raceButton = makeButton("Command5", tr("じゅんび"), kRaceButtonTwips);
     m_raceButton->setEnabled(false);  // until three reels stand on three people
     connect(m_raceButton, &QPushButton::clicked, this, &PickerWindow::commandFiveClick);
-    m_quitButton = makeButton("Command2", QStringLiteral("おわり"), kQuitButtonTwips);
+    m_quitButton = makeButton("Command2", tr("おわり"), kQuitButtonTwips);
     connect(m_quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
     // Where "スタート" stood until the race began.
-    m_againButton = makeButton("againButton", QStringLiteral("もういちど"), kRaceButtonTwips);
+    m_againButton = makeButton("againButton", tr("もういちど"), kRaceButtonTwips);
     connect(m_againButton, &QPushButton::clicked, this, &PickerWindow::playAgain);
     m_againButton->hide();
     m_buttonFace = m_raceButton->palette().color(QPalette::Button);
 
-    m_roundNote = new QLabel(QStringLiteral("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
+    m_roundNote = new QLabel(tr("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
     m_roundNote->setObjectName(QStringLiteral("roundNote"));
     app::placeInTwips(m_roundNote, twipsRect(kRoundNoteTwips), m_scale);
     m_roundNote->setFont(app::proportionalGothicFont(kRoundNoteFontPoints));
@@ -561,15 +562,16 @@ void PickerWindow::prepareRace()
         drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
     m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
     m_botan4 = 1;
-    m_raceButton->setText(QStringLiteral("スタート"));
+    m_raceButton->setText(tr("スタート"));
     setButtonColour(m_raceButton, kLightRed);
     if (m_voiced) {
         QList<Announcement> introduction;
         for (int lane = 0; lane < kLaneCount; ++lane) {
             const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
-            const QString ending = QStringLiteral("さんです。");
-            introduction.append({kColourWords[lane] + name + ending,
-                                 announcer::SpokenText(kColourWords[lane]) + spokenName(lane)
+            const QString ending = tr("さんです。");
+            const QString colour = tr(kColourWords[lane]);
+            introduction.append({colour + name + ending,
+                                 announcer::SpokenText(colour) + spokenName(lane)
                                      + announcer::SpokenText(ending)});
         }
         announce(kIntroductionDxTwips, introduction, {m_raceButton, m_quitButton});
@@ -637,11 +639,11 @@ void PickerWindow::finish(int lane)
     // The reels stood still since "じゅんび", so this is the person in the frame.
     const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
     m_winnerLabel->show();
-    m_winnerLabel->setText(name + QStringLiteral(" さん"));
+    m_winnerLabel->setText(name + tr(" さん"));
     if (m_nextRound)
         m_againButton->show();
     if (m_voiced) {
-        const QString ending = QStringLiteral("さんに、きまりました");
+        const QString ending = tr("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
                  {m_winnerLabel, m_winnerFrame, m_quitButton, m_againButton});
     }
@@ -803,7 +805,7 @@ void PickerWindow::endRound()
     m_roundRetryTimer->stop();
     QString error;
     if (m_recorder && !app::offWindowThread(this, [this, &error] { return m_recorder->finish(&error); }))
-        app::showFailure(error + QStringLiteral("\nこの回のきろくは残せませんでした。"), app::kDataErrorTitle);
+        app::showFailure(error + tr("\nこの回のきろくは残せませんでした。"), app::dataErrorTitle());
 }
 
 void PickerWindow::quit()
