@@ -5,6 +5,7 @@
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/language.h"
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "picker/artwork.h"
@@ -691,7 +692,8 @@ announcer::SpokenText PickerWindow::spokenName(int lane) const
 {
     const std::size_t participant = std::size_t(m_reels.kazu(lane));
     const QString& reading = m_round.Participants.readings.at(participant);
-    if (!reading.isEmpty())
+    // A reading is kana, which only the Japanese voice says.
+    if (!reading.isEmpty() && app::interfaceLanguage() == app::Language::Japanese)
         return announcer::SpokenText().say(reading);
     return announcer::SpokenText(m_round.Participants.names.at(participant));
 }
