@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <optional>
+
 static void initAssets() { Q_INIT_RESOURCE(assets); }
 
 namespace announcer {
@@ -26,14 +28,20 @@ AgentCharacter::~AgentCharacter()
 void AgentCharacter::setTtsModeId(const QString& modeId)
 {
     if (m_voiceLoader.joinable())
-        return;  // the Japanese voice is already chosen
-    if (QUuid::fromString(modeId) != QUuid::fromString(QLatin1String(kJapaneseModeId))) {
+        return;  // a voice is already chosen
+    const QUuid mode = QUuid::fromString(modeId);
+    std::optional<app::Language> language;
+    if (mode == QUuid::fromString(QLatin1String(kJapaneseModeId)))
+        language = app::Language::Japanese;
+    else if (mode == QUuid::fromString(QLatin1String(kEnglishModeId)))
+        language = app::Language::English;
+    if (!language) {
         m_speaker.useNoVoice();
         emit voiceUnavailable(QStringLiteral("no speech engine with mode id %1").arg(modeId));
         return;
     }
     m_speaker.prepareVoice();
-    auto engine = std::make_shared<SpeechEngine>(m_options.dictionaryDir);
+    auto engine = std::make_shared<SpeechEngine>(*language, m_options.dictionaryDir);
     // Opening the dictionary and the voice takes some 50 ms; the window keeps
     // going meanwhile and the first speech waits for the voice.
     m_voiceLoader = std::thread([this, engine] {

@@ -21,8 +21,10 @@ namespace announcer {
 class AgentCharacter : public QObject, public Character {
     Q_OBJECT
 public:
-    // The speech engine mode id of our Japanese voice (MeCab and espeak-ng).
+    // The speech engine mode ids of our Japanese voice (MeCab and espeak-ng)
+    // and of our English one (espeak-ng).
     static constexpr const char* kJapaneseModeId = "{a778e060-a936-11d1-B17B-0020AFED142E}";
+    static constexpr const char* kEnglishModeId = "{CA141FD0-AC7F-11D1-97A3-006008273000}";
 
     AgentCharacter(const QString& artworkFile, const AnnouncerOptions& options);
     ~AgentCharacter() override;  // waits for a voice still loading
@@ -30,7 +32,7 @@ public:
     bool isValid() const { return m_window.isValid(); }
     QString errorMessage() const { return m_window.errorMessage(); }
 
-    // Chooses the voice by its mode id, case-insensitive. The Japanese voice
+    // Chooses the voice by its mode id, case-insensitive, once. The voice
     // loads on a background thread; an unknown id leaves the character voiceless.
     void setTtsModeId(const QString& modeId);
     bool isVoiceReady() const { return m_speaker.isReady(); }

@@ -96,6 +96,7 @@ QPoint announcementPosition(const QWidget& window, double dxTwips, double zoom)
 std::unique_ptr<Character> setUpAnnouncer()
 {
     AnnouncerOptions options;
+    options.language = app::interfaceLanguage();
     options.dictionaryDir = qEnvironmentVariable("ERABOTA_MECAB_DICDIR");
     return setUpAnnouncer(options);
 }
@@ -113,7 +114,9 @@ std::unique_ptr<Character> setUpAnnouncer(const AnnouncerOptions& options)
             qWarning("erabota: no voice for the announcer: %s; it shows its words without speaking",
                      qUtf8Printable(reason));
         });
-        character->setTtsModeId(QLatin1String(AgentCharacter::kJapaneseModeId));
+        character->setTtsModeId(QLatin1String(options.language == app::Language::English
+                                                  ? AgentCharacter::kEnglishModeId
+                                                  : AgentCharacter::kJapaneseModeId));
     }
     return std::make_unique<LoadedAnnouncer>(std::move(agent), character);
 }

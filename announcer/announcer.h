@@ -2,6 +2,7 @@
 // The talking character of the voiced picker window. Every operation returns
 // at once; the character performs them one after another in the order given.
 
+#include "app/language.h"
 #include "spokentext.h"
 
 #include <QList>
@@ -57,8 +58,9 @@ QPoint announcementPosition(QPoint fromPixels, double dxTwips, double zoom = 1.0
 QPoint announcementPosition(const QWidget& window, double dxTwips, double zoom = 1.0);
 
 // Loads the character the way the voiced window does at load: the character
-// "mic" from "c:\windows\msagent\mic.acs", then the Japanese voice, which
-// loads on a background thread; speeches made meanwhile wait for it. Never
+// "mic" from "c:\windows\msagent\mic.acs", then the voice of the interface's
+// language (app::interfaceLanguage()), which loads on a background thread;
+// speeches made meanwhile wait for it. Never
 // throws and never returns null:
 // - the character cannot be loaded: every request does nothing;
 // - the voice cannot be loaded: the character shows each text in its balloon
@@ -70,6 +72,7 @@ QPoint announcementPosition(const QWidget& window, double dxTwips, double zoom =
 std::unique_ptr<Character> setUpAnnouncer();
 
 struct AnnouncerOptions {
+    app::Language language = app::Language::Japanese;  // of the voice
     QString dictionaryDir;  // MeCab dictionary folder; empty: the system's
     QString characterDir;   // built-in characters; empty: the program's own
     std::function<qint64()> clockMs;  // times a voiceless balloon; empty: steady clock

@@ -23,6 +23,7 @@ struct Espeak {
     bool tried = false;
     int sampleRate = 0;  // Hz, 0 when unusable
     QString error;
+    QByteArray voice;                             // the voice set last
     std::vector<std::int16_t>* target = nullptr;  // where the callback puts samples
 };
 
@@ -52,12 +53,21 @@ void startEspeak(Espeak& e)
         e.error = QStringLiteral("espeak-ng could not start (is espeak-ng-data installed?)");
         return;
     }
-    if (espeak_SetVoiceByName("ja") != EE_OK) {
-        e.error = QStringLiteral("espeak-ng has no Japanese voice \"ja\" (package espeak-ng-data)");
-        return;
-    }
     espeak_SetSynthCallback(collectSamples);
     e.sampleRate = rate;
+}
+
+// The voice of `language`; called with espeak().mutex held. espeak-ng has
+// one voice at a time for the process, so each synthesis sets its own.
+bool useVoice(Espeak& e, app::Language language)
+{
+    const QByteArray voice = language == app::Language::English ? "en" : "ja";
+    if (e.voice == voice)
+        return true;
+    if (espeak_SetVoiceByName(voice.constData()) != EE_OK)
+        return false;
+    e.voice = voice;
+    return true;
 }
 
 bool isKana(char16_t c)
@@ -143,14 +153,22 @@ struct SpeechEngine::Tagger {
 
 SpeechEngine::SpeechEngine(QString dictionaryDir) : m_dictionaryDir(std::move(dictionaryDir)) {}
 
+SpeechEngine::SpeechEngine(app::Language language, QString dictionaryDir)
+    : m_language(language), m_dictionaryDir(std::move(dictionaryDir))
+{
+}
+
 SpeechEngine::~SpeechEngine() = default;
 
 bool SpeechEngine::load()
 {
     std::lock_guard lock(m_mutex);
-    if (m_tagger)
+    if (m_loaded)
         return true;
     m_error.clear();
+
+    if (m_language == app::Language::English)
+        return loadVoice();
 
     QString dir = m_dictionaryDir;
     if (dir.isEmpty() && QFileInfo::exists(kUtf8IpadicDir))
@@ -176,6 +194,15 @@ bool SpeechEngine::load()
         return false;
     }
 
+    if (!loadVoice())
+        return false;
+    m_tagger = std::move(tagger);
+    return true;
+}
+
+// Called with m_mutex held.
+bool SpeechEngine::loadVoice()
+{
     Espeak& e = espeak();
     std::lock_guard espeakLock(e.mutex);
     startEspeak(e);
@@ -183,15 +210,21 @@ bool SpeechEngine::load()
         m_error = e.error;
         return false;
     }
+    if (!useVoice(e, m_language)) {
+        m_error = m_language == app::Language::English
+                      ? QStringLiteral("espeak-ng has no English voice \"en\" (package espeak-ng-data)")
+                      : QStringLiteral("espeak-ng has no Japanese voice \"ja\" (package espeak-ng-data)");
+        return false;
+    }
     m_sampleRate = e.sampleRate;
-    m_tagger = std::move(tagger);
+    m_loaded = true;
     return true;
 }
 
 bool SpeechEngine::isLoaded() const
 {
     std::lock_guard lock(m_mutex);
-    return m_tagger != nullptr;
+    return m_loaded;
 }
 
 QString SpeechEngine::errorMessage() const
@@ -214,8 +247,13 @@ QString SpeechEngine::reading(const SpokenText& text)
 
 QString SpeechEngine::readingLocked(const SpokenText& text)
 {
-    if (!m_tagger)
+    if (!m_loaded)
         return {};
+    // Names and all, as written: a reading in kana is for the Japanese voice.
+    // Names are kept in full width ("Ｅｍｍａ"), which the English voice
+    // would spell out: compatibility forms become plain letters and spaces.
+    if (m_language == app::Language::English)
+        return text.text().normalized(QString::NormalizationForm_KC);
     QString out;
     for (const SpokenText::Part& part : text.parts()) {
         if (part.asGiven)  // family and given name apart, as in the engine's own readings
@@ -258,13 +296,15 @@ std::vector<std::int16_t> SpeechEngine::synthesize(const SpokenText& text)
 {
     std::lock_guard lock(m_mutex);
     std::vector<std::int16_t> samples;
-    const QString kana = readingLocked(text);
-    if (kana.trimmed().isEmpty())
+    const QString said = readingLocked(text);
+    if (said.trimmed().isEmpty())
         return samples;
-    const QByteArray utf8 = kana.toUtf8();
+    const QByteArray utf8 = said.toUtf8();
 
     Espeak& e = espeak();
     std::lock_guard espeakLock(e.mutex);
+    if (!useVoice(e, m_language))
+        return samples;
     e.target = &samples;
     const espeak_ERROR result = espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0,
                                              POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "store/storeschema.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -30,19 +31,19 @@ QString numberedClassName(int number) { return QStringLiteral("クラス%1").arg
 QString classNameProblem(const QString& name)
 {
     if (name.trimmed().isEmpty())
-        return QStringLiteral("クラスの名前を入れてください。");
+        return QCoreApplication::translate("app", "クラスの名前を入れてください。");
     if (name.size() > kMaxClassNameLength)
-        return QStringLiteral("クラスの名前は%1文字以内にしてください。").arg(kMaxClassNameLength);
+        return QCoreApplication::translate("app", "クラスの名前は%1文字以内にしてください。").arg(kMaxClassNameLength);
     if (name.trimmed() != name)
-        return QStringLiteral("クラスの名前の前後に空白は使えません。");
+        return QCoreApplication::translate("app", "クラスの名前の前後に空白は使えません。");
     if (name.startsWith(QLatin1Char('.')))
-        return QStringLiteral("クラスの名前は「.」で始められません。");
+        return QCoreApplication::translate("app", "クラスの名前は「.」で始められません。");
     for (const QChar c : name) {
         if (kForbiddenCharacters.contains(c))
-            return QStringLiteral("クラスの名前に %1 は使えません。").arg(kForbiddenCharacters);
+            return QCoreApplication::translate("app", "クラスの名前に %1 は使えません。").arg(kForbiddenCharacters);
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
             || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
-            return QStringLiteral("クラスの名前に使えない文字があります。");
+            return QCoreApplication::translate("app", "クラスの名前に使えない文字があります。");
     }
     return {};
 }
@@ -96,7 +97,7 @@ bool ClassFolders::adoptFirstVersion(QString* adopted, QString* error)
     }
     const QString target = folderOf(name);
     if (!QDir().mkpath(target)) {
-        *error = QStringLiteral("フォルダーを作れません: %1").arg(target);
+        *error = QCoreApplication::translate("app", "フォルダーを作れません: %1").arg(target);
         return false;
     }
     // Everything beside the store goes with it (journal, data, photos named
@@ -111,12 +112,13 @@ bool ClassFolders::adoptFirstVersion(QString* adopted, QString* error)
         if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
             continue;
         if (!QDir().rename(user.filePath(entry), to)) {
-            *error = QStringLiteral("%1 を %2 に移せません。").arg(user.filePath(entry), target);
+            *error = QCoreApplication::translate("app", "%1 を %2 に移せません。").arg(user.filePath(entry), target);
             return false;
         }
     }
     if (!QDir().rename(user.filePath(storeName()), target + QLatin1Char('/') + storeName())) {
-        *error = QStringLiteral("名簿ファイル %1 を %2 に移せません。").arg(user.filePath(storeName()), target);
+        *error = QCoreApplication::translate("app", "名簿ファイル %1 を %2 に移せません。")
+                     .arg(user.filePath(storeName()), target);
         return false;
     }
     *adopted = name;
@@ -135,11 +137,11 @@ bool ClassFolders::create(const QString& name, QString* error)
     for (const QString& existing : names())
         taken = taken || existing.compare(name, Qt::CaseInsensitive) == 0;
     if (taken) {
-        *error = QStringLiteral("「%1」というクラスはもうあります。").arg(name);
+        *error = QCoreApplication::translate("app", "「%1」というクラスはもうあります。").arg(name);
         return false;
     }
     if (!QDir().mkpath(classesFolder()) || !QDir(classesFolder()).mkdir(name)) {
-        *error = QStringLiteral("フォルダーを作れません: %1").arg(folder);
+        *error = QCoreApplication::translate("app", "フォルダーを作れません: %1").arg(folder);
         return false;
     }
     if (!prepareUserFolder(folder, m_installedData, error)) {
@@ -155,8 +157,9 @@ bool ClassFolders::prepare(const QString& name, QString* error) const
     const QString folder = folderOf(name);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         *error = folder.isEmpty()
-                     ? QStringLiteral("クラス「%1」が見つかりません。").arg(name)
-                     : QStringLiteral("クラス「%1」のフォルダーが見つかりません（%2 を探しました）。")
+                     ? QCoreApplication::translate("app", "クラス「%1」が見つかりません。").arg(name)
+                     : QCoreApplication::translate("app",
+                                                   "クラス「%1」のフォルダーが見つかりません（%2 を探しました）。")
                            .arg(name, QDir::toNativeSeparators(folder));
         return false;
     }

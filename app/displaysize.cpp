@@ -3,6 +3,7 @@
 #include "app/twips.h"
 #include "app/usersettings.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ QList<DisplaySize> displaySizeChoices()
 
 QString displaySizeLabel(DisplaySize size)
 {
-    return size.fitsScreen() ? QStringLiteral("画面に合わせる") : QStringLiteral("%1%").arg(size.percent);
+    return size.fitsScreen() ? QCoreApplication::translate("app", "画面に合わせる") : QStringLiteral("%1%").arg(size.percent);
 }
 
 QString displaySizeLabel(DisplaySize size, double shownZoom)

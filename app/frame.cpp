@@ -1,6 +1,7 @@
 #include "frame.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -27,6 +28,8 @@ QString applicationTitle()
 {
     return QStringLiteral("ぽてらか～");
 }
+
+QString dataErrorTitle() { return QCoreApplication::translate("app", "データエラー"); }
 
 int askChoice(const QString& text, const QStringList& answers, const QString& title)
 {

@@ -15,7 +15,7 @@ namespace app {
 QString applicationTitle();
 
 // Title of the boxes saying the roster's data could not be read, saved or used.
-constexpr char kDataErrorTitle[] = "データエラー";
+QString dataErrorTitle();
 
 // Modal box with the stop icon and one OK button; returns when it is closed.
 void showError(const QString& text, const QString& title = {});

@@ -2,6 +2,7 @@
 #include "app/displaysize.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/language.h"
 #include "app/userfolder.h"
 #include "app/zoomstyle.h"
 #include "classlist/rostertransfer.h"
@@ -13,19 +14,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <QTranslator>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 
 namespace {
 
 const char kUsage[] =
-    "Usage: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit]\n"
+    "Usage: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit] [--lang ja|en]\n"
     "       erabota [--user-folder | --class NAME] --import-roster FILE\n"
     "       erabota [--user-folder | --class NAME] --export-roster FILE\n"
     "A classroom game that picks one person at random: tick who is present,\n"
@@ -43,6 +40,9 @@ const char kUsage[] =
     "                 design size, or \"fit\" for the largest that fits the\n"
     "                 screen, for this run (otherwise the size chosen last\n"
     "                 time in the roster window); F11 in the game: full screen\n"
+    "  --lang ja|en   the language of the windows and of the character, for this\n"
+    "                 run (otherwise the user's language when the game has it,\n"
+    "                 else Japanese)\n"
     "  --import-roster FILE\n"
     "                 replace the whole roster of that folder or class by the\n"
     "                 class list FILE (CSV or tab-separated, UTF-8 or\n"
@@ -62,7 +62,7 @@ const char kUsage[] =
 // The game's options; a value comes as "--option VALUE" or "--option=VALUE".
 const QList<QCommandLineOption> kOptions = {
     {{"h", "help"}, {}}, {"version", {}}, {"user-folder", {}}, {"class", {}, "NAME"},
-    {"zoom", {}, "SIZE"}, {"import-roster", {}, "FILE"}, {"export-roster", {}, "FILE"}};
+    {"zoom", {}, "SIZE"}, {"import-roster", {}, "FILE"}, {"export-roster", {}, "FILE"}, app::languageOption()};
 
 // The first argument as typed that is no option or option's value; empty when
 // there is none. Parsed one more argument at a time, as the parser names an
@@ -101,18 +101,55 @@ QString chooseClass(app::ClassFolders& classes, const QString& requested, bool m
     if (makeMissing)
         return classes.create(requested, error) ? requested : QString();
     const QStringList known = classes.names();
-    std::fprintf(stderr, "erabota: クラス「%s」はありません（クラスのフォルダー: %s%s%s）\n", qUtf8Printable(requested),
-                 qUtf8Printable(QDir::toNativeSeparators(classes.classesFolder())), known.isEmpty() ? "" : "、クラス: ",
-                 qUtf8Printable(known.join(QStringLiteral("、"))));
+    const QString knownList =
+        known.isEmpty() ? QString()
+                        : QCoreApplication::translate("main", "、クラス: %1")
+                              .arg(known.join(QCoreApplication::translate("main", "、")));
+    std::fprintf(stderr, "erabota: %s\n",
+                 qUtf8Printable(QCoreApplication::translate("main", "クラス「%1」はありません（クラスのフォルダー: %2%3）")
+                                    .arg(requested, QDir::toNativeSeparators(classes.classesFolder()), knownList)));
     *status = 2;
     return {};
 }
 
-// --import-roster and --export-roster: no window, so no display is needed.
-int transferRoster(int argc, char* argv[], bool userFolder, const QString& requestedClass,
-                   const QString& importFile, const QString& exportFile)
+// What is wrong with the command line, as a message to give once the
+// interface's language is installed; none when nothing is.
+std::function<QString()> commandLineProblem(const QCommandLineParser& parser, const QStringList& arguments)
 {
-    QCoreApplication application(argc, argv);
+    if (const QString refused = refusedArgument(arguments); !refused.isEmpty())
+        return [refused] { return QCoreApplication::translate("main", "unknown option %1").arg(refused); };
+    for (const QString& value : parser.values("zoom")) {
+        if (!app::parseDisplaySize(value))
+            return [value] {
+                return QCoreApplication::translate("main", "--zoom takes 100, 125, 150, 175, 200 or fit, not \"%1\"")
+                    .arg(value);
+            };
+    }
+    for (const QString& value : parser.values(app::kLanguageOptionName)) {
+        if (!app::parseLanguage(value))
+            return [value] {
+                return QCoreApplication::translate("main", "--lang takes ja or en, not \"%1\"").arg(value);
+            };
+    }
+    for (const char* option : {"class", "import-roster", "export-roster"}) {
+        if (parser.values(option).contains(QString())) {
+            const QString name = QString::fromLatin1(option);
+            if (name == u"class")
+                return [] { return QCoreApplication::translate("main", "--class needs a class name"); };
+            return [name] { return QCoreApplication::translate("main", "--%1 needs a file").arg(name); };
+        }
+    }
+    if (parser.isSet("import-roster") && parser.isSet("export-roster"))
+        return [] {
+            return QCoreApplication::translate("main", "--import-roster and --export-roster go one at a time");
+        };
+    return {};
+}
+
+// --import-roster and --export-roster: no window, so no display is needed.
+int transferRoster(bool userFolder, const QString& requestedClass, const QString& importFile,
+                   const QString& exportFile)
+{
     QTextStream out(stdout), err(stderr);
     QString folder = QDir::currentPath();
     if (userFolder) {
@@ -152,49 +189,32 @@ int main(int argc, char* argv[])
         std::printf("erabota %s\n", ERABOTA_VERSION);
         return 0;
     }
-    if (const QString refused = refusedArgument(arguments); !refused.isEmpty()) {
-        std::fprintf(stderr, "erabota: unknown option %s\n%s", qUtf8Printable(refused), kUsage);
-        return 2;
-    }
-    std::optional<app::DisplaySize> zoom;
-    for (const QString& value : parser.values("zoom")) {
-        zoom = app::parseDisplaySize(value);
-        if (!zoom) {
-            std::fprintf(stderr, "erabota: --zoom takes 100, 125, 150, 175, 200 or fit, not \"%s\"\n%s",
-                         qUtf8Printable(value), kUsage);
-            return 2;
-        }
-    }
-    for (const char* option : {"class", "import-roster", "export-roster"}) {
-        if (parser.values(option).contains(QString())) {
-            const char* what = std::strcmp(option, "class") == 0 ? "a class name" : "a file";
-            std::fprintf(stderr, "erabota: --%s needs %s\n%s", option, what, kUsage);
-            return 2;
-        }
-    }
+    const std::function<QString()> problem = commandLineProblem(parser, arguments);
+    const app::Language language =
+        app::parseLanguage(parser.value(app::kLanguageOptionName)).value_or(app::systemLanguage());
+    const std::optional<app::DisplaySize> zoom = app::parseDisplaySize(parser.value("zoom"));
     const QString requestedClass = parser.value("class"), importFile = parser.value("import-roster"),
                   exportFile = parser.value("export-roster");
     const bool userFolder = parser.isSet("user-folder") || parser.isSet("class");
-    if (!importFile.isEmpty() && !exportFile.isEmpty()) {
-        std::fprintf(stderr, "erabota: --import-roster and --export-roster go one at a time\n%s", kUsage);
-        return 2;
-    }
 
-    if (!importFile.isEmpty() || !exportFile.isEmpty()) {
+    // A wrong command line, an import or an export opens no window, so no
+    // display is needed.
+    if (problem || !importFile.isEmpty() || !exportFile.isEmpty()) {
         QCoreApplication::setApplicationName(QStringLiteral("erabota"));
-        return transferRoster(argc, argv, userFolder, requestedClass, importFile, exportFile);
+        QCoreApplication application(argc, argv);
+        app::installTranslations(language);
+        if (problem) {
+            std::fprintf(stderr, "erabota: %s\n%s", qUtf8Printable(problem()), kUsage);
+            return 2;
+        }
+        return transferRoster(userFolder, requestedClass, importFile, exportFile);
     }
 
     QApplication::setApplicationName(QStringLiteral("erabota"));
     QApplication application(argc, argv);
+    app::installTranslations(language);
     app::installFontAliases();
     QApplication::setStyle(new app::ZoomStyle);
-    // Qt's own dialogs (the roster's file dialog) speak the game's language,
-    // Japanese, whatever the user's locale. Without the file they stay English.
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslations);
 
     std::optional<app::ClassFolders> classes;
     QString className;

@@ -51,7 +51,7 @@ protected:
 
 }  // namespace
 
-QString savingNoteText() { return QStringLiteral("保存中…"); }
+QString savingNoteText() { return QCoreApplication::translate("app", "保存中…"); }
 
 void runOffWindowThread(QWidget* window, const std::function<void()>& work, std::chrono::milliseconds noteAfter)
 {

@@ -49,29 +49,29 @@ bool prepareUserFolder(const QString& folder, const QString& installed, QString*
     const QDir source(installed);
     if (!QFileInfo(source.filePath(kStoreName)).isFile()) {
         // Run from a build tree, the program has no installed data beside it.
-        *error = QStringLiteral("インストールされたデータが見つかりません: %1\n"
-                                "「sudo cmake --install build」でインストールしてから起動するか、"
-                                "「erabota-makedata フォルダー」で作ったフォルダーの中で、"
-                                "--user-folder なしで起動してください。")
+        *error = QCoreApplication::translate("app", "インストールされたデータが見つかりません: %1\n"
+                                                    "「sudo cmake --install build」でインストールしてから起動するか、"
+                                                    "「erabota-makedata フォルダー」で作ったフォルダーの中で、"
+                                                    "--user-folder なしで起動してください。")
                      .arg(QDir::toNativeSeparators(installed));
         return false;
     }
     QDir target(folder);
     if (!target.mkpath(kDataFolderName)) {
-        *error = QStringLiteral("フォルダーを作れません: %1").arg(target.filePath(kDataFolderName));
+        *error = QCoreApplication::translate("app", "フォルダーを作れません: %1").arg(target.filePath(kDataFolderName));
         return false;
     }
     const QDir sourceData(source.filePath(kDataFolderName));
     for (const QFileInfo& file : sourceData.entryInfoList(QDir::Files)) {
         const QString to = target.filePath(kDataFolderName + QLatin1Char('/') + file.fileName());
         if (!sameFile(file, QFileInfo(to)) && !copyReplacing(file.filePath(), to)) {
-            *error = QStringLiteral("データファイルを書けません: %1").arg(to);
+            *error = QCoreApplication::translate("app", "データファイルを書けません: %1").arg(to);
             return false;
         }
     }
     const QString store = target.filePath(kStoreName);
     if (!QFileInfo::exists(store) && !copyReplacing(source.filePath(kStoreName), store)) {
-        *error = QStringLiteral("名簿ファイルを作れません: %1").arg(store);
+        *error = QCoreApplication::translate("app", "名簿ファイルを作れません: %1").arg(store);
         return false;
     }
     return true;

@@ -39,7 +39,7 @@ using classlist::replaceRoster;
 using classlist::replaceRosterWithSquarePhotos;
 using classlist::writeExportFile;
 using store::backupStore;
-using store::kBadReadingMessage;
+using store::badReadingMessage;
 using store::kRosterRows;
 using store::normaliseReading;
 using store::RosterRows;
@@ -53,17 +53,38 @@ namespace {
 
 enum ListColumn { kNumberColumn, kNameColumn, kReadingColumn, kTimesColumn, kLastColumn, kCycleColumn };
 
-const QStringList kListHeadings = {QStringLiteral("番号"),         QStringLiteral("名前"),
-                                   QStringLiteral("よみがな"),     QStringLiteral("当たった回数"),
-                                   QStringLiteral("最後に当たった日時"), QStringLiteral("この回り")};
-const QString kHadTurn = QStringLiteral("当たった");
-const QString kLaneWords[picker::RoundRecord::kLanes] = {QStringLiteral("赤い車"), QStringLiteral("黄色い車"),
-                                                         QStringLiteral("緑の車")};
-const QStringList kRoundHeadings = {QStringLiteral("日時"), kLaneWords[0], kLaneWords[1], kLaneWords[2],
-                                    QStringLiteral("当たった人")};
+const char* const kListHeadings[] = {
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "番号"),
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "名前"),
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "よみがな"),
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "当たった回数"),
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "最後に当たった日時"),
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "この回り"),
+};
+const char* const kLaneWords[picker::RoundRecord::kLanes] = {
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "赤い車"),
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "黄色い車"),
+    QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "緑の車"),
+};
 const QColor kWinningCar(255, 192, 192);
 // A refused file's box names at most this many of its refused rows.
 constexpr int kShownRefusals = 10;
+
+QStringList listHeadings()
+{
+    QStringList headings;
+    for (const char* heading : kListHeadings)
+        headings << ClassBookWindow::tr(heading);
+    return headings;
+}
+
+// The car of lane 0, 1 or 2.
+QString laneWords(int lane) { return ClassBookWindow::tr(kLaneWords[lane]); }
+
+QStringList roundHeadings()
+{
+    return {ClassBookWindow::tr("日時"), laneWords(0), laneWords(1), laneWords(2), ClassBookWindow::tr("当たった人")};
+}
 
 // A person's claim of fair turns as a teacher says it: the turns still owed
 // in this cycle, or that they have had theirs; nothing before the first cycle.
@@ -72,7 +93,7 @@ QString turnsWords(const FairTurns& turns, std::int64_t person)
     if (!turns.cycleRuns())
         return {};
     const int owed = turns.claim(person);
-    return owed > 0 ? QStringLiteral("あと%1回").arg(owed) : kHadTurn;
+    return owed > 0 ? ClassBookWindow::tr("あと%1回").arg(owed) : ClassBookWindow::tr("当たった");
 }
 
 // Year first, so that the text sorts as the time does.
@@ -83,7 +104,7 @@ QString shownTime(const QDateTime& time)
 
 QString shownPerson(const picker::RoundCandidate& person)
 {
-    return QStringLiteral("%1（%2）").arg(person.name).arg(person.row + 1);
+    return ClassBookWindow::tr("%1（%2）").arg(person.name).arg(person.row + 1);
 }
 
 QTableWidgetItem* readOnlyItem(const QString& text)
@@ -119,7 +140,7 @@ QTableWidget* makeTable(const QStringList& headings, QWidget* parent)
 
 QString chooseCsvFile(QWidget* parent, const QString& suggested)
 {
-    QFileDialog dialog(parent, QStringLiteral("CSVで保存"));
+    QFileDialog dialog(parent, ClassBookWindow::tr("CSVで保存"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("CSV(*.csv)"));
@@ -132,12 +153,13 @@ QString chooseCsvFile(QWidget* parent, const QString& suggested)
 
 QString chooseClassListFile(QWidget* parent, const QString& folder)
 {
-    QFileDialog dialog(parent, QStringLiteral("読み込み"), folder);
+    QFileDialog dialog(parent, ClassBookWindow::tr("読み込み"), folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("名簿(*.csv *.txt *.tsv *.mdb)"), QStringLiteral("CSV・テキスト(*.csv *.txt *.tsv)"),
-                           QStringLiteral("Access の名簿(*.mdb)"), QStringLiteral("すべてのファイル(*)")});
+    dialog.setNameFilters({ClassBookWindow::tr("名簿(*.csv *.txt *.tsv *.mdb)"),
+                           ClassBookWindow::tr("CSV・テキスト(*.csv *.txt *.tsv)"),
+                           ClassBookWindow::tr("Access の名簿(*.mdb)"), ClassBookWindow::tr("すべてのファイル(*)")});
     // Windows saves "名簿.CSV" as readily as "名簿.csv".
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -147,10 +169,10 @@ QString chooseClassListFile(QWidget* parent, const QString& folder)
 
 bool confirmQuestion(QWidget* parent, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), question,
+    QMessageBox box(QMessageBox::Question, ClassBookWindow::tr("確認"), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+    box.button(QMessageBox::Yes)->setText(ClassBookWindow::tr("はい"));
+    box.button(QMessageBox::No)->setText(ClassBookWindow::tr("いいえ"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -165,7 +187,7 @@ ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingCh
       m_zoom(zoom)
 {
     setObjectName(QStringLiteral("classBook"));
-    setWindowTitle(QStringLiteral("めいぼ"));
+    setWindowTitle(tr("めいぼ"));
     setModal(true);
     setFont(app::gothicFont(kBookFontPt, m_zoom));
     app::setOwnZoom(this, m_zoom);
@@ -179,24 +201,24 @@ void ClassBookWindow::buildControls()
 {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_list = makeTable(kListHeadings, m_tabs);
+    m_list = makeTable(listHeadings(), m_tabs);
     m_list->setObjectName(QStringLiteral("list"));
-    m_rounds = makeTable(kRoundHeadings, m_tabs);
+    m_rounds = makeTable(roundHeadings(), m_tabs);
     m_rounds->setObjectName(QStringLiteral("rounds"));
-    m_tabs->addTab(m_list, QStringLiteral("めいぼ"));
-    m_tabs->addTab(m_rounds, QStringLiteral("きろく"));
+    m_tabs->addTab(m_list, tr("めいぼ"));
+    m_tabs->addTab(m_rounds, tr("きろく"));
     connect(m_list, &QTableWidget::itemChanged, this, &ClassBookWindow::readingEdited);
 
-    auto* save = new QPushButton(QStringLiteral("CSVで保存"), this);
+    auto* save = new QPushButton(tr("CSVで保存"), this);
     save->setObjectName(QStringLiteral("saveCsv"));
     connect(save, &QPushButton::clicked, this, &ClassBookWindow::saveCsv);
-    auto* load = new QPushButton(QStringLiteral("読み込み"), this);
+    auto* load = new QPushButton(tr("読み込み"), this);
     load->setObjectName(QStringLiteral("importRoster"));
     connect(load, &QPushButton::clicked, this, &ClassBookWindow::importClassList);
-    m_clearButton = new QPushButton(QStringLiteral("きろくを消す"), this);
+    m_clearButton = new QPushButton(tr("きろくを消す"), this);
     m_clearButton->setObjectName(QStringLiteral("clearRounds"));
     connect(m_clearButton, &QPushButton::clicked, this, &ClassBookWindow::clearRounds);
-    auto* close = new QPushButton(QStringLiteral("とじる"), this);
+    auto* close = new QPushButton(tr("とじる"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     for (QPushButton* button : {save, load, m_clearButton, close})
@@ -283,7 +305,7 @@ void ClassBookWindow::readingEdited(QTableWidgetItem* item)
     if (!reading) {
         item->setText(entry.reading);
         m_filling = false;
-        app::showError(kBadReadingMessage, QStringLiteral("入力エラー"));
+        app::showError(badReadingMessage(), tr("入力エラー"));
         return;
     }
     item->setText(*reading);
@@ -296,7 +318,7 @@ void ClassBookWindow::readingEdited(QTableWidgetItem* item)
 
 QList<QStringList> ClassBookWindow::listCsv() const
 {
-    QList<QStringList> csv{kListHeadings};
+    QList<QStringList> csv{listHeadings()};
     for (int shown = 0; shown < m_list->rowCount(); ++shown) {
         QStringList fields;
         for (int column = 0; column < m_list->columnCount(); ++column)
@@ -308,17 +330,17 @@ QList<QStringList> ClassBookWindow::listCsv() const
 
 QList<QStringList> ClassBookWindow::roundsCsv() const
 {
-    QList<QStringList> csv{{QStringLiteral("日時")}};
-    for (const QString& car : kLaneWords)
-        csv[0] << car + QStringLiteral("の番号") << car + QStringLiteral("の名前");
-    csv[0] << QStringLiteral("当たった車") << QStringLiteral("当たった人の番号") << QStringLiteral("当たった人の名前");
+    QList<QStringList> csv{{tr("日時")}};
+    for (int lane = 0; lane < picker::RoundRecord::kLanes; ++lane)
+        csv[0] << laneWords(lane) + tr("の番号") << laneWords(lane) + tr("の名前");
+    csv[0] << tr("当たった車") << tr("当たった人の番号") << tr("当たった人の名前");
     const QList<picker::RoundRecord>& rounds = m_store.rounds();
     for (int shown = 0; shown < m_rounds->rowCount(); ++shown) {
         const picker::RoundRecord& round = rounds.at(m_rounds->item(shown, 0)->data(Qt::UserRole).toInt());
         QStringList fields{round.playedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))};
         for (const picker::RoundCandidate& person : round.candidates)
             fields << QString::number(person.row + 1) << person.name;
-        fields << kLaneWords[round.winningLane - 1] << QString::number(round.winner().row + 1)
+        fields << laneWords(round.winningLane - 1) << QString::number(round.winner().row + 1)
                << round.winner().name;
         csv << fields;
     }
@@ -334,7 +356,7 @@ void ClassBookWindow::saveCsv()
         return;
     QString error;
     if (!writeExportFile(path, list ? listCsv() : roundsCsv(), &error))
-        app::showError(error, app::kDataErrorTitle);
+        app::showError(error, app::dataErrorTitle());
 }
 
 void ClassBookWindow::importClassList()
@@ -347,9 +369,9 @@ void ClassBookWindow::importClassList()
         QString text = list.error;
         for (qsizetype i = 0; i < list.refused.size() && i < kShownRefusals; ++i) {
             const ClassListNote& note = list.refused[i];
-            text += QStringLiteral("\n%1行目（%2）: %3").arg(note.line).arg(note.name, note.message);
+            text += tr("\n%1行目（%2）: %3").arg(note.line).arg(note.name, note.message);
         }
-        app::showError(text, QStringLiteral("読み込みエラー"));
+        app::showError(text, tr("読み込みエラー"));
         return;
     }
     ClassListPreview preview(path, list, m_folder, this, m_zoom);
@@ -368,11 +390,11 @@ void ClassBookWindow::importClassList()
         return written.has_value();
     });
     if (!replaced) {
-        app::showError(error, app::kDataErrorTitle);
+        app::showError(error, app::dataErrorTitle());
         return;
     }
     if (!remarks.isEmpty())
-        app::showError(remarks.join(u'\n'), QStringLiteral("写真の取り込み"));
+        app::showError(remarks.join(u'\n'), tr("写真の取り込み"));
     for (int row = 0; row < kRosterRows; ++row)
         m_rows[std::size_t(row)] = {rows.names[row], rows.readings[row]};
     fillList();
@@ -381,15 +403,15 @@ void ClassBookWindow::importClassList()
 
 void ClassBookWindow::clearRounds()
 {
-    if (!m_confirm(this, QStringLiteral("きろくをすべて消して、はじめからにします。\nよろしいですか？")))
+    if (!m_confirm(this, tr("きろくをすべて消して、はじめからにします。\nよろしいですか？")))
         return;
     QString error;
     if (!app::offWindowThread(this, [&] { return backupStore(m_store.filePath(), &error); })) {
-        app::showError(error + QStringLiteral("\nきろくは消していません。"), app::kDataErrorTitle);
+        app::showError(error + tr("\nきろくは消していません。"), app::dataErrorTitle());
         return;
     }
     if (!app::offWindowThread(this, [this] { return m_store.clearRounds(); })) {
-        app::showError(m_store.errorMessage(), app::kDataErrorTitle);
+        app::showError(m_store.errorMessage(), app::dataErrorTitle());
         return;
     }
     fillList();

@@ -9,6 +9,7 @@
 #include "store/reading.h"
 #include "store/storeschema.h"
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ namespace classlist {
 
 using store::CleanedName;
 using store::cleanName;
-using store::kBadReadingMessage;
+using store::badReadingMessage;
 using store::kMaxNameCharacters;
 using store::kRosterRows;
 using store::normaliseReading;
@@ -42,14 +43,17 @@ constexpr int32_t kCertainConfidence = 100;
 // without characters that point to it: short Shift_JIS tables get no more.
 constexpr int32_t kFitsOnlyConfidence = 10;
 
-const QString kEmptyFile = QStringLiteral("ファイルが空です。");
-const QString kNotText = QStringLiteral(
-    "表のテキストファイルではありません。表計算ソフトで「CSV」形式で保存したファイルを選んでください。");
-const QString kUnknownEncoding = QStringLiteral(
-    "文字コードがわかりません。UTF-8 か Shift_JIS で保存したファイルを選んでください。");
-const QString kNoNameColumn =
-    QStringLiteral("見出しの行に「名前」（または「姓」と「名」）の列がありません。");
-const QString kNothingToWrite = QStringLiteral("名簿に入れられる行がありません。");
+const char kEmptyFile[] = QT_TRANSLATE_NOOP("classlist", "ファイルが空です。");
+const char kNotText[] = QT_TRANSLATE_NOOP(
+    "classlist", "表のテキストファイルではありません。表計算ソフトで「CSV」形式で保存したファイルを選んでください。");
+const char kUnknownEncoding[] = QT_TRANSLATE_NOOP(
+    "classlist", "文字コードがわかりません。UTF-8 か Shift_JIS で保存したファイルを選んでください。");
+const char kNoNameColumn[] =
+    QT_TRANSLATE_NOOP("classlist", "見出しの行に「名前」（または「姓」と「名」）の列がありません。");
+const char kNothingToWrite[] = QT_TRANSLATE_NOOP("classlist", "名簿に入れられる行がありません。");
+
+// One of the messages above, in the interface's language.
+QString translated(const char* message) { return QCoreApplication::translate("classlist", message); }
 
 ClassList refusedFile(const QString& error)
 {
@@ -332,9 +336,9 @@ jet::PhotoLookup lookForPhoto(const QString& written, const QStringList& folders
     const jet::PhotoLookup found = jet::findOldPhoto(written, folders);
     if (found.match == jet::PhotoMatch::Ambiguous)
         list.warnings.append({line, name,
-                              QStringLiteral("写真の候補が%1つあります（%2）")
+                              QCoreApplication::translate("classlist", "写真の候補が%1つあります（%2）")
                                   .arg(found.candidates.size())
-                                  .arg(QDir::toNativeSeparators(found.candidates.join(QStringLiteral("、"))))});
+                                  .arg(QDir::toNativeSeparators(found.candidates.join(QCoreApplication::translate("classlist", "、"))))});
     return found;
 }
 
@@ -364,16 +368,17 @@ QString photoPath(const QString& written, const QString& baseFolder)
 ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, const QStringList& photoFolders)
 {
     if (bytes.isEmpty())
-        return refusedFile(kEmptyFile);
+        return refusedFile(translated(kEmptyFile));
     const std::optional<QString> text = decode(bytes);
     if (!text)
-        return refusedFile(bytes.contains('\0') ? kNotText : kUnknownEncoding);
+        return refusedFile(translated(bytes.contains('\0') ? kNotText : kUnknownEncoding));
     if (looksBinary(*text))
-        return refusedFile(kNotText);
+        return refusedFile(translated(kNotText));
 
     Records split = splitRecords(*text, separatorOf(*text));
     if (split.unterminatedLine > 0)
-        return refusedFile(QStringLiteral("%1行目の「\"」が閉じられていません。").arg(split.unterminatedLine));
+        return refusedFile(
+            QCoreApplication::translate("classlist", "%1行目の「\"」が閉じられていません。").arg(split.unterminatedLine));
     QList<Record>& records = split.records;
     while (!records.isEmpty() && records.last().isBlank())
         records.removeLast();
@@ -381,12 +386,12 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
     while (first < records.size() && records[first].isBlank())
         ++first;
     if (first == records.size())
-        return refusedFile(kEmptyFile);
+        return refusedFile(translated(kEmptyFile));
 
     Columns columns{.name = 0, .reading = 1, .photo = 2};
     if (const std::optional<Columns> headed = headedColumns(records[first])) {
         if (!headed->hasName())
-            return refusedFile(kNoNameColumn);
+            return refusedFile(translated(kNoNameColumn));
         columns = *headed;
         ++first;
     }
@@ -405,9 +410,9 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
         const std::optional<QString> normalised = normaliseReading(reading);
         QString refusal;
         if (cleaned.text.isEmpty())
-            refusal = QStringLiteral("名前がありません");
+            refusal = QCoreApplication::translate("classlist", "名前がありません");
         else if (cleaned.tooLong)
-            refusal = QStringLiteral("名前が%1文字をこえています").arg(kMaxNameCharacters);
+            refusal = QCoreApplication::translate("classlist", "名前が%1文字をこえています").arg(kMaxNameCharacters);
         if (!refusal.isEmpty()) {
             list.refused.append({record.line, name, refusal});
             continue;
@@ -416,8 +421,8 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
         // goes in without it, and the character guesses the reading.
         if (!normalised)
             list.warnings.append({record.line, name,
-                                  QStringLiteral("よみがな「%1」は入れずに、名前だけ入れます（%2）")
-                                      .arg(reading, kBadReadingMessage)});
+                                  QCoreApplication::translate("classlist", "よみがな「%1」は入れずに、名前だけ入れます（%2）")
+                                      .arg(reading, badReadingMessage())});
 
         QString path = photoPath(photo, base);
         PhotoState state = path.isEmpty() ? PhotoState::None : PhotoState::Found;
@@ -432,19 +437,19 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
             }
             if (state == PhotoState::Missing)
                 list.warnings.append(
-                    {record.line, name, QStringLiteral("写真のファイルが見つかりません（%1）").arg(photo)});
+                    {record.line, name, QCoreApplication::translate("classlist", "写真のファイルが見つかりません（%1）").arg(photo)});
         }
         list.rows.append({record.line, cleaned.text, normalised.value_or(QString()), path, state});
     }
 
     const qsizetype people = list.rows.size() + list.refused.size();
     if (people > kRosterRows)
-        return refusedFile(QStringLiteral("名簿に入るのは%1人までです（このファイルは%2人）。")
+        return refusedFile(QCoreApplication::translate("classlist", "名簿に入るのは%1人までです（このファイルは%2人）。")
                                .arg(kRosterRows)
                                .arg(people));
     if (list.rows.isEmpty()) {
         list.warnings.clear();
-        list.error = kNothingToWrite;
+        list.error = translated(kNothingToWrite);
     }
     return list;
 }
@@ -473,15 +478,19 @@ ClassList jetClassList(const QString& path, const QStringList& extraFolders)
             continue;
         const CleanedName cleaned = cleanName(person.name);
         if (cleaned.text.isEmpty()) {
-            list.refused.append({line, person.name, QStringLiteral("名前がありません")});
+            list.refused.append({line, person.name, QCoreApplication::translate("classlist", "名前がありません")});
             continue;
         }
         if (cleaned.tooLong) {
-            list.refused.append({line, person.name, QStringLiteral("名前が%1文字をこえています").arg(kMaxNameCharacters)});
+            list.refused.append({line, person.name,
+                                 QCoreApplication::translate("classlist", "名前が%1文字をこえています")
+                                     .arg(kMaxNameCharacters)});
             continue;
         }
         if (person.needsLook)
-            list.warnings.append({line, person.name, QStringLiteral("読めない文字があります。名前と写真を確かめてください")});
+            list.warnings.append(
+                {line, person.name,
+                 QCoreApplication::translate("classlist", "読めない文字があります。名前と写真を確かめてください")});
         QString photo;
         PhotoState state = PhotoState::None;
         if (!person.photoPath.isEmpty()) {
@@ -490,13 +499,13 @@ ClassList jetClassList(const QString& path, const QStringList& extraFolders)
             photo = found.path;
             if (state == PhotoState::Missing)
                 list.warnings.append(
-                    {line, person.name, QStringLiteral("写真が見つかりません（%1）").arg(person.photoPath)});
+                    {line, person.name, QCoreApplication::translate("classlist", "写真が見つかりません（%1）").arg(person.photoPath)});
         }
         list.rows.append({line, cleaned.text, QString(), photo, state});
     }
     if (list.rows.isEmpty()) {
         list.warnings.clear();
-        list.error = kNothingToWrite;
+        list.error = translated(kNothingToWrite);
     }
     return list;
 }
@@ -508,17 +517,18 @@ ClassList readClassList(const QString& path, const QStringList& photoFolders)
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     if (const FileKind kind = fileKind(path); kind == FileKind::Missing)
-        return refusedFile(QStringLiteral("ファイル「%1」が見つかりません。").arg(shown));
+        return refusedFile(QCoreApplication::translate("classlist", "ファイル「%1」が見つかりません。").arg(shown));
     else if (kind != FileKind::Regular)
         return refusedFile(notRegularFileMessage(info.absoluteFilePath(), kind));
     if (isJetDatabase(path))
         return jetClassList(path, photoFolders);
-    const QString tooLarge = QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。").arg(shown);
+    const QString tooLarge = QCoreApplication::translate("classlist", "ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。").arg(shown);
     if (info.size() > kMaxFileBytes)
         return refusedFile(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refusedFile(QStringLiteral("ファイル「%1」を開けません（%2）。").arg(shown, file.errorString()));
+        return refusedFile(
+            QCoreApplication::translate("classlist", "ファイル「%1」を開けません（%2）。").arg(shown, file.errorString()));
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
         return refusedFile(tooLarge);

@@ -8,6 +8,7 @@
 #include "classlist/rostertransfer.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ qsizetype countPhotos(const ClassList& list, PhotoState state)
 
 QString askPhotoFolder(QWidget* parent, const QString& start)
 {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("写真のフォルダ"), start);
+    return QFileDialog::getExistingDirectory(parent, QCoreApplication::translate("classlist", "写真のフォルダ"), start);
 }
 
 ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, const QString& classFolder,
@@ -66,7 +67,7 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
       m_chooseFolder(askPhotoFolder)
 {
     setObjectName(QStringLiteral("classListPreview"));
-    setWindowTitle(QStringLiteral("名簿の読み込み"));
+    setWindowTitle(tr("名簿の読み込み"));
     setModal(true);
     setFont(app::gothicFont(kBookFontPt, zoom));
     app::setOwnZoom(this, zoom);
@@ -79,19 +80,19 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     m_photoCounts = new QLabel(this);
     m_photoCounts->setObjectName(QStringLiteral("photoCounts"));
     m_photoCounts->setWordWrap(true);
-    auto* photoFolder = new QPushButton(QStringLiteral("写真のフォルダ…"), this);
+    auto* photoFolder = new QPushButton(tr("写真のフォルダ…"), this);
     photoFolder->setObjectName(QStringLiteral("photoFolder"));
-    photoFolder->setToolTip(QStringLiteral("見つからない写真を、ファイルのあるフォルダーのほかに、選んだフォルダーの中でも探します。"));
+    photoFolder->setToolTip(tr("見つからない写真を、ファイルのあるフォルダーのほかに、選んだフォルダーの中でも探します。"));
     photoFolder->setAutoDefault(false);
     connect(photoFolder, &QPushButton::clicked, this, &ClassListPreview::choosePhotoFolder);
-    m_squarePhotos = new QCheckBox(QStringLiteral("写真を正方形に取り込む"), this);
+    m_squarePhotos = new QCheckBox(tr("写真を正方形に取り込む"), this);
     m_squarePhotos->setObjectName(QStringLiteral("squarePhotos"));
     m_squarePhotos->setToolTip(
-        QStringLiteral("見つかった写真を、ゲームの正方形の写真（1024×1024）にして、クラスのフォルダーの「photos」に入れます。\n"
-                       "チェックしないときは、写真のファイルの場所を名簿に入れます。"));
+        tr("見つかった写真を、ゲームの正方形の写真（1024×1024）にして、クラスのフォルダーの「photos」に入れます。\n"
+           "チェックしないときは、写真のファイルの場所を名簿に入れます。"));
 
-    m_rows = makeTable({QStringLiteral("番号"), QStringLiteral("名前"), QStringLiteral("よみがな"),
-                        QStringLiteral("写真"), QStringLiteral("注意")},
+    m_rows = makeTable({tr("番号"), tr("名前"), tr("よみがな"),
+                        tr("写真"), tr("注意")},
                        QStringLiteral("rows"), this);
 
     m_refusedHeading = new QLabel(this);
@@ -99,12 +100,12 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     QPalette palette = m_refusedHeading->palette();
     palette.setColor(QPalette::WindowText, kRemarkColour);
     m_refusedHeading->setPalette(palette);
-    m_refused = makeTable({QStringLiteral("ファイルの行"), QStringLiteral("名前"), QStringLiteral("理由")},
+    m_refused = makeTable({tr("ファイルの行"), tr("名前"), tr("理由")},
                           QStringLiteral("refused"), this);
 
-    auto* confirm = new QPushButton(QStringLiteral("この名簿にする"), this);
+    auto* confirm = new QPushButton(tr("この名簿にする"), this);
     confirm->setObjectName(QStringLiteral("confirm"));
-    auto* cancel = new QPushButton(QStringLiteral("やめる"), this);
+    auto* cancel = new QPushButton(tr("やめる"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     // Enter alone must not throw the roster away.
     confirm->setAutoDefault(false);
@@ -151,7 +152,7 @@ void ClassListPreview::choosePhotoFolder()
     // Read again whole: which photos are found changes the rows' remarks.
     const ClassList again = readClassList(m_file, {folder});
     if (!again.error.isEmpty()) {
-        app::showError(again.error, QStringLiteral("読み込みエラー"));
+        app::showError(again.error, tr("読み込みエラー"));
         return;
     }
     m_photoFolder = folder;
@@ -162,17 +163,17 @@ void ClassListPreview::choosePhotoFolder()
 void ClassListPreview::showList()
 {
     m_summary->setText(
-        QStringLiteral("「%1」の%2人を、この順に名簿の1番から入れます。\n"
-                       "今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。")
+        tr("「%1」の%2人を、この順に名簿の1番から入れます。\n"
+           "今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。")
             .arg(QFileInfo(m_file).fileName())
             .arg(m_list.rows.size()));
 
-    QString counts = QStringLiteral("写真：見つかった%1人、候補が2つ以上%2人、見つからない%3人")
+    QString counts = tr("写真：見つかった%1人、候補が2つ以上%2人、見つからない%3人")
                          .arg(countPhotos(m_list, PhotoState::Found))
                          .arg(countPhotos(m_list, PhotoState::Ambiguous))
                          .arg(countPhotos(m_list, PhotoState::Missing));
     if (!m_photoFolder.isEmpty())
-        counts += QStringLiteral("\n（「%1」の中も探しました）").arg(QDir::toNativeSeparators(m_photoFolder));
+        counts += tr("\n（「%1」の中も探しました）").arg(QDir::toNativeSeparators(m_photoFolder));
     m_photoCounts->setText(counts);
 
     // Remarks are given by the file's line; a row may have several.
@@ -196,12 +197,12 @@ void ClassListPreview::showList()
     for (int column = 0; column + 1 < m_rows->columnCount(); ++column)
         m_rows->resizeColumnToContents(column);
 
-    m_refusedHeading->setText(QStringLiteral("次の%1行は、名簿に入りません。").arg(m_list.refused.size()));
+    m_refusedHeading->setText(tr("次の%1行は、名簿に入りません。").arg(m_list.refused.size()));
     m_refused->clearContents();
     m_refused->setRowCount(int(m_list.refused.size()));
     for (int row = 0; row < m_list.refused.size(); ++row) {
         const ClassListNote& note = m_list.refused[row];
-        setRow(m_refused, row, {QStringLiteral("%1行目").arg(note.line), note.name, note.message});
+        setRow(m_refused, row, {tr("%1行目").arg(note.line), note.name, note.message});
     }
     m_refused->resizeColumnsToContents();
     m_refusedHeading->setVisible(!m_list.refused.isEmpty());

@@ -4,6 +4,7 @@
 #include "classlist/filekind.h"
 #include "store/storeschema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,16 +41,16 @@ QString exportTargetProblem(const QString& path)
     const FileKind kind = fileKind(path);
     if (kind == FileKind::Missing) {
         if (isSymbolicLink(path))
-            return QStringLiteral("「%1」は行き先のないリンクなので、保存しません。").arg(shown);
+            return QCoreApplication::translate("classlist", "「%1」は行き先のないリンクなので、保存しません。").arg(shown);
     } else if (kind != FileKind::Regular) {
-        return QStringLiteral("「%1」は通常のファイルではない（%2）ので、保存しません。")
+        return QCoreApplication::translate("classlist", "「%1」は通常のファイルではない（%2）ので、保存しません。")
             .arg(shown, fileKindWords(kind));
     }
     const QString target = kind == FileKind::Missing ? path : QFileInfo(path).canonicalFilePath();
     if (isStoreName(QFileInfo(path).fileName()) || isStoreName(QFileInfo(target).fileName())
         || (kind == FileKind::Regular && isSqliteDatabase(target)))
-        return QStringLiteral("「%1」は名簿のファイルかそのバックアップなので、上書きしません。"
-                              "別の名前で保存してください。")
+        return QCoreApplication::translate("classlist", "「%1」は名簿のファイルかそのバックアップなので、上書きしません。"
+                                                        "別の名前で保存してください。")
             .arg(shown);
     return {};
 }
@@ -65,7 +66,7 @@ bool writeExportFile(const QString& path, const QList<QStringList>& rows, QStrin
     if (writeCsvFile(path, rows, &cause))
         return true;
     if (error)
-        *error = QStringLiteral("「%1」に保存できませんでした（%2）。")
+        *error = QCoreApplication::translate("classlist", "「%1」に保存できませんでした（%2）。")
                      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), cause);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "filekind.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -32,24 +33,24 @@ QString fileKindWords(FileKind kind)
 {
     switch (kind) {
     case FileKind::Folder:
-        return QStringLiteral("フォルダー");
+        return QCoreApplication::translate("classlist", "フォルダー");
     case FileKind::Pipe:
-        return QStringLiteral("名前付きパイプ");
+        return QCoreApplication::translate("classlist", "名前付きパイプ");
     case FileKind::Device:
-        return QStringLiteral("デバイス");
+        return QCoreApplication::translate("classlist", "デバイス");
     case FileKind::Missing:
-        return QStringLiteral("見つかりません");
+        return QCoreApplication::translate("classlist", "見つかりません");
     case FileKind::Regular:
-        return QStringLiteral("ファイル");
+        return QCoreApplication::translate("classlist", "ファイル");
     case FileKind::Other:
         break;
     }
-    return QStringLiteral("特殊なファイル");
+    return QCoreApplication::translate("classlist", "特殊なファイル");
 }
 
 QString notRegularFileMessage(const QString& path, FileKind kind)
 {
-    return QStringLiteral("ファイル「%1」は通常のファイルではありません（%2）。")
+    return QCoreApplication::translate("classlist", "ファイル「%1」は通常のファイルではありません（%2）。")
         .arg(QDir::toNativeSeparators(path), fileKindWords(kind));
 }
 

@@ -6,6 +6,7 @@
 #include "store/rosterstore.h"
 #include "store/storeschema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,15 +46,16 @@ JetStoreOffer jetStoreOffer(const QString& classFolder)
     const auto withPhoto = std::count_if(list.rows.begin(), list.rows.end(), [](const ClassListRow& row) {
         return row.photoState == PhotoState::Found;
     });
-    QString question = QStringLiteral("名簿のファイル「%1」は、えらぼたの名簿ではなく、Access（Jet）の名簿です。\n"
-                                      "この名簿の%2人（写真が見つかったのは%3人）を読み込んで、"
-                                      "新しい名簿のファイルを作りますか？\n")
+    QString question = QCoreApplication::translate("classlist",
+                                                   "名簿のファイル「%1」は、えらぼたの名簿ではなく、Access（Jet）の名簿です。\n"
+                                                   "この名簿の%2人（写真が見つかったのは%3人）を読み込んで、"
+                                                   "新しい名簿のファイルを作りますか？\n")
                            .arg(shown(storePath))
                            .arg(list.rows.size())
                            .arg(withPhoto);
     if (withPhoto < list.rows.size())
-        question += QStringLiteral("写真が見つからない人は、名前だけ入れます。\n");
-    question += QStringLiteral("元のファイルは「%1」という名前にして、そのまま残します。")
+        question += QCoreApplication::translate("classlist", "写真が見つからない人は、名前だけ入れます。\n");
+    question += QCoreApplication::translate("classlist", "元のファイルは「%1」という名前にして、そのまま残します。")
                     .arg(QFileInfo(storePath).fileName() + QLatin1String(kKeptJetSuffix));
     return {question, {}};
 }
@@ -63,7 +65,7 @@ bool readInJetStore(const QString& classFolder, QString* error)
     const QString storePath = storePathOf(classFolder);
     const QString keptPath = storePath + QLatin1String(kKeptJetSuffix);
     if (!holdsJetDatabase(storePath)) {
-        *error = QStringLiteral("名簿のファイル「%1」は、Access（Jet）の名簿ではありません。").arg(shown(storePath));
+        *error = QCoreApplication::translate("classlist", "名簿のファイル「%1」は、Access（Jet）の名簿ではありません。").arg(shown(storePath));
         return false;
     }
     const ClassList list = readClassList(storePath);
@@ -72,14 +74,14 @@ bool readInJetStore(const QString& classFolder, QString* error)
         return false;
     }
     if (fileKind(keptPath) != FileKind::Missing || isSymbolicLink(keptPath)) {
-        *error = QStringLiteral("「%1」がすでにあるので、元のファイルをその名前で残せません。"
-                                "名簿は読み込んでいません。")
+        *error = QCoreApplication::translate("classlist", "「%1」がすでにあるので、元のファイルをその名前で残せません。"
+                                                          "名簿は読み込んでいません。")
                      .arg(shown(keptPath));
         return false;
     }
     QFile jet(storePath);
     if (!jet.rename(keptPath)) {
-        *error = QStringLiteral("名簿のファイル「%1」の名前を「%2」に変えられません（%3）。名簿は読み込んでいません。")
+        *error = QCoreApplication::translate("classlist", "名簿のファイル「%1」の名前を「%2」に変えられません（%3）。名簿は読み込んでいません。")
                      .arg(shown(storePath), QFileInfo(keptPath).fileName(), jet.errorString());
         return false;
     }
@@ -93,11 +95,11 @@ bool readInJetStore(const QString& classFolder, QString* error)
         store.close();
         QFile::remove(storePath);
     }
-    *error = QStringLiteral("新しい名簿のファイル「%1」を作れませんでした（%2）。").arg(shown(storePath), cause);
+    *error = QCoreApplication::translate("classlist", "新しい名簿のファイル「%1」を作れませんでした（%2）。").arg(shown(storePath), cause);
     if (QFile::rename(keptPath, storePath))
-        *error += QStringLiteral("\n元のファイルは、名前を戻して、そのまま残してあります。");
+        *error += QCoreApplication::translate("classlist", "\n元のファイルは、名前を戻して、そのまま残してあります。");
     else
-        *error += QStringLiteral("\n元のファイルは「%1」にあります。名前を「%2」に戻してください。")
+        *error += QCoreApplication::translate("classlist", "\n元のファイルは「%1」にあります。名前を「%2」に戻してください。")
                       .arg(shown(keptPath), QFileInfo(storePath).fileName());
     return false;
 }

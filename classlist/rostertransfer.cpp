@@ -7,6 +7,7 @@
 #include "store/storebackup.h"
 #include "turns/fairturns.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -141,9 +142,9 @@ std::optional<RosterRows> replaceRosterWithSquarePhotos(RosterStore& store, cons
                                   ? QString()
                                   : photos::saveTakenPhoto(photo, shownSquare(photo.size()), classFolder, name, &why);
         if (taken.isEmpty()) {
-            *remarks << QStringLiteral("%1: 写真「%2」を正方形にできないので、そのまま入れました（%3）")
+            *remarks << QCoreApplication::translate("classlist", "%1: 写真「%2」を正方形にできないので、そのまま入れました（%3）")
                             .arg(name, QDir::toNativeSeparators(file),
-                                 photo.isNull() ? QStringLiteral("写真として読めません") : why);
+                                 photo.isNull() ? QCoreApplication::translate("classlist", "写真として読めません") : why);
             continue;
         }
         written.pictures[row] = taken;
@@ -175,7 +176,9 @@ int importRosterFile(const QString& classFolder, const QString& file, QTextStrea
 {
     const QString shownFile = QDir::toNativeSeparators(file);
     const auto nothingImported = [&err](const QString& storePath) {
-        err << "erabota: 読み込みませんでした。" << QDir::toNativeSeparators(storePath) << " の名簿はそのままです。"
+        err << "erabota: "
+            << QCoreApplication::translate("classlist", "読み込みませんでした。%1 の名簿はそのままです。")
+                   .arg(QDir::toNativeSeparators(storePath))
             << Qt::endl;
         return 1;
     };
@@ -184,7 +187,8 @@ int importRosterFile(const QString& classFolder, const QString& file, QTextStrea
     RosterStore store(classFolder);
     if (lock.heldElsewhere) {
         err << "erabota: " << lock.message << Qt::endl
-            << "erabota: ゲームを終えてから、もう一度実行してください。" << Qt::endl;
+            << "erabota: " << QCoreApplication::translate("classlist", "ゲームを終えてから、もう一度実行してください。")
+            << Qt::endl;
         return nothingImported(store.filePath());
     }
     if (!store.load()) {
@@ -200,7 +204,8 @@ int importRosterFile(const QString& classFolder, const QString& file, QTextStrea
         return nothingImported(store.filePath());
     }
     for (const ClassListNote& note : list.refused)
-        err << noteLine(shownFile, note) << "（この行は名簿に入れません）" << Qt::endl;
+        err << noteLine(shownFile, note) << QCoreApplication::translate("classlist", "（この行は名簿に入れません）")
+            << Qt::endl;
     for (const ClassListNote& note : list.warnings)
         err << noteLine(shownFile, note) << Qt::endl;
 
@@ -209,9 +214,11 @@ int importRosterFile(const QString& classFolder, const QString& file, QTextStrea
         err << "erabota: " << error << Qt::endl;
         return 1;
     }
-    out << "erabota: " << shownFile << " の" << list.rows.size() << "人を、"
-        << QDir::toNativeSeparators(store.filePath()) << " の名簿にしました。前の名簿は "
-        << QDir::toNativeSeparators(backup) << " に残してあります。" << Qt::endl;
+    out << "erabota: "
+        << QCoreApplication::translate("classlist", "%1 の%2人を、%3 の名簿にしました。前の名簿は %4 に残してあります。")
+               .arg(shownFile, QString::number(list.rows.size()), QDir::toNativeSeparators(store.filePath()),
+                    QDir::toNativeSeparators(backup))
+        << Qt::endl;
     return 0;
 }
 
@@ -234,8 +241,12 @@ int exportRosterFile(const QString& classFolder, const QString& file, QTextStrea
         return 1;
     }
     const qsizetype people = records.size() - 1;
-    out << "erabota: " << people << (people == 1 ? " person" : " people") << " of the roster in "
-        << QDir::toNativeSeparators(store.filePath()) << " written to " << QDir::toNativeSeparators(file)
+    const char* written = people == 1 ? QT_TRANSLATE_NOOP("classlist", "%1 person of the roster in %2 written to %3")
+                                      : QT_TRANSLATE_NOOP("classlist", "%1 people of the roster in %2 written to %3");
+    out << "erabota: "
+        << QCoreApplication::translate("classlist", written)
+               .arg(QString::number(people), QDir::toNativeSeparators(store.filePath()),
+                    QDir::toNativeSeparators(file))
         << Qt::endl;
     return 0;
 }

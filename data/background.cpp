@@ -12,6 +12,7 @@
 #include "app/twips.h"
 #include "picker/layout.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QImageWriter>
@@ -283,8 +284,9 @@ bool writeRaceBackground(const QString& path)
     QImageWriter writer(path, "jpg");
     writer.setQuality(kJpegQuality);
     if (!writer.write(image)) {
-        std::fprintf(stderr, "erabota-makedata: cannot write the race background %s: %s\n",
-                     qUtf8Printable(path), qUtf8Printable(writer.errorString()));
+        std::fprintf(stderr, "erabota-makedata: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot write the race background %1: %2")
+                                        .arg(path, writer.errorString())));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "store/storeschema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -95,13 +96,16 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
     if (QFileInfo::exists(store))
         return true;  // somebody's roster: never replaced
     if (!dir.mkpath(QStringLiteral("photos"))) {
-        std::fprintf(stderr, "erabota-makedata: cannot create %s/photos\n", qUtf8Printable(folder));
+        std::fprintf(stderr, "erabota-makedata: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot create %1/photos").arg(folder)));
         return false;
     }
     for (const SamplePerson& person : kSamplePeople) {
         const QString file = QStringLiteral("photos/") + QLatin1String(person.file);
         if (!drawPortrait(person).save(dir.filePath(file), "JPEG", 90)) {
-            std::fprintf(stderr, "erabota-makedata: cannot write %s\n", qUtf8Printable(dir.filePath(file)));
+            std::fprintf(stderr, "erabota-makedata: %s\n",
+                         qUtf8Printable(
+                             QCoreApplication::translate("makedata", "cannot write %1").arg(dir.filePath(file))));
             return false;
         }
         *written << file;
@@ -115,8 +119,9 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(store);
         if (!db.open())
-            std::fprintf(stderr, "erabota-makedata: cannot open %s: %s\n", qUtf8Printable(store),
-                         qUtf8Printable(db.lastError().text()));
+            std::fprintf(stderr, "erabota-makedata: %s\n",
+                         qUtf8Printable(QCoreApplication::translate("makedata", "cannot open %1: %2")
+                                            .arg(store, db.lastError().text())));
         else {
             const auto insertStatement = [](const store::StoreTable& table) {
                 const QStringList columns = table.columnNames().mid(0, std::size(kSamplePeople));
@@ -141,8 +146,9 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
                 ok = names.exec() && pictures.exec() && readings.exec() && db.commit();
             }
             if (!ok)
-                std::fprintf(stderr, "erabota-makedata: cannot fill %s: %s\n", qUtf8Printable(store),
-                             qUtf8Printable(db.lastError().text()));
+                std::fprintf(stderr, "erabota-makedata: %s\n",
+                             qUtf8Printable(QCoreApplication::translate("makedata", "cannot fill %1: %2")
+                                                .arg(store, db.lastError().text())));
             db.close();
         }
     }

@@ -3,6 +3,7 @@
 
 #include "datafiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -143,8 +144,9 @@ bool writeGoalSound(const QString& path)
     // flush() reports what a full disk refuses; write() only fills Qt's buffer.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wave) != wave.size()
         || !file.flush()) {
-        std::fprintf(stderr, "erabota-makedata: cannot write %s: %s\n", qUtf8Printable(path),
-                     qUtf8Printable(file.errorString()));
+        std::fprintf(stderr, "erabota-makedata: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot write %1: %2")
+                                        .arg(path, file.errorString())));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "midifile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
@@ -105,8 +106,9 @@ bool MidiFile::write(const QString& path) const
         || file.write(reinterpret_cast<const char*>(out.data()), static_cast<qint64>(out.size()))
                != static_cast<qint64>(out.size())
         || !file.flush()) {
-        std::fprintf(stderr, "erabota-makedata: cannot write %s: %s\n", qUtf8Printable(path),
-                     qUtf8Printable(file.errorString()));
+        std::fprintf(stderr, "erabota-makedata: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot write %1: %2")
+                                        .arg(path, file.errorString())));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "store/storeschema.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -14,8 +15,10 @@ bool writeEmptyStore(const QString& path)
     QString error;
     if (store::createEmptyStore(path, &error))
         return true;
-    std::fprintf(stderr, "erabota-makedata: %s: %s\n", qPrintable(path),
-                 QFileInfo::exists(path) ? "already exists, kept as it is" : qPrintable(error));
+    std::fprintf(stderr, "erabota-makedata: %s: %s\n", qUtf8Printable(path),
+                 qUtf8Printable(QFileInfo::exists(path)
+                                    ? QCoreApplication::translate("makedata", "already exists, kept as it is")
+                                    : error));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "jettext.h"
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ QString shown(const QString& path)
 
 QString damagedMessage(const QString& path)
 {
-    return QStringLiteral("「%1」は壊れているか、途中で切れています。").arg(shown(path));
+    return QCoreApplication::translate("jet", "「%1」は壊れているか、途中で切れています。").arg(shown(path));
 }
 
 // Opening a named pipe waits for a writer, and a device may never end: only
@@ -53,14 +54,15 @@ QString fileKindError(const QString& path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("ファイル「%1」が見つかりません。").arg(shown(path));
+        return QCoreApplication::translate("jet", "ファイル「%1」が見つかりません。").arg(shown(path));
     if (S_ISREG(info.st_mode))
         return {};
-    const QString kind = S_ISDIR(info.st_mode)                           ? QStringLiteral("フォルダー")
-                         : S_ISFIFO(info.st_mode)                        ? QStringLiteral("名前付きパイプ")
-                         : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? QStringLiteral("デバイス")
-                                                                          : QStringLiteral("特殊なファイル");
-    return QStringLiteral("「%1」は通常のファイルではありません（%2）。").arg(shown(path), kind);
+    const char* const kind = S_ISDIR(info.st_mode)                           ? QT_TRANSLATE_NOOP("jet", "フォルダー")
+                             : S_ISFIFO(info.st_mode)                        ? QT_TRANSLATE_NOOP("jet", "名前付きパイプ")
+                             : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? QT_TRANSLATE_NOOP("jet", "デバイス")
+                                                                              : QT_TRANSLATE_NOOP("jet", "特殊なファイル");
+    return QCoreApplication::translate("jet", "「%1」は通常のファイルではありません（%2）。")
+        .arg(shown(path), QCoreApplication::translate("jet", kind));
 }
 
 // What is wrong with the Jet file at `path` as a whole, looked at before
@@ -70,16 +72,16 @@ QString jetFileError(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("ファイル「%1」を開けません。").arg(shown(path));
+        return QCoreApplication::translate("jet", "ファイル「%1」を開けません。").arg(shown(path));
     const QByteArray head = file.read(kVersionOffset + 1);
     const QByteArray engine = head.mid(kEngineOffset, 16);
     if (head.size() <= kVersionOffset || head[0] != 0
         || (engine != QByteArrayLiteral("Standard Jet DB\0") && engine != QByteArrayLiteral("Standard ACE DB\0")))
-        return QStringLiteral("「%1」はAccess（Jet）のデータベースではありません。").arg(shown(path));
+        return QCoreApplication::translate("jet", "「%1」はAccess（Jet）のデータベースではありません。").arg(shown(path));
     const int version = static_cast<unsigned char>(head[kVersionOffset]);
     if (version > 1)
-        return QStringLiteral("「%1」はAccess 2007以降の形式です。Accessで「Access 2002-2003 データベース」"
-                              "（.mdb）として保存しなおしてください。")
+        return QCoreApplication::translate("jet", "「%1」はAccess 2007以降の形式です。Accessで「Access 2002-2003 データベース」"
+                                                  "（.mdb）として保存しなおしてください。")
             .arg(shown(path));
     const qint64 pageBytes = version == 0 ? kJet3PageBytes : kJet4PageBytes;
     const qint64 size = file.size();
@@ -201,7 +203,7 @@ FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::St
         const int number = mdb_bind_column_by_name(table.get(), columnName.data(), nullptr, nullptr);
         if (number < 1)
             return {{},
-                    QStringLiteral("「%1」の表「%2」に列「%3」がありません。")
+                    QCoreApplication::translate("jet", "「%1」の表「%2」に列「%3」がありません。")
                         .arg(shown(path), name, QString::fromUtf8(columnName))};
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, number - 1));
         if (column->col_type != MDB_TEXT) {
@@ -250,7 +252,8 @@ RosterReading readRoster(const QString& path)
     }
     if (!missing.isEmpty())
         return {{},
-                QStringLiteral("「%1」には名簿の表「%2」がありません。").arg(shown(path), missing.join(u"」「"))};
+                QCoreApplication::translate("jet", "「%1」には名簿の表「%2」がありません。")
+                    .arg(shown(path), missing.join(QCoreApplication::translate("jet", "」「")))};
 
     const FirstRecord names = readFirstRecord(mdb.get(), path, store::namesTable());
     if (!names.error.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "picker/photodecoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,12 +130,12 @@ QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& fo
                        const QString& name, QString* error)
 {
     if (photo.isNull() || crop.isEmpty() || !photo.rect().contains(crop)) {
-        *error = QStringLiteral("写真の切り抜く範囲が正しくありません。");
+        *error = QCoreApplication::translate("photos", "写真の切り抜く範囲が正しくありません。");
         return {};
     }
     const QDir dir(folder);
     if (!dir.mkpath(kPhotosFolderName)) {
-        *error = QStringLiteral("フォルダーを作れません: %1").arg(dir.filePath(kPhotosFolderName));
+        *error = QCoreApplication::translate("photos", "フォルダーを作れません: %1").arg(dir.filePath(kPhotosFolderName));
         return {};
     }
     const QString stem = fileStem(name);
@@ -150,13 +151,13 @@ QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& fo
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(path))
                 continue;
-            *error = QStringLiteral("写真を保存できません: %1（%2）").arg(path, file.errorString());
+            *error = QCoreApplication::translate("photos", "写真を保存できません: %1（%2）").arg(path, file.errorString());
             return {};
         }
         QImageWriter writer(&file, "jpeg");
         writer.setQuality(kJpegQuality);
         if (!writer.write(squareImage(photo, crop)) || !file.flush()) {
-            *error = QStringLiteral("写真を保存できません: %1（%2）")
+            *error = QCoreApplication::translate("photos", "写真を保存できません: %1（%2）")
                          .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
                                                                          : writer.errorString());
             file.remove();
@@ -164,7 +165,7 @@ QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& fo
         }
         return relative;
     }
-    *error = QStringLiteral("写真の名前が使い切られています: %1").arg(dir.filePath(kPhotosFolderName));
+    *error = QCoreApplication::translate("photos", "写真の名前が使い切られています: %1").arg(dir.filePath(kPhotosFolderName));
     return {};
 }
 

@@ -35,26 +35,26 @@ PhotoTakeInDialog::PhotoTakeInDialog(const QImage& photo, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("photoTakeIn"));
-    setWindowTitle(QStringLiteral("写真をとりこむ"));
+    setWindowTitle(tr("写真をとりこむ"));
     // At the display size of the window it opens from, like the other dialogs.
     const double zoom = app::displayZoom(parent);
     setFont(app::gothicFont(kDialogPt, zoom));
     app::setOwnZoom(this, zoom);
 
-    auto* hint = new QLabel(QStringLiteral("四角の中をドラッグして顔に合わせます。"
-                                           "角をドラッグすると大きさが変わります。"
-                                           "点線の中が、レースでヘルメットから見えるところです。"),
+    auto* hint = new QLabel(tr("四角の中をドラッグして顔に合わせます。"
+                               "角をドラッグすると大きさが変わります。"
+                               "点線の中が、レースでヘルメットから見えるところです。"),
                             this);
     hint->setWordWrap(true);
     m_view = new CropView(photo, viewLimit(parent, zoom), this);
     m_view->setObjectName(QStringLiteral("cropView"));
 
-    auto* takeIn = new QPushButton(QStringLiteral("とりこむ"), this);
+    auto* takeIn = new QPushButton(tr("とりこむ"), this);
     takeIn->setObjectName(QStringLiteral("takeIn"));
     takeIn->setDefault(true);
-    auto* asIs = new QPushButton(QStringLiteral("そのまま使う"), this);
+    auto* asIs = new QPushButton(tr("そのまま使う"), this);
     asIs->setObjectName(QStringLiteral("useAsIs"));
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* cancel = new QPushButton(tr("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(takeIn, &QPushButton::clicked, this, [this] { choose(Choice::TakeIn); });
     connect(asIs, &QPushButton::clicked, this, [this] { choose(Choice::AsIs); });
@@ -103,7 +103,7 @@ std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const Q
     QString error;
     const QString saved = saveTakenPhoto(photo, dialog.crop(), folder, name, &error);
     if (saved.isEmpty()) {
-        app::showError(error, app::kDataErrorTitle);
+        app::showError(error, app::dataErrorTitle());
         return std::nullopt;
     }
     return saved;

@@ -5,6 +5,7 @@
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/language.h"
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "picker/artwork.h"
@@ -54,8 +55,9 @@ const QString kRaceBackground = QStringLiteral("hito\\haikei.jpg");
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 // Each car by its number and its colour, as the cars and the badges show them.
-const QString kCarWords[kLaneCount] = {QStringLiteral("１ばん、赤い車は、"), QStringLiteral("２ばん、黄色い車は、"),
-                                   QStringLiteral("３ばん、緑の車は、")};
+const char* const kCarWords[kLaneCount] = {QT_TRANSLATE_NOOP("picker::PickerWindow", "１ばん、赤い車は、"),
+                                           QT_TRANSLATE_NOOP("picker::PickerWindow", "２ばん、黄色い車は、"),
+                                           QT_TRANSLATE_NOOP("picker::PickerWindow", "３ばん、緑の車は、")};
 
 // Timer numbers of the reels of lanes 0..2.
 constexpr int kReelTimerNumber[kLaneCount] = {1, 2, 4};
@@ -216,21 +218,21 @@ void PickerWindow::buildControls()
 
     static const char* const kReelButtonNames[kLaneCount] = {"Command1", "Command3", "Command4"};
     for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_reelButtons[lane] = makeButton(kReelButtonNames[lane], QStringLiteral("うごく"), kReelButtonTwips[lane]);
+        m_reelButtons[lane] = makeButton(kReelButtonNames[lane], tr("うごく"), kReelButtonTwips[lane]);
         connect(m_reelButtons[lane], &QPushButton::clicked, this, [this, lane] { reelClick(lane); });
     }
-    m_raceButton = makeButton("Command5", QStringLiteral("じゅんび"), kRaceButtonTwips);
+    m_raceButton = makeButton("Command5", tr("じゅんび"), kRaceButtonTwips);
     m_raceButton->setEnabled(false);  // until three reels stand on three people
     connect(m_raceButton, &QPushButton::clicked, this, &PickerWindow::commandFiveClick);
-    m_quitButton = makeButton("Command2", QStringLiteral("おわり"), kQuitButtonTwips);
+    m_quitButton = makeButton("Command2", tr("おわり"), kQuitButtonTwips);
     connect(m_quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
     // Where "スタート" stood until the race began.
-    m_againButton = makeButton("againButton", QStringLiteral("もういちど"), kRaceButtonTwips);
+    m_againButton = makeButton("againButton", tr("もういちど"), kRaceButtonTwips);
     connect(m_againButton, &QPushButton::clicked, this, &PickerWindow::playAgain);
     m_againButton->hide();
     m_buttonFace = m_raceButton->palette().color(QPalette::Button);
 
-    m_roundNote = new QLabel(QStringLiteral("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
+    m_roundNote = new QLabel(tr("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
     m_roundNote->setObjectName(QStringLiteral("roundNote"));
     app::placeInTwips(m_roundNote, twipsRect(kRoundNoteTwips), m_scale);
     m_roundNote->setFont(app::proportionalGothicFont(kRoundNoteFontPoints));
@@ -601,15 +603,16 @@ void PickerWindow::prepareRace()
         if (m_round.Participants.pictures.at(m_reels.kazu(lane)).isEmpty())
             showPhoto(lane);
     }
-    m_raceButton->setText(QStringLiteral("スタート"));
+    m_raceButton->setText(tr("スタート"));
     setButtonColour(m_raceButton, kLightRed);
     if (m_voiced) {
         QList<Announcement> introduction;
         for (int lane = 0; lane < kLaneCount; ++lane) {
             const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
-            const QString ending = QStringLiteral("さんです。");
-            introduction.append({kCarWords[lane] + name + ending,
-                                 announcer::SpokenText(kCarWords[lane]) + spokenName(lane)
+            const QString ending = tr("さんです。");
+            const QString car = tr(kCarWords[lane]);
+            introduction.append({car + name + ending,
+                                 announcer::SpokenText(car) + spokenName(lane)
                                      + announcer::SpokenText(ending)});
         }
         announce(kIntroductionDxTwips, introduction, {m_raceButton, m_quitButton});
@@ -688,14 +691,14 @@ void PickerWindow::finish(int lane)
     // The reels stood still since "じゅんび", so this is the person in the frame.
     const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
     m_winnerLabel->show();
-    m_winnerLabel->setText(name + QStringLiteral(" さん"));
+    m_winnerLabel->setText(name + tr(" さん"));
     if (m_nextRound)
         m_againButton->show();
     // A press made during the race, or held over while the fanfare held the
     // window, must not take the winner off the screen at once.
     m_lastKeyStepMs = m_keyClock();
     if (m_voiced) {
-        const QString ending = QStringLiteral("さんに、きまりました");
+        const QString ending = tr("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
                  {m_winnerLabel, m_winnerFrame, m_winnerBadge, m_quitButton, m_againButton});
     }
@@ -743,7 +746,8 @@ announcer::SpokenText PickerWindow::spokenName(int lane) const
 {
     const std::size_t participant = std::size_t(m_reels.kazu(lane));
     const QString& reading = m_round.Participants.readings.at(participant);
-    if (!reading.isEmpty())
+    // A reading is kana, which only the Japanese voice says.
+    if (!reading.isEmpty() && app::interfaceLanguage() == app::Language::Japanese)
         return announcer::SpokenText().say(reading);
     return announcer::SpokenText(m_round.Participants.names.at(participant));
 }
@@ -859,7 +863,7 @@ void PickerWindow::endRound()
     m_roundRetryTimer->stop();
     QString error;
     if (m_recorder && !app::offWindowThread(this, [this, &error] { return m_recorder->finish(&error); }))
-        app::showFailure(error + QStringLiteral("\nこの回のきろくは残せませんでした。"), app::kDataErrorTitle);
+        app::showFailure(error + tr("\nこの回のきろくは残せませんでした。"), app::dataErrorTitle());
 }
 
 void PickerWindow::quit()

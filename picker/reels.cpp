@@ -1,5 +1,7 @@
 #include "reels.h"
 
+#include <QCoreApplication>
+
 namespace picker {
 
 Reels::Reels(std::int16_t count) : m_count(count) {}
@@ -49,7 +51,9 @@ Reels::Tick Reels::tick(int lane)
 
 QString Reels::caption(int lane) const
 {
-    return m_botan[lane] != 0 ? QStringLiteral("とまる") : QStringLiteral("うごく");
+    // The reel buttons' words, translated as the game window's own.
+    return m_botan[lane] != 0 ? QCoreApplication::translate("picker::PickerWindow", "とまる")
+                              : QCoreApplication::translate("picker::PickerWindow", "うごく");
 }
 
 bool Reels::highlighted(int lane) const { return m_highlighted[lane]; }

@@ -100,8 +100,8 @@ const QColor kNoteBackground(255, 255, 192);
 // opens, in milliseconds.
 constexpr int kHandOverPauseMs = 2500;
 
-const QString kInputErrorTitle = QStringLiteral("入力エラー");
-const QString kWindowTitle = QStringLiteral("人の登録");
+QString inputErrorTitle() { return RosterWindow::tr("入力エラー"); }
+QString rosterTitle() { return RosterWindow::tr("人の登録"); }
 
 // In twips, at the display size of the window the widget is in.
 template <typename W>
@@ -133,8 +133,10 @@ int rowTop(int row) { return kFirstRowTop + kRowPitch * (row % kLeftColumnRows);
 
 }  // namespace
 
-const QString kAllPhotosFilter = QStringLiteral(
-    "画像ファイル(*.jpg *.jpeg *.png *.gif *.bmp *.JPG *.JPEG *.PNG *.GIF *.BMP)");
+QString allPhotosFilter()
+{
+    return RosterWindow::tr("画像ファイル(*.jpg *.jpeg *.png *.gif *.bmp *.JPG *.JPEG *.PNG *.GIF *.BMP)");
+}
 
 QFileDialog* makePhotoDialog(QWidget* parent, const QString& lastFile)
 {
@@ -143,7 +145,7 @@ QFileDialog* makePhotoDialog(QWidget* parent, const QString& lastFile)
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)"), kAllPhotosFilter});
+    dialog->setNameFilters({QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)"), allPhotosFilter()});
     // Cameras write "IMG_0001.JPG": the patterns match regardless of case.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     if (!lastFile.isEmpty())
@@ -155,8 +157,8 @@ QString askClassName(QWidget* parent)
 {
     bool ok = false;
     const QString name = QInputDialog::getText(
-        parent, QStringLiteral("新しいクラス"),
-        QStringLiteral("クラスの名前（%1文字以内）:").arg(app::kMaxClassNameLength), QLineEdit::Normal,
+        parent, RosterWindow::tr("新しいクラス"),
+        RosterWindow::tr("クラスの名前（%1文字以内）:").arg(app::kMaxClassNameLength), QLineEdit::Normal,
         QString(), &ok);
     return ok ? name.trimmed() : QString();
 }
@@ -170,9 +172,9 @@ QString fairTurnsNote(const FairTurns::Draw& draw, bool cycleEnded)
 {
     QStringList lines;
     if (cycleEnded)
-        lines << QStringLiteral("出席の全員に番が回ったので、新しく数えはじめます");
+        lines << RosterWindow::tr("出席の全員に番が回ったので、新しく数えはじめます");
     if (!draw.resting.isEmpty())
-        lines << QStringLiteral("当たった人はお休み：%1人").arg(draw.resting.size());
+        lines << RosterWindow::tr("当たった人はお休み：%1人").arg(draw.resting.size());
     return lines.join(u'\n');
 }
 
@@ -202,7 +204,7 @@ RosterWindow::RosterWindow(QString folder, app::DisplaySize displaySize, PickerO
       m_askClassName(askClassName), m_folder(std::move(folder)), m_handOverPauseMs(kHandOverPauseMs)
 {
     setObjectName(QStringLiteral("frmList"));
-    setWindowTitle(QStringLiteral("人の登録"));
+    setWindowTitle(rosterTitle());
     setFixedSize(m_scale.size(kClientWidth, kClientHeight));
     setFont(app::gothicFont(kWindowPt));
     // Closing this window hands over to the picker or ends the program
@@ -225,16 +227,16 @@ RosterWindow::~RosterWindow() = default;
 
 void RosterWindow::buildControls()
 {
-    auto* title = label(this, QStringLiteral("title"), QStringLiteral("しゅっせき かくにん"),
+    auto* title = label(this, QStringLiteral("title"), tr("しゅっせき かくにん"),
                         app::proportionalGothicFont(kTitlePt), -120, 360, 4935, 375);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     m_noVoice = place(new QCheckBox(this), QStringLiteral("Check2"), 8520, 480, 255, 255);
-    label(this, QStringLiteral("noVoiceLabel"), QStringLiteral("音声を入れない"),
+    label(this, QStringLiteral("noVoiceLabel"), tr("音声を入れない"),
           app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
 
     // The display size of both windows, beside the no-voice box.
-    label(this, QStringLiteral("displaySizeLabel"), QStringLiteral("倍率"), app::gothicFont(kWindowPt),
+    label(this, QStringLiteral("displaySizeLabel"), tr("倍率"), app::gothicFont(kWindowPt),
           12360, 480, 360, 255);
     m_displaySizeBox = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
     for (const app::DisplaySize& choice : app::displaySizeChoices())
@@ -246,11 +248,11 @@ void RosterWindow::buildControls()
     notePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     for (const int shift : {0, kRightColumnShift}) {
         const QString side = shift == 0 ? QStringLiteral("Left") : QStringLiteral("Right");
-        label(this, QStringLiteral("nameHead") + side, QStringLiteral("名前"),
+        label(this, QStringLiteral("nameHead") + side, tr("名前"),
               app::gothicFont(kLabelPt), 720 + shift, 960, 615, 255);
-        label(this, QStringLiteral("photoHead") + side, QStringLiteral("画像ファイル"),
+        label(this, QStringLiteral("photoHead") + side, tr("画像ファイル"),
               app::gothicFont(kLabelPt), 3360 + shift, 960, 1695, 255);
-        label(this, QStringLiteral("note") + side, QStringLiteral("※12文字以内"),
+        label(this, QStringLiteral("note") + side, tr("※12文字以内"),
               app::gothicFont(kNotePt), 1320 + shift, 1000, 1575, 255)
             ->setPalette(notePalette);
     }
@@ -275,7 +277,7 @@ void RosterWindow::buildControls()
                              top, kPhotoW, kBoxH);
         m_photo[row]->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
 
-        m_browse[row] = place(new QPushButton(QStringLiteral("参照"), this),
+        m_browse[row] = place(new QPushButton(tr("参照"), this),
                               QStringLiteral("Command1_") + index, kBrowseX + dx, top, kBrowseW,
                               kBoxH);
         connect(m_browse[row], &QPushButton::clicked, this, [this, row] { browse(row); });
@@ -287,14 +289,14 @@ void RosterWindow::buildControls()
         int x;  // twips
         void (RosterWindow::*handler)();
     } buttons[] = {
-        {"Command2", "これでＯＫ", 720, &RosterWindow::acceptRoster},
-        {"Command3", "すべてにチェック", 3480, &RosterWindow::tickAll},
-        {"Command4", "チェックはずす", 6240, &RosterWindow::untickAll},
-        {"Command5", "クリアー", 9000, &RosterWindow::clearAll},
-        {"Command6", "おわり", 11760, &RosterWindow::finish},
+        {"Command2", QT_TRANSLATE_NOOP("roster::RosterWindow", "これでＯＫ"), 720, &RosterWindow::acceptRoster},
+        {"Command3", QT_TRANSLATE_NOOP("roster::RosterWindow", "すべてにチェック"), 3480, &RosterWindow::tickAll},
+        {"Command4", QT_TRANSLATE_NOOP("roster::RosterWindow", "チェックはずす"), 6240, &RosterWindow::untickAll},
+        {"Command5", QT_TRANSLATE_NOOP("roster::RosterWindow", "クリアー"), 9000, &RosterWindow::clearAll},
+        {"Command6", QT_TRANSLATE_NOOP("roster::RosterWindow", "おわり"), 11760, &RosterWindow::finish},
     };
     for (const auto& b : buttons) {
-        auto* button = place(new QPushButton(QString::fromUtf8(b.caption), this),
+        auto* button = place(new QPushButton(tr(b.caption), this),
                              QString::fromUtf8(b.name), b.x, kBottomButtonsY, kBottomButtonW,
                              kBottomButtonH);
         button->setFont(app::gothicFont(kBottomButtonPt));
@@ -302,14 +304,14 @@ void RosterWindow::buildControls()
     }
 
     // Made after the designed controls, so that Tab reaches them last.
-    m_classBookButton = place(new QPushButton(QStringLiteral("めいぼ"), this), QStringLiteral("classBook"),
+    m_classBookButton = place(new QPushButton(tr("めいぼ"), this), QStringLiteral("classBook"),
                               kClassBookX, kClassBookY, kClassBookW, kClassBookH);
     m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
     connect(m_classBookButton, &QPushButton::clicked, this, &RosterWindow::openClassBook);
-    m_fairTurns = place(new QCheckBox(QStringLiteral("当たった人は休む"), this), QStringLiteral("fairTurns"),
+    m_fairTurns = place(new QCheckBox(tr("当たった人は休む"), this), QStringLiteral("fairTurns"),
                         kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
     m_fairTurns->setFont(app::gothicFont(kLabelPt));
-    m_reducedMotion = place(new QCheckBox(QStringLiteral("うごきを少なく"), this), QStringLiteral("reducedMotion"),
+    m_reducedMotion = place(new QCheckBox(tr("うごきを少なく"), this), QStringLiteral("reducedMotion"),
                             kReducedMotionX, kReducedMotionY, kReducedMotionW, kReducedMotionH);
     m_reducedMotion->setFont(app::gothicFont(kLabelPt));
 
@@ -343,8 +345,8 @@ void RosterWindow::load()
 
     ClassLock lock = lockClass(m_folder);
     if (lock.heldElsewhere
-        && app::askChoice(lock.message + QStringLiteral("\n名簿を見るだけで開きますか？（保存はしません）"),
-                          {QStringLiteral("見るだけで開く"), QStringLiteral("終わる")}, app::kDataErrorTitle)
+        && app::askChoice(lock.message + tr("\n名簿を見るだけで開きますか？（保存はしません）"),
+                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle())
                != 0)
         app::endProgram();
     m_lookingOnly = lock.heldElsewhere;
@@ -356,8 +358,8 @@ void RosterWindow::load()
     if (!rows && !m_lookingOnly)
         rows = readInJetStore(&problem);
     if (!rows) {
-        app::showFailure(m_store->errorMessage() + problem + QStringLiteral("\nプログラムを終了します。"),
-                         app::kDataErrorTitle);
+        app::showFailure(m_store->errorMessage() + problem + tr("\nプログラムを終了します。"),
+                         app::dataErrorTitle());
         app::endProgram();
     }
     if (!m_lookingOnly)
@@ -374,7 +376,7 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
             *problem = u'\n' + offer.problem;
         return std::nullopt;
     }
-    if (app::askChoice(offer.question, {QStringLiteral("読み込む"), QStringLiteral("終わる")}, app::kDataErrorTitle)
+    if (app::askChoice(offer.question, {tr("読み込む"), tr("終わる")}, app::dataErrorTitle())
         != 0) {
         // Ends as for any store that cannot be used, the file as it was.
         app::noteFailure();
@@ -382,7 +384,7 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
     }
     QString error;
     if (!classlist::readInJetStore(m_folder, &error)) {
-        app::showFailure(error + QStringLiteral("\nプログラムを終了します。"), app::kDataErrorTitle);
+        app::showFailure(error + tr("\nプログラムを終了します。"), app::dataErrorTitle());
         app::endProgram();
     }
     return m_store->load();
@@ -419,12 +421,14 @@ void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current
 {
     m_classes = classes;
     m_className = current;
-    auto* caption = label(this, QStringLiteral("classLabel"), QStringLiteral("クラス"), font(),
-                          kClassLabelX, kClassY, kClassLabelW, kClassH);
+    // In the window's own font: made after the window was laid out at its
+    // display size, a font set here would be taken for the design's and grown again.
+    auto* caption = place(new QLabel(tr("クラス"), this), QStringLiteral("classLabel"), kClassLabelX,
+                          kClassY, kClassLabelW, kClassH);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_classBox = place(new QComboBox(this), QStringLiteral("classBox"), kClassBoxX, kClassY, kClassBoxW,
                        kClassH);
-    auto* newButton = place(new QPushButton(QStringLiteral("新しいクラス"), this),
+    auto* newButton = place(new QPushButton(tr("新しいクラス"), this),
                             QStringLiteral("newClass"), kNewClassX, kClassY, kNewClassW, kClassH);
     for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(m_classBox),
                             static_cast<QWidget*>(newButton)})
@@ -436,8 +440,8 @@ void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current
 
 void RosterWindow::showClass()
 {
-    setWindowTitle(kWindowTitle + QStringLiteral("（%1）").arg(m_className)
-                   + (m_lookingOnly ? QStringLiteral("（見るだけ）") : QString()));
+    setWindowTitle(rosterTitle() + tr("（%1）").arg(m_className)
+                   + (m_lookingOnly ? tr("（見るだけ）") : QString()));
     const QSignalBlocker quiet(m_classBox);
     m_classBox->clear();
     m_classBox->addItems(m_classes->names());
@@ -458,7 +462,7 @@ void RosterWindow::newClass()
         return;
     QString error;
     if (!m_classes->create(name, &error)) {
-        app::showError(error, kInputErrorTitle);
+        app::showError(error, inputErrorTitle());
         return;
     }
     if (!switchClass(name))
@@ -469,7 +473,7 @@ bool RosterWindow::switchClass(const QString& name)
 {
     QString error;
     if (!m_classes->prepare(name, &error)) {
-        app::showError(error, app::kDataErrorTitle);
+        app::showError(error, app::dataErrorTitle());
         return false;
     }
     // The other class is locked and its store read before this one is saved
@@ -477,13 +481,13 @@ bool RosterWindow::switchClass(const QString& name)
     const QString folder = m_classes->folderOf(name);
     ClassLock lock = lockClass(folder);
     if (lock.heldElsewhere) {
-        app::showError(lock.message, app::kDataErrorTitle);
+        app::showError(lock.message, app::dataErrorTitle());
         return false;
     }
     auto next = std::make_unique<RosterStore>(folder);
     const std::optional<RosterRows> rows = next->load();
     if (!rows) {
-        app::showError(next->errorMessage(), app::kDataErrorTitle);
+        app::showError(next->errorMessage(), app::dataErrorTitle());
         return false;
     }
     takeInSetAsideRounds(this, *next);
@@ -587,7 +591,7 @@ void RosterWindow::cleanNameBox(int row)
     const CleanedName cleaned = cleanName(m_name[row]->text());
     m_name[row]->setText(cleaned.text);
     if (cleaned.tooLong) {
-        app::showError(QStringLiteral("名前は12文字以内で入力してください"), kInputErrorTitle);
+        app::showError(tr("名前は12文字以内で入力してください"), inputErrorTitle());
         m_name[row]->setText(QString());
     }
 }
@@ -674,14 +678,14 @@ bool RosterWindow::saveRoster(QString* error)
     const RosterRows rows = currentRows();
     // A cleared roster replaces the saved one only once a copy of that is kept.
     if (m_cleared && !app::offWindowThread(this, [&] { return backupStore(m_store->filePath(), error); })) {
-        *error += QStringLiteral("\nクリアーした名簿は保存しませんでした。");
+        *error += tr("\nクリアーした名簿は保存しませんでした。");
         return false;
     }
     bool saved = app::offWindowThread(this, [&] { return m_store->commit(rows, settings); });
     if (!saved && m_store->changedElsewhere()) {
         const int answer = app::askChoice(
-            m_store->errorMessage() + QStringLiteral("\nこの画面の名簿で上書きしますか？"),
-            {QStringLiteral("上書きしない"), QStringLiteral("上書きする")}, app::kDataErrorTitle);
+            m_store->errorMessage() + tr("\nこの画面の名簿で上書きしますか？"),
+            {tr("上書きしない"), tr("上書きする")}, app::dataErrorTitle());
         // Not overwriting keeps the other program's roster, as the teacher chose.
         if (answer == 0)
             return true;
@@ -701,7 +705,7 @@ bool RosterWindow::commitRoster()
     QString error;
     if (saveRoster(&error))
         return true;
-    app::showFailure(error, app::kDataErrorTitle);
+    app::showFailure(error, app::dataErrorTitle());
     return false;
 }
 
@@ -710,8 +714,8 @@ void RosterWindow::saveBeforeEnd()
     QString error;
     while (!saveRoster(&error)) {
         // A sync tool or a backup may hold the store for a moment.
-        if (app::askChoice(error, {QStringLiteral("もう一度"), QStringLiteral("保存しないで終わる")},
-                           app::kDataErrorTitle)
+        if (app::askChoice(error, {tr("もう一度"), tr("保存しないで終わる")},
+                           app::dataErrorTitle())
             != 0) {
             app::noteFailure();
             break;
@@ -807,7 +811,7 @@ void RosterWindow::acceptRoster()
     }
     list.startsCycle = draw.newCycle;
     if (list.count < kMinParticipants) {
-        app::showError(QStringLiteral("人数は３人以上にしてください"), kInputErrorTitle);
+        app::showError(tr("人数は３人以上にしてください"), inputErrorTitle());
         return;
     }
 
@@ -846,8 +850,8 @@ void RosterWindow::comeBack()
     // The round just played went into the store (or beside it) through the
     // game window: the rounds are read again, the boxes stay as they are.
     if (!m_store->load()) {
-        app::showFailure(m_store->errorMessage() + QStringLiteral("\nプログラムを終了します。"),
-                         app::kDataErrorTitle);
+        app::showFailure(m_store->errorMessage() + tr("\nプログラムを終了します。"),
+                         app::dataErrorTitle());
         app::endProgram();
     }
     if (!m_lookingOnly)

@@ -61,8 +61,8 @@ QString askClassName(QWidget* parent);
 
 // The "参照" dialog: an existing photo file, whatever the case of its
 // extension ("IMG_0001.JPG"), with the filters "JPEG(*.jpg)", "BMP(*.bmp)"
-// and kAllPhotosFilter, every format the game shows. The caller owns it.
-extern const QString kAllPhotosFilter;
+// and allPhotosFilter(), every format the game shows. The caller owns it.
+QString allPhotosFilter();
 QFileDialog* makePhotoDialog(QWidget* parent, const QString& lastFile);
 
 // Runs makePhotoDialog's dialog modally.

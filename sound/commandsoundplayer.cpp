@@ -6,6 +6,7 @@
 #include "audiodevice.h"
 #include "wavefile.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <thread>
 
@@ -35,7 +36,7 @@ void CommandSoundPlayer::midiCommand(const QString& command, const QString& file
     else if (word == QLatin1String("close"))
         text = QStringLiteral("Close Midi");
     else {
-        app::showError(QStringLiteral("未知の命令を実行しようとしました。"));
+        app::showError(QCoreApplication::translate("sound", "未知の命令を実行しようとしました。"));
         return;
     }
     m_send(text, nullptr, 0);

@@ -2,6 +2,7 @@
 
 #include "store/storeschema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace store {
@@ -23,9 +24,9 @@ ClassLock lockClass(const QString& classFolder)
         qint64 pid = 0;
         QString host, application;
         lock->getLockInfo(&pid, &host, &application);
-        result.message = QStringLiteral("このクラス（%1）は、ほかのえらぼた（プロセス %2）で開かれています。\n"
-                                        "そのえらぼたが動いていないのにこう出るときは、"
-                                        "ファイル「%3」を消してください。")
+        result.message = QCoreApplication::translate("store", "このクラス（%1）は、ほかのえらぼた（プロセス %2）で開かれています。\n"
+                                                              "そのえらぼたが動いていないのにこう出るときは、"
+                                                              "ファイル「%3」を消してください。")
                              .arg(QDir::toNativeSeparators(QDir(classFolder).absolutePath()))
                              .arg(pid)
                              .arg(QDir::toNativeSeparators(path));

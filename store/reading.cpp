@@ -2,10 +2,14 @@
 
 #include "namecleaner.h"
 
+#include <QCoreApplication>
+
 namespace store {
 
-const QString kBadReadingMessage =
-    QStringLiteral("よみがなは、ひらがなかカタカナ24文字以内で入力してください");
+QString badReadingMessage()
+{
+    return QCoreApplication::translate("store", "よみがなは、ひらがなかカタカナ24文字以内で入力してください");
+}
 
 namespace {
 

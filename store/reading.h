@@ -10,7 +10,7 @@ namespace store {
 constexpr int kMaxReadingCharacters = 24;  // Unicode code points, after conversion
 
 // The message, titled "入力エラー", for a reading that is refused.
-extern const QString kBadReadingMessage;
+QString badReadingMessage();
 
 // Hiragana or katakana (full or half width) with spaces and "ー", cleaned of
 // invisible characters as names are: returned as hiragana, spaces as U+3000,

@@ -4,6 +4,7 @@
 #include "setasiderounds.h"
 #include "sqlitecause.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,13 +88,13 @@ RosterStore::~RosterStore() { close(); }
 
 bool RosterStore::fail(const QString& what)
 {
-    m_error = QStringLiteral("名簿のファイル「%1」%2").arg(QDir::toNativeSeparators(m_filePath), what);
+    m_error = QCoreApplication::translate("store", "名簿のファイル「%1」%2").arg(QDir::toNativeSeparators(m_filePath), what);
     return false;
 }
 
 bool RosterStore::failReading(const QSqlError& error)
 {
-    return fail(QStringLiteral("を読み込めません（%1）。").arg(causeOf(error)));
+    return fail(QCoreApplication::translate("store", "を読み込めません（%1）。").arg(causeOf(error)));
 }
 
 bool RosterStore::failSaving(const QSqlError& error)
@@ -101,47 +102,47 @@ bool RosterStore::failSaving(const QSqlError& error)
     // SQLite refuses to write to a file that was deleted, moved or replaced
     // since it was opened: whatever now lies at the path is not this roster.
     if (sqliteCode(error) == SQLITE_READONLY_DBMOVED || !QFileInfo::exists(m_filePath))
-        return fail(QStringLiteral("は、名簿を開いた後に消されたか、移されたか、置き換えられたため、"
-                                   "この回の変更を保存できませんでした。"));
-    return fail(QStringLiteral("に保存できませんでした（%1）。\n名簿はこの回の変更の前の内容のままです。")
+        return fail(QCoreApplication::translate("store", "は、名簿を開いた後に消されたか、移されたか、置き換えられたため、"
+                                                         "この回の変更を保存できませんでした。"));
+    return fail(QCoreApplication::translate("store", "に保存できませんでした（%1）。\n名簿はこの回の変更の前の内容のままです。")
                     .arg(causeOf(error)));
 }
 
 bool RosterStore::failWriting(const QString& what, const QSqlError& error)
 {
     if (sqliteCode(error) == SQLITE_READONLY_DBMOVED || !QFileInfo::exists(m_filePath))
-        return fail(QStringLiteral("は、開いた後に消されたか、移されたか、置き換えられたため、%1ませんでした。").arg(what));
-    return fail(QStringLiteral("に、%1ませんでした（%2）。").arg(what, causeOf(error)));
+        return fail(QCoreApplication::translate("store", "は、開いた後に消されたか、移されたか、置き換えられたため、%1ませんでした。").arg(what));
+    return fail(QCoreApplication::translate("store", "に、%1ませんでした（%2）。").arg(what, causeOf(error)));
 }
 
 bool RosterStore::checkFile()
 {
     const QFileInfo info(m_filePath);
     if (!info.exists())
-        return fail(QStringLiteral("が見つかりません。\n"
-                                   "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
-                                   "メニューから（erabota --user-folder で）起動すると、"
-                                   "自分用のフォルダーに名簿が用意されます。\n"
-                                   "Access の名簿（.mdb ファイル）は、名簿を用意してから、"
-                                   "「めいぼ」の「読み込み」か「erabota --import-roster FILE.mdb」で読み込めます。")
+        return fail(QCoreApplication::translate("store", "が見つかりません。\n"
+                                                         "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
+                                                         "メニューから（erabota --user-folder で）起動すると、"
+                                                         "自分用のフォルダーに名簿が用意されます。\n"
+                                                         "Access の名簿（.mdb ファイル）は、名簿を用意してから、"
+                                                         "「めいぼ」の「読み込み」か「erabota --import-roster FILE.mdb」で読み込めます。")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.isFile())
-        return fail(QStringLiteral("はファイルではありません。"));
+        return fail(QCoreApplication::translate("store", "はファイルではありません。"));
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("を読み込めません（%1）。").arg(file.errorString()));
+        return fail(QCoreApplication::translate("store", "を読み込めません（%1）。").arg(file.errorString()));
     const QByteArray header = file.read(kSqliteHeaderBytes);
     if (header != QByteArray(kSqliteHeader, kSqliteHeaderBytes))
-        return fail(QStringLiteral("は SQLite のデータベースではありません"
-                                   "（古い Access 形式のファイルかもしれません。Access の名簿なら、"
-                                   "「めいぼ」の「読み込み」か erabota --import-roster で読み込めます）。"));
+        return fail(QCoreApplication::translate("store", "は SQLite のデータベースではありません"
+                                                         "（古い Access 形式のファイルかもしれません。Access の名簿なら、"
+                                                         "「めいぼ」の「読み込み」か erabota --import-roster で読み込めます）。"));
     if (m_access == Access::ReadOnly)
         return true;
     if (!info.isWritable())
-        return fail(QStringLiteral("に書き込めません（書き込みの権限がありません）。"));
+        return fail(QCoreApplication::translate("store", "に書き込めません（書き込みの権限がありません）。"));
     // Each save writes a journal beside the file.
     if (!QFileInfo(info.absolutePath()).isWritable())
-        return fail(QStringLiteral("のあるフォルダーに書き込めません（書き込みの権限がありません）。"));
+        return fail(QCoreApplication::translate("store", "のあるフォルダーに書き込めません（書き込みの権限がありません）。"));
     return true;
 }
 
@@ -162,10 +163,10 @@ bool RosterStore::checkSchema()
         if (query.lastError().isValid())
             return failReading(query.lastError());
         if (present.isEmpty())
-            return fail(QStringLiteral("に表「%1」がありません。").arg(table->name));
+            return fail(QCoreApplication::translate("store", "に表「%1」がありません。").arg(table->name));
         for (const QString& column : table->columnNames()) {
             if (!present.contains(column, Qt::CaseInsensitive))
-                return fail(QStringLiteral("の表「%1」に列「%2」がありません。").arg(table->name, column));
+                return fail(QCoreApplication::translate("store", "の表「%1」に列「%2」がありません。").arg(table->name, column));
         }
     }
     return true;
@@ -204,7 +205,7 @@ bool RosterStore::open()
         db.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait.value_or(busyTimeout()).count()));
         if (!db.open()) {
-            fail(QStringLiteral("を開けません（%1）。").arg(causeOf(db.lastError())));
+            fail(QCoreApplication::translate("store", "を開けません（%1）。").arg(causeOf(db.lastError())));
             db = QSqlDatabase();
             close();
             return false;
@@ -615,7 +616,7 @@ bool RosterStore::commit(const RosterRows& rows, const std::optional<ClassSettin
     m_error.clear();
     m_changedElsewhere = false;
     if (!m_loaded)
-        return fail(QStringLiteral("が開かれていないため保存できません。"));
+        return fail(QCoreApplication::translate("store", "が開かれていないため保存できません。"));
     // Gone since it was read: nothing of this roster is left at the path.
     if (!QFileInfo::exists(m_filePath))
         return failSaving(QSqlError());
@@ -636,7 +637,7 @@ bool RosterStore::commit(const RosterRows& rows, const std::optional<ClassSettin
         // readRoster() said why.
     } else if (overwrite == Overwrite::IfUnchanged && inFile != m_stored) {
         m_changedElsewhere = true;
-        fail(QStringLiteral("の名簿は、ここで開いた後に、ほかのプログラムで変更されています。"));
+        fail(QCoreApplication::translate("store", "の名簿は、ここで開いた後に、ほかのプログラムで変更されています。"));
     } else if (const QSqlError error = addMissingTables(); error.isValid()) {
         // A store made before the class book gains its tables in the same
         // transaction, so it is either as it was or whole.
@@ -676,15 +677,15 @@ bool RosterStore::clearRounds()
 {
     m_error.clear();
     if (!m_loaded)
-        return fail(QStringLiteral("が開かれていないため、きろくを消せません。"));
+        return fail(QCoreApplication::translate("store", "が開かれていないため、きろくを消せません。"));
     if (!QFileInfo::exists(m_filePath))
-        return failWriting(QStringLiteral("きろくを消せ"), QSqlError());
+        return failWriting(QCoreApplication::translate("store", "きろくを消せ"), QSqlError());
     const OpenForWrite opened(*this);
     if (!m_open)
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
-        return failWriting(QStringLiteral("きろくを消せ"), db.lastError());
+        return failWriting(QCoreApplication::translate("store", "きろくを消せ"), db.lastError());
     QSqlError error = addMissingTables();
     QSqlQuery query(db);
     if (!error.isValid() && !query.exec(QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(roundsTable().name))))
@@ -704,7 +705,7 @@ bool RosterStore::clearRounds()
         error = db.lastError();
     if (error.isValid()) {
         db.rollback();
-        return failWriting(QStringLiteral("きろくを消せ"), error);
+        return failWriting(QCoreApplication::translate("store", "きろくを消せ"), error);
     }
     m_rounds.clear();
     m_unnumberedRounds.clear();
@@ -726,8 +727,9 @@ bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
         error = insertRounds(rounds, ids);
     }
     if (error.isValid())
-        return failWriting(rounds.size() == 1 ? QStringLiteral("この回のきろくを書き込め")
-                                              : QStringLiteral("%1回分のきろくを書き込め").arg(rounds.size()),
+        return failWriting(rounds.size() == 1
+                               ? QCoreApplication::translate("store", "この回のきろくを書き込め")
+                               : QCoreApplication::translate("store", "%1回分のきろくを書き込め").arg(rounds.size()),
                            error);
     for (qsizetype i = 0; i < rounds.size(); ++i) {
         picker::RoundRecord stored = rounds[i];
@@ -762,7 +764,7 @@ bool RosterStore::takeInSetAsideRounds()
     if (!missing.isEmpty() && !recordRounds(missing))
         return false;
     if (!QFile::remove(setAsidePath(m_filePath)))
-        return fail(QStringLiteral("のきろくは保存しましたが、ファイル「%1」を消せませんでした。")
+        return fail(QCoreApplication::translate("store", "のきろくは保存しましたが、ファイル「%1」を消せませんでした。")
                         .arg(QDir::toNativeSeparators(setAsidePath(m_filePath))));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "store/namecleaner.h"
 #include "store/storeschema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ std::optional<QList<picker::RoundRecord>> readSetAsideRounds(const QString& stor
 {
     const QString path = setAsidePath(storePath);
     const auto fail = [&](const QString& why) {
-        *error = QStringLiteral("保存を待つきろくのファイル「%1」を読めません（%2）。")
+        *error = QCoreApplication::translate("store", "保存を待つきろくのファイル「%1」を読めません（%2）。")
                      .arg(QDir::toNativeSeparators(path), why);
         return std::nullopt;
     };
@@ -80,7 +81,7 @@ std::optional<QList<picker::RoundRecord>> readSetAsideRounds(const QString& stor
     for (const QJsonValue value : document.object().value(QStringLiteral("rounds")).toArray()) {
         const std::optional<picker::RoundRecord> round = fromJson(value.toObject());
         if (!round)
-            return fail(QStringLiteral("きろくの形が違います"));
+            return fail(QCoreApplication::translate("store", "きろくの形が違います"));
         rounds.append(*round);
     }
     return rounds;
@@ -99,7 +100,7 @@ bool setAsideRounds(const QString& storePath, const QList<picker::RoundRecord>& 
         && file.write(QJsonDocument(QJsonObject{{QStringLiteral("rounds"), list}}).toJson()) >= 0
         && file.commit())
         return true;
-    *error = QStringLiteral("きろくをファイル「%1」に書き込めませんでした（%2）。")
+    *error = QCoreApplication::translate("store", "きろくをファイル「%1」に書き込めませんでした（%2）。")
                  .arg(QDir::toNativeSeparators(setAsidePath(storePath)), file.errorString());
     return false;
 }

@@ -1,5 +1,6 @@
 #include "sqlitecause.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -18,33 +19,33 @@ QString sqliteCause(int code, const QString& sqliteText)
     switch (code < 0 ? code : code & 0xff) {  // the primary result code
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        cause = QStringLiteral("ほかのプログラムが使用中で、ロックされています");
+        cause = QCoreApplication::translate("store", "ほかのプログラムが使用中で、ロックされています");
         break;
     case SQLITE_CORRUPT:
-        cause = QStringLiteral("ファイルが壊れています");
+        cause = QCoreApplication::translate("store", "ファイルが壊れています");
         break;
     case SQLITE_NOTADB:
-        cause = QStringLiteral("SQLite のデータベースではありません");
+        cause = QCoreApplication::translate("store", "SQLite のデータベースではありません");
         break;
     case SQLITE_FULL:
-        cause = QStringLiteral("ディスクがいっぱいです");
+        cause = QCoreApplication::translate("store", "ディスクがいっぱいです");
         break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        cause = QStringLiteral("書き込みが許されていません");
+        cause = QCoreApplication::translate("store", "書き込みが許されていません");
         break;
     case SQLITE_CANTOPEN:
-        cause = QStringLiteral("ファイルを開けません");
+        cause = QCoreApplication::translate("store", "ファイルを開けません");
         break;
     case SQLITE_IOERR:
-        cause = QStringLiteral("ファイルの読み書きに失敗しました");
+        cause = QCoreApplication::translate("store", "ファイルの読み書きに失敗しました");
         break;
     case SQLITE_NOMEM:
-        cause = QStringLiteral("メモリーが足りません");
+        cause = QCoreApplication::translate("store", "メモリーが足りません");
         break;
     default:
-        cause = QStringLiteral("予期しないエラーです");
+        cause = QCoreApplication::translate("store", "予期しないエラーです");
         break;
     }
     return sqliteText.isEmpty() ? cause : QStringLiteral("%1 [%2]").arg(cause, sqliteText);

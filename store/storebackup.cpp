@@ -2,6 +2,7 @@
 
 #include "store/sqlitecause.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,13 +127,13 @@ bool backupStore(const QString& storePath, QString* error, QString* backupPath, 
     const QFileInfo store(storePath);
     const auto fail = [&](const QString& cause) {
         if (error)
-            *error = QStringLiteral("名簿のファイル「%1」のバックアップを作れませんでした（%2）。\n"
-                                    "名簿のファイルはそのままです。")
+            *error = QCoreApplication::translate("store", "名簿のファイル「%1」のバックアップを作れませんでした（%2）。\n"
+                                                          "名簿のファイルはそのままです。")
                          .arg(QDir::toNativeSeparators(store.absoluteFilePath()), cause);
         return false;
     };
     if (!store.isFile())
-        return fail(QStringLiteral("ファイルが見つかりません"));
+        return fail(QCoreApplication::translate("store", "ファイルが見つかりません"));
     const QDir folder = store.absoluteDir();
     const QString storeName = store.fileName();
     removeStrayParts(folder, storeName);
@@ -146,22 +147,22 @@ bool backupStore(const QString& storePath, QString* error, QString* backupPath, 
             target = folder.filePath(name);
     }
     if (target.isEmpty())
-        return fail(QStringLiteral("同じ時刻のバックアップが多すぎます"));
+        return fail(QCoreApplication::translate("store", "同じ時刻のバックアップが多すぎます"));
 
     // SQLite writes into an empty file whose name is no backup's, renamed
     // once the copy is whole: an interrupted copy never passes for a backup.
     QTemporaryFile part(folder.filePath(storeName + QStringLiteral(".XXXXXX.part")));
     if (!part.open())
-        return fail(QStringLiteral("フォルダーにファイルを作れません: %1").arg(part.errorString()));
+        return fail(QCoreApplication::translate("store", "フォルダーにファイルを作れません: %1").arg(part.errorString()));
     const QString partPath = part.fileName();
     part.close();
 
     if (const std::optional<QString> cause = vacuumInto(store.absoluteFilePath(), partPath))
         return fail(*cause);
     if (!syncToDisk(partPath))
-        return fail(QStringLiteral("ディスクに書き込めませんでした"));
+        return fail(QCoreApplication::translate("store", "ディスクに書き込めませんでした"));
     if (!QFile::rename(partPath, target))
-        return fail(QStringLiteral("バックアップのファイルに名前を付けられません"));
+        return fail(QCoreApplication::translate("store", "バックアップのファイルに名前を付けられません"));
     part.setAutoRemove(false);
 
     pruneBackups(folder, storeName, QFileInfo(target).fileName(), now);

@@ -3,6 +3,7 @@
 // character, so that tests see the calls in the order they were made.
 
 #include "announcer/announcer.h"
+#include "picker/layout.h"
 #include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "picker/track.h"
@@ -164,4 +165,29 @@ inline void stopReels(picker::PickerWindow& window, std::array<int, 3> spins = {
         while (window.botan(lane))
             window.reelTick(lane);
     }
+}
+
+// Runs race ticks until the race timer stops; returns the lane that crossed.
+inline int runRace(picker::PickerWindow& window)
+{
+    for (int tick = 0; tick < 100000 && window.timer(5).isActive(); ++tick)
+        window.raceTick();
+    for (int lane = 0; lane < 3; ++lane) {
+        if (window.track().lane(lane).car < picker::laneFinishLineTwips(lane))
+            return lane;
+    }
+    return -1;
+}
+
+// A whole round: reels stopped, "じゅんび", "スタート", the race and the
+// finish. Returns the winning lane, or -1.
+inline int playToTheWinner(picker::PickerWindow& window)
+{
+    stopReels(window);
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    const int winner = runRace(window);
+    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
+        window.finishTick();
+    return winner;
 }

@@ -1,7 +1,8 @@
 // The character of the voiced window: it appears at the position it is moved
 // to (its top-left corner) as far as the screen allows, shows what it says in
 // a balloon that stays on the screen, speaks with the real voice and hides
-// only after the speech. When the voice or the character cannot be loaded the
+// only after the speech, in Japanese or, needing no dictionary, in English.
+// When the voice or the character cannot be loaded the
 // announcements still run without a crash, and one line on standard error
 // says why. Both windows are cut to what they draw, so that no black box
 // shows around them on a desktop without a compositing window manager.
@@ -44,6 +45,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void speaksWithTheRealVoice_data();
     void speaksWithTheRealVoice();
     void withoutVoiceOneLineAndTheSequenceRuns();
     void withoutVoiceTheBalloonStaysForTheText_data();
@@ -77,12 +79,30 @@ void AnnouncerTest::cleanup()
     qInstallMessageHandler(m_previousHandler);
 }
 
+void AnnouncerTest::speaksWithTheRealVoice_data()
+{
+    QTest::addColumn<app::Language>("language");
+    QTest::addColumn<QString>("dictionaryDir");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("Japanese") << app::Language::Japanese << QString() << kSentence;
+    QTest::newRow("English, without a dictionary")
+        << app::Language::English << QStringLiteral("/nonexistent/mecab-dic") << QStringLiteral("In the red car, Emma!");
+}
+
 void AnnouncerTest::speaksWithTheRealVoice()
 {
-    std::unique_ptr<Character> announcer = setUpAnnouncer(AnnouncerOptions{});
+    QFETCH(app::Language, language);
+    QFETCH(QString, dictionaryDir);
+    QFETCH(QString, sentence);
+
+    AnnouncerOptions options;
+    options.language = language;
+    options.dictionaryDir = dictionaryDir;
+    std::unique_ptr<Character> announcer = setUpAnnouncer(options);
     announcer->moveTo(535, 371);
     announcer->show();
-    announcer->speak(kSentence);
+    announcer->speak(sentence);
     announcer->hide();
 
     CharacterWindow* window = characterWindow();
@@ -95,7 +115,7 @@ void AnnouncerTest::speaksWithTheRealVoice()
     QTRY_VERIFY_WITH_TIMEOUT(window->isTalking(), 5000);
     QVERIFY(window->isVisible());
     QVERIFY(window->balloon().isVisible());
-    QCOMPARE(window->balloon().text(), kSentence);
+    QCOMPARE(window->balloon().text(), sentence);
 
     QTRY_VERIFY_WITH_TIMEOUT(!window->isTalking(), 8000);  // the speech plays for about 2 s
     QVERIFY(!window->isVisible());

@@ -157,7 +157,7 @@ void ClassBookTest::readingTyped()
         QCOMPARE(listCell(*book, 0, kReadingColumn)->text(), QStringLiteral("はると"));
         listCell(*book, 1, kReadingColumn)->setText(typed);  // 美桜
         QCOMPARE(listCell(*book, 1, kReadingColumn)->text(), kept);
-        QCOMPARE(fixture.messages, refused ? QStringList{store::kBadReadingMessage} : QStringList{});
+        QCOMPARE(fixture.messages, refused ? QStringList{store::badReadingMessage()} : QStringList{});
         QCOMPARE(fixture.titles, refused ? QStringList{QStringLiteral("入力エラー")} : QStringList{});
         book->close();
         endRoster(window);
@@ -387,7 +387,7 @@ void ClassBookTest::importThroughTheBook()
                                              "2|田中　愛|たなか　あい|" + imported.pictures[1]
                                                  + "|写真のファイルが見つかりません（missing.jpg）",
                                              "3|高橋|||よみがな「takahashi」は入れずに、名前だけ入れます（"
-                                                 + store::kBadReadingMessage + "）"}));
+                                                 + store::badReadingMessage() + "）"}));
             QCOMPARE(shownRefused, (QStringList{"4行目||名前がありません"}));
         }
 

@@ -101,7 +101,7 @@ void ClassListTest::readsRows_data()
     QTest::addColumn<QStringList>("refused");
     QTest::addColumn<QStringList>("warnings");
 
-    const QString badReading = store::kBadReadingMessage;
+    const QString badReading = store::badReadingMessage();
 
     QTest::newRow("UTF-8 with BOM, CRLF, Windows-style photo path")
         << "UTF-8+BOM"

@@ -70,7 +70,7 @@ void MakeDataTest::commandLine_data()
     QTest::addColumn<QString>("out");  // patterns for the whole of each stream
     QTest::addColumn<QString>("err");
 
-    const QString usage = QStringLiteral("Usage: erabota-makedata \\[--demo\\] FOLDER\n(.*\n)+");
+    const QString usage = QStringLiteral("Usage: erabota-makedata \\[--demo\\] \\[--lang ja\\|en\\] FOLDER\n(.*\n)+");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << "";
     QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << "";
     QTest::newRow("--help among others") << QStringList{"--demo", "--help", "class"} << 0 << usage << "";

@@ -83,31 +83,6 @@ QString moveFor(PickerWindow& window, int dxTwips)
     return QStringLiteral("move %1,%2").arg(outer.x() + qRound(dxTwips / 15.0)).arg(outer.y() + 667);
 }
 
-// Runs race ticks until the race timer stops; returns the lane that crossed.
-int runRace(PickerWindow& window)
-{
-    for (int tick = 0; tick < 100000 && window.timer(5).isActive(); ++tick)
-        window.raceTick();
-    for (int lane = 0; lane < 3; ++lane) {
-        if (window.track().lane(lane).car < picker::laneFinishLineTwips(lane))
-            return lane;
-    }
-    return -1;
-}
-
-// A whole round: reels stopped, "じゅんび", "スタート", the race and the
-// finish. Returns the winning lane, or -1.
-int playToTheWinner(PickerWindow& window)
-{
-    stopReels(window);
-    button(window, "Command5")->click();
-    button(window, "Command5")->click();
-    const int winner = runRace(window);
-    for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
-        window.finishTick();
-    return winner;
-}
-
 }  // namespace
 
 class PickerRaceTest : public QObject {

@@ -279,8 +279,8 @@ void RosterWindowTest::photoDialog()
         roster::makePhotoDialog(nullptr, dir.filePath(QStringLiteral("two.jpg"))));
 
     QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)"),
-                                                 roster::kAllPhotosFilter}));
-    QVERIFY(roster::kAllPhotosFilter.startsWith(QStringLiteral("画像ファイル(")));
+                                                 roster::allPhotosFilter()}));
+    QVERIFY(roster::allPhotosFilter().startsWith(QStringLiteral("画像ファイル(")));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
     QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(QStringLiteral("two.jpg"))});
@@ -307,7 +307,7 @@ void RosterWindowTest::photoDialog()
                                         QStringLiteral("two.jpg")}));
     dialog->selectNameFilter(QStringLiteral("BMP(*.bmp)"));
     QTRY_COMPARE(listed(), (QStringList{QStringLiteral("FIVE.BMP"), QStringLiteral("four.bmp")}));
-    dialog->selectNameFilter(roster::kAllPhotosFilter);
+    dialog->selectNameFilter(roster::allPhotosFilter());
     QTRY_COMPARE(listed(), (QStringList{"FIVE.BMP", "IMG_0001.JPG", "SEVEN.PNG", "eight.gif", "four.bmp",
                                         "nine.JPEG", "six.png", "three.Jpg", "two.jpg"}));
 }

@@ -1,7 +1,9 @@
 // The announcer reads Japanese as it is pronounced: names in kanji as names
 // (田中 as たなか), the particle は as わ, full-width Latin letters as letters,
 // pauses at punctuation; and it turns a sentence into audible speech of a
-// sentence's length. A missing dictionary is reported, not a crash.
+// sentence's length. A missing dictionary is reported, not a crash. In
+// English it needs no dictionary and says the text as written, in words,
+// while a Japanese engine beside it keeps its Japanese voice.
 
 #include "announcer/speechengine.h"
 
@@ -23,6 +25,7 @@ private slots:
     void synthesizesASentence();
     void twoThreadsAtOnce();
     void missingDictionaryIsReported();
+    void englishSaysWords();
 
 private:
     SpeechEngine m_engine;
@@ -105,6 +108,33 @@ void SpeechEngineTest::missingDictionaryIsReported()
     QVERIFY2(engine.errorMessage().contains(u"/nonexistent/mecab-dic"), qPrintable(engine.errorMessage()));
     QVERIFY(engine.reading(QStringLiteral("田中")).isEmpty());
     QVERIFY(engine.synthesize(QStringLiteral("田中")).empty());
+}
+
+void SpeechEngineTest::englishSaysWords()
+{
+    const QString japanese = QStringLiteral("緑の車は、山田さんです。");
+    const double japaneseBefore = double(m_engine.synthesize(japanese).size());
+    SpeechEngine english(app::Language::English, QStringLiteral("/nonexistent/mecab-dic"));
+    QVERIFY2(english.load(), qPrintable(english.errorMessage()));
+    QCOMPARE(english.sampleRate(), m_engine.sampleRate());
+
+    const QString sentence = QStringLiteral("In the red car, Emma!");
+    QCOMPARE(english.reading(sentence), sentence);
+    // A name as the roster keeps it, in full width.
+    QCOMPARE(english.reading(QStringLiteral("In the red car, Ｅｍｍａ　Ｂｒｏｗｎ!")),
+             QStringLiteral("In the red car, Emma Brown!"));
+    const std::vector<std::int16_t> samples = english.synthesize(sentence);
+    const double seconds = double(samples.size()) / english.sampleRate();
+    QVERIFY2(seconds > 0.8 && seconds < 3.0, qPrintable(QString::number(seconds)));
+    QVERIFY(*std::max_element(samples.begin(), samples.end()) > 4000);
+    // The Japanese voice spells Latin letters out one by one ("いー、えむ、えむ、えー").
+    const double spelt = double(m_engine.synthesize(sentence).size()) / m_engine.sampleRate();
+    QVERIFY2(seconds < 0.6 * spelt, qPrintable(QStringLiteral("%1 s in words, %2 s spelt").arg(seconds).arg(spelt)));
+
+    // espeak-ng has one voice for the process: each engine keeps its own.
+    const double japaneseAfter = double(m_engine.synthesize(japanese).size());
+    QVERIFY2(std::abs(japaneseAfter - japaneseBefore) < japaneseBefore * 0.02,
+             qPrintable(QStringLiteral("%1 samples, %2 before").arg(japaneseAfter).arg(japaneseBefore)));
 }
 
 QTEST_GUILESS_MAIN(SpeechEngineTest)

@@ -1,7 +1,8 @@
 #pragma once
 // What many tests need alike: files written and read whole, SQL run on a
 // store file as another program would, the end of the program seen as an
-// exception, a window's controls found by name, and the people of a round.
+// exception, a window's controls found by name, the people of a round, and
+// a program run as a user runs it.
 
 #include "app/frame.h"
 #include "picker/roundsetup.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -106,4 +109,31 @@ inline picker::RoundSetup testRound(int count)
     }
     round.Participants.count = std::int16_t(count);
     return round;
+}
+
+// What a program run by runProgram() ended with; `status` is -1 when it
+// did not end normally within two minutes.
+struct ProgramRun {
+    int status = -1;
+    QString out, err;
+};
+
+// Runs `program` with `arguments` in `folder`, with `environment`.
+inline ProgramRun runProgram(const QString& program, const QStringList& arguments, const QString& folder,
+                             const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
 }

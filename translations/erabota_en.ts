@@ -1,0 +1,1141 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>app</name>
+    <message>
+        <source>クラスの名前を入れてください。</source>
+        <translation>Please enter the name of the class.</translation>
+    </message>
+    <message>
+        <source>クラスの名前は%1文字以内にしてください。</source>
+        <translation>A class name may have %1 characters at most.</translation>
+    </message>
+    <message>
+        <source>クラスの名前の前後に空白は使えません。</source>
+        <translation>A class name may not begin or end with a space.</translation>
+    </message>
+    <message>
+        <source>クラスの名前は「.」で始められません。</source>
+        <translation>A class name may not begin with &quot;.&quot;.</translation>
+    </message>
+    <message>
+        <source>クラスの名前に %1 は使えません。</source>
+        <translation>A class name may not contain any of %1.</translation>
+    </message>
+    <message>
+        <source>クラスの名前に使えない文字があります。</source>
+        <translation>The class name has a character that cannot be used.</translation>
+    </message>
+    <message>
+        <source>フォルダーを作れません: %1</source>
+        <translation>Cannot make the folder: %1</translation>
+    </message>
+    <message>
+        <source>%1 を %2 に移せません。</source>
+        <translation>Cannot move %1 to %2.</translation>
+    </message>
+    <message>
+        <source>名簿ファイル %1 を %2 に移せません。</source>
+        <translation>Cannot move the roster file %1 to %2.</translation>
+    </message>
+    <message>
+        <source>「%1」というクラスはもうあります。</source>
+        <translation>There is a class &quot;%1&quot; already.</translation>
+    </message>
+    <message>
+        <source>クラス「%1」が見つかりません。</source>
+        <translation>The class &quot;%1&quot; is not found.</translation>
+    </message>
+    <message>
+        <source>クラス「%1」のフォルダーが見つかりません（%2 を探しました）。</source>
+        <translation>The folder of the class &quot;%1&quot; is not found (looked for %2).</translation>
+    </message>
+    <message>
+        <source>画面に合わせる</source>
+        <translation>Fit screen</translation>
+    </message>
+    <message>
+        <source>データエラー</source>
+        <translation>Data error</translation>
+    </message>
+    <message>
+        <source>保存中…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>インストールされたデータが見つかりません: %1
+「sudo cmake --install build」でインストールしてから起動するか、「erabota-makedata フォルダー」で作ったフォルダーの中で、--user-folder なしで起動してください。</source>
+        <translation>The installed data is not found: %1
+Install the game with &quot;sudo cmake --install build&quot; first, or start it without --user-folder in a folder made with &quot;erabota-makedata FOLDER&quot;.</translation>
+    </message>
+    <message>
+        <source>データファイルを書けません: %1</source>
+        <translation>Cannot write the data file: %1</translation>
+    </message>
+    <message>
+        <source>名簿ファイルを作れません: %1</source>
+        <translation>Cannot make the roster file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>classbook::ClassBookWindow</name>
+    <message>
+        <source>番号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>よみがな</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>当たった回数</source>
+        <translation>Wins</translation>
+    </message>
+    <message>
+        <source>最後に当たった日時</source>
+        <translation>Last win</translation>
+    </message>
+    <message>
+        <source>この回り</source>
+        <translation>This cycle</translation>
+    </message>
+    <message>
+        <source>赤い車</source>
+        <translation>Red car</translation>
+    </message>
+    <message>
+        <source>黄色い車</source>
+        <translation>Yellow car</translation>
+    </message>
+    <message>
+        <source>緑の車</source>
+        <translation>Green car</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>当たった人</source>
+        <translation>Winner</translation>
+    </message>
+    <message>
+        <source>あと%1回</source>
+        <translation>%1 to go</translation>
+    </message>
+    <message>
+        <source>当たった</source>
+        <translation>Had a turn</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>CSVで保存</source>
+        <translation>Save as CSV</translation>
+    </message>
+    <message>
+        <source>読み込み</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>名簿(*.csv *.txt *.tsv *.mdb)</source>
+        <translation>Class lists(*.csv *.txt *.tsv *.mdb)</translation>
+    </message>
+    <message>
+        <source>CSV・テキスト(*.csv *.txt *.tsv)</source>
+        <translation>CSV and text(*.csv *.txt *.tsv)</translation>
+    </message>
+    <message>
+        <source>Access の名簿(*.mdb)</source>
+        <translation>Access rosters(*.mdb)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル(*)</source>
+        <translation>All files(*)</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>めいぼ</source>
+        <translation>Class book</translation>
+    </message>
+    <message>
+        <source>きろく</source>
+        <translation>Rounds</translation>
+    </message>
+    <message>
+        <source>きろくを消す</source>
+        <translation>Clear rounds</translation>
+    </message>
+    <message>
+        <source>とじる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>入力エラー</source>
+        <translation>Input error</translation>
+    </message>
+    <message>
+        <source>の番号</source>
+        <translation> no.</translation>
+    </message>
+    <message>
+        <source>の名前</source>
+        <translation> name</translation>
+    </message>
+    <message>
+        <source>当たった車</source>
+        <translation>Winning car</translation>
+    </message>
+    <message>
+        <source>当たった人の番号</source>
+        <translation>Winner no.</translation>
+    </message>
+    <message>
+        <source>当たった人の名前</source>
+        <translation>Winner name</translation>
+    </message>
+    <message>
+        <source>
+%1行目（%2）: %3</source>
+        <translation>
+Line %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>読み込みエラー</source>
+        <translation>Import error</translation>
+    </message>
+    <message>
+        <source>きろくをすべて消して、はじめからにします。
+よろしいですか？</source>
+        <translation>Every round will be cleared, to start afresh.
+Are you sure?</translation>
+    </message>
+    <message>
+        <source>
+きろくは消していません。</source>
+        <translation>
+The rounds were not cleared.</translation>
+    </message>
+    <message>
+        <source>写真の取り込み</source>
+        <translation>Taking in photos</translation>
+    </message>
+</context>
+<context>
+    <name>classlist</name>
+    <message>
+        <source>ファイルが空です。</source>
+        <translation>The file is empty.</translation>
+    </message>
+    <message>
+        <source>表のテキストファイルではありません。表計算ソフトで「CSV」形式で保存したファイルを選んでください。</source>
+        <translation>This is not a table saved as text. Please choose a file a spreadsheet saved as &quot;CSV&quot;.</translation>
+    </message>
+    <message>
+        <source>文字コードがわかりません。UTF-8 か Shift_JIS で保存したファイルを選んでください。</source>
+        <translation>The character encoding is not known. Please choose a file saved in UTF-8 or Shift_JIS.</translation>
+    </message>
+    <message>
+        <source>見出しの行に「名前」（または「姓」と「名」）の列がありません。</source>
+        <translation>The heading row has no name column (&quot;name&quot; or &quot;名前&quot;, or &quot;姓&quot; and &quot;名&quot;).</translation>
+    </message>
+    <message>
+        <source>名簿に入れられる行がありません。</source>
+        <translation>No row can go into the roster.</translation>
+    </message>
+    <message>
+        <source>%1行目の「&quot;」が閉じられていません。</source>
+        <translation>The quote (&quot;) opened in line %1 is not closed.</translation>
+    </message>
+    <message>
+        <source>名前がありません</source>
+        <translation>No name</translation>
+    </message>
+    <message>
+        <source>名前が%1文字をこえています</source>
+        <translation>The name is longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>よみがな「%1」は入れずに、名前だけ入れます（%2）</source>
+        <translation>The name goes in without the reading &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>写真のファイルが見つかりません（%1）</source>
+        <translation>Photo file not found (%1)</translation>
+    </message>
+    <message>
+        <source>名簿に入るのは%1人までです（このファイルは%2人）。</source>
+        <translation>A roster takes %1 people at most (this file has %2).</translation>
+    </message>
+    <message>
+        <source>読めない文字があります。名前と写真を確かめてください</source>
+        <translation>Some characters could not be read: please check the name and the photo</translation>
+    </message>
+    <message>
+        <source>写真の候補が%1つあります（%2）</source>
+        <translation>%1 photos could be this one (%2)</translation>
+    </message>
+    <message>
+        <source>写真が見つかりません（%1）</source>
+        <translation>Photo not found (%1)</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」が見つかりません。</source>
+        <translation>The file &quot;%1&quot; is not found.</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。</source>
+        <translation>The file &quot;%1&quot; is too large for a class list (1 MB at most).</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」を開けません（%2）。</source>
+        <translation>The file &quot;%1&quot; cannot be opened (%2).</translation>
+    </message>
+    <message>
+        <source>「%1」は行き先のないリンクなので、保存しません。</source>
+        <translation>&quot;%1&quot; is a link to nothing, so nothing is saved.</translation>
+    </message>
+    <message>
+        <source>「%1」は通常のファイルではない（%2）ので、保存しません。</source>
+        <translation>&quot;%1&quot; is not a regular file (%2), so nothing is saved.</translation>
+    </message>
+    <message>
+        <source>「%1」は名簿のファイルかそのバックアップなので、上書きしません。別の名前で保存してください。</source>
+        <translation>&quot;%1&quot; is a roster file or one of its backups, so it is not overwritten. Please save under another name.</translation>
+    </message>
+    <message>
+        <source>「%1」に保存できませんでした（%2）。</source>
+        <translation>Could not save &quot;%1&quot; (%2).</translation>
+    </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>名前付きパイプ</source>
+        <translation>a named pipe</translation>
+    </message>
+    <message>
+        <source>デバイス</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>見つかりません</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>a file</translation>
+    </message>
+    <message>
+        <source>特殊なファイル</source>
+        <translation>a special file</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」は通常のファイルではありません（%2）。</source>
+        <translation>The file &quot;%1&quot; is not a regular file (%2).</translation>
+    </message>
+    <message>
+        <source>読み込みませんでした。%1 の名簿はそのままです。</source>
+        <translation>Nothing was imported. The roster in %1 is as it was.</translation>
+    </message>
+    <message>
+        <source>ゲームを終えてから、もう一度実行してください。</source>
+        <translation>End the game, then run this again.</translation>
+    </message>
+    <message>
+        <source>（この行は名簿に入れません）</source>
+        <translation> (this line does not go into the roster)</translation>
+    </message>
+    <message>
+        <source>%1 の%2人を、%3 の名簿にしました。前の名簿は %4 に残してあります。</source>
+        <translation>The %2 people of %1 are now the roster in %3. The roster before is kept in %4.</translation>
+    </message>
+    <message>
+        <source>%1 person of the roster in %2 written to %3</source>
+        <translation>%1 person of the roster in %2 written to %3</translation>
+    </message>
+    <message>
+        <source>%1 people of the roster in %2 written to %3</source>
+        <translation>%1 people of the roster in %2 written to %3</translation>
+    </message>
+    <message>
+        <source>写真のフォルダ</source>
+        <translation>Photo folder</translation>
+    </message>
+    <message>
+        <source>名簿のファイル「%1」は、えらぼたの名簿ではなく、Access（Jet）の名簿です。
+この名簿の%2人（写真が見つかったのは%3人）を読み込んで、新しい名簿のファイルを作りますか？
+</source>
+        <translation>The roster file &quot;%1&quot; is not an erabota roster but an Access (Jet) roster.
+Read in its %2 people (photos found for %3) and make a new roster file?
+</translation>
+    </message>
+    <message>
+        <source>写真が見つからない人は、名前だけ入れます。
+</source>
+        <translation>People whose photo is not found go in by name only.
+</translation>
+    </message>
+    <message>
+        <source>元のファイルは「%1」という名前にして、そのまま残します。</source>
+        <translation>The original file is kept as it is, named &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>名簿のファイル「%1」は、Access（Jet）の名簿ではありません。</source>
+        <translation>The roster file &quot;%1&quot; is not an Access (Jet) roster.</translation>
+    </message>
+    <message>
+        <source>「%1」がすでにあるので、元のファイルをその名前で残せません。名簿は読み込んでいません。</source>
+        <translation>&quot;%1&quot; exists already, so the original file cannot be kept under that name. Nothing was read in.</translation>
+    </message>
+    <message>
+        <source>名簿のファイル「%1」の名前を「%2」に変えられません（%3）。名簿は読み込んでいません。</source>
+        <translation>Cannot rename the roster file &quot;%1&quot; to &quot;%2&quot; (%3). Nothing was read in.</translation>
+    </message>
+    <message>
+        <source>新しい名簿のファイル「%1」を作れませんでした（%2）。</source>
+        <translation>Could not make the new roster file &quot;%1&quot; (%2).</translation>
+    </message>
+    <message>
+        <source>
+元のファイルは、名前を戻して、そのまま残してあります。</source>
+        <translation>
+The original file has its name back and is as it was.</translation>
+    </message>
+    <message>
+        <source>
+元のファイルは「%1」にあります。名前を「%2」に戻してください。</source>
+        <translation>
+The original file is at &quot;%1&quot;. Please rename it back to &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>%1: 写真「%2」を正方形にできないので、そのまま入れました（%3）</source>
+        <translation>%1: the photo &quot;%2&quot; could not be made square, so it went in as it is (%3)</translation>
+    </message>
+    <message>
+        <source>写真として読めません</source>
+        <translation>not readable as a photo</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>classlist::ClassListPreview</name>
+    <message>
+        <source>名簿の読み込み</source>
+        <translation>Import a class list</translation>
+    </message>
+    <message>
+        <source>「%1」の%2人を、この順に名簿の1番から入れます。
+今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。</source>
+        <translation>The %2 people of &quot;%1&quot; go into the roster in this order, from row 1.
+The roster now (names, photos and readings) is all replaced; a backup of it is kept.</translation>
+    </message>
+    <message>
+        <source>番号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>よみがな</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>写真</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>次の%1行は、名簿に入りません。</source>
+        <translation>These %1 lines do not go into the roster.</translation>
+    </message>
+    <message>
+        <source>ファイルの行</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>理由</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>%1行目</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>この名簿にする</source>
+        <translation>Use this roster</translation>
+    </message>
+    <message>
+        <source>やめる</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>写真のフォルダ…</source>
+        <translation>Photos...</translation>
+    </message>
+    <message>
+        <source>見つからない写真を、ファイルのあるフォルダーのほかに、選んだフォルダーの中でも探します。</source>
+        <translation>Looks for the photos not found in a folder you choose too, besides the file&apos;s own folder.</translation>
+    </message>
+    <message>
+        <source>写真を正方形に取り込む</source>
+        <translation>Take photos in square</translation>
+    </message>
+    <message>
+        <source>見つかった写真を、ゲームの正方形の写真（1024×1024）にして、クラスのフォルダーの「photos」に入れます。
+チェックしないときは、写真のファイルの場所を名簿に入れます。</source>
+        <translation>The photos found are made the game&apos;s square photos (1024×1024) in the class folder&apos;s &quot;photos&quot;.
+Unticked, the roster keeps where the photo files are.</translation>
+    </message>
+    <message>
+        <source>読み込みエラー</source>
+        <translation>Import error</translation>
+    </message>
+    <message>
+        <source>写真：見つかった%1人、候補が2つ以上%2人、見つからない%3人</source>
+        <translation>Photos: %1 found, %2 with several candidates, %3 not found</translation>
+    </message>
+    <message>
+        <source>
+（「%1」の中も探しました）</source>
+        <translation>
+(also looked for in &quot;%1&quot;)</translation>
+    </message>
+</context>
+<context>
+    <name>jet</name>
+    <message>
+        <source>「%1」は壊れているか、途中で切れています。</source>
+        <translation>&quot;%1&quot; is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」が見つかりません。</source>
+        <translation>The file &quot;%1&quot; is not found.</translation>
+    </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>名前付きパイプ</source>
+        <translation>a named pipe</translation>
+    </message>
+    <message>
+        <source>デバイス</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>特殊なファイル</source>
+        <translation>a special file</translation>
+    </message>
+    <message>
+        <source>「%1」は通常のファイルではありません（%2）。</source>
+        <translation>&quot;%1&quot; is not a regular file (%2).</translation>
+    </message>
+    <message>
+        <source>ファイル「%1」を開けません。</source>
+        <translation>The file &quot;%1&quot; cannot be opened.</translation>
+    </message>
+    <message>
+        <source>「%1」はAccess（Jet）のデータベースではありません。</source>
+        <translation>&quot;%1&quot; is not an Access (Jet) database.</translation>
+    </message>
+    <message>
+        <source>「%1」はAccess 2007以降の形式です。Accessで「Access 2002-2003 データベース」（.mdb）として保存しなおしてください。</source>
+        <translation>&quot;%1&quot; is in the format of Access 2007 or later. Please save it again in Access as an &quot;Access 2002-2003 Database&quot; (.mdb).</translation>
+    </message>
+    <message>
+        <source>「%1」の表「%2」に列「%3」がありません。</source>
+        <translation>In &quot;%1&quot;, the table &quot;%2&quot; has no column &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>「%1」には名簿の表「%2」がありません。</source>
+        <translation>&quot;%1&quot; has no roster table &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>」「</source>
+        <translation>&quot;, &quot;</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>、クラス: %1</source>
+        <translation>; classes: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>クラス「%1」はありません（クラスのフォルダー: %2%3）</source>
+        <translation>there is no class &quot;%1&quot; (classes folder: %2%3)</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>--zoom takes 100, 125, 150, 175, 200 or fit, not &quot;%1&quot;</source>
+        <translation>--zoom takes 100, 125, 150, 175, 200 or fit, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--lang takes ja or en, not &quot;%1&quot;</source>
+        <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--class needs a class name</source>
+        <translation>--class needs a class name</translation>
+    </message>
+    <message>
+        <source>--%1 needs a file</source>
+        <translation>--%1 needs a file</translation>
+    </message>
+    <message>
+        <source>--import-roster and --export-roster go one at a time</source>
+        <translation>--import-roster and --export-roster go one at a time</translation>
+    </message>
+</context>
+<context>
+    <name>makedata</name>
+    <message>
+        <source>cannot write the race background %1: %2</source>
+        <translation>cannot write the race background %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot create %1/photos</source>
+        <translation>cannot create %1/photos</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot fill %1: %2</source>
+        <translation>cannot fill %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>wrote %1</source>
+        <translation>wrote %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file; nothing written there</source>
+        <translation>%1 is not a regular file; nothing written there</translation>
+    </message>
+    <message>
+        <source>kept %1 (already there)</source>
+        <translation>kept %1 (already there)</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>--lang takes ja or en, not &quot;%1&quot;</source>
+        <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>no FOLDER given</source>
+        <translation>no FOLDER given</translation>
+    </message>
+    <message>
+        <source>one FOLDER only (%1, %2)</source>
+        <translation>one FOLDER only (%1, %2)</translation>
+    </message>
+    <message>
+        <source>cannot create the folder %1</source>
+        <translation>cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>already exists, kept as it is</source>
+        <translation>already exists, kept as it is</translation>
+    </message>
+</context>
+<context>
+    <name>photos</name>
+    <message>
+        <source>写真の切り抜く範囲が正しくありません。</source>
+        <translation>The square to cut out of the photo is not right.</translation>
+    </message>
+    <message>
+        <source>フォルダーを作れません: %1</source>
+        <translation>Cannot make the folder: %1</translation>
+    </message>
+    <message>
+        <source>写真を保存できません: %1（%2）</source>
+        <translation>Cannot save the photo: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>写真の名前が使い切られています: %1</source>
+        <translation>No name is left for another photo: %1</translation>
+    </message>
+</context>
+<context>
+    <name>photos::PhotoTakeInDialog</name>
+    <message>
+        <source>写真をとりこむ</source>
+        <translation>Take in a photo</translation>
+    </message>
+    <message>
+        <source>とりこむ</source>
+        <translation>Take in</translation>
+    </message>
+    <message>
+        <source>そのまま使う</source>
+        <translation>Use as it is</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>四角の中をドラッグして顔に合わせます。角をドラッグすると大きさが変わります。点線の中が、レースでヘルメットから見えるところです。</source>
+        <translation>Drag inside the square to fit it to the face. Drag a corner to change its size. The dashed line shows what the helmet leaves seen in the race.</translation>
+    </message>
+</context>
+<context>
+    <name>picker::PickerWindow</name>
+    <message>
+        <source>うごく</source>
+        <translation>Spin</translation>
+    </message>
+    <message>
+        <source>じゅんび</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>おわり</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>もういちど</source>
+        <translation>Again</translation>
+    </message>
+    <message>
+        <source>この回のきろくを保存できませんでした。
+あとでもう一度保存します。</source>
+        <translation>This round could not be saved.
+It will be saved later.</translation>
+    </message>
+    <message>
+        <source>スタート</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>さんです。</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source> さん</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>さんに、きまりました</source>
+        <translation> it is!</translation>
+    </message>
+    <message>
+        <source>
+この回のきろくは残せませんでした。</source>
+        <translation>
+This round could not be kept.</translation>
+    </message>
+    <message>
+        <source>とまる</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>１ばん、赤い車は、</source>
+        <translation>In car 1, the red one, </translation>
+    </message>
+    <message>
+        <source>２ばん、黄色い車は、</source>
+        <translation>In car 2, the yellow one, </translation>
+    </message>
+    <message>
+        <source>３ばん、緑の車は、</source>
+        <translation>In car 3, the green one, </translation>
+    </message>
+</context>
+<context>
+    <name>roster::RosterWindow</name>
+    <message>
+        <source>入力エラー</source>
+        <translation>Input error</translation>
+    </message>
+    <message>
+        <source>人の登録</source>
+        <translation>Roster</translation>
+    </message>
+    <message>
+        <source>画像ファイル(*.jpg *.jpeg *.png *.gif *.bmp *.JPG *.JPEG *.PNG *.GIF *.BMP)</source>
+        <translation>Pictures(*.jpg *.jpeg *.png *.gif *.bmp *.JPG *.JPEG *.PNG *.GIF *.BMP)</translation>
+    </message>
+    <message>
+        <source>新しいクラス</source>
+        <translation>New class</translation>
+    </message>
+    <message>
+        <source>クラスの名前（%1文字以内）:</source>
+        <translation>Name of the class (%1 characters at most):</translation>
+    </message>
+    <message>
+        <source>出席の全員に番が回ったので、新しく数えはじめます</source>
+        <translation>Everyone here has had a turn: a new cycle begins</translation>
+    </message>
+    <message>
+        <source>当たった人はお休み：%1人</source>
+        <translation>Sitting out after a win: %1</translation>
+    </message>
+    <message>
+        <source>しゅっせき かくにん</source>
+        <translation>Who is here?</translation>
+    </message>
+    <message>
+        <source>音声を入れない</source>
+        <translation>No voice</translation>
+    </message>
+    <message>
+        <source>倍率</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>画像ファイル</source>
+        <translation>Photo file</translation>
+    </message>
+    <message>
+        <source>※12文字以内</source>
+        <translation>*12 chars max</translation>
+    </message>
+    <message>
+        <source>参照</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>これでＯＫ</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>すべてにチェック</source>
+        <translation>Tick all</translation>
+    </message>
+    <message>
+        <source>チェックはずす</source>
+        <translation>Untick all</translation>
+    </message>
+    <message>
+        <source>クリアー</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>おわり</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>めいぼ</source>
+        <translation>Book</translation>
+    </message>
+    <message>
+        <source>当たった人は休む</source>
+        <translation>Winners sit out</translation>
+    </message>
+    <message>
+        <source>
+名簿を見るだけで開きますか？（保存はしません）</source>
+        <translation>
+Open the roster to look only? (Nothing is saved.)</translation>
+    </message>
+    <message>
+        <source>見るだけで開く</source>
+        <translation>Look only</translation>
+    </message>
+    <message>
+        <source>終わる</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>
+プログラムを終了します。</source>
+        <translation>
+The program ends.</translation>
+    </message>
+    <message>
+        <source>クラス</source>
+        <translation>Class</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>（見るだけ）</source>
+        <translation> (looking only)</translation>
+    </message>
+    <message>
+        <source>名前は12文字以内で入力してください</source>
+        <translation>Please enter a name of 12 characters at most</translation>
+    </message>
+    <message>
+        <source>
+クリアーした名簿は保存しませんでした。</source>
+        <translation>
+The cleared roster was not saved.</translation>
+    </message>
+    <message>
+        <source>
+この画面の名簿で上書きしますか？</source>
+        <translation>
+Replace it with the roster on this screen?</translation>
+    </message>
+    <message>
+        <source>上書きしない</source>
+        <translation>Keep theirs</translation>
+    </message>
+    <message>
+        <source>上書きする</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>もう一度</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>保存しないで終わる</source>
+        <translation>End without saving</translation>
+    </message>
+    <message>
+        <source>人数は３人以上にしてください</source>
+        <translation>Please tick at least 3 people</translation>
+    </message>
+    <message>
+        <source>うごきを少なく</source>
+        <translation>Less motion</translation>
+    </message>
+    <message>
+        <source>読み込む</source>
+        <translation>Read in</translation>
+    </message>
+</context>
+<context>
+    <name>sound</name>
+    <message>
+        <source>未知の命令を実行しようとしました。</source>
+        <translation>An unknown command was about to run.</translation>
+    </message>
+</context>
+<context>
+    <name>store</name>
+    <message>
+        <source>このクラス（%1）は、ほかのえらぼた（プロセス %2）で開かれています。
+そのえらぼたが動いていないのにこう出るときは、ファイル「%3」を消してください。</source>
+        <translation>This class (%1) is open in another copy of erabota (process %2).
+If this shows while that copy is not running, delete the file &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>よみがなは、ひらがなかカタカナ24文字以内で入力してください</source>
+        <translation>Please enter a reading in hiragana or katakana, 24 characters at most</translation>
+    </message>
+    <message>
+        <source>名簿のファイル「%1」%2</source>
+        <translation>The roster file &quot;%1&quot;%2</translation>
+    </message>
+    <message>
+        <source>を読み込めません（%1）。</source>
+        <translation> cannot be read (%1).</translation>
+    </message>
+    <message>
+        <source>は、名簿を開いた後に消されたか、移されたか、置き換えられたため、この回の変更を保存できませんでした。</source>
+        <translation> was deleted, moved or replaced after the roster was opened, so these changes could not be saved.</translation>
+    </message>
+    <message>
+        <source>に保存できませんでした（%1）。
+名簿はこの回の変更の前の内容のままです。</source>
+        <translation> could not be saved (%1).
+The roster is as it was before these changes.</translation>
+    </message>
+    <message>
+        <source>は、開いた後に消されたか、移されたか、置き換えられたため、%1ませんでした。</source>
+        <translation> was deleted, moved or replaced after it was opened, so the game could not %1.</translation>
+    </message>
+    <message>
+        <source>に、%1ませんでした（%2）。</source>
+        <translation>: could not %1 (%2).</translation>
+    </message>
+    <message>
+        <source>はファイルではありません。</source>
+        <translation> is not a file.</translation>
+    </message>
+    <message>
+        <source>は SQLite のデータベースではありません（古い Access 形式のファイルかもしれません。Access の名簿なら、「めいぼ」の「読み込み」か erabota --import-roster で読み込めます）。</source>
+        <translation> is not an SQLite database (it may be a file of the old Access format: an Access roster can be read in with &quot;Import&quot; in the &quot;Book&quot; window or with erabota --import-roster).</translation>
+    </message>
+    <message>
+        <source>に書き込めません（書き込みの権限がありません）。</source>
+        <translation> cannot be written (no permission to write).</translation>
+    </message>
+    <message>
+        <source>のあるフォルダーに書き込めません（書き込みの権限がありません）。</source>
+        <translation>: its folder cannot be written (no permission to write).</translation>
+    </message>
+    <message>
+        <source>に表「%1」がありません。</source>
+        <translation> has no table &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>の表「%1」に列「%2」がありません。</source>
+        <translation>: the table &quot;%1&quot; has no column &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>を開けません（%1）。</source>
+        <translation> cannot be opened (%1).</translation>
+    </message>
+    <message>
+        <source>が開かれていないため保存できません。</source>
+        <translation> is not open, so nothing can be saved.</translation>
+    </message>
+    <message>
+        <source>の名簿は、ここで開いた後に、ほかのプログラムで変更されています。</source>
+        <translation>: another program changed the roster after it was opened here.</translation>
+    </message>
+    <message>
+        <source>が開かれていないため、きろくを消せません。</source>
+        <translation> is not open, so the rounds cannot be cleared.</translation>
+    </message>
+    <message>
+        <source>きろくを消せ</source>
+        <translation>clear the rounds</translation>
+    </message>
+    <message>
+        <source>この回のきろくを書き込め</source>
+        <translation>write this round</translation>
+    </message>
+    <message>
+        <source>%1回分のきろくを書き込め</source>
+        <translation>write %1 rounds</translation>
+    </message>
+    <message>
+        <source>のきろくは保存しましたが、ファイル「%1」を消せませんでした。</source>
+        <translation>: the rounds were saved, but the file &quot;%1&quot; could not be deleted.</translation>
+    </message>
+    <message>
+        <source>保存を待つきろくのファイル「%1」を読めません（%2）。</source>
+        <translation>Cannot read the file of rounds waiting to be saved, &quot;%1&quot; (%2).</translation>
+    </message>
+    <message>
+        <source>きろくの形が違います</source>
+        <translation>the rounds are not in their form</translation>
+    </message>
+    <message>
+        <source>きろくをファイル「%1」に書き込めませんでした（%2）。</source>
+        <translation>Could not write the rounds to the file &quot;%1&quot; (%2).</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが使用中で、ロックされています</source>
+        <translation>another program is using it and has locked it</translation>
+    </message>
+    <message>
+        <source>ファイルが壊れています</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>SQLite のデータベースではありません</source>
+        <translation>not an SQLite database</translation>
+    </message>
+    <message>
+        <source>ディスクがいっぱいです</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>書き込みが許されていません</source>
+        <translation>writing is not allowed</translation>
+    </message>
+    <message>
+        <source>ファイルを開けません</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>ファイルの読み書きに失敗しました</source>
+        <translation>reading or writing the file failed</translation>
+    </message>
+    <message>
+        <source>メモリーが足りません</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>予期しないエラーです</source>
+        <translation>an unexpected error</translation>
+    </message>
+    <message>
+        <source>名簿のファイル「%1」のバックアップを作れませんでした（%2）。
+名簿のファイルはそのままです。</source>
+        <translation>Could not make a backup of the roster file &quot;%1&quot; (%2).
+The roster file is as it was.</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>the file is not found</translation>
+    </message>
+    <message>
+        <source>同じ時刻のバックアップが多すぎます</source>
+        <translation>too many backups at the same time</translation>
+    </message>
+    <message>
+        <source>フォルダーにファイルを作れません: %1</source>
+        <translation>cannot make a file in the folder: %1</translation>
+    </message>
+    <message>
+        <source>ディスクに書き込めませんでした</source>
+        <translation>could not write to the disk</translation>
+    </message>
+    <message>
+        <source>バックアップのファイルに名前を付けられません</source>
+        <translation>cannot name the backup file</translation>
+    </message>
+    <message>
+        <source>が見つかりません。
+空の名簿は、端末で「erabota-makedata &quot;%1&quot;」を実行すると作れます。メニューから（erabota --user-folder で）起動すると、自分用のフォルダーに名簿が用意されます。
+Access の名簿（.mdb ファイル）は、名簿を用意してから、「めいぼ」の「読み込み」か「erabota --import-roster FILE.mdb」で読み込めます。</source>
+        <translation> is not found.
+An empty roster is made by running &quot;erabota-makedata &quot;%1&quot;&quot; in a terminal. Started from the menu (erabota --user-folder), the game prepares a roster in a folder of your own.
+An Access roster (.mdb file) can then be read in with &quot;Import&quot; in the &quot;Book&quot; window or with &quot;erabota --import-roster FILE.mdb&quot;.</translation>
+    </message>
+</context>
+</TS>
