@@ -378,8 +378,7 @@ void EnglishTest::textsFit()
         const QByteArray csv = "名前,よみ,写真\r\nEmma Brown,,emma.jpg\r\nOliver Smith,,\r\n,,nobody.jpg\r\n";
         const classlist::ClassList list = classlist::parseClassList(csv, fixture.path());
         QCOMPARE(list.refused.size(), 1);
-        shown = std::make_unique<classlist::ClassListPreview>(fixture.path() + "/list.csv", list,
-                                                              classlist::importedRoster(list, fixture.path()),
+        shown = std::make_unique<classlist::ClassListPreview>(fixture.path() + "/list.csv", list, fixture.path(),
                                                               nullptr, dialogZoom);
     } else {
         QImage photo(1200, 900, QImage::Format_RGB32);
@@ -425,8 +424,8 @@ void EnglishTest::announcedInEnglish()
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     QVERIFY(playToTheWinner(window) >= 0);
 
-    const QStringList sentences{"In the red car, " + name + "!", "In the yellow car, " + name + "!",
-                                "In the green car, " + name + "!", name + " it is!"};
+    const QStringList sentences{"In car 1, the red one, " + name + "!", "In car 2, the yellow one, " + name + "!",
+                                "In car 3, the green one, " + name + "!", name + " it is!"};
     QStringList shownSentences;
     for (const QString& sentence : sentences)
         shownSentences << "speak " + sentence;
