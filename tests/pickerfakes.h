@@ -19,6 +19,15 @@
 #include <memory>
 #include <random>
 
+// A sound side that plays nothing and records nothing.
+class SilentSound : public sound::SoundPlayer {
+public:
+    void midiCommand(const QString&, const QString&) override {}
+    bool pollMusicStatus() override { return true; }
+    void playWave(const QString&, std::int16_t) override {}
+    void preload(const QStringList&) override {}
+};
+
 // Music commands as "open <file>", "play", "stop", "close"; "poll"; "wave <file> <wait>".
 class RecordingSound : public sound::SoundPlayer {
 public:

@@ -6,6 +6,7 @@
 // in the user's configuration folder. `--zoom` takes only the sizes offered.
 
 #include "offscreenscreens.h"
+#include "pickerfakes.h"
 #include "rosterfixture.h"
 
 #include "app/displaysize.h"
@@ -47,14 +48,6 @@ QRect scaled(const QRect& twips, double zoom)
     return QRect(qRound(twips.x() * f), qRound(twips.y() * f), qRound(twips.width() * f),
                  qRound(twips.height() * f));
 }
-
-class SilentSound : public sound::SoundPlayer {
-public:
-    void midiCommand(const QString&, const QString&) override {}
-    bool pollMusicStatus() override { return true; }
-    void playWave(const QString&, std::int16_t) override {}
-    void preload(const QStringList&) override {}
-};
 
 }  // namespace
 

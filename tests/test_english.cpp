@@ -180,14 +180,6 @@ QString translated(const char* context, const char* source, int n = -1)
     return n >= 0 ? text.arg(n) : text;
 }
 
-class SilentSound : public sound::SoundPlayer {
-public:
-    void midiCommand(const QString&, const QString&) override {}
-    bool pollMusicStatus() override { return true; }
-    void playWave(const QString&, std::int16_t) override {}
-    void preload(const QStringList&) override {}
-};
-
 }  // namespace
 
 class EnglishTest : public QObject {

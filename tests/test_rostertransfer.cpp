@@ -90,36 +90,17 @@ QStringList folderEntries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 // The real program in `folder`, with no display: neither a window nor a GUI
 // application object could start there.
-Run runErabota(const QStringList& arguments, const QString& folder, const QString& dataHome)
+ProgramRun runErabota(const QStringList& arguments, const QString& folder, const QString& dataHome)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(ERABOTA_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral(ERABOTA_PATH), arguments, folder, environment);
 }
 
 // 41 values of a Jet roster's column, NULL but the first.
@@ -272,7 +253,7 @@ void RosterTransferTest::commandLineImport()
                       "フリガナ,氏名,写真\r\nヤマダ　タロウ,山田　太郎,/photos/yamada.jpg\r\n,鈴木　花子,\r\n"
                       "sato,佐藤　健,\r\nたかはし,,/photos/nobody.jpg\r\n"));
 
-    const Run run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
+    const ProgramRun run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
                                fixture.path());
     QVERIFY2(run.status == 0, qPrintable(run.err));
 
@@ -332,7 +313,7 @@ void RosterTransferTest::commandLineRefusal()
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QStringList entriesBefore = folderEntries(fixture.path());
 
-    const Run run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
+    const ProgramRun run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
                                fixture.path());
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
@@ -384,7 +365,7 @@ void RosterTransferTest::commandLineExport()
     QStringList arguments{QStringLiteral("--export-roster"), csv};
     if (byClass)
         arguments = QStringList{QStringLiteral("--class"), QStringLiteral("3年1組")} + arguments;
-    const Run run = runErabota(arguments, fixture.path(), fixture.path() + QStringLiteral("/home"));
+    const ProgramRun run = runErabota(arguments, fixture.path(), fixture.path() + QStringLiteral("/home"));
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
                                         "名前,よみ,写真,当たった回数\r\n"
@@ -437,7 +418,7 @@ void RosterTransferTest::exportRefusesWhatItMustNotReplace()
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QByteArray otherBefore = fileBytes(otherStore);
 
-    const Run run = runErabota({QStringLiteral("--export-roster"), path}, fixture.path(), fixture.path());
+    const ProgramRun run = runErabota({QStringLiteral("--export-roster"), path}, fixture.path(), fixture.path());
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(kindOf(path), kindBefore);
@@ -541,7 +522,7 @@ void RosterTransferTest::commandLineJetImport()
     QStringList arguments{QStringLiteral("--import-roster"), QStringLiteral("old/名簿.mdb")};
     if (byClass)
         arguments = QStringList{QStringLiteral("--class"), QStringLiteral("3年1組")} + arguments;
-    const Run run = runErabota(arguments, fixture.path(), fixture.path() + QStringLiteral("/home"));
+    const ProgramRun run = runErabota(arguments, fixture.path(), fixture.path() + QStringLiteral("/home"));
     QVERIFY2(run.status == 0, qPrintable(run.err));
 
     RosterRows imported;
