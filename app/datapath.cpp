@@ -32,14 +32,13 @@ QString resolveDataPath(const QString& path, const QString& baseDir)
     QString slashed = path;
     slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
 
-    const QString base = baseDir.isEmpty() ? QDir::currentPath() : baseDir;
     const bool absolute = slashed.startsWith(QLatin1Char('/'));
     const QString literal = absolute ? QDir::cleanPath(slashed)
-                                     : QDir::cleanPath(base + QLatin1Char('/') + slashed);
+                                     : QDir::cleanPath(QDir(baseDir).filePath(slashed));
     if (QFileInfo::exists(literal))
         return literal;
 
-    QDir dir(absolute ? QStringLiteral("/") : base);
+    QDir dir(absolute ? QStringLiteral("/") : baseDir);
     const QStringList parts = slashed.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size(); ++i) {
         const QString& part = parts[i];

@@ -231,9 +231,8 @@ int main(int argc, char* argv[])
             return app::exitStatus();
         }
         folder = classes->folderOf(className);
-        // The sound device finds the class's data files from the working directory.
-        if (!classes->prepare(className, &error) || !QDir::setCurrent(folder)) {
-            app::showFailure(error.isEmpty() ? folder : error);
+        if (!classes->prepare(className, &error)) {
+            app::showFailure(error);
             return app::exitStatus();
         }
         app::ClassFolders::setLastUsed(className);

@@ -1,5 +1,8 @@
 #include "userfolder.h"
 
+#include "app/gamefiles.h"
+#include "store/storeschema.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,8 +12,8 @@
 namespace app {
 
 namespace {
-const QString kStoreName = QStringLiteral("erabota2006.mdb");
-const QString kDataFolderName = QStringLiteral("hito");
+const QString kStoreName = QString::fromUtf8(store::kStoreFileName);
+const QString kDataFolderName = QString::fromUtf8(gamefiles::kDataFolder);
 
 bool sameFile(const QFileInfo& a, const QFileInfo& b)
 {

@@ -162,7 +162,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make a working folder\n");
         return 1;
     }
-    QDir::setCurrent(work.path());
     data::writeReelMusic(work.filePath(QStringLiteral("hito/oto1.mid")));
 
     QElapsedTimer clock;
@@ -185,7 +184,7 @@ int main(int argc, char** argv)
 
     // The background decode on its own, as the window starts it at load.
     {
-        picker::PhotoCache cache(decoder);
+        picker::PhotoCache cache(decoder, work.path());
         QEventLoop loop;
         QObject::connect(&cache, &picker::PhotoCache::preloaded, &loop, &QEventLoop::quit);
         const int before = decoder.decodesStarted();

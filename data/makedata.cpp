@@ -3,6 +3,7 @@
 // background, and a roster store when there is none yet (an existing one is
 // always kept). With --demo the new store holds six sample people.
 
+#include "app/gamefiles.h"
 #include "app/language.h"
 #include "datafiles.h"
 #include "store/storeschema.h"
@@ -42,10 +43,10 @@ struct DataFile {
 };
 
 const DataFile kDataFiles[] = {
-    {"hito/oto1.mid", data::writeReelMusic},
-    {"hito/oto2.mid", data::writeRaceMusic},
-    {"hito/goal.WAV", data::writeGoalSound},
-    {"hito/haikei.jpg", data::writeRaceBackground},
+    {app::gamefiles::kReelMusic, data::writeReelMusic},
+    {app::gamefiles::kRaceMusic, data::writeRaceMusic},
+    {app::gamefiles::kGoalSound, data::writeGoalSound},
+    {app::gamefiles::kRaceBackground, data::writeRaceBackground},
 };
 
 void report(const QString& line)

@@ -28,7 +28,7 @@ class PhotoCache : public QObject {
 public:
     // Decodes through `decoder`, which outlives the cache. Photo paths
     // written relative to a folder are found in `folder`.
-    explicit PhotoCache(PhotoDecoder& decoder, QString folder = {}, QObject* parent = nullptr);
+    PhotoCache(PhotoDecoder& decoder, QString folder, QObject* parent = nullptr);
     ~PhotoCache() override;
 
     // Starts decoding these photo paths (as written in the roster) at `size`

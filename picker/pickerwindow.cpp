@@ -5,6 +5,7 @@
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/gamefiles.h"
 #include "app/language.h"
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
@@ -46,12 +47,6 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // or a backup's lock is over by then.
 constexpr int kRoundRetryMs = 5000;
 constexpr double kRoundNoteFontPoints = 15;
-
-// Data paths in the class folder.
-const QString kReelMusic = QStringLiteral("hito\\oto1.mid");
-const QString kRaceMusic = QStringLiteral("hito\\oto2.mid");
-const QString kGoalSound = QStringLiteral("hito\\goal.WAV");
-const QString kRaceBackground = QStringLiteral("hito\\haikei.jpg");
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 // Each car by its number and its colour, as the cars and the badges show them.
@@ -287,7 +282,7 @@ void PickerWindow::load()
     // Reel positions and the race step start at 0 with Reels and Track.
 
     timer(kFinishTimer).start();
-    m_sound.preload({kReelMusic, kRaceMusic});
+    m_sound.preload({dataFile(app::gamefiles::kReelMusic), dataFile(app::gamefiles::kRaceMusic)});
     preloadReelPhotos();
     m_loaded = true;
 }
@@ -456,9 +451,14 @@ void PickerWindow::paintEvent(QPaintEvent*)
     painter.drawImage(m_scale.rect(0, 0, kClientWidthTwips, kClientHeightTwips), m_background);
 }
 
+QString PickerWindow::dataFile(const char* path) const
+{
+    return app::resolveDataPath(QString::fromUtf8(path), m_round.classFolder);
+}
+
 void PickerWindow::loadBackground()
 {
-    const QString path = app::resolveDataPath(kRaceBackground, m_round.classFolder);
+    const QString path = dataFile(app::gamefiles::kRaceBackground);
     QImageReader reader(path);
     const QImage picture = reader.read();
     if (picture.isNull()) {
@@ -479,7 +479,7 @@ void PickerWindow::reelClick(int lane)
     if (click.startMusicPoll) {
         // When the music is already open the "open" fails quietly and "play"
         // carries on with the open piece.
-        m_sound.midiCommand(QStringLiteral("open"), kReelMusic);
+        m_sound.midiCommand(QStringLiteral("open"), dataFile(app::gamefiles::kReelMusic));
         m_sound.midiCommand(QStringLiteral("play"));
         timer(kPollTimer).start();
     }
@@ -623,7 +623,7 @@ void PickerWindow::startRace()
 {
     m_sound.midiCommand(QStringLiteral("stop"));
     m_sound.midiCommand(QStringLiteral("close"));
-    m_sound.midiCommand(QStringLiteral("open"), kRaceMusic);
+    m_sound.midiCommand(QStringLiteral("open"), dataFile(app::gamefiles::kRaceMusic));
     m_sound.midiCommand(QStringLiteral("play"));
     m_raceButton->hide();
     timer(kRaceTimer).start();
@@ -687,7 +687,7 @@ void PickerWindow::finish(int lane)
     m_sound.midiCommand(QStringLiteral("stop"));
     // The sound holds the window until it ends: show the frame and the photo first.
     repaint();
-    m_sound.playWave(kGoalSound, 1);
+    m_sound.playWave(dataFile(app::gamefiles::kGoalSound), 1);
     // The reels stood still since "じゅんび", so this is the person in the frame.
     const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
     m_winnerLabel->show();

@@ -127,6 +127,8 @@ private:
     // The device pixels of a box of `logical` pixels on the window's screen.
     QSize devicePixels(QSize logical) const;
     QSize reelPhotoPixels() const;
+    // The local file of one of the game's data paths in the class folder.
+    QString dataFile(const char* path) const;
     void loadBackground();
 
     void reelClick(int lane);

@@ -498,8 +498,6 @@ bool RosterWindow::switchClass(const QString& name)
     m_lock = std::move(lock.lock);
     m_lookingOnly = false;
     m_folder = folder;
-    // The sound device finds the class's data files from the working directory.
-    QDir::setCurrent(folder);
     untickAll();
     showRows(*rows);
     showSettings();
@@ -770,9 +768,6 @@ void RosterWindow::closeEvent(QCloseEvent* event)
 
 void RosterWindow::acceptRoster()
 {
-    // The file dialog may have moved the working directory, where the sound
-    // device finds the class's data files.
-    QDir::setCurrent(m_folder);
     untickIncompleteRows();
     const bool noVoice = m_noVoice->isChecked();
 

@@ -1,6 +1,5 @@
 #include "commanddevice.h"
 
-#include "app/datapath.h"
 
 namespace sound {
 
@@ -119,7 +118,7 @@ int CommandDevice::open(const QList<Token>& tokens)
     const QString key = alias.toLower();
     if (m_open.count(key))
         return kCommandAliasInUse;
-    std::unique_ptr<MusicPiece> piece = m_backend->load(app::resolveDataPath(file));
+    std::unique_ptr<MusicPiece> piece = m_backend->load(file);
     if (!piece)
         return kCommandCannotOpenFile;
     m_open.emplace(key, std::move(piece));

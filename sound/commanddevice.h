@@ -3,8 +3,8 @@
 // command interface: "open <file> [type <kind>] [alias <name>]",
 // "play <alias>", "stop <alias>", "close <alias>", "status <alias> mode".
 // Keywords and aliases ignore case; a double-quoted element may hold spaces.
-// File names are data paths (backslashes allowed) resolved against the
-// working directory.
+// File names are local paths, opened as they stand: the game window has
+// already found its data files in the class folder.
 
 #include "musicbackend.h"
 

@@ -1,6 +1,5 @@
 #include "commandsoundplayer.h"
 
-#include "app/datapath.h"
 #include "app/filereport.h"
 #include "app/frame.h"
 #include "audiodevice.h"
@@ -60,12 +59,11 @@ void CommandSoundPlayer::playWave(const QString& file, std::int16_t wait)
     AudioDevice& device = AudioDevice::instance();
     if (!device.open())
         return;   // the device has said why
-    const QString path = app::resolveDataPath(file);
     QByteArray wave;
-    QString problem = readWaveFile(path, &wave);
+    QString problem = readWaveFile(file, &wave);
     const int channel = problem.isEmpty() ? device.playWave(wave, &problem) : -1;
     if (!problem.isEmpty())
-        app::reportFileProblem(path, problem + QStringLiteral("; not played"));
+        app::reportFileProblem(file, problem + QStringLiteral("; not played"));
     if (channel < 0 || wait == 0)
         return;
     // The finish holds the whole window until the fanfare is over, or for

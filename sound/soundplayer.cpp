@@ -1,6 +1,5 @@
 #include "soundplayer.h"
 
-#include "app/datapath.h"
 #include "commanddevice.h"
 #include "commandsoundplayer.h"
 #include "sdlmusicbackend.h"
@@ -19,12 +18,7 @@ SoundPlayer& defaultSoundPlayer()
             [device](const QString& command, QString* reply, int replyLength) {
                 return device->send(command, reply, replyLength);
             },
-            [music](const QStringList& musicFiles) {
-                QStringList paths;
-                for (const QString& file : musicFiles)
-                    paths << app::resolveDataPath(file);
-                music->prepareInBackground(paths);
-            });
+            [music](const QStringList& musicFiles) { music->prepareInBackground(musicFiles); });
     }();
     return *player;
 }

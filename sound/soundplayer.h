@@ -14,7 +14,7 @@ public:
     virtual ~SoundPlayer() = default;
 
     // "open", "play", "stop", "close", compared without regard to case. "open"
-    // opens `file`, a data path, under the alias Midi; the other words leave
+    // opens `file`, a local path, under the alias Midi; the other words leave
     // it unused. Any other word shows "未知の命令を実行しようとしました。" and
     // sends nothing. The game goes on after any failure; a music file that
     // cannot play is named once on standard error.
@@ -29,7 +29,7 @@ public:
     // implausible file plays nothing and is named once on standard error.
     virtual void playWave(const QString& file, std::int16_t wait) = 0;
 
-    // Loads the synthesizer, its soundfont and the pieces `musicFiles` (data
+    // Loads the synthesizer, its soundfont and the pieces `musicFiles` (local
     // paths) ahead of the first "play".
     virtual void preload(const QStringList& musicFiles) = 0;
 };

@@ -19,11 +19,9 @@
 class RosterFixture {
 public:
     explicit RosterFixture(bool withStore = true)
-        : m_previousDir(QDir::currentPath())
     {
         if (withStore)
             m_storeMade = data::writeEmptyStore(storePath());
-        QDir::setCurrent(m_dir.path());
         app::setErrorHandler([this](const QString& text, const QString& title) {
             messages << text;
             titles << title;
@@ -38,7 +36,6 @@ public:
 
     ~RosterFixture()
     {
-        QDir::setCurrent(m_previousDir);
         app::setErrorHandler({});
         app::setEndHandler({});
         app::setChoiceHandler({});
@@ -55,7 +52,6 @@ public:
     int answer = -1;
 
 private:
-    QString m_previousDir;
     QTemporaryDir m_dir;
     bool m_storeMade = true;
 };

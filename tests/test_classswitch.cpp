@@ -64,8 +64,7 @@ struct Classes {
         QString error;
         made = data::writeEmptyStore(installed.filePath(QString::fromUtf8(store::kStoreFileName)))
                && QDir(installed.path()).mkpath(QStringLiteral("hito"))
-               && folders.create(QStringLiteral("1組"), &error) && folders.create(QStringLiteral("2組"), &error)
-               && QDir::setCurrent(folders.folderOf(QStringLiteral("1組")));
+               && folders.create(QStringLiteral("1組"), &error) && folders.create(QStringLiteral("2組"), &error);
         app::ClassFolders::setLastUsed(QStringLiteral("1組"));
     }
     QString folder(const char* name) const { return folders.folderOf(QString::fromUtf8(name)); }
@@ -144,7 +143,6 @@ void ClassSwitchTest::switchingSavesAndOpensTheOther()
     QVERIFY(photoBox(window, 0)->text().isEmpty());
     QVERIFY(!includeBox(window, 0)->isChecked());
     // Data files, the store and relative photo paths are found in the class's folder.
-    QCOMPARE(QDir::currentPath(), classes.folder("2組"));
     QCOMPARE(window.folder(), classes.folder("2組"));
     QCOMPARE(app::ClassFolders::lastUsed(), QStringLiteral("2組"));
 
@@ -194,7 +192,7 @@ void ClassSwitchTest::newClass()
     const QString current = made ? typed : QStringLiteral("1組");
     QCOMPARE(window.windowTitle(), QStringLiteral("人の登録（%1）").arg(current));
     QCOMPARE(classBox(window)->currentText(), current);
-    QCOMPARE(QDir::currentPath(), classes.folders.folderOf(current));
+    QCOMPARE(window.folder(), classes.folders.folderOf(current));
     QCOMPARE(nameBox(window, 0)->text(), made ? QString() : QStringLiteral("田中"));
     if (made) {
         QVERIFY(QFileInfo(classes.folders.folderOf(typed) + QStringLiteral("/hito")).isDir());
@@ -225,7 +223,7 @@ void ClassSwitchTest::unreadableClassLeavesTheCurrentOpen()
     QCOMPARE(window.windowTitle(), QStringLiteral("人の登録（1組）"));
     QCOMPARE(classBox(window)->currentText(), QStringLiteral("1組"));
     QCOMPARE(nameBox(window, 0)->text(), QStringLiteral("田中"));
-    QCOMPARE(QDir::currentPath(), classes.folder("1組"));
+    QCOMPARE(window.folder(), classes.folder("1組"));
     QCOMPARE(fileBytes(brokenStore), QByteArray("not a roster"));
     // This class is still open: "おわり" saves it.
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(window, QStringLiteral("Command6"))->click());

@@ -14,7 +14,6 @@ class DataPathTest : public QObject {
 private slots:
     void resolves_data();
     void resolves();
-    void relativeToCurrentDirectoryByDefault();
 };
 
 void DataPathTest::resolves_data()
@@ -52,20 +51,6 @@ void DataPathTest::resolves()
 
     const QString want = expected.isEmpty() ? QString() : root.filePath(expected);
     QCOMPARE(app::resolveDataPath(path, dir.path()), want);
-}
-
-void DataPathTest::relativeToCurrentDirectoryByDefault()
-{
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("hito")));
-    QFile out(dir.filePath(QStringLiteral("hito/haikei.jpg")));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    const QString old = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
-    const QString got = app::resolveDataPath(QStringLiteral("HITO\\haikei.JPG"));
-    QDir::setCurrent(old);
-    QCOMPARE(QFileInfo(got).canonicalFilePath(),
-             QFileInfo(dir.filePath(QStringLiteral("hito/haikei.jpg"))).canonicalFilePath());
 }
 
 QTEST_GUILESS_MAIN(DataPathTest)

@@ -9,7 +9,6 @@
 // the background leaves the window thread free. A missing music or wave file
 // is named on standard error once, however often the game asks for it.
 
-#include "app/datapath.h"
 #include "app/filereport.h"
 #include "data/datafiles.h"
 #include "sound/commanddevice.h"
@@ -95,8 +94,6 @@ bool writeFile(const QString& path, const QByteArray& bytes, qint64 sparseSize =
 using Maker = bool (*)(const QString& path);
 enum class Kind { Music, Wave };
 
-const QString kTune = QStringLiteral("hito\\tune.mid");
-const QString kBeep = QStringLiteral("hito\\beep.wav");
 constexpr qint64 kBeepMs = 300;
 
 struct Report {
@@ -144,6 +141,9 @@ private slots:
 private:
     QList<Report> reportsSince(qsizetype from);
     QString status();
+    // A tune and a short beep that play as usual.
+    QString tune() const { return m_dir.filePath(QStringLiteral("hito/tune.mid")); }
+    QString beep() const { return m_dir.filePath(QStringLiteral("hito/beep.wav")); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<CommandDevice> m_device;
@@ -156,10 +156,9 @@ void HostileSoundFilesTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("hito")));
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-    QVERIFY(data::writeReelMusic(app::resolveDataPath(kTune)));
-    const QByteArray beep(22050 * kBeepMs / 1000 * 2, '\x40');   // 16-bit mono, loud
-    QVERIFY(writeFile(app::resolveDataPath(kBeep), wave(22050, 1, 16, beep)));
+    QVERIFY(data::writeReelMusic(tune()));
+    const QByteArray loud(22050 * kBeepMs / 1000 * 2, '\x40');   // 16-bit mono
+    QVERIFY(writeFile(beep(), wave(22050, 1, 16, loud)));
 
     m_device = std::make_unique<CommandDevice>(std::make_unique<SdlMusicBackend>());
     m_player = std::make_unique<CommandSoundPlayer>(
@@ -180,7 +179,6 @@ void HostileSoundFilesTest::init()
 void HostileSoundFilesTest::cleanup()
 {
     app::setFileProblemHandler({});
-    QVERIFY(QDir::setCurrent(m_dir.path()));
 }
 
 QList<Report> HostileSoundFilesTest::reportsSince(qsizetype from)
@@ -254,8 +252,8 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory()
     QFETCH(Kind, kind);
     QFETCH(Maker, maker);
     QFETCH(QString, reason);
-    const QString file = QStringLiteral("hito\\") + name;
-    QVERIFY(maker(app::resolveDataPath(file)));
+    const QString file = m_dir.filePath(QStringLiteral("hito/") + name);
+    QVERIFY(maker(file));
     const qsizetype reportsBefore = reportsSince(0).size();
 
     // The finish's call, or a reel start's.
@@ -288,16 +286,16 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory()
         QCOMPARE(reports.size(), 0);
     } else {
         QCOMPARE(reports.size(), 1);
-        QCOMPARE(reports[0].path, app::resolveDataPath(file));
+        QCOMPARE(reports[0].path, file);
         QVERIFY2(reports[0].problem.contains(reason, Qt::CaseInsensitive), qPrintable(reports[0].problem));
     }
 
     // The game's next sounds play as usual.
     QElapsedTimer timer;
     timer.start();
-    m_player->playWave(kBeep, 1);
+    m_player->playWave(beep(), 1);
     QVERIFY2(timer.elapsed() >= kBeepMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
-    m_player->midiCommand(QStringLiteral("open"), kTune);
+    m_player->midiCommand(QStringLiteral("open"), tune());
     m_player->midiCommand(QStringLiteral("play"));
     QCOMPARE(status(), QStringLiteral("playing"));
     m_player->midiCommand(QStringLiteral("stop"));
@@ -319,7 +317,7 @@ void HostileSoundFilesTest::pipeLoadingInTheBackgroundLeavesTheWindowFree()
         SdlMusicBackend backend;
         backend.prepareInBackground({pipe, zero});
         QVERIFY(backend.load(pipe) == nullptr);
-        QVERIFY(backend.load(app::resolveDataPath(kTune)) != nullptr);
+        QVERIFY(backend.load(tune()) != nullptr);
     }
     QVERIFY2(timer.elapsed() < kOtherCallBoundMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
 }
@@ -328,8 +326,8 @@ void HostileSoundFilesTest::missingFilesAreNamedOncePerRun()
 {
     QTemporaryDir otherFolder;
     QVERIFY(otherFolder.isValid());
-    QVERIFY(QDir(otherFolder.path()).mkdir(QStringLiteral("hito")));
-    QVERIFY(QDir::setCurrent(otherFolder.path()));
+    const QDir folder(otherFolder.path());
+    QVERIFY(folder.mkdir(QStringLiteral("hito")));
     app::setFileProblemHandler({});
     const QString errors = m_dir.filePath(QStringLiteral("stderr.txt"));
     {
@@ -337,20 +335,19 @@ void HostileSoundFilesTest::missingFilesAreNamedOncePerRun()
         // Two rounds: three reel starts and stops, the race, the finish.
         for (int round = 0; round < 2; ++round) {
             for (int reel = 0; reel < 3; ++reel) {
-                m_player->midiCommand(QStringLiteral("open"), QStringLiteral("hito\\oto1.mid"));
+                m_player->midiCommand(QStringLiteral("open"), folder.filePath(QStringLiteral("hito/oto1.mid")));
                 m_player->midiCommand(QStringLiteral("play"));
                 m_player->midiCommand(QStringLiteral("stop"));
             }
-            m_player->midiCommand(QStringLiteral("open"), QStringLiteral("hito\\oto2.mid"));
+            m_player->midiCommand(QStringLiteral("open"), folder.filePath(QStringLiteral("hito/oto2.mid")));
             m_player->midiCommand(QStringLiteral("play"));
-            m_player->playWave(QStringLiteral("hito\\goal.WAV"), 1);
+            m_player->playWave(folder.filePath(QStringLiteral("hito/goal.WAV")), 1);
         }
     }
 
     QFile written(errors);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QDir folder(otherFolder.path());
     const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));   // in the user's language
     const QStringList expected{
         QStringLiteral("erabota: %1: %2; no music").arg(folder.filePath(QStringLiteral("hito/oto1.mid")), missing),

@@ -150,8 +150,7 @@ private slots:
     {
         app::installFontAliases();
         QVERIFY(m_dir.isValid());
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-        QVERIFY(QDir().mkpath(QStringLiteral("photos")));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("photos")));
     }
 
     void photoIsStretchedToTheBox_data()
@@ -170,8 +169,8 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QString, asked);
         QFETCH(QSize, source);
-        QVERIFY(writePhoto(written, Qt::darkBlue, source));
-        PhotoCache cache(m_decoder);
+        QVERIFY(writePhoto(inFolder(written), Qt::darkBlue, source));
+        PhotoCache cache(m_decoder, m_dir.path());
         const QImage image = cache.photo(asked, QStringLiteral("青木"), kReelBox);
         QCOMPARE(image.size(), kReelBox);
         QVERIFY(near(image.pixelColor(2, 2), Qt::darkBlue));
@@ -201,7 +200,7 @@ private slots:
         QVERIFY(handle.setFileTime(before, QFileDevice::FileModificationTime));
         handle.close();
 
-        PhotoCache cache(m_decoder);
+        PhotoCache cache(m_decoder, m_dir.path());
         QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::red));
         const int decodes = m_decoder.decodesStarted();
         QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::red));
@@ -270,13 +269,13 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         if (!content.isEmpty()) {
-            QFile out(file);
+            QFile out(inFolder(file));
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(content);
         }
-        QVERIFY(writePhoto(QStringLiteral("photos/real.jpg"), kPlaceholderBackground));
+        QVERIFY(writePhoto(inFolder(QStringLiteral("photos/real.jpg")), kPlaceholderBackground));
 
-        PhotoCache cache(m_decoder);
+        PhotoCache cache(m_decoder, m_dir.path());
         const int decodes = m_decoder.decodesStarted();
         QElapsedTimer clock;
         clock.start();
@@ -295,7 +294,7 @@ private slots:
     // on a colour of the name's own, nothing like a photo gone missing.
     void noPhotoGivesANameCardOfItsOwn()
     {
-        PhotoCache cache(m_decoder);
+        PhotoCache cache(m_decoder, m_dir.path());
         const QImage tanaka = cache.photo(QString(), QStringLiteral("田中　花子"), kReelBox);
         const QImage sato = cache.photo(QString(), QStringLiteral("佐藤　健"), kReelBox);
         const QImage missing = cache.photo(QStringLiteral("photos/none.jpg"), QStringLiteral("田中　花子"), kReelBox);
@@ -343,9 +342,9 @@ private slots:
             painter.fillRect(0, 175, 100, 125, Qt::red);
         }
         painter.end();
-        QVERIFY(photo.save(QStringLiteral("photos/shaped.png")));
+        QVERIFY(photo.save(inFolder(QStringLiteral("photos/shaped.png"))));
 
-        PhotoCache cache(m_decoder);
+        PhotoCache cache(m_decoder, m_dir.path());
         const QImage shown = cache.photo(QStringLiteral("photos/shaped.png"), {}, QSize(100, 100));
         QCOMPARE(shown.size(), QSize(100, 100));
         for (const QPoint& at : greenAt)
@@ -367,11 +366,11 @@ private slots:
         QStringList paths;
         for (int i = 0; i < colours.size(); ++i) {
             paths << QStringLiteral("photos\\pre%1-%2.jpg").arg(i).arg(askAtOnce);
-            QVERIFY(writePhoto(QString(paths.last()).replace(u'\\', u'/'), colours[i], {2000, 1500}));
+            QVERIFY(writePhoto(inFolder(paths.last()), colours[i], {2000, 1500}));
         }
         paths << paths.first();  // the same file for two people
 
-        PhotoCache cache(m_decoder);
+        PhotoCache cache(m_decoder, m_dir.path());
         QSignalSpy preloaded(&cache, &PhotoCache::preloaded);
         const int decodes = m_decoder.decodesStarted();
         cache.preload(paths, kReelBox);
@@ -398,12 +397,12 @@ private slots:
         QFETCH(bool, exists);
         QFETCH(bool, preloaded);
         if (exists)
-            QVERIFY(writePhoto(QString(path).replace(u'\\', u'/'), Qt::darkGreen));
+            QVERIFY(writePhoto(inFolder(path), Qt::darkGreen));
         const QString name = QStringLiteral("木村");
 
         m_decoder.holdBackgroundDecodes(true);
         auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
-        PhotoCache cache(m_decoder);
+        PhotoCache cache(m_decoder, m_dir.path());
         QSignalSpy ready(&cache, &PhotoCache::photoReady);
         const int decodes = m_decoder.decodesStarted();
         if (preloaded)
@@ -444,10 +443,10 @@ private slots:
         QFETCH(bool, exists);
         const QString path = QStringLiteral("photos/resized-%1.jpg").arg(exists);
         if (exists)
-            QVERIFY(writePhoto(path, Qt::darkMagenta, {1200, 900}));
+            QVERIFY(writePhoto(inFolder(path), Qt::darkMagenta, {1200, 900}));
         const QSize larger = kReelBox * 2;
 
-        PhotoCache cache(m_decoder);
+        PhotoCache cache(m_decoder, m_dir.path());
         const QImage old = cache.photo(path, QStringLiteral("森"), kReelBox);
         m_decoder.holdBackgroundDecodes(true);
         auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
@@ -496,20 +495,20 @@ private slots:
             QByteArray jpeg = bytes.data();
             if (!decoded)
                 QVERIFY(claimJpegSize(jpeg, side));
-            QFile file(first);
+            QFile file(inFolder(first));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
         }
         QStringList paths{first};
         for (int i = 1; i < 12; ++i) {
             paths << QStringLiteral("photos/progressive%1-%2.jpg").arg(side).arg(i);
-            QVERIFY(QFile::copy(first, paths.last()));
+            QVERIFY(QFile::copy(inFolder(first), inFolder(paths.last())));
         }
         // Making the file is the test's own doing, not the cache's.
         if (kResidentMemoryIsOurs && !resetPeakMemory())
             QSKIP("this kernel cannot reset the peak resident memory");
         const qint64 before = statusBytes("VmHWM:");
 
-        PhotoCache cache(m_decoder);
+        PhotoCache cache(m_decoder, m_dir.path());
         QSignalSpy preloaded(&cache, &PhotoCache::preloaded);
         const int decodes = m_decoder.decodesStarted();
         cache.preload(paths, kReelBox);
@@ -552,7 +551,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("noise.jpg"));
         QVERIFY(noise.save(file, "JPEG", 100));
         picker::PhotoDecoder decoder{std::chrono::milliseconds(limitMs)};
-        PhotoCache cache(decoder);
+        PhotoCache cache(decoder, m_dir.path());
         const QImage shown = cache.photo(file, QStringLiteral("山田　花子"), kReelBox);
         const QImage card = cache.photo(m_dir.filePath(QStringLiteral("missing.jpg")), QStringLiteral("山田　花子"),
                                         kReelBox);
@@ -560,8 +559,11 @@ private slots:
     }
 
 private:
+    // Where a photo path as the roster holds it is written: in the class folder.
+    QString inFolder(const QString& path) const { return m_dir.filePath(QString(path).replace(u'\\', u'/')); }
+
     picker::PhotoDecoder m_decoder;
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir;  // the class folder
 };
 
 QTEST_MAIN(TestPhotoCache)

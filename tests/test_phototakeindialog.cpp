@@ -150,8 +150,8 @@ void PhotoTakeInDialogTest::choices()
         QVERIFY(!QFileInfo::exists(photos));
         return;
     }
-    // Relative to the working folder, where the game looks photo paths up.
-    const QString file = app::resolveDataPath(path->text());
+    // Relative to the class folder, where the game looks photo paths up.
+    const QString file = app::resolveDataPath(path->text(), fixture.path());
     QCOMPARE(file, photos + QStringLiteral("/山田.jpg"));
     QImageReader reader(file);
     const QImage taken = reader.read();

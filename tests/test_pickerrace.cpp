@@ -118,6 +118,7 @@ private slots:
 
 private:
     picker::PhotoDecoder m_decoder;
+    QTemporaryDir m_classFolder;  // with no data files: their paths are asked for as they stand
     picker::RoundSetup m_round;
     RecordingSound m_sound;
     QStringList m_log;
@@ -127,6 +128,7 @@ private:
 void PickerRaceTest::init()
 {
     m_round = testRound(5);
+    m_round.classFolder = m_classFolder.path();
     m_sound = RecordingSound{};
     m_log.clear();
     m_made = 0;
@@ -297,7 +299,7 @@ void PickerRaceTest::startPlaysRaceMusic()
     button(window, "Command5")->click();
     m_sound.calls.clear();
     button(window, "Command5")->click();
-    QCOMPARE(m_sound.calls, QStringList({"stop", "close", "open hito\\oto2.mid", "play"}));
+    QCOMPARE(m_sound.calls, QStringList({"stop", "close", "open " + m_classFolder.filePath("hito/oto2.mid"), "play"}));
     QVERIFY(button(window, "Command5")->isHidden());
     QVERIFY(window.timer(5).isActive());
 }
@@ -382,7 +384,7 @@ void PickerRaceTest::raceAndFinish()
     QVERIFY2(finishTicks >= fewestTicks && finishTicks <= fewestTicks + 2, qPrintable(QString::number(finishTicks)));
     QVERIFY(!window.timer(6).isActive());
     QVERIFY(sawFrameDuringSound);
-    QCOMPARE(m_sound.calls, QStringList({"stop", "wave hito\\goal.WAV 1"}));
+    QCOMPARE(m_sound.calls, QStringList({"stop", "wave " + m_classFolder.filePath("hito/goal.WAV") + " 1"}));
 
     const QString name = m_round.Participants.names[window.kazu(crossedLane)];
     QVERIFY(candidates.contains(name));

@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
@@ -91,8 +93,14 @@ private slots:
     void endStopsAndClosesMusic();
 
 private:
+    // The reel music as the window opens it: found in the class folder,
+    // whatever its spelling there, and never in the working directory.
+    QString openReelMusic() const { return QStringLiteral("open ") + m_dir.filePath(QStringLiteral("HITO/OTO1.MID")); }
+
     picker::PhotoDecoder m_decoder;
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir;     // the class folder
+    QTemporaryDir m_elsewhere;  // the working directory, with data files of its own
+    QString m_previousDir;
     picker::RoundSetup m_round;
     RecordingSound m_sound;
     QStringList m_characterLog;
@@ -103,6 +111,14 @@ void PickerWindowTest::init()
 {
     QVERIFY(m_dir.isValid());
     m_round = testRound(3);
+    m_round.classFolder = m_dir.path();
+    for (const QString& music : {m_dir.filePath(QStringLiteral("HITO/OTO1.MID")),
+                                 m_elsewhere.filePath(QStringLiteral("hito/oto1.mid"))}) {
+        QVERIFY(QDir().mkpath(QFileInfo(music).path()));
+        QVERIFY(writeFile(music, "MThd"));
+    }
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_elsewhere.path()));
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
     const char* names[] = {"たろう", "はなこ", "じろう"};
     for (int i = 0; i < 3; ++i) {
@@ -119,6 +135,7 @@ void PickerWindowTest::init()
 void PickerWindowTest::cleanup()
 {
     app::setEndHandler({});
+    QDir::setCurrent(m_previousDir);
 }
 
 void PickerWindowTest::layout_data()
@@ -269,7 +286,7 @@ void PickerWindowTest::reelRunsWithMusic()
     QVERIFY(box->image().isNull());
 
     command->click();
-    QCOMPARE(m_sound.calls, QStringList({"open hito\\oto1.mid", "play"}));
+    QCOMPARE(m_sound.calls, QStringList({openReelMusic(), "play"}));
     QVERIFY(window.timer(timer).isActive());
     QVERIFY(window.timer(3).isActive());
     QCOMPARE(window.botan(lane), 1);
@@ -303,7 +320,7 @@ void PickerWindowTest::musicFollowsStartsAndStops_data()
 {
     QTest::addColumn<QString>("actions");  // c<lane> click, t<lane> tick
     QTest::addColumn<QStringList>("calls");
-    const QString open = QStringLiteral("open hito\\oto1.mid");
+    const QString open = openReelMusic();
     const QString play = QStringLiteral("play");
     const QString stop = QStringLiteral("stop");
     QTest::newRow("start") << "c0" << QStringList{open, play};
@@ -430,7 +447,7 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     auto* command = window.findChild<QPushButton*>("Command1");
-    PhotoCache cards(m_decoder);
+    PhotoCache cards(m_decoder, m_dir.path());
 
     // Every tick shows at once the loading card of the person it stands on.
     command->click();
@@ -480,7 +497,7 @@ void PickerWindowTest::brokenPhotoShowsPlaceholder()
     window.reelTick(1);
     window.reelTick(1);
 
-    PhotoCache cache(m_decoder);
+    PhotoCache cache(m_decoder, m_dir.path());
     const QImage placeholder = cache.photo(file, QStringLiteral("はなこ"), kReelPhoto);
     QVERIFY(!placeholder.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(box->image(), placeholder, kDecodeTimeoutMs);

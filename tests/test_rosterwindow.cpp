@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <optional>
@@ -75,7 +76,7 @@ private slots:
     void noVoiceChoosesSilentPicker_data();
     void noVoiceChoosesSilentPicker();
     void reducedMotionKeptWithTheClass();
-    void acceptRestoresWorkingDirectory();
+    void gameGetsTheClassFolderWhereverTheProcessIs();
 };
 
 void RosterWindowTest::layout_data()
@@ -155,7 +156,7 @@ void RosterWindowTest::windowFrameAndStart()
     const auto offCentre = [&] { return window.frameGeometry().center() - screen.center(); };
     QTRY_VERIFY(offCentre().manhattanLength() <= 2);
 
-    QCOMPARE(window.folder(), QDir::currentPath());
+    QCOMPARE(window.folder(), fixture.path());
     QCOMPARE(window.focusWidget(), photoBox(window, 0));
     QCOMPARE(control<QLabel>(window, QStringLiteral("noteLeft"))->palette().color(QPalette::WindowText),
              QColor(0, 0, 255));
@@ -445,26 +446,28 @@ void RosterWindowTest::reducedMotionKeptWithTheClass()
     QVERIFY(control<QCheckBox>(again, QStringLiteral("reducedMotion"))->isChecked());
 }
 
-void RosterWindowTest::acceptRestoresWorkingDirectory()
+// The game finds the class's data files and photos through the folder it
+// is handed, wherever a file dialog has left the process; the window leaves
+// the working directory alone.
+void RosterWindowTest::gameGetsTheClassFolderWhereverTheProcessIs()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    QString dirWhenPickerOpens;
     QString folderHanded;
     RosterWindow window(fixture.path(), {}, [&](bool, const picker::RoundSetup& round, auto&&...) {
-        dirWhenPickerOpens = QDir::currentPath();
         folderHanded = round.classFolder;
     });
     fill(window, {0, 1, 2}, {}, {}, {0, 1, 2});
 
+    const QString previousDir = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previousDir); });
     QTemporaryDir elsewhere;  // where the file dialog left the process
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     button(window, "Command2")->click();
 
     QCOMPARE(QDir(window.folder()).canonicalPath(), QDir(fixture.path()).canonicalPath());
-    QCOMPARE(QDir::currentPath(), window.folder());
-    QCOMPARE(dirWhenPickerOpens, window.folder());
     QCOMPARE(folderHanded, fixture.path());
+    QCOMPARE(QDir::currentPath(), elsewhere.path());
 }
 
 int main(int argc, char* argv[])

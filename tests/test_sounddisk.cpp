@@ -80,6 +80,10 @@ private slots:
     void pcmIsRenderedAtItsLengthAndHalts();
 
 private:
+    QString openOrgan() const
+    {
+        return QStringLiteral("open \"%1\" alias Midi").arg(m_dir.filePath(QStringLiteral("organ.mid")));
+    }
     qint64 rendered() const { return QFileInfo(m_output).size() / 4; }   // stereo 16-bit frames
     std::vector<std::int16_t> samples(qint64 from, qint64 to) const;
     int peak(qint64 from, qint64 to) const;
@@ -119,7 +123,6 @@ void SoundDiskTest::initTestCase()
             return m_device->send(command, reply, length);
         },
         [](const QStringList&) {});
-    QDir::setCurrent(m_dir.path());
 }
 
 std::vector<std::int16_t> SoundDiskTest::samples(qint64 from, qint64 to) const
@@ -180,7 +183,7 @@ QString SoundDiskTest::status()
 void SoundDiskTest::musicStopsAndContinues()
 {
     const qint64 start = rendered();
-    QCOMPARE(m_device->send(QStringLiteral("open \"organ.mid\" alias Midi")), int(kCommandOk));
+    QCOMPARE(m_device->send(openOrgan()), int(kCommandOk));
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
     QTRY_VERIFY_WITH_TIMEOUT(peak(start, rendered()) > kLoud, 3000);
     const qint64 heard = firstHeard(start, rendered());
@@ -209,7 +212,7 @@ void SoundDiskTest::musicStopsAndContinues()
 
 void SoundDiskTest::musicClosedWhileStoppedPlaysWhenReopened()
 {
-    const QString open = QStringLiteral("open \"organ.mid\" alias Midi");
+    const QString open = openOrgan();
     qint64 start = rendered();
     QCOMPARE(m_device->send(open), int(kCommandOk));
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
@@ -235,7 +238,7 @@ void SoundDiskTest::missingWavePlaysNothing()
     const qint64 start = rendered() + frames(0.25);   // after what the music left buffered
     QElapsedTimer timer;
     timer.start();
-    m_player->playWave(QStringLiteral("hito\\nothing.WAV"), 1);
+    m_player->playWave(m_dir.filePath(QStringLiteral("hito/nothing.WAV")), 1);
     QVERIFY(timer.elapsed() < 500);
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(0.5), 3000);
     QCOMPARE(peak(start, rendered()), 0);
@@ -250,7 +253,8 @@ void SoundDiskTest::waveWithWaitReturnsAfterItsEnd()
     const qint64 start = rendered();
     QElapsedTimer timer;
     timer.start();
-    m_player->playWave(QStringLiteral("hito\\goal.WAV"), 1);   // found despite the case
+    // As the game window asks for it: found despite the case.
+    m_player->playWave(app::resolveDataPath(QStringLiteral("hito\\goal.WAV"), m_dir.path()), 1);
     QVERIFY2(timer.elapsed() >= kSeconds * 1000, qPrintable(QString::number(timer.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(kSeconds + 0.5), 3000);
     const qint64 heard = heardFrames(start, rendered());
@@ -265,7 +269,7 @@ void SoundDiskTest::waveWithoutWaitReturnsAtOnce()
     const qint64 start = rendered();
     QElapsedTimer timer;
     timer.start();
-    m_player->playWave(QStringLiteral("long.wav"), 0);
+    m_player->playWave(m_dir.filePath(QStringLiteral("long.wav")), 0);
     QVERIFY2(timer.elapsed() < kSeconds * 1000 / 2, qPrintable(QString::number(timer.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(heardFrames(start, rendered()) > frames(kSeconds * 0.9), 5000);
 }

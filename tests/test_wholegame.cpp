@@ -76,8 +76,6 @@ void WholeGameTest::aRoundFromRosterToWinner()
         QVERIFY(photo.save(photos.last()));
     }
 
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
     QStringList messages;
     app::setErrorHandler([&](const QString& text, const QString&) { messages << text; });
     throwOnEnd();
@@ -166,7 +164,6 @@ void WholeGameTest::aRoundFromRosterToWinner()
     delete game;
     app::setErrorHandler({});
     app::setEndHandler({});
-    QDir::setCurrent(previousDir);
 }
 
 // Round after round with nothing but PageDown: into the game, through it,
@@ -179,8 +176,6 @@ void WholeGameTest::aLessonFromTheRemote()
     const QDir dir(folder.path());
     QVERIFY(dir.mkpath(QStringLiteral("hito")));
     QVERIFY(data::writeEmptyStore(dir.filePath(QStringLiteral("erabota2006.mdb"))));
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
     QStringList messages;
     app::setErrorHandler([&](const QString& text, const QString&) { messages << text; });
     throwOnEnd();
@@ -259,7 +254,6 @@ void WholeGameTest::aLessonFromTheRemote()
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(*roster, QStringLiteral("Command6"))->click());
     app::setErrorHandler({});
     app::setEndHandler({});
-    QDir::setCurrent(previousDir);
 }
 
 QTEST_MAIN(WholeGameTest)
