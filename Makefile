@@ -17,7 +17,7 @@ deps:
 configure: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-# Everything: the game, its tools, the tests and the benchmarks.
+# The game, its tools and the tests.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -35,6 +35,10 @@ run: game
 # child process or an X server rather than compute.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $$(( 2 * $(JOBS) ))
+
+# The benchmark programs (build/bin/bench_*), which print figures.
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
