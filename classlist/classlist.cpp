@@ -324,7 +324,7 @@ QString writtenName(const Record& record, const Columns& columns)
     const QString givenName = cellAt(record, columns.givenName);
     if (surname.isEmpty() || givenName.isEmpty())
         return surname + givenName;
-    return surname + QChar(0x3000) + givenName;
+    return surname + QChar(store::kIdeographicSpace) + givenName;
 }
 
 // The photo that a list's `written` path names, looked for by the end of

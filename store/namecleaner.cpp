@@ -25,8 +25,6 @@ const icu::Transliterator& toFullWidth()
     return *transliterator;
 }
 
-constexpr char16_t kIdeographicSpace = u'\u3000';
-
 // Control characters (TAB, line breaks, ESC, DEL, C1) and invisible format
 // characters (zero-width spaces and joiners, the byte-order mark, direction
 // marks, embeddings, overrides and isolates, the soft hyphen): pasted into a

@@ -11,6 +11,9 @@ namespace store {
 // not as two UTF-16 units), counted after conversion.
 constexpr int kMaxNameCharacters = 12;
 
+// The full-width space, which parts a surname from a given name.
+constexpr char16_t kIdeographicSpace = u'\u3000';
+
 struct CleanedName {
     QString text;        // converted and trimmed, even when too long
     bool tooLong = false;

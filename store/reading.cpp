@@ -13,7 +13,6 @@ QString badReadingMessage()
 
 namespace {
 
-constexpr char32_t kIdeographicSpace = 0x3000;
 constexpr char32_t kLongVowelMark = 0x30FC;  // ー, the same in both scripts
 
 // Katakana letters and iteration marks lie 0x60 above their hiragana.
