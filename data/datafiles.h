@@ -26,4 +26,8 @@ bool writeRaceBackground(const QString& path);
 // Each file written is added to `written`, relative to `folder`.
 bool writeDemoRoster(const QString& folder, QStringList* written);
 
+// `bytes` as the whole of the file `path`, which it replaces; false after a
+// line on standard error. The makers above write through it.
+bool writeWholeFile(const QString& path, const QByteArray& bytes);
+
 }  // namespace data

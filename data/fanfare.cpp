@@ -3,12 +3,9 @@
 
 #include "datafiles.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -140,16 +137,7 @@ bool writeGoalSound(const QString& path)
     appendLittleEndian(wave, static_cast<std::uint32_t>(pcm.size()), 4);
     wave.append(pcm);
 
-    QFile file(path);
-    // flush() reports what a full disk refuses; write() only fills Qt's buffer.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wave) != wave.size()
-        || !file.flush()) {
-        std::fprintf(stderr, "erabota-makedata: %s\n",
-                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot write %1: %2")
-                                        .arg(path, file.errorString())));
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, wave);
 }
 
 }  // namespace data

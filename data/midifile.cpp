@@ -1,9 +1,9 @@
 #include "midifile.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include "datafiles.h"
+
+#include <QByteArray>
 #include <algorithm>
-#include <cstdio>
 
 namespace data {
 
@@ -100,18 +100,7 @@ bool MidiFile::write(const QString& path) const
         out.insert(out.end(), body.begin(), body.end());
     }
 
-    QFile file(path);
-    // flush() reports what a full disk refuses; write() only fills Qt's buffer.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(out.data()), static_cast<qint64>(out.size()))
-               != static_cast<qint64>(out.size())
-        || !file.flush()) {
-        std::fprintf(stderr, "erabota-makedata: %s\n",
-                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot write %1: %2")
-                                        .arg(path, file.errorString())));
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(out.size())));
 }
 
 }  // namespace data

@@ -22,6 +22,7 @@ constexpr int kBar = 4 * kQuarter;                      // ticks, 4/4
 enum Program {
     kGlockenspiel = 9, kMarimba = 12, kElectricPiano = 4, kAcousticBass = 32,
     kPickedBass = 34, kStrings = 48, kBrassSection = 61, kFlute = 73, kSquareLead = 80,
+    kDrumKit = -1,  // the drum channel's own: no program change
 };
 enum Drum {
     kKick = 36, kSnare = 38, kClosedHat = 42, kLowTom = 45, kOpenHat = 46, kMidTom = 47,
@@ -30,6 +31,27 @@ enum Drum {
 constexpr int kVolume = 7;   // controller numbers
 constexpr int kPan = 10;
 constexpr int kAllSoundOff = 120;
+
+// One instrument of a piece: its track and channel, program, level (0-127)
+// and place from left (0) to right (127), the middle when not given.
+struct Voice {
+    int track;
+    int channel;
+    Program program;
+    int volume;
+    int pan = -1;
+};
+
+void setUpVoices(MidiFile& song, std::initializer_list<Voice> voices)
+{
+    for (const Voice& voice : voices) {
+        if (voice.program != kDrumKit)
+            song.program(voice.track, voice.channel, voice.program);
+        song.controller(voice.track, voice.channel, kVolume, voice.volume);
+        if (voice.pan >= 0)
+            song.controller(voice.track, voice.channel, kPan, voice.pan);
+    }
+}
 
 // Silences every channel a beat after the final chord: the synthesizer counts
 // a piece as playing until its last voice has died away, and a cymbal rings
@@ -140,19 +162,12 @@ MidiFile reelMusic()
     const int keys = song.addTrack("Electric piano");
     const int bass = song.addTrack("Bass");
     const int drums = song.addTrack("Drums");
-    song.program(melody, 0, kMarimba);
-    song.program(melody, 1, kFlute);
-    song.program(melody, 2, kGlockenspiel);
-    song.program(keys, 3, kElectricPiano);
-    song.program(bass, 4, kAcousticBass);
-    song.controller(melody, 0, kVolume, 95);
-    song.controller(melody, 1, kVolume, 75);
-    song.controller(melody, 2, kVolume, 65);
-    song.controller(keys, 3, kVolume, 85);
-    song.controller(bass, 4, kVolume, 95);
-    song.controller(drums, MidiFile::kDrumChannel, kVolume, 90);
-    song.controller(keys, 3, kPan, 40);
-    song.controller(melody, 2, kPan, 90);
+    setUpVoices(song, {{melody, 0, kMarimba, 95},
+                       {melody, 1, kFlute, 75},
+                       {melody, 2, kGlockenspiel, 65, 90},
+                       {keys, 3, kElectricPiano, 85, 40},
+                       {bass, 4, kAcousticBass, 95},
+                       {drums, MidiFile::kDrumChannel, kDrumKit, 90}});
 
     const QString lines[] = {kReelTheme, kReelBridge, kReelTheme, kReelEnding};
     const QString progressions[] = {kReelThemeChords, kReelBridgeChords, kReelThemeChords,
@@ -237,18 +252,12 @@ MidiFile raceMusic()
     const int brass = song.addTrack("Brass and strings");
     const int bass = song.addTrack("Bass");
     const int drums = song.addTrack("Drums");
-    song.program(lead, 0, kSquareLead);
-    song.program(brass, 1, kBrassSection);
-    song.program(brass, 2, kStrings);
-    song.program(bass, 3, kPickedBass);
     // Levels leave headroom: the full band at these velocities would clip.
-    song.controller(lead, 0, kVolume, 60);
-    song.controller(brass, 1, kVolume, 52);
-    song.controller(brass, 2, kVolume, 44);
-    song.controller(bass, 3, kVolume, 68);
-    song.controller(drums, MidiFile::kDrumChannel, kVolume, 68);
-    song.controller(brass, 1, kPan, 44);
-    song.controller(brass, 2, kPan, 84);
+    setUpVoices(song, {{lead, 0, kSquareLead, 60},
+                       {brass, 1, kBrassSection, 52, 44},
+                       {brass, 2, kStrings, 44, 84},
+                       {bass, 3, kPickedBass, 68},
+                       {drums, MidiFile::kDrumChannel, kDrumKit, 68}});
 
     constexpr int kIntroBars = 2;
     constexpr int kSectionBars = 8;

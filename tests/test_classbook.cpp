@@ -620,13 +620,6 @@ void ClassBookTest::photoFolderAndSquarePhotos()
     QCOMPARE(fileBytes(sato), satoBytes);
 }
 
-int main(int argc, char* argv[])
-{
-    QApplication application(argc, argv);
-    application.setAttribute(Qt::AA_Use96Dpi, true);
-    ClassBookTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ERABOTA_TEST_MAIN_96DPI(ClassBookTest)
 
 #include "test_classbook.moc"

@@ -289,15 +289,6 @@ void ClassFoldersTest::commandLine()
                                                    "erabota/classes/クラス1/" + kStore}));
 }
 
-int main(int argc, char* argv[])
-{
-    // The class used last is kept in the user's settings: keep this test's
-    // own out of the real ones.
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
-    QCoreApplication application(argc, argv);
-    ClassFoldersTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ERABOTA_TEST_MAIN_OWN_SETTINGS(QCoreApplication, ClassFoldersTest)
 
 #include "test_classfolders.moc"

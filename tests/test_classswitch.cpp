@@ -231,15 +231,6 @@ void ClassSwitchTest::unreadableClassLeavesTheCurrentOpen()
     QCOMPARE(storedRows(classes.folder("1組"))->names[0], QStringLiteral("田中"));
 }
 
-int main(int argc, char* argv[])
-{
-    // The class used last is kept in the user's settings: keep this test's
-    // own out of the real ones.
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
-    QApplication application(argc, argv);
-    ClassSwitchTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ERABOTA_TEST_MAIN_OWN_SETTINGS(QApplication, ClassSwitchTest)
 
 #include "test_classswitch.moc"

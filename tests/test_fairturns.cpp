@@ -491,13 +491,6 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
     QCOMPARE(shown, expected);
 }
 
-int main(int argc, char* argv[])
-{
-    QApplication application(argc, argv);
-    application.setAttribute(Qt::AA_Use96Dpi, true);
-    FairTurnsTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ERABOTA_TEST_MAIN_96DPI(FairTurnsTest)
 
 #include "test_fairturns.moc"

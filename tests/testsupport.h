@@ -1,12 +1,14 @@
 #pragma once
 // What many tests need alike: files written and read whole, SQL run on a
 // store file as another program would, the end of the program seen as an
-// exception, a window's controls found by name, the people of a round, and
-// a program run as a user runs it.
+// exception, a window's controls found by name, the people of a round, a
+// program run as a user runs it, and the main() of a test that needs more
+// than Qt Test's own.
 
 #include "app/frame.h"
 #include "picker/roundsetup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 // Writes `bytes` to `path`, making its folder and replacing any file there;
@@ -137,3 +141,27 @@ inline ProgramRun runProgram(const QString& program, const QStringList& argument
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+// main() for a test that measures text in its windows: laid out at 96 dpi,
+// whatever the screen reports.
+#define ERABOTA_TEST_MAIN_96DPI(TestClass)                  \
+    int main(int argc, char* argv[])                        \
+    {                                                       \
+        QApplication application(argc, argv);               \
+        application.setAttribute(Qt::AA_Use96Dpi, true);    \
+        TestClass test;                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                          \
+        return QTest::qExec(&test, argc, argv);             \
+    }
+
+// main() for a test that keeps the class used last: the user's settings in
+// a folder of the test's own, never the real ones.
+#define ERABOTA_TEST_MAIN_OWN_SETTINGS(ApplicationClass, TestClass)          \
+    int main(int argc, char* argv[])                                         \
+    {                                                                        \
+        QTemporaryDir configHome;                                            \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));    \
+        ApplicationClass application(argc, argv);                            \
+        TestClass test;                                                      \
+        return QTest::qExec(&test, argc, argv);                              \
+    }
