@@ -1,5 +1,6 @@
 #include "classbookwindow.h"
 
+#include "app/accessibility.h"
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/offthreadsave.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -133,6 +135,8 @@ QTableWidget* makeTable(const QStringList& headings, QWidget* parent)
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
     table->horizontalHeader()->setStretchLastSection(true);
+    // Tab leaves the table for the buttons; the arrow keys move between cells.
+    table->setTabKeyNavigation(false);
     return table;
 }
 
@@ -201,10 +205,15 @@ void ClassBookWindow::buildControls()
 {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
+    // Tab gives the focus to its tabs, which say which list shows; to a
+    // screen reader the pane of the lists is named too.
+    m_tabs->setAccessibleName(tr("一覧"));
     m_list = makeTable(listHeadings(), m_tabs);
     m_list->setObjectName(QStringLiteral("list"));
+    m_list->setAccessibleName(tr("名簿の表"));
     m_rounds = makeTable(roundHeadings(), m_tabs);
     m_rounds->setObjectName(QStringLiteral("rounds"));
+    m_rounds->setAccessibleName(tr("きろくの表"));
     m_tabs->addTab(m_list, tr("めいぼ"));
     m_tabs->addTab(m_rounds, tr("きろく"));
     connect(m_list, &QTableWidget::itemChanged, this, &ClassBookWindow::readingEdited);
@@ -235,6 +244,7 @@ void ClassBookWindow::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
+    app::chainTabOrder({m_tabs->tabBar(), m_list, m_rounds, save, load, m_clearButton, close});
 }
 
 void ClassBookWindow::fillList()

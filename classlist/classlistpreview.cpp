@@ -1,5 +1,6 @@
 #include "classlistpreview.h"
 
+#include "app/accessibility.h"
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/scaledlayout.h"
@@ -39,6 +40,8 @@ QTableWidget* makeTable(const QStringList& headings, const QString& objectName, 
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->horizontalHeader()->setStretchLastSection(true);
+    // Tab leaves the table for the next control; the arrow keys move between cells.
+    table->setTabKeyNavigation(false);
     return table;
 }
 
@@ -94,6 +97,7 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     m_rows = makeTable({tr("番号"), tr("名前"), tr("よみがな"),
                         tr("写真"), tr("注意")},
                        QStringLiteral("rows"), this);
+    m_rows->setAccessibleName(tr("名簿に入る行"));
 
     m_refusedHeading = new QLabel(this);
     m_refusedHeading->setObjectName(QStringLiteral("refusedHeading"));
@@ -102,6 +106,7 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     m_refusedHeading->setPalette(palette);
     m_refused = makeTable({tr("ファイルの行"), tr("名前"), tr("理由")},
                           QStringLiteral("refused"), this);
+    m_refused->setAccessibleName(tr("名簿に入らない行"));
 
     auto* confirm = new QPushButton(tr("この名簿にする"), this);
     confirm->setObjectName(QStringLiteral("confirm"));
@@ -129,6 +134,7 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     layout->addWidget(m_refusedHeading);
     layout->addWidget(m_refused, 1);
     layout->addLayout(buttons);
+    app::chainTabOrder({photoFolder, m_squarePhotos, m_rows, m_refused, confirm, cancel});
 
     showList();
 }

@@ -1,5 +1,6 @@
 #include "phototakeindialog.h"
 
+#include "app/accessibility.h"
 #include "app/fonts.h"
 #include "app/frame.h"
 #include "app/scaledlayout.h"
@@ -48,6 +49,7 @@ PhotoTakeInDialog::PhotoTakeInDialog(const QImage& photo, QWidget* parent)
     hint->setWordWrap(true);
     m_view = new CropView(photo, viewLimit(parent, zoom), this);
     m_view->setObjectName(QStringLiteral("cropView"));
+    m_view->setAccessibleName(tr("写真と、とりこむ四角"));
 
     auto* takeIn = new QPushButton(tr("とりこむ"), this);
     takeIn->setObjectName(QStringLiteral("takeIn"));
@@ -71,6 +73,7 @@ PhotoTakeInDialog::PhotoTakeInDialog(const QImage& photo, QWidget* parent)
     layout->addWidget(m_view, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    app::chainTabOrder({takeIn, asIs, cancel});
 }
 
 QRect PhotoTakeInDialog::crop() const { return m_view->crop(); }

@@ -1,5 +1,6 @@
 #include "pickerwindow.h"
 
+#include "app/accessibility.h"
 #include "app/datapath.h"
 #include "app/displaysize.h"
 #include "app/filereport.h"
@@ -109,6 +110,10 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
     connect(&timer(kFinishTimer), &GameTimer::timeout, this, &PickerWindow::finishTick);
     connect(&m_photoCache, &PhotoCache::photoReady, this, &PickerWindow::photoReady);
 
+    // To a screen reader, a window and pictures.
+    app::exposeAs("picker::PickerWindow", QAccessible::Window);
+    app::exposeAs("picker::PictureBox", QAccessible::Graphic);
+    app::exposeAs("picker::ShapeBox", QAccessible::Graphic);
     buildControls();
     load();
 }
@@ -214,6 +219,7 @@ void PickerWindow::buildControls()
     static const char* const kReelButtonNames[kLaneCount] = {"Command1", "Command3", "Command4"};
     for (int lane = 0; lane < kLaneCount; ++lane) {
         m_reelButtons[lane] = makeButton(kReelButtonNames[lane], tr("うごく"), kReelButtonTwips[lane]);
+        nameReelButton(lane);
         connect(m_reelButtons[lane], &QPushButton::clicked, this, [this, lane] { reelClick(lane); });
     }
     m_raceButton = makeButton("Command5", tr("じゅんび"), kRaceButtonTwips);
@@ -260,6 +266,19 @@ void PickerWindow::buildControls()
         m_roundNote};
     for (QWidget* widget : bottomToTop)
         widget->raise();
+
+    // What the reels and the winner's frame show is told to a screen reader
+    // in their names, so Tab stops at them too (a click does not focus
+    // them). They take no keys: the game's keys go on to the window.
+    for (QWidget* picture : {static_cast<QWidget*>(m_winnerFrame), static_cast<QWidget*>(m_photos[0]),
+                             static_cast<QWidget*>(m_photos[1]), static_cast<QWidget*>(m_photos[2])})
+        picture->setFocusPolicy(Qt::TabFocus);
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        nameReel(lane);
+    // As the window reads: the winner's frame and the reels at the top, the
+    // reel buttons below them, then the round's button and "おわり".
+    app::chainTabOrder({m_winnerFrame, m_photos[0], m_photos[1], m_photos[2], m_reelButtons[0], m_reelButtons[1],
+                        m_reelButtons[2], m_raceButton, m_againButton, m_quitButton});
 
     m_reelButtons[0]->setFocus();
 }
@@ -506,8 +525,33 @@ void PickerWindow::reelTick(int lane)
 
 void PickerWindow::showReelButton(int lane)
 {
-    m_reelButtons[lane]->setText(m_reels.caption(lane));
+    const QString caption = m_reels.caption(lane);
+    if (caption != m_reelButtons[lane]->text()) {
+        m_reelButtons[lane]->setText(caption);
+        nameReelButton(lane);
+    }
     setButtonColour(m_reelButtons[lane], m_reels.highlighted(lane) ? kLightRed : m_buttonFace);
+}
+
+void PickerWindow::nameReelButton(int lane)
+{
+    // Three buttons say "うごく": the name tells them apart.
+    app::updateAccessibleName(*m_reelButtons[lane],
+                              tr("%1（%2ばんのリール）").arg(m_reelButtons[lane]->text(), QString::number(lane + 1)));
+}
+
+void PickerWindow::nameReel(int lane)
+{
+    const QString number = QString::number(lane + 1);
+    const int participant = m_shownParticipant[lane];
+    QString name;
+    if (participant < 0)
+        name = tr("%1ばんのリール").arg(number);
+    else if (m_botan4 == 0)
+        name = tr("%1ばんのリール：%2").arg(number, m_round.Participants.names[participant]);
+    else
+        name = tr("%1ばんの車：%2").arg(number, m_round.Participants.names[participant]);
+    app::updateAccessibleName(*m_photos[lane], name);
 }
 
 QSize PickerWindow::photoPixels(int lane) const
@@ -535,6 +579,7 @@ void PickerWindow::showPhoto(int lane)
     const std::optional<QImage> photo =
         m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size, view);
     m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
+    nameReel(lane);
 }
 
 void PickerWindow::photoReady(const QString& path, QSize size)
@@ -598,10 +643,11 @@ void PickerWindow::prepareRace()
     m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
     m_botan4 = 1;
     // A name card is laid out anew for the helmet's face opening; a photo
-    // stays as the reel showed it.
+    // stays as the reel showed it. Each photo is its car's driver now.
     for (int lane = 0; lane < kLaneCount; ++lane) {
         if (m_round.Participants.pictures.at(m_reels.kazu(lane)).isEmpty())
             showPhoto(lane);
+        nameReel(lane);
     }
     m_raceButton->setText(tr("スタート"));
     setButtonColour(m_raceButton, kLightRed);
@@ -633,6 +679,14 @@ void PickerWindow::raceTick()
 {
     const Track::RaceStep step = m_track.raceTick(*m_random);
     placeLane(step.lane);
+    // The track, the window's background, tells a screen reader who leads.
+    const int leader = m_track.leader();
+    if (leader >= 0 && leader != m_leader) {
+        m_leader = leader;
+        setAccessibleDescription(tr("先頭：%1（%2ばんの車）")
+                                     .arg(m_round.Participants.names.at(m_reels.kazu(leader)),
+                                          QString::number(leader + 1)));
+    }
     if (step.crossed) {
         timer(kRaceTimer).stop();
         timer(kFinishTimer).start();
@@ -676,6 +730,9 @@ void PickerWindow::finish(int lane)
 {
     m_winner = lane;
     timer(kFinishTimer).stop();
+    // The reels stood still since "じゅんび", so this is the person in the frame.
+    const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
+    m_winnerFrame->setAccessibleName(tr("当たった人：%1（%2ばんの車）").arg(name, QString::number(lane + 1)));
     m_winnerFrame->show();
     paintBadge(m_winnerBadge, lane);
     m_winnerBadge->show();
@@ -688,8 +745,6 @@ void PickerWindow::finish(int lane)
     // The sound holds the window until it ends: show the frame and the photo first.
     repaint();
     m_sound.playWave(dataFile(app::gamefiles::kGoalSound), 1);
-    // The reels stood still since "じゅんび", so this is the person in the frame.
-    const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
     m_winnerLabel->show();
     m_winnerLabel->setText(name + tr(" さん"));
     if (m_nextRound)

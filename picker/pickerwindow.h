@@ -5,7 +5,9 @@
 // controls, decides what sounds, and shows what the rules say after each
 // click or tick. It is shown at the display size its round was given; F11
 // shows it full screen, the design area as large as fits and centred on
-// black, and Esc brings it back.
+// black, and Esc brings it back. A screen reader is told whom each reel and
+// each car shows, who leads the race and who won, as accessible names and
+// the window's description, as these change.
 
 #include "announcer/announcer.h"
 #include "app/twips.h"
@@ -159,6 +161,10 @@ private:
 
     GameTimer& reelTimer(int lane);
     void showReelButton(int lane);
+    // The accessible names that tell a screen reader what the lane's reel
+    // button does and whom its reel (its car, from "じゅんび" on) shows.
+    void nameReelButton(int lane);
+    void nameReel(int lane);
     QSize photoPixels(int lane) const;
     // Shows the lane's participant's photo if it is decoded, else a loading
     // card, and an older picture of a file changed on disk, until photoReady()
@@ -222,6 +228,7 @@ private:
     QImage m_background;  // race track, already at the design area's device pixels
     bool m_backgroundShown = false;
     int m_winner = -1;    // the lane in the winner frame
+    int m_leader = -1;    // the lane the window's description names as leading the race
     app::Scale m_scale;   // the design area in the window
     bool m_loaded = false;
     std::function<void()> m_nextRound;

@@ -1,5 +1,7 @@
 #include "picturebox.h"
 
+#include "picker/focusmark.h"
+
 #include <QPainter>
 
 namespace picker {
@@ -14,11 +16,12 @@ void PictureBox::setImage(const QImage& image)
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
-    if (m_image.isNull())
-        return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), m_image);
+    if (!m_image.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_image);
+    }
+    paintFocusMark(painter, *this);
 }
 
 }  // namespace picker

@@ -1,6 +1,7 @@
 #pragma once
 // A picture box: shows its picture stretched to its own size and shows what
 // lies under it wherever the picture is transparent or where it has none.
+// With the keyboard focus (a reel's) it is marked by a dashed frame.
 
 #include <QImage>
 #include <QWidget>

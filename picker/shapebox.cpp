@@ -1,5 +1,7 @@
 #include "shapebox.h"
 
+#include "picker/focusmark.h"
+
 #include <QPainter>
 
 namespace picker {
@@ -33,6 +35,7 @@ void ShapeBox::paintEvent(QPaintEvent*)
         painter.fillRect(QRect(r.left(), r.top() + w, w, r.height() - 2 * w), m_outline);
         painter.fillRect(QRect(r.right() - w + 1, r.top() + w, w, r.height() - 2 * w), m_outline);
     }
+    paintFocusMark(painter, *this);
 }
 
 }  // namespace picker

@@ -1,6 +1,7 @@
 #pragma once
 // A rectangle shape: an optional fill and an optional outline drawn inside
 // the rectangle, so that a wide border never reaches past the shape's place.
+// With the keyboard focus (the winner's frame) it is marked by a dashed frame.
 
 #include <QColor>
 #include <QWidget>

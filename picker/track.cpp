@@ -23,6 +23,24 @@ void Track::placeAtStart()
     }
 }
 
+int Track::leader() const
+{
+    int leader = -1;
+    double least = 0;  // twips left to the leader's finish line
+    bool level = false;
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        const double left = m_lanes[lane].car - laneFinishLineTwips(lane);
+        if (leader < 0 || left < least) {
+            leader = lane;
+            least = left;
+            level = false;
+        } else if (left == least) {
+            level = true;
+        }
+    }
+    return level ? -1 : leader;
+}
+
 Track::RaceStep Track::raceTick(RandomSource& random)
 {
     random.mixClock();

@@ -26,6 +26,10 @@ public:
     const LanePositions& lane(int lane) const { return m_lanes[lane]; }
     std::int16_t kei() const { return m_kei; }
 
+    // The lane whose car has the least way left to its finish line; -1 while
+    // two cars lead level, as all three do at the start.
+    int leader() const;
+
     // "じゅんび": photos and helmets onto the cars at the right edge.
     void placeAtStart();
 

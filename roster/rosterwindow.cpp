@@ -1,5 +1,6 @@
 #include "rosterwindow.h"
 
+#include "app/accessibility.h"
 #include "app/classfolders.h"
 #include "app/fonts.h"
 #include "app/filereport.h"
@@ -204,6 +205,8 @@ RosterWindow::RosterWindow(QString folder, app::DisplaySize displaySize, PickerO
       m_askClassName(askClassName), m_folder(std::move(folder)), m_handOverPauseMs(kHandOverPauseMs)
 {
     setObjectName(QStringLiteral("frmList"));
+    // A screen reader takes a window for a window only when told so.
+    app::exposeAs("roster::RosterWindow", QAccessible::Window);
     setWindowTitle(rosterTitle());
     setFixedSize(m_scale.size(kClientWidth, kClientHeight));
     setFont(app::gothicFont(kWindowPt));
@@ -232,13 +235,18 @@ void RosterWindow::buildControls()
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     m_noVoice = place(new QCheckBox(this), QStringLiteral("Check2"), 8520, 480, 255, 255);
+    // Its words stand in a label beside it, which a screen reader does not tie to it.
+    m_noVoice->setAccessibleName(tr("音声を入れない"));
     label(this, QStringLiteral("noVoiceLabel"), tr("音声を入れない"),
           app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
 
-    // The display size of both windows, beside the no-voice box.
-    label(this, QStringLiteral("displaySizeLabel"), tr("倍率"), app::gothicFont(kWindowPt),
-          12360, 480, 360, 255);
+    // The display size of both windows, beside the no-voice box. On Linux
+    // Qt names a combo box by its choice and tells a screen reader of its
+    // label by the label's buddy.
+    QLabel* displaySizeLabel = label(this, QStringLiteral("displaySizeLabel"), tr("倍率"),
+                                     app::gothicFont(kWindowPt), 12360, 480, 360, 255);
     m_displaySizeBox = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
+    displaySizeLabel->setBuddy(m_displaySizeBox);
     for (const app::DisplaySize& choice : app::displaySizeChoices())
         m_displaySizeBox->addItem(app::displaySizeLabel(choice));
     m_displaySizeBox->setCurrentIndex(int(app::displaySizeChoices().indexOf(m_displaySize)));
@@ -257,7 +265,9 @@ void RosterWindow::buildControls()
             ->setPalette(notePalette);
     }
 
-    // Created row by row, so Tab walks each row's controls in turn.
+    // Each row's controls are named with the row's number for a screen
+    // reader, which cannot see where they stand; the tick box also with the
+    // name beside it.
     for (int row = 0; row < kRosterRows; ++row) {
         const QString index = QString::number(row);
         const int dx = rowLeftShift(row);
@@ -272,14 +282,19 @@ void RosterWindow::buildControls()
         m_name[row] = place(new QLineEdit(this), QStringLiteral("Text1_") + index, kNameX + dx, top,
                             kNameW, kBoxH);
         m_name[row]->setInputMethodHints(Qt::ImhNone);
+        m_name[row]->setAccessibleName(tr("名前 %1番").arg(row + 1));
+        connect(m_name[row], &QLineEdit::textChanged, this, [this, row] { nameIncludeBox(row); });
+        nameIncludeBox(row);
 
         m_photo[row] = place(new QLineEdit(this), QStringLiteral("Text2_") + index, kPhotoX + dx,
                              top, kPhotoW, kBoxH);
         m_photo[row]->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+        m_photo[row]->setAccessibleName(tr("画像ファイル %1番").arg(row + 1));
 
         m_browse[row] = place(new QPushButton(tr("参照"), this),
                               QStringLiteral("Command1_") + index, kBrowseX + dx, top, kBrowseW,
                               kBoxH);
+        m_browse[row]->setAccessibleName(tr("参照 %1番").arg(row + 1));
         connect(m_browse[row], &QPushButton::clicked, this, [this, row] { browse(row); });
     }
 
@@ -295,15 +310,16 @@ void RosterWindow::buildControls()
         {"Command5", QT_TRANSLATE_NOOP("roster::RosterWindow", "クリアー"), 9000, &RosterWindow::clearAll},
         {"Command6", QT_TRANSLATE_NOOP("roster::RosterWindow", "おわり"), 11760, &RosterWindow::finish},
     };
+    QList<QWidget*> bottomButtons;
     for (const auto& b : buttons) {
         auto* button = place(new QPushButton(tr(b.caption), this),
                              QString::fromUtf8(b.name), b.x, kBottomButtonsY, kBottomButtonW,
                              kBottomButtonH);
         button->setFont(app::gothicFont(kBottomButtonPt));
         connect(button, &QPushButton::clicked, this, b.handler);
+        bottomButtons << button;
     }
 
-    // Made after the designed controls, so that Tab reaches them last.
     m_classBookButton = place(new QPushButton(tr("めいぼ"), this), QStringLiteral("classBook"),
                               kClassBookX, kClassBookY, kClassBookW, kClassBookH);
     m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
@@ -314,6 +330,15 @@ void RosterWindow::buildControls()
     m_reducedMotion = place(new QCheckBox(tr("うごきを少なく"), this), QStringLiteral("reducedMotion"),
                             kReducedMotionX, kReducedMotionY, kReducedMotionW, kReducedMotionH);
     m_reducedMotion->setFont(app::gothicFont(kLabelPt));
+
+    // Tab goes as the window reads: the band at the top from left to right
+    // (of the two tick boxes stacked in it, the upper first), the rows in
+    // the roster's order, each from its tick box to its "参照", then the
+    // buttons at the bottom.
+    QList<QWidget*> tabOrder = {m_classBookButton, m_fairTurns, m_reducedMotion, m_noVoice, m_displaySizeBox};
+    for (int row = 0; row < kRosterRows; ++row)
+        tabOrder << m_include[row] << m_name[row] << m_photo[row] << m_browse[row];
+    app::chainTabOrder(tabOrder + bottomButtons);
 
     m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
                            app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
@@ -428,11 +453,14 @@ void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_classBox = place(new QComboBox(this), QStringLiteral("classBox"), kClassBoxX, kClassY, kClassBoxW,
                        kClassH);
+    caption->setBuddy(m_classBox);
     auto* newButton = place(new QPushButton(tr("新しいクラス"), this),
                             QStringLiteral("newClass"), kNewClassX, kClassY, kNewClassW, kClassH);
     for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(m_classBox),
                             static_cast<QWidget*>(newButton)})
         widget->show();
+    // Below the right column: Tab reaches it after the last row.
+    app::chainTabOrder({m_browse.back(), m_classBox, newButton});
     connect(m_classBox, &QComboBox::activated, this, &RosterWindow::chooseClass);
     connect(newButton, &QPushButton::clicked, this, &RosterWindow::newClass);
     showClass();
@@ -603,6 +631,14 @@ void RosterWindow::browse(int row)
     const std::optional<QString> photo = takeInPhoto(this, chosen, m_name[row]->text(), m_folder);
     if (photo)
         m_photo[row]->setText(*photo);
+}
+
+void RosterWindow::nameIncludeBox(int row)
+{
+    const QString number = QString::number(row + 1);
+    const QString name = m_name[row]->text();
+    app::updateAccessibleName(*m_include[row], name.isEmpty() ? tr("出席 %1番").arg(number)
+                                                              : tr("出席 %1番 %2").arg(number, name));
 }
 
 bool RosterWindow::isComplete(int row) const
@@ -818,12 +854,14 @@ void RosterWindow::acceptRoster()
         return;
     }
     // The ticks fair turns took away, and the note of what happened, stay
-    // in view for a moment; the window takes no more input meanwhile.
+    // in view for a moment; the window takes no more input meanwhile. The
+    // pane that has the focus then says the note to a screen reader.
+    m_newCycleNote->setText(fairTurnsNote(draw, cycleEnded));
+    m_inputBlocker->setAccessibleName(m_newCycleNote->text());
     m_inputBlocker->setGeometry(rect());
     m_inputBlocker->show();
     m_inputBlocker->raise();
     m_inputBlocker->setFocus();
-    m_newCycleNote->setText(fairTurnsNote(draw, cycleEnded));
     m_newCycleNote->show();
     m_newCycleNote->raise();
     m_handOverTimer->start(m_handOverPauseMs);

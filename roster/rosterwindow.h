@@ -127,6 +127,9 @@ private:
     void chooseDisplaySize(int index);
 
     void cleanNameBox(int row);
+    // Names the row's tick box for a screen reader: its number and the name
+    // in its name box, which it follows.
+    void nameIncludeBox(int row);
     void browse(int row);
     void tickAll();
     void untickAll();

@@ -14,6 +14,7 @@ packages=(
   mdbtools-dev
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth xdotool imagemagick sox sqlite3 python3
+  python3-pyatspi at-spi2-core dbus
   desktop-file-utils appstream
 )
 

@@ -5,7 +5,8 @@
 // needs the same 11600 twips and wins as often. The finish then runs that
 // car, and only it, out by 20 twips a tick until it is below 20, which names
 // it the winner. Finish ticks change nothing while
-// every car is at or right of the line. The game's random source mixes in the
+// every car is at or right of the line. The car with the least way left to
+// its line leads the race; none does while two are level at the front. The game's random source mixes in the
 // clock without losing its seeded state and never draws 1.0.
 
 #include "picker/track.h"
@@ -97,6 +98,8 @@ private slots:
     void oneDriverMovesPerTick();
     void drawsMapToLaneAndDistance_data();
     void drawsMapToLaneAndDistance();
+    void leaderHasTheLeastWayLeft_data();
+    void leaderHasTheLeastWayLeft();
     void raceEndsOnFirstCrossingAndThatCarWins_data();
     void raceEndsOnFirstCrossingAndThatCarWins();
     void finishRunsOutTheCrossingCar_data();
@@ -184,6 +187,37 @@ void TrackTest::drawsMapToLaneAndDistance()
     QCOMPARE(step.distance, distance);
     QCOMPARE(track.lane(lane).car, before[lane].car - distance);
     QVERIFY(!step.crossed);
+}
+
+void TrackTest::leaderHasTheLeastWayLeft_data()
+{
+    // Pairs of draws, one race tick each: the lane (0, a third, two thirds
+    // for red, yellow, green) and the distance (0 for 1 twip, 0.5 for 26,
+    // 0.98 for 50). Every car starts 11600 twips from its line.
+    QTest::addColumn<QList<double>>("draws");
+    QTest::addColumn<int>("leader");
+
+    QTest::newRow("all level at the start") << QList<double>{} << -1;
+    QTest::newRow("red a twip on") << QList<double>{0.0, 0.0} << 0;
+    QTest::newRow("green a twip on, from nearer the finish") << QList<double>{0.7, 0.0} << 2;
+    QTest::newRow("yellow, then red as far: level") << QList<double>{0.4, 0.0, 0.0, 0.0} << -1;
+    QTest::newRow("yellow overtakes red") << QList<double>{0.0, 0.5, 0.4, 0.98} << 1;
+    QTest::newRow("red and yellow level behind green")
+        << QList<double>{0.7, 0.5, 0.0, 0.0, 0.4, 0.0} << 2;
+}
+
+void TrackTest::leaderHasTheLeastWayLeft()
+{
+    QFETCH(QList<double>, draws);
+    QFETCH(int, leader);
+
+    Track track;
+    track.placeAtStart();
+    for (qsizetype i = 0; i + 1 < draws.size(); i += 2) {
+        ScriptedRandom random{draws[i], draws[i + 1]};
+        track.raceTick(random);
+    }
+    QCOMPARE(track.leader(), leader);
 }
 
 void TrackTest::raceEndsOnFirstCrossingAndThatCarWins_data()

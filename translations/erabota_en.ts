@@ -238,6 +238,18 @@ The rounds were not cleared.</translation>
         <source>写真の取り込み</source>
         <translation>Taking in photos</translation>
     </message>
+    <message>
+        <source>名簿の表</source>
+        <translation>Roster table</translation>
+    </message>
+    <message>
+        <source>きろくの表</source>
+        <translation>Rounds table</translation>
+    </message>
+    <message>
+        <source>一覧</source>
+        <translation>Lists</translation>
+    </message>
 </context>
 <context>
     <name>classlist</name>
@@ -528,6 +540,14 @@ Unticked, the roster keeps where the photo files are.</translation>
         <translation>
 (also looked for in &quot;%1&quot;)</translation>
     </message>
+    <message>
+        <source>名簿に入る行</source>
+        <translation>Rows to be read in</translation>
+    </message>
+    <message>
+        <source>名簿に入らない行</source>
+        <translation>Lines left out</translation>
+    </message>
 </context>
 <context>
     <name>jet</name>
@@ -727,6 +747,10 @@ Unticked, the roster keeps where the photo files are.</translation>
         <source>四角の中をドラッグして顔に合わせます。角をドラッグすると大きさが変わります。点線の中が、レースでヘルメットから見えるところです。</source>
         <translation>Drag inside the square to fit it to the face. Drag a corner to change its size. The dashed line shows what the helmet leaves seen in the race.</translation>
     </message>
+    <message>
+        <source>写真と、とりこむ四角</source>
+        <translation>The photo and the square to take in</translation>
+    </message>
 </context>
 <context>
     <name>picker::PickerWindow</name>
@@ -789,6 +813,30 @@ This round could not be kept.</translation>
     <message>
         <source>３ばん、緑の車は、</source>
         <translation>In car 3, the green one, </translation>
+    </message>
+    <message>
+        <source>%1（%2ばんのリール）</source>
+        <translation>%1 (reel %2)</translation>
+    </message>
+    <message>
+        <source>%1ばんのリール</source>
+        <translation>Reel %1</translation>
+    </message>
+    <message>
+        <source>%1ばんのリール：%2</source>
+        <translation>Reel %1: %2</translation>
+    </message>
+    <message>
+        <source>%1ばんの車：%2</source>
+        <translation>Car %1: %2</translation>
+    </message>
+    <message>
+        <source>先頭：%1（%2ばんの車）</source>
+        <translation>In the lead: %1 (car %2)</translation>
+    </message>
+    <message>
+        <source>当たった人：%1（%2ばんの車）</source>
+        <translation>Winner: %1 (car %2)</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1000,26 @@ Replace it with the roster on this screen?</translation>
     <message>
         <source>読み込む</source>
         <translation>Read in</translation>
+    </message>
+    <message>
+        <source>名前 %1番</source>
+        <translation>Name, row %1</translation>
+    </message>
+    <message>
+        <source>画像ファイル %1番</source>
+        <translation>Photo file, row %1</translation>
+    </message>
+    <message>
+        <source>参照 %1番</source>
+        <translation>Choose a photo, row %1</translation>
+    </message>
+    <message>
+        <source>出席 %1番</source>
+        <translation>Present, row %1</translation>
+    </message>
+    <message>
+        <source>出席 %1番 %2</source>
+        <translation>Present, row %1: %2</translation>
     </message>
 </context>
 <context>
