@@ -23,8 +23,9 @@ const QString kForbiddenCharacters = QStringLiteral("/\\:*?\"<>|");
 
 QString storeName() { return QString::fromUtf8(store::kStoreFileName); }
 
-// "クラス1", "クラス2", ...
-QString numberedClassName(int number) { return QStringLiteral("クラス%1").arg(number); }
+// "クラス1", "クラス2", ... in the language of the interface: the name of a
+// new class only, which the teacher may change.
+QString numberedClassName(int number) { return QCoreApplication::translate("app", "クラス%1").arg(number); }
 
 }  // namespace
 

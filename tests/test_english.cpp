@@ -201,6 +201,8 @@ private slots:
 
     void announcedInEnglish_data();
     void announcedInEnglish();
+
+    void firstClassNamedInEnglish();
 };
 
 void EnglishTest::init() { app::installTranslations(Language::English); }
@@ -432,6 +434,20 @@ void EnglishTest::announcedInEnglish()
     QCOMPARE(said, sentences);
     QCOMPARE(button(window, "Command2")->text(), QStringLiteral("Quit"));
     app::setEndHandler({});
+}
+
+// A teacher's first class is named in the language of the interface: the
+// class box and the class book show "Class 1".
+void EnglishTest::firstClassNamedInEnglish()
+{
+    QTemporaryDir home;
+    RosterFixture installed;  // the data a new class is made from
+    QVERIFY(home.isValid() && installed.isValid());
+    QVERIFY(QDir(installed.path()).mkpath(QStringLiteral("hito")));
+    app::ClassFolders classes(home.path(), installed.path());
+    QString error;
+    QCOMPARE(classes.startClass(&error), QStringLiteral("Class 1"));
+    QCOMPARE(classes.names(), QStringList{QStringLiteral("Class 1")});
 }
 
 int main(int argc, char* argv[])

@@ -77,6 +77,10 @@ Install the game with &quot;sudo cmake --install build&quot; first, or start it 
         <source>名簿ファイルを作れません: %1</source>
         <translation>Cannot make the roster file: %1</translation>
     </message>
+    <message>
+        <source>クラス%1</source>
+        <translation>Class %1</translation>
+    </message>
 </context>
 <context>
     <name>classbook::ClassBookWindow</name>
