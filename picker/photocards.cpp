@@ -38,6 +38,8 @@ QFont fittingFont(const QString& text, const QRectF& band, int flags, int maxPx)
     return font;
 }
 
+bool isSpace(QChar c) { return c == u' ' || c == u'\u3000'; }
+
 // A card of `fill` framed in `outline`, a `borderFraction` of its shorter
 // side wide, for painting on.
 QImage framedCard(QSize size, const QColor& fill, const QColor& outline, double borderFraction)
@@ -63,9 +65,10 @@ QImage nameCard(const QString& name, QSize size, const QRectF& band)
     painter.setRenderHint(QPainter::Antialiasing);
     // Family and given names on two lines when one is too narrow.
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    painter.setFont(fittingFont(name, band, flags, int(size.height() * 0.4)));
+    const QString text = cardText(name);
+    painter.setFont(fittingFont(text, band, flags, int(size.height() * 0.4)));
     painter.setPen(QColor(30, 30, 30));
-    painter.drawText(band, flags, name);
+    painter.drawText(band, flags, text);
     return card;
 }
 
@@ -105,12 +108,28 @@ QImage paintPlaceholderCard(const QString& name, QSize size)
 
     if (!name.isEmpty()) {
         const QRectF band(w * 0.05, h * 0.58, w * 0.9, h * 0.38);
-        const int flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
-        painter.setFont(fittingFont(name, band, flags, int(h * 0.3)));
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QString text = cardText(name);
+        painter.setFont(fittingFont(text, band, flags, int(h * 0.3)));
         painter.setPen(QColor(40, 40, 40));
-        painter.drawText(band, flags, name);
+        painter.drawText(band, flags, text);
     }
     return card;
+}
+
+QString cardText(const QString& name)
+{
+    if (std::none_of(name.begin(), name.end(), isSpace))
+        return name;
+    QString text;
+    text.reserve(name.size() * 2);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        text += name[i];
+        const bool inWord = i + 1 < name.size() && !isSpace(name[i]) && !isSpace(name[i + 1]);
+        if (inWord && !name[i].isHighSurrogate())
+            text += QChar(0x2060);
+    }
+    return text;
 }
 
 // No outline or silhouette, so it is not taken for a missing photo. The name

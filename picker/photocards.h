@@ -24,6 +24,13 @@ QImage paintHelmetNameCard(const QString& name, QSize size);
 // fits: the photo is missing, broken or too large to decode.
 QImage paintPlaceholderCard(const QString& name, QSize size);
 
+// The name as the cards lay it out: a name with spaces breaks into lines
+// only at them, so that "Ｅｍｉｌｙ　Ｊｏｈｎｓｏｎ" never shows as
+// "Ｅｍｉｌｙ　Ｊｏｈ" over "ｎｓｏｎ" (full-width letters, like kana and
+// kanji, may otherwise break between any two). A word joiner (U+2060,
+// drawn as nothing) goes between the characters of each word.
+QString cardText(const QString& name);
+
 // A flat grey card with the name and three dots under it: the photo is still
 // being decoded. Cheap enough to paint on a reel tick.
 QImage paintLoadingCard(const QString& name, QSize size);

@@ -32,7 +32,10 @@ for _ in $(seq 20); do
   if [[ -e /tmp/.X$display-lock ]] || grep -qE "/tmp/\.X11-unix/X$display\$" /proc/net/unix; then
     continue
   fi
-  Xvfb ":$display" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  # -noreset: the accessibility bus's launcher writes the bus's address on
+  # the root window and leaves; a server that then resets turns away the
+  # game starting at that moment.
+  Xvfb ":$display" -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
   # The server says its number once it takes clients, or ends without a word.
   read -r display <"$work/display" && break

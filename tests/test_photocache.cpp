@@ -13,12 +13,14 @@
 
 #include "app/fonts.h"
 #include "picker/photocache.h"
+#include "picker/photocards.h"
 #include "picker/photodecoder.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QPainter>
 #include <QTest>
+#include <QTextLayout>
 #include <QtEndian>
 
 using picker::PhotoCache;
@@ -311,6 +314,44 @@ private slots:
         QVERIFY2(dark > kReelBox.width() * kReelBox.height() / 20, qPrintable(QString::number(dark)));
         // The same name, the same card.
         QCOMPARE(cache.photo(QString(), QStringLiteral("田中　花子"), kReelBox), tanaka);
+    }
+
+    // A card too narrow for the whole name breaks it between its words and
+    // never inside one; full-width letters, like kanji, could otherwise
+    // break between any two.
+    void nameBreaksOnlyBetweenWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("full-width Latin") << "Ｅｍｉｌｙ　Ｊｏｈｎｓｏｎ" << QStringList{"Ｅｍｉｌｙ", "Ｊｏｈｎｓｏｎ"};
+        QTest::newRow("family and given name") << "長谷川　まりこ" << QStringList{"長谷川", "まりこ"};
+        QTest::newRow("written by another program") << "Emily Johnson" << QStringList{"Emily", "Johnson"};
+        QTest::newRow("beyond the BMP") << "𠮷野　ひなた" << QStringList{"𠮷野", "ひなた"};
+        QTest::newRow("three words") << "Ａｎｎ　Ｍａｒｉｅ　Ｌｅｅ" << QStringList{"Ａｎｎ", "Ｍａｒｉｅ", "Ｌｅｅ"};
+    }
+    void nameBreaksOnlyBetweenWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, words);
+        QFont font = app::proportionalGothicFont(10);
+        font.setPixelSize(40);
+        // As narrow as the longest word allows, as drawText() with word wrap lays it out.
+        qreal width = 0;
+        for (const QString& word : words)
+            width = std::max(width, QFontMetricsF(font).horizontalAdvance(word) + 1);
+        const QString text = picker::cardText(name);
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << text.mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed();
+        }
+        layout.endLayout();
+        QCOMPARE(lines, words);
     }
 
     // A photo of another shape than the square box is cut to it, not
