@@ -19,6 +19,7 @@
 #include "turns/fairturns.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -901,8 +902,13 @@ bool RosterWindow::takeNextKey(const QObject* receiver, const QKeyEvent& key)
     switch (key.key()) {
     case Qt::Key_PageDown:
         break;
-    case Qt::Key_Right:
     case Qt::Key_Space:
+        // Space presses the tick box or button with the focus, as everywhere:
+        // from the keyboard alone it is the way to tick a row.
+        if (qobject_cast<const QAbstractButton*>(receiver))
+            return false;
+        [[fallthrough]];
+    case Qt::Key_Right:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (qobject_cast<const QLineEdit*>(receiver))

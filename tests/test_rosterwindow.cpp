@@ -76,6 +76,8 @@ private slots:
     void noVoiceChoosesSilentPicker_data();
     void noVoiceChoosesSilentPicker();
     void reducedMotionKeptWithTheClass();
+    void keysWhereTheFocusIs_data();
+    void keysWhereTheFocusIs();
     void gameGetsTheClassFolderWhereverTheProcessIs();
 };
 
@@ -444,6 +446,48 @@ void RosterWindowTest::reducedMotionKeptWithTheClass()
 
     RosterWindow again(fixture.path(), {}, [](auto&&...) {});
     QVERIFY(control<QCheckBox>(again, QStringLiteral("reducedMotion"))->isChecked());
+}
+
+// The next-step keys start the round ("これでＯＫ") wherever the focus is,
+// except where the control with the focus has a use for the key: a name box
+// takes Space and the arrows as typing, a tick box Space as ticking it.
+void RosterWindowTest::keysWhereTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");  // "name" or "tick" of the first row
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("firstTicked");  // afterwards; ticked before
+
+    QTest::newRow("PageDown in a name box") << "name" << int(Qt::Key_PageDown) << true << true;
+    QTest::newRow("Space in a name box") << "name" << int(Qt::Key_Space) << false << true;
+    QTest::newRow("Right in a name box") << "name" << int(Qt::Key_Right) << false << true;
+    QTest::newRow("PageDown on a tick box") << "tick" << int(Qt::Key_PageDown) << true << true;
+    QTest::newRow("Right on a tick box") << "tick" << int(Qt::Key_Right) << true << true;
+    QTest::newRow("Enter on a tick box") << "tick" << int(Qt::Key_Return) << true << true;
+    QTest::newRow("Space on a tick box") << "tick" << int(Qt::Key_Space) << false << false;
+}
+
+void RosterWindowTest::keysWhereTheFocusIs()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, started);
+    QFETCH(bool, firstTicked);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    int rounds = 0;
+    RosterWindow window(fixture.path(), {}, [&](auto&&...) { ++rounds; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    fill(window, {0, 1, 2, 3}, {}, {}, {0, 1, 2, 3});
+    QWidget* target = focus == u"name" ? static_cast<QWidget*>(nameBox(window, 0)) : includeBox(window, 0);
+    target->setFocus();
+
+    QTest::keyClick(target, Qt::Key(key));
+
+    QCOMPARE(rounds, started ? 1 : 0);
+    QCOMPARE(includeBox(window, 0)->isChecked(), firstTicked);
 }
 
 // The game finds the class's data files and photos through the folder it
