@@ -12,20 +12,7 @@
 set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 part=$2
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-  [[ -z $xvfb ]] || kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-read -r display <"$work/display"
-export DISPLAY=:$display
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/xserver.sh"
 # The display size a user chose for themselves would move the button clicked below.
 export XDG_CONFIG_HOME=$work/config
 
