@@ -102,6 +102,11 @@ void CharacterWindow::setZoom(double zoom)
 void CharacterWindow::setReducedMotion(bool on)
 {
     m_reducedMotion = on;
+    // Held still, the character has no frames to advance.
+    if (on)
+        m_animation.stop();
+    else if (isVisible())
+        m_animation.start();
     update();
 }
 
@@ -137,7 +142,8 @@ void CharacterWindow::appear()
 {
     m_frame = 0;
     show();
-    m_animation.start();
+    if (!m_reducedMotion)
+        m_animation.start();
     if (m_talking)
         m_balloon.showText(m_speech, geometry());
 }

@@ -37,12 +37,6 @@ void updateAccessibleName(QWidget& widget, const QString& text)
         widget.setAccessibleName(text);
 }
 
-void updateAccessibleDescription(QWidget& widget, const QString& text)
-{
-    if (widget.accessibleDescription() != text)
-        widget.setAccessibleDescription(text);
-}
-
 void chainTabOrder(const QList<QWidget*>& widgets)
 {
     for (qsizetype i = 1; i < widgets.size(); ++i)

@@ -16,13 +16,11 @@ namespace app {
 // at-spi gives as a filler.
 void exposeAs(const char* className, QAccessible::Role role);
 
-// Sets the accessible name or description of `widget` when `text` differs
-// from it. Qt tells assistive technology of every call to
-// QWidget::setAccessibleName() (NameChanged) or setAccessibleDescription()
-// (DescriptionChanged), a repeated text too: a control told its text again
-// on each tick of the game is announced only when the text changes.
+// Sets the accessible name of `widget` when `text` differs from it. Qt tells
+// assistive technology of every call to QWidget::setAccessibleName()
+// (NameChanged), a repeated text too: a control told its text again on each
+// tick of the game is announced only when the text changes.
 void updateAccessibleName(QWidget& widget, const QString& text);
-void updateAccessibleDescription(QWidget& widget, const QString& text);
 
 // Tab takes the focus through `widgets` in this order, from each to the next
 // (QWidget::setTabOrder); the window's other controls follow the last.

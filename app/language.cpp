@@ -49,6 +49,13 @@ std::optional<Language> parseLanguage(const QString& argument)
     return std::nullopt;
 }
 
+QString languageArgumentProblem(const QString& argument)
+{
+    if (parseLanguage(argument))
+        return {};
+    return QCoreApplication::translate("app", "--lang takes ja or en, not \"%1\"").arg(argument);
+}
+
 Language languageFor(const QStringList& uiLanguages)
 {
     for (const QString& tag : uiLanguages) {

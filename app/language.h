@@ -22,6 +22,10 @@ QCommandLineOption languageOption();
 // "ja" or "en", as --lang takes them; nothing for anything else.
 std::optional<Language> parseLanguage(const QString& argument);
 
+// What is wrong with `argument` as --lang's value, for the command line's
+// message (after the program's name); empty when it is "ja" or "en".
+QString languageArgumentProblem(const QString& argument);
+
 // The language for a user whose languages are `uiLanguages` in their order
 // of preference (as QLocale::uiLanguages() gives them, "en-US", "ja"...).
 Language languageFor(const QStringList& uiLanguages);

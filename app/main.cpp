@@ -127,9 +127,7 @@ std::function<QString()> commandLineProblem(const QCommandLineParser& parser, co
     }
     for (const QString& value : parser.values(app::kLanguageOptionName)) {
         if (!app::parseLanguage(value))
-            return [value] {
-                return QCoreApplication::translate("main", "--lang takes ja or en, not \"%1\"").arg(value);
-            };
+            return [value] { return app::languageArgumentProblem(value); };
     }
     for (const char* option : {"class", "import-roster", "export-roster"}) {
         if (parser.values(option).contains(QString())) {

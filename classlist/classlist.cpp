@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unicode/ucnv.h>
@@ -533,6 +534,12 @@ ClassList readClassList(const QString& path, const QStringList& photoFolders)
     if (bytes.size() > kMaxFileBytes)
         return refusedFile(tooLarge);
     return parseClassList(bytes, info.absolutePath(), photoFolders);
+}
+
+qsizetype countPhotos(const ClassList& list, PhotoState state)
+{
+    return std::count_if(list.rows.begin(), list.rows.end(),
+                         [state](const ClassListRow& row) { return row.photoState == state; });
 }
 
 }  // namespace classlist

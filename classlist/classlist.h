@@ -65,6 +65,9 @@ struct ClassList {
     QString error;
 };
 
+// How many rows of `list` have their photo in `state`.
+qsizetype countPhotos(const ClassList& list, PhotoState state);
+
 // The file a photo path names, as rows get it: a drive letter or a network
 // share names a place on another computer and is kept as written; anything
 // else is found from `baseFolder` as the game finds its data.

@@ -51,12 +51,6 @@ void setRow(QTableWidget* table, int row, const QStringList& cells)
         table->setItem(row, column, new QTableWidgetItem(cells[column]));
 }
 
-qsizetype countPhotos(const ClassList& list, PhotoState state)
-{
-    return std::count_if(list.rows.begin(), list.rows.end(),
-                         [state](const ClassListRow& row) { return row.photoState == state; });
-}
-
 }  // namespace
 
 QString askPhotoFolder(QWidget* parent, const QString& start)

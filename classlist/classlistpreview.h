@@ -41,7 +41,6 @@ public:
 
     // The list as shown (read again with the photo folder chosen), and what
     // it makes of the class's roster.
-    const ClassList& list() const { return m_list; }
     store::RosterRows roster() const;
     // "写真を正方形に取り込む" is ticked.
     bool takesSquarePhotos() const;

@@ -10,16 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace classlist {
 
 namespace {
-
-QString storePathOf(const QString& classFolder)
-{
-    return QFileInfo(QDir(classFolder).filePath(QString::fromUtf8(store::kStoreFileName))).absoluteFilePath();
-}
 
 QString shown(const QString& path)
 {
@@ -37,15 +31,13 @@ bool holdsJetDatabase(const QString& storePath)
 
 JetStoreOffer jetStoreOffer(const QString& classFolder)
 {
-    const QString storePath = storePathOf(classFolder);
+    const QString storePath = store::storePath(classFolder);
     if (!holdsJetDatabase(storePath))
         return {};
-    const ClassList list = readClassList(storePath);
+    ClassList list = readClassList(storePath);
     if (!list.error.isEmpty())
-        return {{}, list.error};
-    const auto withPhoto = std::count_if(list.rows.begin(), list.rows.end(), [](const ClassListRow& row) {
-        return row.photoState == PhotoState::Found;
-    });
+        return {{}, list.error, std::move(list)};
+    const qsizetype withPhoto = countPhotos(list, PhotoState::Found);
     QString question = QCoreApplication::translate("classlist",
                                                    "名簿のファイル「%1」は、えらぼたの名簿ではなく、Access（Jet）の名簿です。\n"
                                                    "この名簿の%2人（写真が見つかったのは%3人）を読み込んで、"
@@ -57,18 +49,17 @@ JetStoreOffer jetStoreOffer(const QString& classFolder)
         question += QCoreApplication::translate("classlist", "写真が見つからない人は、名前だけ入れます。\n");
     question += QCoreApplication::translate("classlist", "元のファイルは「%1」という名前にして、そのまま残します。")
                     .arg(QFileInfo(storePath).fileName() + QLatin1String(kKeptJetSuffix));
-    return {question, {}};
+    return {question, {}, std::move(list)};
 }
 
-bool readInJetStore(const QString& classFolder, QString* error)
+bool readInJetStore(const QString& classFolder, const ClassList& list, QString* error)
 {
-    const QString storePath = storePathOf(classFolder);
+    const QString storePath = store::storePath(classFolder);
     const QString keptPath = storePath + QLatin1String(kKeptJetSuffix);
     if (!holdsJetDatabase(storePath)) {
         *error = QCoreApplication::translate("classlist", "名簿のファイル「%1」は、Access（Jet）の名簿ではありません。").arg(shown(storePath));
         return false;
     }
-    const ClassList list = readClassList(storePath);
     if (!list.error.isEmpty()) {
         *error = list.error;
         return false;

@@ -8,6 +8,8 @@
 // it, a row whose photo is not found with its name only). Whatever fails on
 // the way, the Jet file ends up under its own name again.
 
+#include "classlist/classlist.h"
+
 #include <QString>
 
 namespace classlist {
@@ -21,18 +23,21 @@ struct JetStoreOffer {
     QString question;
     // Why a Jet database lying there cannot be read in.
     QString problem;
+    // The roster read from it, with its photos found (or why it cannot be
+    // read), for readInJetStore().
+    ClassList list;
 };
 
 // What lies at the store's path of `classFolder`; both texts are empty when
 // it is no Jet database. Only reads.
 JetStoreOffer jetStoreOffer(const QString& classFolder);
 
-// Reads the Jet roster at the store's path of `classFolder` into a new store
-// there, as above; the caller holds the class's lock (classlock.h). False,
-// with `error` for the teacher, when the file is no Jet roster that can be
-// read, when the Jet file cannot be kept under its new name or the new store
+// Puts `list`, the roster jetStoreOffer() read from the Jet file at the
+// store's path of `classFolder`, into a new store there, as above; the
+// caller holds the class's lock (classlock.h). False, with `error` for the
+// teacher, when the file there is no Jet database, when the Jet file cannot be kept under its new name or the new store
 // cannot be written: then the folder holds the Jet file, under the store's
 // name, as before (or, when even that fails, `error` says where it is).
-bool readInJetStore(const QString& classFolder, QString* error);
+bool readInJetStore(const QString& classFolder, const ClassList& list, QString* error);
 
 }  // namespace classlist

@@ -154,8 +154,7 @@ int main(int argc, char* argv[])
     if (const QString refused = refusedArgument(arguments); !refused.isEmpty())
         return usageError(QCoreApplication::translate("makedata", "unknown option %1").arg(refused));
     if (parser.isSet(app::kLanguageOptionName) && !app::parseLanguage(languageArgument))
-        return usageError(
-            QCoreApplication::translate("makedata", "--lang takes ja or en, not \"%1\"").arg(languageArgument));
+        return usageError(app::languageArgumentProblem(languageArgument));
     const QStringList folders = parser.positionalArguments();
     if (folders.isEmpty())
         return usageError(QCoreApplication::translate("makedata", "no FOLDER given"));
@@ -164,10 +163,11 @@ int main(int argc, char* argv[])
             QCoreApplication::translate("makedata", "one FOLDER only (%1, %2)").arg(folders[0], folders[1]));
 
     const QDir folder(folders[0]);
-    if (!folder.mkpath(QStringLiteral("hito"))) {
+    const QString dataFolder = QString::fromUtf8(app::gamefiles::kDataFolder);
+    if (!folder.mkpath(dataFolder)) {
         std::fprintf(stderr, "erabota-makedata: %s\n",
                      qUtf8Printable(QCoreApplication::translate("makedata", "cannot create the folder %1")
-                                        .arg(folder.filePath(QStringLiteral("hito")))));
+                                        .arg(folder.filePath(dataFolder))));
         return 1;
     }
     bool madeStore = false;

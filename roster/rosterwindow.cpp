@@ -409,7 +409,7 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
         app::endProgram();
     }
     QString error;
-    if (!classlist::readInJetStore(m_folder, &error)) {
+    if (!classlist::readInJetStore(m_folder, offer.list, &error)) {
         app::showFailure(error + tr("\nプログラムを終了します。"), app::dataErrorTitle());
         app::endProgram();
     }

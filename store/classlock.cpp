@@ -10,7 +10,7 @@ namespace store {
 ClassLock lockClass(const QString& classFolder)
 {
     const QString path =
-        QDir(classFolder).absoluteFilePath(QString::fromUtf8(kStoreFileName) + QStringLiteral(".lock"));
+        storePath(classFolder) + QStringLiteral(".lock");
     auto lock = std::make_unique<QLockFile>(path);
     // Stale only when its process is gone, never by age.
     lock->setStaleLockTime(0);

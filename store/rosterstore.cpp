@@ -79,7 +79,7 @@ QString causeOf(const QSqlError& error)
 }  // namespace
 
 RosterStore::RosterStore(const QString& directory, Access access)
-    : m_filePath(QFileInfo(QDir(directory).filePath(QString::fromUtf8(kStoreFileName))).absoluteFilePath()),
+    : m_filePath(storePath(directory)),
       m_connectionName(nextConnectionName()), m_access(access)
 {
 }

@@ -1,6 +1,8 @@
 #include "storeschema.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -116,6 +118,11 @@ const QList<StoreTable>& addedTables()
 {
     static const QList<StoreTable> tables{readingsTable(), roundsTable(), settingsTable(), identitiesTable()};
     return tables;
+}
+
+QString storePath(const QString& classFolder)
+{
+    return QFileInfo(QDir(classFolder).filePath(QString::fromUtf8(kStoreFileName))).absoluteFilePath();
 }
 
 bool createEmptyStore(const QString& path, QString* error)

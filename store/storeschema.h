@@ -12,8 +12,11 @@
 
 namespace store {
 
-// The store, in the working folder.
+// The store, in the class folder.
 constexpr char kStoreFileName[] = "erabota2006.mdb";
+
+// The absolute path of the store of `classFolder`.
+QString storePath(const QString& classFolder);
 
 // One column per roster row: row i is column k = i + 1.
 constexpr int kRosterRows = 41;

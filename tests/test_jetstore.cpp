@@ -108,7 +108,7 @@ void JetStoreTest::readsTheJetFileIntoANewStore()
     QCOMPARE(fileBytes(fixture.storePath()), jet);
 
     QString error;
-    QVERIFY2(classlist::readInJetStore(fixture.path(), &error), qPrintable(error));
+    QVERIFY2(classlist::readInJetStore(fixture.path(), offer.list, &error), qPrintable(error));
     QCOMPARE(fileBytes(fixture.storePath() + QStringLiteral(".jet")), jet);
     QCOMPARE(storedRows(fixture.path()), std::optional(classRows()));
     QCOMPARE(folderEntries(fixture.path()),
@@ -174,7 +174,7 @@ void JetStoreTest::refusalChangesNothing()
         std::optional<FileSizeLimit> fullDisk;
         if (trouble == Trouble::DiskFull)
             fullDisk.emplace(1024);  // bytes; a store's first page is 4096
-        readIn = classlist::readInJetStore(fixture.path(), &error);
+        readIn = classlist::readInJetStore(fixture.path(), classlist::jetStoreOffer(fixture.path()).list, &error);
     }
     QVERIFY(!readIn);
     QVERIFY2(error.contains(says.arg(QDir::toNativeSeparators(fixture.storePath()))), qPrintable(error));

@@ -7,7 +7,6 @@
 // the device renders mono PCM of another rate at its true length and stops it
 // on halt.
 
-#include "app/datapath.h"
 #include "data/midifile.h"
 #include "sound/audiodevice.h"
 #include "sound/commanddevice.h"
@@ -253,8 +252,7 @@ void SoundDiskTest::waveWithWaitReturnsAfterItsEnd()
     const qint64 start = rendered();
     QElapsedTimer timer;
     timer.start();
-    // As the game window asks for it: found despite the case.
-    m_player->playWave(app::resolveDataPath(QStringLiteral("hito\\goal.WAV"), m_dir.path()), 1);
+    m_player->playWave(m_dir.filePath(QStringLiteral("hito/Goal.wav")), 1);
     QVERIFY2(timer.elapsed() >= kSeconds * 1000, qPrintable(QString::number(timer.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(kSeconds + 0.5), 3000);
     const qint64 heard = heardFrames(start, rendered());

@@ -81,6 +81,10 @@ Install the game with &quot;sudo cmake --install build&quot; first, or start it 
         <source>クラス%1</source>
         <translation>Class %1</translation>
     </message>
+    <message>
+        <source>--lang takes ja or en, not &quot;%1&quot;</source>
+        <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>classbook::ClassBookWindow</name>
@@ -631,10 +635,6 @@ Unticked, the roster keeps where the photo files are.</translation>
         <translation>--zoom takes 100, 125, 150, 175, 200 or fit, not &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>--lang takes ja or en, not &quot;%1&quot;</source>
-        <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>--class needs a class name</source>
         <translation>--class needs a class name</translation>
     </message>
@@ -688,10 +688,6 @@ Unticked, the roster keeps where the photo files are.</translation>
     <message>
         <source>unknown option %1</source>
         <translation>unknown option %1</translation>
-    </message>
-    <message>
-        <source>--lang takes ja or en, not &quot;%1&quot;</source>
-        <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
     </message>
     <message>
         <source>no FOLDER given</source>
