@@ -3,6 +3,7 @@
 #include "classlist/classlist.h"
 #include "classlist/exporttarget.h"
 #include "photos/phototakein.h"
+#include "picker/photodecoder.h"
 #include "store/classlock.h"
 #include "store/storebackup.h"
 #include "turns/fairturns.h"
@@ -73,15 +74,6 @@ bool commitImported(RosterStore& store, const RosterRows& rows, QString* error)
     return false;
 }
 
-// The square of `photo` that the reels show of it: centred across and, of
-// a tall photo, a quarter of the way down what is cut off (photodecoder.cpp).
-QRect shownSquare(QSize photo)
-{
-    QRect square = photos::defaultCrop(photo);
-    square.moveTop((photo.height() - square.height()) / 4);
-    return square;
-}
-
 // "FILE:LINE: NAME: MESSAGE", as compilers name a place in a file.
 QString noteLine(const QString& file, const ClassListNote& note)
 {
@@ -138,9 +130,10 @@ std::optional<RosterRows> replaceRosterWithSquarePhotos(RosterStore& store, cons
         const QString& name = rows.names[row];
         const QImage photo = photos::readUprightPhoto(file);
         QString why;
-        const QString taken = photo.isNull()
-                                  ? QString()
-                                  : photos::saveTakenPhoto(photo, shownSquare(photo.size()), classFolder, name, &why);
+        // The square the reels show of the photo.
+        const QRect square = picker::shownPart(photo.size(), photos::defaultCrop(photo.size()).size());
+        const QString taken =
+            photo.isNull() ? QString() : photos::saveTakenPhoto(photo, square, classFolder, name, &why);
         if (taken.isEmpty()) {
             *remarks << QCoreApplication::translate("classlist", "%1: 写真「%2」を正方形にできないので、そのまま入れました（%3）")
                             .arg(name, QDir::toNativeSeparators(file),

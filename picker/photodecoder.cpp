@@ -54,6 +54,11 @@ private:
 
 }  // namespace
 
+QRect shownPart(QSize cover, QSize box)
+{
+    return {(cover.width() - box.width()) / 2, (cover.height() - box.height()) / 4, box.width(), box.height()};
+}
+
 PhotoDecoder::PhotoDecoder(std::chrono::milliseconds timeLimit) : m_timeLimit(timeLimit)
 {
     // Zero would lift Qt's guard against images that claim absurd sizes.
@@ -114,10 +119,8 @@ QImage PhotoDecoder::decode(const QString& file, QSize size, const std::atomic<b
         return {};
     if (image.size() != cover)
         image = image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Centred across; of a tall photo, its upper part, where the face is.
     if (cover != size)
-        image = image.copy((cover.width() - size.width()) / 2, (cover.height() - size.height()) / 4, size.width(),
-                           size.height());
+        image = image.copy(shownPart(cover, size));
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -17,6 +18,11 @@
 #include <mutex>
 
 namespace picker {
+
+// The part `box` that the reels show of a photo scaled to cover it, `cover`
+// (at least as large as `box` both ways): centred across and, of a tall
+// photo, a quarter of the way down what is cut off, where the face is.
+QRect shownPart(QSize cover, QSize box);
 
 class PhotoDecoder {
 public:

@@ -144,24 +144,6 @@ inline QPushButton* reelButton(picker::PickerWindow& window, int lane)
                                                       : QStringLiteral("Command4"));
 }
 
-// Runs a race started with "スタート" until the winner's name shows. The
-// winner's car has run out to the window's edge: its lane, or -1 unless
-// exactly one car has.
-inline int runToTheWinner(picker::PickerWindow& window)
-{
-    while (window.timer(5).isActive())
-        window.raceTick();
-    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
-    while (label->isHidden())
-        window.finishTick();
-    int winner = -1;
-    for (int lane = 0; lane < 3; ++lane) {
-        if (window.track().lane(lane).car < 20)
-            winner = winner == -1 ? lane : -2;
-    }
-    return std::max(winner, -1);
-}
-
 // Spins each reel `spins[lane]` ticks, then stops it, so that "じゅんび" is
 // enabled.
 inline void stopReels(picker::PickerWindow& window, std::array<int, 3> spins = {1, 2, 3})
@@ -186,6 +168,23 @@ inline int runRace(picker::PickerWindow& window)
             return lane;
     }
     return -1;
+}
+
+// Runs a race started with "スタート" until the winner's name shows. The
+// winner's car has run out to the window's edge: its lane, or -1 unless
+// exactly one car has.
+inline int runToTheWinner(picker::PickerWindow& window)
+{
+    runRace(window);
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    for (int tick = 0; tick < 100000 && label->isHidden(); ++tick)
+        window.finishTick();
+    int winner = -1;
+    for (int lane = 0; lane < 3; ++lane) {
+        if (window.track().lane(lane).car < 20)
+            winner = winner == -1 ? lane : -2;
+    }
+    return std::max(winner, -1);
 }
 
 // A whole round: reels stopped, "じゅんび", "スタート", the race and the

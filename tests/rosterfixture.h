@@ -7,6 +7,7 @@
 
 #include "app/frame.h"
 #include "data/datafiles.h"
+#include "store/rosterstore.h"
 #include "store/storeschema.h"
 #include "testsupport.h"
 
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <optional>
 
 class RosterFixture {
 public:
@@ -55,3 +57,16 @@ private:
     QTemporaryDir m_dir;
     bool m_storeMade = true;
 };
+
+// The roster the store of `folder` holds, as the game reads it; nothing when
+// it cannot be read.
+inline std::optional<store::RosterRows> storedRows(const QString& folder)
+{
+    return store::RosterStore(folder).load();
+}
+
+// The entries of `folder`, hidden ones too, by name.
+inline QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}

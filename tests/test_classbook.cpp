@@ -76,12 +76,6 @@ QTableWidgetItem* listCell(const ClassBookWindow& book, int row, int column)
 
 constexpr int kReadingColumn = 2;
 
-std::optional<store::RosterRows> storedRows(const QString& folder)
-{
-    RosterStore store(folder);
-    return store.load();
-}
-
 void endRoster(RosterWindow& window)
 {
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(window, QStringLiteral("Command6"))->click());

@@ -46,12 +46,6 @@ void choose(const QWidget& window, const QString& name)
     emit box->activated(index);
 }
 
-std::optional<store::RosterRows> storedRows(const QString& folder)
-{
-    store::RosterStore store(folder);
-    return store.load();
-}
-
 // Two classes, "1組" and "2組", in a fresh user folder, the game in "1組".
 struct Classes {
     RosterFixture fixture{false};  // the user folder; no store of its own

@@ -28,11 +28,6 @@ using store::RosterRows;
 
 namespace {
 
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 // Rows 1, 2 and 4 named (the third empty), the fifth a photo without a name:
 // 田中's photo is in 写真 beside the file, 佐藤's nowhere, 鈴木 has none.
 QByteArray classRoster(Format format)
@@ -56,11 +51,6 @@ RosterRows classRows()
     rows.names[1] = QStringLiteral("髙橋　花子");
     rows.names[2] = QStringLiteral("鈴木");
     return rows;
-}
-
-std::optional<RosterRows> storedRows(const QString& folder)
-{
-    return store::RosterStore(folder).load();
 }
 
 enum class Trouble { NotJet, SqliteStore, CutShort, NoRosterTables, KeptNameTaken, DiskFull };

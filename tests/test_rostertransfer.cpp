@@ -39,8 +39,6 @@ namespace {
 
 using Stored = std::optional<RosterRows>;
 
-Stored storedRoster(const QString& folder) { return RosterStore(folder).load(); }
-
 bool commitRoster(const QString& folder, const RosterRows& rows)
 {
     RosterStore store(folder);
@@ -48,7 +46,7 @@ bool commitRoster(const QString& folder, const RosterRows& rows)
 }
 
 // The roster a backup holds, as the game reads it once renamed back.
-Stored restoredRoster(const QString& backupPath)
+Stored restoredRows(const QString& backupPath)
 {
     QTemporaryDir folder;
     if (!QFile::copy(backupPath, folder.filePath(QString::fromUtf8(store::kStoreFileName))))
@@ -83,11 +81,6 @@ bool execSql(const QString& storePath, const char* sql)
                       && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return done;
-}
-
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The real program in `folder`, with no display: neither a window nor a GUI
@@ -192,7 +185,7 @@ void RosterTransferTest::exportReadsBackAsTheSameRoster()
     QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("別"), 3)));
 
     QCOMPARE(classlist::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
-    QCOMPARE(storedRoster(fixture.path()), Stored(roster));
+    QCOMPARE(storedRows(fixture.path()), Stored(roster));
 }
 
 void RosterTransferTest::importReplacesInOneTransactionAfterBackup_data()
@@ -233,11 +226,11 @@ void RosterTransferTest::importReplacesInOneTransactionAfterBackup()
 
     QCOMPARE(replaced, trouble == Trouble::None);
     QCOMPARE(error.isEmpty(), trouble == Trouble::None);
-    QCOMPARE(storedRoster(fixture.path()), Stored(trouble == Trouble::None ? imported : before));
+    QCOMPARE(storedRows(fixture.path()), Stored(trouble == Trouble::None ? imported : before));
     const QStringList backups = store::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), trouble == Trouble::BackupRefused ? 0 : 1);
     if (!backups.isEmpty())
-        QCOMPARE(restoredRoster(backups.first()), Stored(before));
+        QCOMPARE(restoredRows(backups.first()), Stored(before));
     if (replaced)
         QCOMPARE(backup, backups.first());
 }
@@ -264,10 +257,10 @@ void RosterTransferTest::commandLineImport()
     imported.names[1] = QStringLiteral("鈴木　花子");
     // A reading that is no reading costs the child only the reading.
     imported.names[2] = QStringLiteral("佐藤　健");
-    QCOMPARE(storedRoster(fixture.path()), Stored(imported));
+    QCOMPARE(storedRows(fixture.path()), Stored(imported));
     const QStringList backups = store::storeBackups(fixture.storePath());
     QCOMPARE(backups.size(), 1);
-    QCOMPARE(restoredRoster(backups.first()), Stored(before));
+    QCOMPARE(restoredRows(backups.first()), Stored(before));
     QVERIFY2(run.out.contains(QFileInfo(backups.first()).fileName()), qPrintable(run.out));
     QVERIFY2(run.err.contains(QStringLiteral("名簿.csv:4: 佐藤　健: よみがな「sato」は入れずに、名前だけ入れます")),
              qPrintable(run.err));
@@ -530,10 +523,10 @@ void RosterTransferTest::commandLineJetImport()
     imported.pictures[0] = byClass ? fixture.path() + QStringLiteral("/old/写真/tanaka.jpg")
                                    : QStringLiteral("old/写真/tanaka.jpg");
     imported.names[1] = QStringLiteral("鈴木");
-    QCOMPARE(storedRoster(folder), Stored(imported));
+    QCOMPARE(storedRows(folder), Stored(imported));
     const QStringList backups = store::storeBackups(folder + QStringLiteral("/erabota2006.mdb"));
     QCOMPARE(backups.size(), 1);
-    QCOMPARE(restoredRoster(backups.first()), Stored(before));
+    QCOMPARE(restoredRows(backups.first()), Stored(before));
     QVERIFY2(run.err.contains(QStringLiteral("名簿.mdb:2: 鈴木: 写真が見つかりません（C:\\先生\\写真\\nobody.jpg）")),
              qPrintable(run.err));
     QCOMPARE(fileBytes(fixture.path() + QStringLiteral("/old/名簿.mdb")), jet);

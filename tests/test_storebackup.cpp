@@ -54,11 +54,6 @@ Stored restoredRoster(const QString& backupPath)
     return RosterStore(folder.path()).load();
 }
 
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QDateTime at(int day, int hour, int minute, int second)
 {
     return QDateTime(QDate(2024, 4, day), QTime(hour, minute, second));
