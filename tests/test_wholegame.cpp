@@ -19,9 +19,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -83,8 +85,8 @@ void WholeGameTest::aRoundFromRosterToWinner()
     // The roster: five people typed in, all ticked, then "これでＯＫ".
     // Wired as the program wires it.
     picker::PhotoDecoder decoder;
-    auto* roster = new roster::RosterWindow(folder.path(), {}, programsOpener(decoder));
-    roster->setAttribute(Qt::WA_DeleteOnClose);
+    const auto roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
+                                                               programsOpener(decoder));
     roster->show();
     for (int row = 0; row < kNames.size(); ++row) {
         control<QLineEdit>(*roster, QStringLiteral("Text1_%1").arg(row))->setText(kNames[row]);
@@ -183,8 +185,9 @@ void WholeGameTest::aLessonFromTheRemote()
     qint64 now = 0;
     const auto clock = [&now] { return now += 1000; };  // a second between presses
     picker::PhotoDecoder decoder;
-    auto* roster = new roster::RosterWindow(folder.path(), {}, programsOpener(decoder));
-    roster->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed at each hand-over and kept, as the program keeps it.
+    const auto roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
+                                                               programsOpener(decoder));
     roster->setHandOverPause(0);
     roster->setKeyClock(clock);
     roster->show();
@@ -202,7 +205,7 @@ void WholeGameTest::aLessonFromTheRemote()
     // The focus in a name box: PageDown is "これでＯＫ" all the same.
     control<QLineEdit>(*roster, QStringLiteral("Text1_0"))->setFocus();
 
-    const auto ticks = [roster] {
+    const auto ticks = [&roster] {
         QList<bool> ticked;
         for (int row = 0; row < kNames.size(); ++row)
             ticked << control<QCheckBox>(*roster, QStringLiteral("Check1_%1").arg(row))->isChecked();
@@ -210,9 +213,10 @@ void WholeGameTest::aLessonFromTheRemote()
     };
     QStringList winners;
     for (int round = 0; round < 2; ++round) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : roster, Qt::Key_PageDown);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : roster.get(), Qt::Key_PageDown);
         const QList<bool> ticksOfTheRound = ticks();
-        picker::PickerWindow* game = openPickerWindow();
+        // Gone once closed: it holds the decoder, which ends with this function.
+        const QPointer<picker::PickerWindow> game = openPickerWindow();
         QVERIFY2(game, qPrintable(messages.join('\n')));
         QVERIFY(!roster->isVisible());
         game->setKeyClock(clock);
@@ -236,7 +240,7 @@ void WholeGameTest::aLessonFromTheRemote()
         // "もういちど": the roster again, every tick as it was.
         QTest::keyClick(game, Qt::Key_PageDown);
         QVERIFY(roster->isVisible());
-        QTRY_VERIFY(!openPickerWindow());
+        QTRY_VERIFY(!game);
         QCOMPARE(ticks(), ticksOfTheRound);
         QVERIFY(control<QCheckBox>(*roster, QStringLiteral("Check2"))->isChecked());
     }
