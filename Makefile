@@ -13,9 +13,12 @@ deps:
 	@bash scripts/install-deps.sh
 
 # Optimised, without debug information: that would make the build half as
-# long again (`make test-sanitize` builds with it).
+# long again (`make test-sanitize` builds with it). clang compiles the
+# tests' unoptimised code about three times as fast as g++ does; the package
+# and the sanitizer build keep Debian's g++, so both compilers see the code.
 configure: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_COMPILER=clang++
 
 # The game, its tools and the tests.
 build: configure

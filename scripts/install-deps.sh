@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build pkg-config g++ make lld
+  cmake ninja-build pkg-config g++ clang make lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev
   qt6-tools-dev qt6-l10n-tools
   libsdl2-mixer-dev libasound2-dev timgm6mb-soundfont
