@@ -22,6 +22,7 @@
 #include "app/filereport.h"
 #include "rosterfixture.h"
 #include "storelock.h"
+#include "taggedroster.h"
 
 #include "classlist/rostertransfer.h"
 #include "roster/rosterwindow.h"
@@ -47,7 +48,6 @@
 #include <QThread>
 #include <chrono>
 #include <optional>
-#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
@@ -60,27 +60,6 @@ using roster::RosterWindow;
 using store::StoreTable;
 
 namespace {
-
-const char kCommitForever[] = "--commit-forever";
-
-// A full roster whose every field carries `tag`, so a mix of two is visible.
-RosterRows taggedRoster(const QString& tag)
-{
-    RosterRows rows;
-    for (int i = 0; i < store::kRosterRows; ++i) {
-        rows.names[i] = tag + QString::number(i + 1);
-        rows.pictures[i] = QStringLiteral("/photos/%1/%2.jpg").arg(tag).arg(i + 1);
-    }
-    return rows;
-}
-
-// The same with a reading for every name.
-RosterRows readRoster(const QString& tag, const QString& reading)
-{
-    RosterRows rows = taggedRoster(tag);
-    rows.readings.fill(reading);
-    return rows;
-}
 
 RosterRows shownRows(const QWidget& window)
 {
@@ -142,29 +121,6 @@ QString createWithoutColumns(const StoreTable& table, int kept)
     return shorter.createStatement();
 }
 
-
-// The child of crashDuringSave: commits two rosters in turn until killed,
-// reporting "ready" once open and a line after every commit.
-int commitForever(const QString& folder)
-{
-    RosterStore store(folder);
-    if (!store.load()) {
-        std::fprintf(stderr, "%s\n", qPrintable(store.errorMessage()));
-        return 1;
-    }
-    const RosterRows rosters[] = {readRoster(QStringLiteral("甲"), QStringLiteral("こう")),
-                                  readRoster(QStringLiteral("乙"), QStringLiteral("おつ"))};
-    std::printf("ready\n");
-    std::fflush(stdout);
-    for (unsigned n = 0;; ++n) {
-        if (!store.commit(rosters[n % 2])) {
-            std::fprintf(stderr, "%s\n", qPrintable(store.errorMessage()));
-            return 1;
-        }
-        std::printf("committed\n");
-        std::fflush(stdout);
-    }
-}
 
 enum class BadStore { Missing, OldAccessFile, EmptyFile, TextFile, CorruptSqlite, Truncated,
                       Locked, NoNamesTable, NoPicturesTable, MissingColumn, ReadOnly };
@@ -326,7 +282,7 @@ void RosterStoreTest::oldStoreGainsPersonNumbersAndKeepsCounts()
     runSql(path, statements);
     const QStringList winsBefore{"2", "0", "1"};
 
-    const auto winsNow = [&path](RosterStore& store) {
+    const auto winsNow = [](RosterStore& store) {
         QStringList wins;
         for (int row = 0; row < 3; ++row)
             wins << QString::number(turns::winsOf(store.rounds(), store.persons()[row]).times);
@@ -728,8 +684,7 @@ void RosterStoreTest::crashDuringSave()
 
     // Starts a child that commits until killed; true once it has opened the store.
     const auto startChild = [&dir](QProcess& child) {
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kCommitForever), dir.path()});
+        child.start(QStringLiteral(COMMIT_FOREVER_PATH), {dir.path()});
         return child.waitForStarted() && child.waitForReadyRead(30000) && child.readLine().startsWith("ready");
     };
     const auto nextCommit = [](QProcess& child) {
@@ -1141,10 +1096,6 @@ void RosterStoreTest::classSettingsKeepTheirText()
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], kCommitForever) == 0) {
-        QCoreApplication application(argc, argv);
-        return commitForever(QString::fromLocal8Bit(argv[2]));
-    }
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
     // The stores locked here on purpose stay locked: waiting the full 2 s

@@ -10,6 +10,7 @@
 
 #include "filesizelimit.h"
 #include "rosterfixture.h"
+#include "taggedroster.h"
 
 #include "roster/rosterwindow.h"
 #include "store/rosterstore.h"
@@ -25,16 +26,6 @@ using store::RosterStore;
 using roster::RosterWindow;
 
 namespace {
-
-RosterRows taggedRoster(const QString& tag, int count = store::kRosterRows)
-{
-    RosterRows rows;
-    for (int i = 0; i < count; ++i) {
-        rows.names[i] = tag + QString::number(i + 1);
-        rows.pictures[i] = QStringLiteral("/photos/%1.jpg").arg(i + 1);
-    }
-    return rows;
-}
 
 bool commitRoster(const QString& folder, const RosterRows& rows)
 {
