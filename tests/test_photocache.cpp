@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextLayout>
+#include <QThread>
 #include <QtEndian>
 
 using picker::PhotoCache;
@@ -539,8 +540,10 @@ private slots:
             QFile file(inFolder(first));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
         }
+        // Two more photos than the cache decodes at once, so that decodes
+        // wait for the budget whatever the number of cores.
         QStringList paths{first};
-        for (int i = 1; i < 12; ++i) {
+        for (int i = 1; i < QThread::idealThreadCount() + 2; ++i) {
             paths << QStringLiteral("photos/progressive%1-%2.jpg").arg(side).arg(i);
             QVERIFY(QFile::copy(inFolder(first), inFolder(paths.last())));
         }

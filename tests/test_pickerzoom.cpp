@@ -54,6 +54,7 @@ void pressFullScreen(PickerWindow& window)
 class PickerZoomTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
 
     void twiceTheDesign_data();
@@ -64,6 +65,8 @@ private slots:
     void winnerStaysInTheFrameAtAnySize();
 
 private:
+    QString photoFile(int lane) const { return m_dir.filePath(QStringLiteral("p%1.png").arg(lane)); }
+
     picker::PhotoDecoder m_decoder;
     QTemporaryDir m_dir;
     picker::RoundSetup m_round;
@@ -72,24 +75,29 @@ private:
     int m_charactersMade = 0;
 };
 
-void PickerZoomTest::init()
+// The pictures, made once: every test only reads them.
+void PickerZoomTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_round = testRound(3);
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
     for (int i = 0; i < 3; ++i) {
         // Larger than any reel box here, so a sharp reel photo is a decode at its size.
         QImage photo(1600, 1600, QImage::Format_RGB32);
         photo.fill(colours[i]);
-        const QString file = m_dir.filePath(QStringLiteral("p%1.png").arg(i));
-        QVERIFY(photo.save(file, "PNG"));
-        m_round.Participants.pictures[i] = file;
+        QVERIFY(photo.save(photoFile(i), "PNG"));
     }
     // A plain blue race background, in a class folder of its own.
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("hito")));
     QImage track(2032, 1468, QImage::Format_RGB32);
     track.fill(QColor(0, 0, 200));
     QVERIFY(track.save(m_dir.filePath(QStringLiteral("hito/haikei.jpg")), "JPEG"));
+}
+
+void PickerZoomTest::init()
+{
+    m_round = testRound(3);
+    for (int i = 0; i < 3; ++i)
+        m_round.Participants.pictures[i] = photoFile(i);
     m_round.classFolder = m_dir.path();
     m_sound = RecordingSound{};
     m_characterLog.clear();
