@@ -99,7 +99,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
     for (int number = 1; number <= 6; ++number) {
         const auto period = number == kPollTimer
             ? std::chrono::duration_cast<std::chrono::nanoseconds>(kMusicPollPeriod)
-            : GameTimer::kGamePeriod;
+            : m_round.tick;
         m_timers[number - 1] = new GameTimer(period, this);
         m_timers[number - 1]->setObjectName(QStringLiteral("Timer%1").arg(number));
     }
@@ -749,9 +749,6 @@ void PickerWindow::finish(int lane)
     m_winnerLabel->setText(name + tr(" さん"));
     if (m_nextRound)
         m_againButton->show();
-    // A press made during the race, or held over while the fanfare held the
-    // window, must not take the winner off the screen at once.
-    m_lastKeyStepMs = m_keyClock();
     if (m_voiced) {
         const QString ending = tr("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
@@ -759,6 +756,10 @@ void PickerWindow::finish(int lane)
     }
     // Written once the winner is on the screen, in a transaction of its own.
     recordRound(lane);
+    // A press made during the race, or held over while the fanfare or the
+    // round's write held the window, must not take the winner off the
+    // screen at once.
+    m_lastKeyStepMs = m_keyClock();
 }
 
 void PickerWindow::recordRound(int winningLane)

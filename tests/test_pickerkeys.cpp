@@ -63,6 +63,23 @@ void play(PickerWindow& window, Round round)
         window.finishTick();
 }
 
+// A store that takes `writeMs` of the key clock to write each round.
+class SlowRecorder : public picker::RoundRecorder {
+public:
+    SlowRecorder(qint64& clockMs, qint64 writeMs) : m_clockMs(clockMs), m_writeMs(writeMs) {}
+    bool record(const picker::RoundRecord&) override
+    {
+        m_clockMs += m_writeMs;
+        return true;
+    }
+    bool retry() override { return true; }
+    bool finish(QString*) override { return true; }
+
+private:
+    qint64& m_clockMs;
+    qint64 m_writeMs;
+};
+
 }  // namespace
 
 class PickerKeysTest : public QObject {
@@ -198,22 +215,28 @@ void PickerKeysTest::stepsAClassCanTrust_data()
     QTest::addColumn<bool>("autoRepeat");
     QTest::addColumn<bool>("talking");     // the character still introduces the drivers or the winner
     QTest::addColumn<int>("finishAtMs");   // when a race started at 0 ms finishes
+    QTest::addColumn<int>("writeMs");      // how long the finished round's write takes
     QTest::addColumn<QString>("pressed");  // the button the press pressed, or empty
 
-    QTest::newRow("the first press") << Round::Fresh << -1 << false << false << 0 << "Command1";
-    QTest::newRow("held from the first press") << Round::Fresh << -1 << true << false << 0 << "";
-    QTest::newRow("a second after the start") << Round::Fresh << 1000 << false << false << 0 << "Command1";
-    QTest::newRow("half a second after") << Round::Fresh << 500 << false << false << 0 << "Command1";
-    QTest::newRow("80 ms after: the same press") << Round::Fresh << 80 << false << false << 0 << "";
-    QTest::newRow("held a second") << Round::Fresh << 1000 << true << false << 0 << "";
-    QTest::newRow("スタート while the drivers are introduced") << Round::AllStopped << 1000 << false << true << 0 << "";
-    QTest::newRow("スタート once they are") << Round::AllStopped << 1000 << false << false << 0 << "Command5";
-    QTest::newRow("もういちど at the finish") << Round::Prepared << 1000 << false << false << 0 << "againButton";
-    QTest::newRow("もういちど 100 ms after スタート") << Round::Prepared << 100 << false << false << 0 << "";
-    QTest::newRow("もういちど 100 ms after the finish") << Round::Prepared << 20100 << false << false << 20000 << "";
-    QTest::newRow("もういちど while the winner is named") << Round::Prepared << 21000 << false << true << 20000 << "";
+    QTest::newRow("the first press") << Round::Fresh << -1 << false << false << 0 << 0 << "Command1";
+    QTest::newRow("held from the first press") << Round::Fresh << -1 << true << false << 0 << 0 << "";
+    QTest::newRow("a second after the start") << Round::Fresh << 1000 << false << false << 0 << 0 << "Command1";
+    QTest::newRow("half a second after") << Round::Fresh << 500 << false << false << 0 << 0 << "Command1";
+    QTest::newRow("80 ms after: the same press") << Round::Fresh << 80 << false << false << 0 << 0 << "";
+    QTest::newRow("held a second") << Round::Fresh << 1000 << true << false << 0 << 0 << "";
+    QTest::newRow("スタート while the drivers are introduced") << Round::AllStopped << 1000 << false << true << 0 << 0 << "";
+    QTest::newRow("スタート once they are") << Round::AllStopped << 1000 << false << false << 0 << 0 << "Command5";
+    QTest::newRow("もういちど at the finish") << Round::Prepared << 1000 << false << false << 0 << 0 << "againButton";
+    QTest::newRow("もういちど 100 ms after スタート") << Round::Prepared << 100 << false << false << 0 << 0 << "";
+    QTest::newRow("もういちど 100 ms after the finish") << Round::Prepared << 20100 << false << false << 20000 << 0 << "";
+    QTest::newRow("もういちど while the winner is named") << Round::Prepared << 21000 << false << true << 20000 << 0 << "";
     QTest::newRow("もういちど once the winner is named") << Round::Prepared << 21000 << false << false << 20000
-                                                      << "againButton";
+                                                      << 0 << "againButton";
+    // A slow disk: the press made while the round was written comes once it is.
+    QTest::newRow("もういちど held over a slow write of the round")
+        << Round::Prepared << 22010 << false << false << 20000 << 2000 << "";
+    QTest::newRow("もういちど a second after that write")
+        << Round::Prepared << 23000 << false << false << 20000 << 2000 << "againButton";
 }
 
 void PickerKeysTest::stepsAClassCanTrust()
@@ -223,6 +246,7 @@ void PickerKeysTest::stepsAClassCanTrust()
     QFETCH(bool, autoRepeat);
     QFETCH(bool, talking);
     QFETCH(int, finishAtMs);
+    QFETCH(int, writeMs);
     QFETCH(QString, pressed);
 
     bool busy = false;
@@ -232,6 +256,7 @@ void PickerKeysTest::stepsAClassCanTrust()
     window.setNextRound([] {});
     qint64 now = 0;
     window.setKeyClock([&now] { return now; });
+    window.setRoundRecorder(std::make_unique<SlowRecorder>(now, writeMs));
     play(window, round);
     if (pressedAtMs >= 0) {
         // The step before, by the remote: a reel's start, "じゅんび" (the
