@@ -24,6 +24,28 @@ double frequencyOf(int midiKey)
     return 440.0 * std::pow(2.0, (midiKey - 69) / 12.0);
 }
 
+// The first `harmonics` harmonics at `phase` (radians), the nth at 1/n of
+// the fundamental's level times (1.2 × brightness)^(n − 1). Each sin(nφ)
+// comes from the two before it, sin((n + 1)φ) = 2 cos φ sin(nφ) − sin((n − 1)φ):
+// two library calls a sample rather than one a harmonic, which made the
+// fanfare most of the data maker's time.
+double harmonicSum(double phase, double brightness, int harmonics)
+{
+    const double twiceCos = 2 * std::cos(phase);
+    double previous = 0.0;              // sin(0 φ)
+    double current = std::sin(phase);   // sin(1 φ)
+    double amplitude = 1.0;
+    double sum = 0.0;
+    for (int n = 1; n <= harmonics; ++n) {
+        sum += amplitude / n * current;
+        amplitude *= brightness * 1.2;
+        const double next = twiceCos * current - previous;
+        previous = current;
+        current = next;
+    }
+    return sum;
+}
+
 // One brass note added into `out`: additive harmonics that grow brighter as
 // the note swells, a little vibrato on long notes, and a second slightly
 // detuned voice for an ensemble sound.
@@ -37,6 +59,9 @@ void addBrass(std::vector<double>& out, int key, double startSeconds, double hol
     constexpr double kDetune = 1.003;
 
     const double base = frequencyOf(key);
+    int harmonics = 0;   // those below the Nyquist frequency
+    while (harmonics < kHarmonics && base * (harmonics + 1) < kSampleRateHz / 2.0)
+        ++harmonics;
     const int first = static_cast<int>(startSeconds * kSampleRateHz);
     const int count = static_cast<int>((holdSeconds + kRelease) * kSampleRateHz);
     double phase = 0.0;
@@ -58,12 +83,7 @@ void addBrass(std::vector<double>& out, int key, double startSeconds, double hol
         phase += 2 * std::numbers::pi * base * vibrato / kSampleRateHz;
         phase2 += 2 * std::numbers::pi * base * kDetune * vibrato / kSampleRateHz;
         const double brightness = 0.45 + 0.35 * std::min(envelope, 1.0);
-        double sample = 0.0;
-        double amplitude = 1.0;
-        for (int n = 1; n <= kHarmonics && base * n < kSampleRateHz / 2.0; ++n) {
-            sample += amplitude / n * (std::sin(n * phase) + 0.5 * std::sin(n * phase2));
-            amplitude *= brightness * 1.2;
-        }
+        const double sample = harmonicSum(phase, brightness, harmonics) + 0.5 * harmonicSum(phase2, brightness, harmonics);
         out[first + i] += level * envelope * sample;
     }
 }
