@@ -58,8 +58,11 @@ void CsvWriterTest::roundTripsThroughPython()
     QString error;
     QVERIFY2(classlist::writeCsvFile(path, rows, &error), qPrintable(error));
 
+    // Debian's own Python, as the install script installs it: a python3
+    // earlier on the PATH may be a version manager's shim, ten times as slow
+    // to start.
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import csv, json, sys\n"
                                  "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
