@@ -34,10 +34,10 @@ run: game
 	$(BUILD)/bin/erabota-makedata --demo $(WORK)
 	cd $(WORK) && exec $(abspath $(BUILD))/bin/erabota
 
-# Twice as many tests as cores at once: most of them wait on a timer, a
-# child process or an X server rather than compute.
+# Eight tests a core at once, the longest first: most of them wait on a
+# timer, a child process or an X server rather than compute.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $$(( 2 * $(JOBS) ))
+	cd $(BUILD) && ctest --output-on-failure -j $$(( 8 * $(JOBS) ))
 
 # The benchmark programs (build/bin/bench_*), which print figures.
 bench: configure

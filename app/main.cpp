@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -169,6 +170,18 @@ int transferRoster(bool userFolder, const QString& requestedClass, const QString
                                 : classlist::importRosterFile(folder, importFile, out, err);
 }
 
+// The game's tick: 64 a second, unless ERABOTA_TICKS_PER_SECOND (1 to 1000)
+// says otherwise, as the tests of the whole program on an X server do to
+// play their rounds faster than a class would watch them.
+std::chrono::nanoseconds gameTick()
+{
+    bool ok = false;
+    const int perSecond = qEnvironmentVariableIntValue("ERABOTA_TICKS_PER_SECOND", &ok);
+    if (!ok || perSecond < 1 || perSecond > 1000)
+        return picker::GameTimer::kGamePeriod;
+    return std::chrono::nanoseconds(std::chrono::seconds(1)) / perSecond;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -237,11 +250,13 @@ int main(int argc, char* argv[])
     }
 
     picker::PhotoDecoder photoDecoder;
+    const std::chrono::nanoseconds tick = gameTick();
     roster::RosterWindow window(folder, zoom ? *zoom : app::rememberedDisplaySize(),
-                                [&photoDecoder](bool voiced, const picker::RoundSetup& round,
-                                                std::unique_ptr<picker::RoundRecorder> recorder,
-                                                std::function<void()> nextRound) {
-                                    picker::showPicker(voiced, photoDecoder, round, std::move(recorder),
+                                [&photoDecoder, tick](bool voiced, picker::RoundSetup round,
+                                                      std::unique_ptr<picker::RoundRecorder> recorder,
+                                                      std::function<void()> nextRound) {
+                                    round.tick = tick;
+                                    picker::showPicker(voiced, photoDecoder, std::move(round), std::move(recorder),
                                                        std::move(nextRound));
                                 });
     if (classes)

@@ -1,9 +1,11 @@
 #pragma once
 // What the game window is given for a round: the people taking part, the
 // display size it is shown at, the class folder its data files and the
-// photos named relative to it are found in, and whether it moves less.
+// photos named relative to it are found in, whether it moves less, and its
+// tick.
 
 #include "app/displaysize.h"
+#include "picker/gametimer.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -46,6 +48,10 @@ struct RoundSetup {
     // "うごきを少なく": the reels' pictures change at most every 250 ms and
     // nothing flashes; the draw is the same.
     bool reducedMotion = false;
+    // The period of the reels', the race's and the finish's timers. Every
+    // distance in the game is per tick, so a shorter one plays the same round
+    // faster: only the tests of the whole program ask for that.
+    std::chrono::nanoseconds tick = GameTimer::kGamePeriod;
 };
 
 }  // namespace picker

@@ -15,6 +15,9 @@ part=$2
 source "$(dirname "$0")/xserver.sh"
 # The display size a user chose for themselves would move the button clicked below.
 export XDG_CONFIG_HOME=$work/config
+# Rounds at four times the game's pace: the race, some twenty seconds as a
+# class watches it, is only waited out here.
+export ERABOTA_TICKS_PER_SECOND=256
 
 # play FOLDER TITLE ACTION: starts the game in FOLDER, waits for its window
 # titled TITLE, runs the function ACTION with that window's id and prints the
@@ -23,13 +26,19 @@ play() {
   local folder=$1 title=$2 action=$3 window status=0
   (cd "$folder" && exec "$bin_dir/erabota") 2>"$work/stderr" &
   local game=$!
-  window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n 1) || true
+  # Once shown: a click on a window not yet on the screen is lost.
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
   if [[ -z $window ]]; then
     kill "$game" 2>/dev/null || true
     echo "no window $title" >&2
     return 1
   fi
-  "$action" "$window"
+  if ! "$action" "$window"; then
+    kill "$game" 2>/dev/null || true
+    echo "$action went astray; the game said:" >&2
+    cat "$work/stderr" >&2
+    return 1
+  fi
   # A step that went astray leaves the game open: a minute is ample to end.
   for _ in $(seq 600); do
     kill -0 "$game" 2>/dev/null || break
@@ -73,6 +82,7 @@ lesson() {
   xdotool windowfocus --sync "$1"
   xdotool key Next
   game=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぽてらか～$' | head -n 1)
+  [[ -n $game ]] || { echo "no game window" >&2; return 1; }
   # Without a window manager nothing gives the new window the focus for
   # good: each press is sent to it after focusing it.
   for _ in $(seq 300); do
@@ -80,6 +90,7 @@ lesson() {
     xdotool windowfocus --sync "$game" key Next
     sleep 0.6
   done
+  [[ $(sqlite3 "$store" 'SELECT count(*) FROM kiroku') == 1 ]] || { echo "no round kept" >&2; return 1; }
   sleep 0.6
   xdotool windowfocus --sync "$game" key Next       # もういちど
   roster=$(timeout 30 xdotool search --sync --onlyvisible --name '^人の登録$' | head -n 1)
@@ -104,7 +115,8 @@ lose_round() {
   xdotool mousemove --window "$1" 304 616 click 1   # すべてにチェック
   xdotool mousemove --window "$1" 576 40 click 1    # 音声を入れない
   xdotool mousemove --window "$1" 120 616 click 1   # これでＯＫ
-  game=$(timeout 30 xdotool search --sync --name '^ぽてらか～$' | head -n 1)
+  game=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぽてらか～$' | head -n 1)
+  [[ -n $game ]] || { echo "no game window" >&2; return 1; }
   rm "$folder/erabota2006.mdb"
   mkdir "$folder/erabota2006.mdb" "$folder/erabota2006.mdb.pending"
   # Space until the finish, which names the store on standard error when it
@@ -116,6 +128,7 @@ lose_round() {
     xdotool windowfocus --sync "$game" key space
     sleep 0.3
   done
+  grep -q erabota2006.mdb "$work/stderr" || { echo "the store was not named" >&2; return 1; }
   xdotool mousemove --window "$game" 936 680 click 1   # おわり
   window=$(timeout 30 xdotool search --sync --name '^データエラー$' | head -n 1)
   close_box "$window"
