@@ -63,7 +63,9 @@ QString person(int number)
     return name;
 }
 
-RosterRows taggedRoster(const QString& tag, int count)
+// `count` people named `tag` and their number ("人１" on), each with a
+// photo and a reading.
+RosterRows numberedRoster(const QString& tag, int count)
 {
     RosterRows rows;
     for (int i = 0; i < count; ++i) {
@@ -182,7 +184,7 @@ void RosterTransferTest::exportReadsBackAsTheSameRoster()
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     QCOMPARE(classlist::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
-    QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("別"), 3)));
+    QVERIFY(commitRoster(fixture.path(), numberedRoster(QStringLiteral("別"), 3)));
 
     QCOMPARE(classlist::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
     QCOMPARE(storedRows(fixture.path()), Stored(roster));
@@ -202,7 +204,7 @@ void RosterTransferTest::importReplacesInOneTransactionAfterBackup()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    const RosterRows before = taggedRoster(QStringLiteral("旧"), store::kRosterRows);
+    const RosterRows before = numberedRoster(QStringLiteral("旧"), store::kRosterRows);
     QVERIFY(commitRoster(fixture.path(), before));
     // The roster is written names, photos, readings: a refusal at the last
     // shows whether the first two stay written.
@@ -210,7 +212,7 @@ void RosterTransferTest::importReplacesInOneTransactionAfterBackup()
         QVERIFY(execSql(fixture.storePath(),
                         "CREATE TRIGGER refuse_update BEFORE UPDATE ON yomi BEGIN SELECT RAISE(ABORT, 'no'); END;"
                         "CREATE TRIGGER refuse_insert BEFORE INSERT ON yomi BEGIN SELECT RAISE(ABORT, 'no'); END;"));
-    const RosterRows imported = taggedRoster(QStringLiteral("新"), 2);
+    const RosterRows imported = numberedRoster(QStringLiteral("新"), 2);
 
     RosterStore store(fixture.path());
     QVERIFY(store.load());
@@ -239,7 +241,7 @@ void RosterTransferTest::commandLineImport()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    const RosterRows before = taggedRoster(QStringLiteral("旧"), 5);
+    const RosterRows before = numberedRoster(QStringLiteral("旧"), 5);
     QVERIFY(commitRoster(fixture.path(), before));
     QVERIFY(writeFile(fixture.path() + QStringLiteral("/名簿.csv"),
                       "\xEF\xBB\xBF"
@@ -297,7 +299,7 @@ void RosterTransferTest::commandLineRefusal()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
+    QVERIFY(commitRoster(fixture.path(), numberedRoster(QStringLiteral("旧"), 5)));
     if (!file.isEmpty())
         QVERIFY(writeFile(fixture.path() + QStringLiteral("/名簿.csv"), file));
     store::ClassLock game;
@@ -388,7 +390,7 @@ void RosterTransferTest::exportRefusesWhatItMustNotReplace()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
+    QVERIFY(commitRoster(fixture.path(), numberedRoster(QStringLiteral("旧"), 5)));
     QTemporaryDir other;
     const QString otherStore = other.filePath(QStringLiteral("erabota2006.mdb"));
     QVERIFY(data::writeEmptyStore(otherStore));
@@ -453,7 +455,7 @@ void RosterTransferTest::refusedRosterFileLeavesTheStore()
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
-    QVERIFY(commitRoster(fixture.path(), taggedRoster(QStringLiteral("旧"), 5)));
+    QVERIFY(commitRoster(fixture.path(), numberedRoster(QStringLiteral("旧"), 5)));
     const QString file = fixture.path() + QStringLiteral("/名簿.mdb");
     switch (place) {
     case Place::File:
@@ -502,7 +504,7 @@ void RosterTransferTest::commandLineJetImport()
     QVERIFY(QDir().mkpath(classFolder));
     QVERIFY(data::writeEmptyStore(classFolder + QStringLiteral("/erabota2006.mdb")));
     const QString folder = byClass ? classFolder : fixture.path();
-    const RosterRows before = taggedRoster(QStringLiteral("旧"), 5);
+    const RosterRows before = numberedRoster(QStringLiteral("旧"), 5);
     QVERIFY(commitRoster(folder, before));
 
     QStringList names = jetRow(QStringLiteral("田中 太郎")), photos = jetRow(QStringLiteral("C:\\先生\\写真\\tanaka.jpg"));
