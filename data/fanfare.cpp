@@ -83,7 +83,8 @@ void addBrass(std::vector<double>& out, int key, double startSeconds, double hol
         phase += 2 * std::numbers::pi * base * vibrato / kSampleRateHz;
         phase2 += 2 * std::numbers::pi * base * kDetune * vibrato / kSampleRateHz;
         const double brightness = 0.45 + 0.35 * std::min(envelope, 1.0);
-        const double sample = harmonicSum(phase, brightness, harmonics) + 0.5 * harmonicSum(phase2, brightness, harmonics);
+        const double sample =
+            harmonicSum(phase, brightness, harmonics) + 0.5 * harmonicSum(phase2, brightness, harmonics);
         out[first + i] += level * envelope * sample;
     }
 }
