@@ -35,9 +35,10 @@ JetStoreOffer jetStoreOffer(const QString& classFolder);
 // Puts `list`, the roster jetStoreOffer() read from the Jet file at the
 // store's path of `classFolder`, into a new store there, as above; the
 // caller holds the class's lock (classlock.h). False, with `error` for the
-// teacher, when the file there is no Jet database, when the Jet file cannot be kept under its new name or the new store
-// cannot be written: then the folder holds the Jet file, under the store's
-// name, as before (or, when even that fails, `error` says where it is).
+// teacher, when the file there is no Jet database, when the Jet file cannot
+// be kept under its new name or the new store cannot be written: then the
+// folder holds the Jet file, under the store's name, as before (or, when
+// even that fails, `error` says where it is).
 bool readInJetStore(const QString& classFolder, const ClassList& list, QString* error);
 
 }  // namespace classlist

@@ -1,6 +1,5 @@
 #include "commanddevice.h"
 
-
 namespace sound {
 
 namespace {

@@ -4,10 +4,10 @@
 // 12600, and 880 for the green car, which waits at 12480, so that each car
 // needs the same 11600 twips and wins as often. The finish then runs that
 // car, and only it, out by 20 twips a tick until it is below 20, which names
-// it the winner. Finish ticks change nothing while
-// every car is at or right of the line. The car with the least way left to
-// its line leads the race; none does while two are level at the front. The game's random source mixes in the
-// clock without losing its seeded state and never draws 1.0.
+// it the winner. Finish ticks change nothing while every car is at or right
+// of the line. The car with the least way left to its line leads the race;
+// none does while two are level at the front. The game's random source
+// mixes in the clock without losing its seeded state and never draws 1.0.
 
 #include "picker/track.h"
 
