@@ -49,6 +49,10 @@ bool isStandardMidi(const QByteArray& bytes)
     }
     return tracks > 0 && found == tracks;
 }
+Mix_Music* mixMusic(void* handle)
+{
+    return static_cast<Mix_Music*>(handle);
+}
 }  // namespace
 
 class SdlMusicBackend::Piece : public MusicPiece {
@@ -77,7 +81,7 @@ public:
             m_backend.m_current->m_state = State::AtStart;
             Mix_HaltMusic();
         }
-        if (Mix_PlayMusic(m_loaded.music, 0) != 0)
+        if (Mix_PlayMusic(mixMusic(m_loaded.music), 0) != 0)
             return;
         m_backend.m_current = this;
         m_state = State::Playing;
@@ -112,9 +116,9 @@ SdlMusicBackend::~SdlMusicBackend()
     if (m_preparer.joinable())
         m_preparer.join();
     for (const auto& [path, loaded] : m_closed)
-        Mix_FreeMusic(loaded.music);
+        Mix_FreeMusic(mixMusic(loaded.music));
     if (m_resident)
-        Mix_FreeMusic(m_resident);
+        Mix_FreeMusic(mixMusic(m_resident));
 }
 
 bool SdlMusicBackend::prepare()
@@ -177,7 +181,7 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
             if (closed->second.bytes == loaded.bytes)
                 loaded = closed->second;
             else
-                Mix_FreeMusic(closed->second.music);
+                Mix_FreeMusic(mixMusic(closed->second.music));
             m_closed.erase(closed);
         }
         if (!loaded.music) {
@@ -209,7 +213,7 @@ void SdlMusicBackend::keep(Loaded loaded)
     std::lock_guard lock(m_mutex);
     const auto [closed, added] = m_closed.try_emplace(loaded.path, loaded);
     if (!added) {
-        Mix_FreeMusic(closed->second.music);
+        Mix_FreeMusic(mixMusic(closed->second.music));
         closed->second = loaded;
     }
 }

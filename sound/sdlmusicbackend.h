@@ -15,8 +15,6 @@
 #include <mutex>
 #include <thread>
 
-struct _Mix_Music;
-
 namespace sound {
 
 class SdlMusicBackend : public MusicBackend {
@@ -38,11 +36,15 @@ public:
 
 private:
     class Piece;
+    // SDL_mixer's Mix_Music, whose struct tag differs between SDL_mixer
+    // versions: held untyped here and cast back only where SDL_mixer's
+    // header is included.
+    using MusicHandle = void*;
     // A file's piece as the synthesizer loaded it.
     struct Loaded {
         QString path;
         QByteArray bytes;   // the file as read; an unchanged file reuses the piece
-        _Mix_Music* music = nullptr;
+        MusicHandle music = nullptr;
     };
     void keep(Loaded loaded);
     Loaded loadFile(const QString& path);   // takes m_mutex once the file is read
@@ -54,7 +56,7 @@ private:
     bool m_ready = false;
     // An empty piece kept loaded so that FluidSynth keeps the soundfont's
     // samples cached between pieces: each piece has a synthesizer of its own.
-    _Mix_Music* m_resident = nullptr;
+    MusicHandle m_resident = nullptr;
     Piece* m_current = nullptr;   // the piece holding the music stream
     // Pieces closed, kept loaded for the next open of the same unchanged file:
     // loading one costs tens of milliseconds, and the game reopens its two

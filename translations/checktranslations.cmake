@@ -1,5 +1,5 @@
-# Fails when the translation TS is not complete for the sources of the
-# lupdate project PROJECT (written by qt_add_lupdate): lupdate, run with
+# Fails when the translation TS is not complete for the sources that
+# PROJECT names (translations/CMakeLists.txt): lupdate, run with
 # OPTIONS over a copy of TS in WORK, marks a text of the sources that TS
 # lacks or has not translated "unfinished", and one TS has that the sources
 # no longer do "vanished". Touches STAMP when there is neither.
