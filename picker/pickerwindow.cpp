@@ -85,6 +85,11 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
       m_random(std::make_unique<ClockMixedRandom>()),
       m_photoCache(decoder, m_round.classFolder, this)
 {
+    // To a screen reader, a window and pictures. Told before the title is
+    // set: Qt 6.8 makes the window's interface, once for good, at that point.
+    app::exposeAs("picker::PickerWindow", QAccessible::Window);
+    app::exposeAs("picker::PictureBox", QAccessible::Graphic);
+    app::exposeAs("picker::ShapeBox", QAccessible::Graphic);
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～"));
     setFixedSize(m_scale.size(kClientWidthTwips, kClientHeightTwips));
@@ -110,10 +115,6 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
     connect(&timer(kFinishTimer), &GameTimer::timeout, this, &PickerWindow::finishTick);
     connect(&m_photoCache, &PhotoCache::photoReady, this, &PickerWindow::photoReady);
 
-    // To a screen reader, a window and pictures.
-    app::exposeAs("picker::PickerWindow", QAccessible::Window);
-    app::exposeAs("picker::PictureBox", QAccessible::Graphic);
-    app::exposeAs("picker::ShapeBox", QAccessible::Graphic);
     buildControls();
     load();
 }

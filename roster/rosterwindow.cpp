@@ -206,7 +206,8 @@ RosterWindow::RosterWindow(QString folder, app::DisplaySize displaySize, PickerO
       m_askClassName(askClassName), m_folder(std::move(folder)), m_handOverPauseMs(kHandOverPauseMs)
 {
     setObjectName(QStringLiteral("frmList"));
-    // A screen reader takes a window for a window only when told so.
+    // A screen reader takes a window for a window only when told so, and
+    // before its title is set (Qt 6.8 makes its interface then).
     app::exposeAs("roster::RosterWindow", QAccessible::Window);
     setWindowTitle(rosterTitle());
     setFixedSize(m_scale.size(kClientWidth, kClientHeight));
