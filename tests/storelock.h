@@ -14,14 +14,14 @@ public:
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
         db.setDatabaseName(path);
-        if (!db.open() || !db.exec(QStringLiteral("BEGIN EXCLUSIVE")).isActive())
+        if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE")))
             qFatal("cannot lock %s", qPrintable(path));
     }
     ~ExclusiveLock()
     {
         {
             QSqlDatabase db = QSqlDatabase::database(kName, false);
-            db.exec(QStringLiteral("ROLLBACK"));
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             db.close();
         }
         QSqlDatabase::removeDatabase(kName);

@@ -83,8 +83,9 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
     window.show();
     // Centred on that screen, as the window centres itself.
     const QSize outer = window.frameGeometry().size();
+    // A platform may take the move only once back in the event loop.
     window.move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    QVERIFY(area.contains(window.frameGeometry()));
+    QTRY_VERIFY2(area.contains(window.frameGeometry()), describe(window.frameGeometry()) + " outside " + describe(area));
 
     stopReels(window);
     g_clockRuns = true;

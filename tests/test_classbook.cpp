@@ -429,7 +429,12 @@ void ClassBookTest::refusedFileBoxKeepsTheGame()
     window.show();
     ClassBookWindow* book = openBook(window);
     book->setClassListChooser([&](QWidget*, const QString&) {
+        // What a closing file dialog leaves; Qt 6.8 deprecates the call, and
+        // no other one makes no window active.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         QApplication::setActiveWindow(nullptr);
+        QT_WARNING_POP
         return listPath;
     });
     QString boxText;
