@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build pkg-config g++ clang make lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev
   qt6-tools-dev qt6-l10n-tools
-  libsdl2-mixer-dev libasound2-dev timgm6mb-soundfont
+  libsdl2-mixer-dev libasound2-dev timgm6mb-soundfont libfluidsynth3
   libespeak-ng-dev espeak-ng-data
   libmecab-dev mecab-ipadic-utf8
   libicu-dev
@@ -18,9 +18,14 @@ packages=(
   desktop-file-utils appstream
 )
 
+# Debian 13 splits Qt's SVG image plugin out of the library, and SDL_mixer
+# loads FluidSynth (above) only when a piece plays, recommending it only.
+. /etc/os-release
+(( ${VERSION_ID:-99} >= 13 )) && packages+=(qt6-svg-plugins)
+
 # `install-deps.sh package`: also what building and checking the Debian
 # package needs.
-[[ ${1:-} == package ]] && packages+=(dpkg-dev fakeroot lintian mmdebstrap)
+[[ ${1:-} == package ]] && packages+=(dpkg-dev debhelper fakeroot lintian mmdebstrap)
 
 missing=()
 for p in "${packages[@]}"; do
