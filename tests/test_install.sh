@@ -20,9 +20,19 @@ for f in bin/erabota bin/erabota-makedata share/erabota/erabota2006.mdb share/er
   [[ -f $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
 done
 desktop-file-validate "$prefix/share/applications/jp.erabota.erabota.desktop"
-# Not even a pedantic note.
-notes=$(appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/jp.erabota.erabota.metainfo.xml")
-! grep -q '^[EWIP]:' <<<"$notes" || { echo "$notes"; exit 1; }
+# Not even a pedantic note, but two that say what is so: AppStream before
+# 1.0 does not know the <developer> tag that 1.0 asks for, and 1.0 wants a
+# homepage, which the project does not have (0.16 names no such tag).
+if dpkg --compare-versions "$(appstreamcli --version | sed -n 's/^AppStream version: //p')" lt 1.0; then
+  overrides=()
+  known='^I: jp\.erabota\.erabota:[0-9]+: unknown-tag developer$'
+else
+  overrides=(--override=url-homepage-missing=info)
+  known='^I: jp\.erabota\.erabota:~: url-homepage-missing$'
+fi
+notes=$(appstreamcli validate --pedantic --no-net "${overrides[@]}" \
+          "$prefix/share/metainfo/jp.erabota.erabota.metainfo.xml") || { echo "$notes"; exit 1; }
+! grep -E '^[EWIP]:' <<<"$notes" | grep -qvE "$known" || { echo "$notes"; exit 1; }
 grep -qx 'Categories=Education;' "$prefix/share/applications/jp.erabota.erabota.desktop"
 
 "$prefix/bin/erabota" --version | grep -q '^erabota [0-9]'
