@@ -1,11 +1,11 @@
-# Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
+# Two entry points for a fresh Debian 12 or 13 machine: `make run` and `make test`.
 BUILD     ?= build
 SAN_BUILD ?= build-sanitize
 PKG_BUILD ?= build-package
 WORK      ?= $(BUILD)/work
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps configure build game run test test-sanitize package test-package bench clean
+.PHONY: all deps configure build game run test test-sanitize package test-package test-trixie bench clean
 
 all: build
 
@@ -49,22 +49,24 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The Debian package, built with Debian's hardening flags and without the
-# tests: $(PKG_BUILD)/erabota_<version>_amd64.deb.
+# The Debian package for the release this system runs, through debian/
+# (debhelper: Debian's g++ and hardening flags, no tests):
+# $(PKG_BUILD)/erabota_<version>~deb<release>u1_amd64.deb and its debug symbols.
 package: deps
 	@bash scripts/install-deps.sh package
-	@[ -f $(PKG_BUILD)/build.ninja ] || DEB_BUILD_MAINT_OPTIONS=hardening=+all \
-	  CXXFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)" \
-	  LDFLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(PKG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DERABOTA_TESTS=OFF
-	cmake --build $(PKG_BUILD) -j $(JOBS)
-	cd $(PKG_BUILD) && cpack -G DEB
+	bash scripts/build-package.sh $(PKG_BUILD)
 
-# The package checked by lintian, then installed, used and purged in a fresh
-# minimal Debian 12 system (several minutes: it downloads that system).
+# The package checked by lintian and AppStream, built again elsewhere to the
+# same bytes, then installed over a previous version, tested and purged in a
+# fresh minimal system of this release (several minutes: it downloads it).
 test-package: package
-	@bash scripts/install-deps.sh package
 	bash scripts/test-package.sh $(PKG_BUILD)
+
+# `make test` as a new user runs it on a fresh Debian 13 system, made here
+# with mmdebstrap from a clean clone of this checkout's HEAD (as root).
+test-trixie: deps
+	@bash scripts/install-deps.sh package
+	bash scripts/test-release.sh trixie
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(PKG_BUILD)

@@ -25,7 +25,7 @@ packages=(
 
 # `install-deps.sh package`: also what building and checking the Debian
 # package needs.
-[[ ${1:-} == package ]] && packages+=(dpkg-dev debhelper fakeroot lintian mmdebstrap)
+[[ ${1:-} == package ]] && packages+=(build-essential dpkg-dev debhelper fakeroot lintian mmdebstrap)
 
 missing=()
 for p in "${packages[@]}"; do
