@@ -245,9 +245,12 @@ void WholeGameTest::aLessonFromTheRemote()
         QVERIFY(control<QCheckBox>(*roster, QStringLiteral("Check2"))->isChecked());
     }
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
-    // The first winner rested in the second round: unticked, and not its winner.
+    // The first winner rested in the second round: still ticked, in the room,
+    // but not on its reels, and not its winner.
     QVERIFY(winners[0] != winners[1]);
-    QVERIFY(!control<QCheckBox>(*roster, QStringLiteral("Check1_%1").arg(kNames.indexOf(winners[0])))->isChecked());
+    QVERIFY(control<QCheckBox>(*roster, QStringLiteral("Check1_%1").arg(kNames.indexOf(winners[0])))->isChecked());
+    const picker::ParticipantList& second = roster->round().Participants;
+    QVERIFY(!QStringList(second.names.begin(), second.names.begin() + second.count).contains(winners[0]));
     store::RosterStore store(folder.path());
     QVERIFY(store.load());
     QCOMPARE(store.rounds().size(), 2);

@@ -1021,6 +1021,10 @@ Replace it with the roster on this screen?</translation>
         <source>出席 %1番 %2</source>
         <translation>Present, row %1: %2</translation>
     </message>
+    <message>
+        <source>休</source>
+        <translation>Off</translation>
+    </message>
 </context>
 <context>
     <name>sound</name>
