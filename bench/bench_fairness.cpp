@@ -63,20 +63,20 @@ private:
 };
 
 // Every spinning reel ticks once, lane by lane, `ticks` times.
-void spin(picker::Reels& reels, int ticks)
+void spin(picker::Reels& reels, int ticks, picker::RandomSource& random)
 {
     for (int t = 0; t < ticks; ++t) {
         for (int lane = 0; lane < 3; ++lane) {
             if (reels.botan(lane) != 0)
-                reels.tick(lane);
+                reels.tick(lane, random);
         }
     }
 }
 
-void spinUntilStopped(picker::Reels& reels)
+void spinUntilStopped(picker::Reels& reels, picker::RandomSource& random)
 {
     while (reels.botan(0) != 0 || reels.botan(1) != 0 || reels.botan(2) != 0)
-        spin(reels, 1);
+        spin(reels, 1, random);
 }
 
 enum class Stopping { OneByOne, AllThree };
@@ -88,20 +88,20 @@ std::array<int, 3> drawThree(int count, Stopping stopping, Hand& hand, picker::R
     if (stopping == Stopping::OneByOne) {
         for (int lane = 0; lane < 3; ++lane) {
             reels.click(lane, random);
-            spin(reels, hand.gapTicks());
+            spin(reels, hand.gapTicks(), random);
             reels.click(lane, random);
-            spinUntilStopped(reels);
+            spinUntilStopped(reels, random);
         }
     } else {
         for (int lane = 0; lane < 3; ++lane) {
             reels.click(lane, random);
-            spin(reels, hand.gapTicks());
+            spin(reels, hand.gapTicks(), random);
         }
         for (int lane = 0; lane < 3; ++lane) {
             reels.click(lane, random);
-            spin(reels, hand.gapTicks());
+            spin(reels, hand.gapTicks(), random);
         }
-        spinUntilStopped(reels);
+        spinUntilStopped(reels, random);
     }
     return {reels.kazu(0), reels.kazu(1), reels.kazu(2)};
 }

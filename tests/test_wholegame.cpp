@@ -223,9 +223,10 @@ void WholeGameTest::aLessonFromTheRemote()
         auto* label = control<QLabel>(*game, QStringLiteral("Label1"));
         for (int press = 0; press < 20 && label->isHidden(); ++press) {
             QTest::keyClick(game, Qt::Key_PageDown);
-            // A spinning reel turns on; a stopping one comes to rest.
+            // A spinning reel turns on; a stopping one coasts to rest, within
+            // a few laps.
             for (int lane = 0; lane < 3; ++lane) {
-                for (int tick = 0; tick < 10 && game->botan(lane); ++tick)
+                for (int tick = 0; tick < 10 * kNames.size() && game->botan(lane); ++tick)
                     game->reelTick(lane);
             }
             if (game->timer(5).isActive()) {
