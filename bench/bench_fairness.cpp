@@ -654,9 +654,18 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: bench_fairness [rounds [terms [lessons]]]\n");
         return 2;
     }
-    // The roster window without a screen; its messages, if any, on standard error.
+    // Each section's figures as soon as they are worked out: the lessons
+    // take minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The roster window without a screen, whose platform warns of each
+    // window it cannot raise: only failures are shown, and the window's own
+    // messages, if any, on standard error.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     QApplication application(argc, argv);
     app::setErrorHandler([](const QString& text, const QString&) {
         std::fprintf(stderr, "bench_fairness: %s\n", qPrintable(text));
