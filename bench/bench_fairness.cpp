@@ -10,7 +10,8 @@
 // stop. terms (default 10000): school terms of fair turns per absence rate,
 // the roster ticked afresh for each round. lessons (default 200): terms of
 // the same kind played through the roster window, each day's first round
-// started by "これでＯＫ" after ticking and the rest by "もういちど".
+// started by "これでＯＫ" after ticking and the rest by "もういちど"; five
+// times as many lessons of 5 children and 18 rounds.
 //
 // The hand: presses come a gap apart, the gap normally distributed around
 // 0.6 s with the given spread (at least 0.1 s); the reels tick 64 times a
@@ -443,62 +444,125 @@ void runTerm(double absence, std::mt19937_64& engine, Play& play, TermFigures& f
     term.finish(figures);
 }
 
-// A term played through the real roster window of a class of its own: each
-// day the teacher ticks who is there and presses "これでＯＫ"; after each
-// round "もういちど" brings the window back as its own rule has it, and
-// "これでＯＫ" starts the next. The window's store keeps the rounds.
+// A class of `size` children in a folder of its own, with fair turns on,
+// played through the real roster window.
+class LessonClass {
+public:
+    explicit LessonClass(int size)
+    {
+        if (!m_folder.isValid() || !data::writeEmptyStore(m_folder.filePath(QString::fromUtf8(store::kStoreFileName))))
+            throw std::runtime_error("no class folder");
+        {
+            store::RosterStore store(m_folder.path());
+            store::RosterRows rows;
+            for (int child = 0; child < size; ++child)
+                rows.names[std::size_t(child)] = childName(child);
+            if (!store.load() || !store.commit(rows, store::ClassSettings{.fairTurns = true}))
+                throw std::runtime_error("no class");
+        }
+        m_window = std::make_unique<roster::RosterWindow>(
+            m_folder.path(), app::DisplaySize{},
+            [this](bool, const picker::RoundSetup& handed, std::unique_ptr<picker::RoundRecorder> recorder,
+                   std::function<void()> next) {
+                m_setup = handed;
+                m_recorder = std::move(recorder);
+                m_nextRound = std::move(next);
+            });
+        m_window->setHandOverPause(0);
+    }
+
+    // The teacher ticks who is there, or not.
+    void tick(int child, bool present)
+    {
+        m_window->findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(child))->setChecked(present);
+    }
+
+    struct Round {
+        int onReels = 0;
+        int winner = 0;  // row
+    };
+    // "これでＯＫ", a round with the real reels and the next race's winner,
+    // kept in the store as the game keeps it, and "もういちど".
+    Round play(Play& play)
+    {
+        m_window->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        if (!m_recorder)
+            throw std::runtime_error("no round was started");
+        const picker::ParticipantList& list = m_setup.Participants;
+        const std::array<int, 3> three = drawThree(list.count, Stopping::OneByOne, play.hand, play.random);
+        picker::RoundRecord round;
+        round.playedAt = QDateTime::currentDateTime();
+        round.startsCycle = list.startsCycle;
+        for (std::size_t lane = 0; lane < 3; ++lane) {
+            const auto i = std::size_t(three[lane]);
+            round.candidates[lane] = {list.names[i], list.rows[i], list.persons[i]};
+        }
+        round.winningLane = play.nextWinningLane();
+        if (!std::exchange(m_recorder, {})->record(round))
+            throw std::runtime_error("a round was not kept");
+        std::exchange(m_nextRound, {})();  // もういちど
+        return {list.count, round.winner().row};
+    }
+
+private:
+    QTemporaryDir m_folder;
+    picker::RoundSetup m_setup;
+    std::unique_ptr<picker::RoundRecorder> m_recorder;
+    std::function<void()> m_nextRound;
+    std::unique_ptr<roster::RosterWindow> m_window;
+};
+
+// A term played through the real roster window: each day the teacher ticks
+// who is there and presses "これでＯＫ"; after each round "もういちど" brings
+// the window back as its own rule has it, and "これでＯＫ" starts the next.
 void runLessonTerm(double absence, std::mt19937_64& engine, Play& play, TermFigures& figures)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid() || !data::writeEmptyStore(folder.filePath(QString::fromUtf8(store::kStoreFileName))))
-        throw std::runtime_error("no class folder");
-    {
-        store::RosterStore store(folder.path());
-        store::RosterRows rows;
-        for (int child = 0; child < kClass; ++child)
-            rows.names[std::size_t(child)] = childName(child);
-        if (!store.load() || !store.commit(rows, store::ClassSettings{.fairTurns = true}))
-            throw std::runtime_error("no class");
-    }
-    picker::RoundSetup setup;
-    std::unique_ptr<picker::RoundRecorder> recorder;
-    std::function<void()> nextRound;
-    roster::RosterWindow window(folder.path(), app::DisplaySize{},
-                                [&](bool, const picker::RoundSetup& handed,
-                                    std::unique_ptr<picker::RoundRecorder> handedRecorder,
-                                    std::function<void()> next) {
-                                    setup = handed;
-                                    recorder = std::move(handedRecorder);
-                                    nextRound = std::move(next);
-                                });
-    window.setHandOverPause(0);
-    auto* const ok = window.findChild<QPushButton*>(QStringLiteral("Command2"));
+    LessonClass lesson(kClass);
     Term term(absence);
     for (int day = 0; day < kDays; ++day) {
         const std::array<bool, kClass> present = term.presentOn(day, engine);
         for (int child = 0; child < kClass; ++child)
-            window.findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(child))->setChecked(present[std::size_t(child)]);
+            lesson.tick(child, present[std::size_t(child)]);
         for (int r = 0; r < kRoundsPerDay; ++r) {
-            ok->click();
-            if (!recorder)
-                throw std::runtime_error("no round was started");
-            const picker::ParticipantList& list = setup.Participants;
-            const std::array<int, 3> three = drawThree(list.count, Stopping::OneByOne, play.hand, play.random);
-            picker::RoundRecord round;
-            round.playedAt = QDateTime::currentDateTime();
-            round.startsCycle = list.startsCycle;
-            for (std::size_t lane = 0; lane < 3; ++lane) {
-                const auto i = std::size_t(three[lane]);
-                round.candidates[lane] = {list.names[i], list.rows[i], list.persons[i]};
-            }
-            round.winningLane = play.nextWinningLane();
-            if (!std::exchange(recorder, {})->record(round))
-                throw std::runtime_error("a round was not kept");
-            term.round(present, list.count, round.winner().row, figures);
-            std::exchange(nextRound, {})();  // もういちど
+            const LessonClass::Round round = lesson.play(play);
+            term.round(present, round.onReels, round.winner, figures);
         }
     }
     term.finish(figures);
+}
+
+// The lesson a new user tries: 5 children all there, 18 rounds, each after
+// the first started from "もういちど". How often every child wins 2 to 5
+// times, and how often the most and least picked are at most 2 apart: the
+// races stay races, so a child owed a turn may lose many in a row.
+void smallLessons(long lessons, const std::vector<std::uint8_t>& raceWinners)
+{
+    constexpr int kChildren = 5, kRounds = 18;
+    Play play{.raceWinners = raceWinners};
+    long withinTwoToFive = 0, atMostTwoApart = 0;
+    std::array<long, kRounds + 1> leastWins{};
+    for (long l = 0; l < lessons; ++l) {
+        LessonClass lesson(kChildren);
+        for (int child = 0; child < kChildren; ++child)
+            lesson.tick(child, true);
+        std::array<int, kChildren> wins{};
+        for (int r = 0; r < kRounds; ++r)
+            ++wins[std::size_t(lesson.play(play).winner)];
+        const auto [least, most] = std::minmax_element(wins.begin(), wins.end());
+        withinTwoToFive += *least >= 2 && *most <= 5;
+        atMostTwoApart += *most - *least <= 2;
+        ++leastWins[std::size_t(*least)];
+    }
+    std::printf("\nlessons of %d children, %d rounds through the roster window: %ld lessons\n", kChildren, kRounds,
+                lessons);
+    std::printf("  every child wins 2 to 5 times: %.1f%%; most and least picked at most 2 apart: %.1f%%\n",
+                100.0 * double(withinTwoToFive) / double(lessons), 100.0 * double(atMostTwoApart) / double(lessons));
+    std::printf("  least picked child's wins:");
+    for (int w = 0; w < kRounds + 1; ++w) {
+        if (leastWins[std::size_t(w)] != 0)
+            std::printf(" %d: %.1f%%", w, 100.0 * double(leastWins[std::size_t(w)]) / double(lessons));
+    }
+    std::printf("\n");
 }
 
 using TermRunner = void (*)(double, std::mt19937_64&, Play&, TermFigures&);
@@ -677,6 +741,7 @@ int main(int argc, char* argv[])
     aimedShares(std::max(1L, rounds / 4), raceWinners);
     termShares("the roster ticked for each round", terms, runTerm, raceWinners);
     termShares("lessons through the roster window", lessons, runLessonTerm, raceWinners);
+    smallLessons(5 * lessons, raceWinners);
     importRoundTrip();
     return 0;
 }
