@@ -245,7 +245,7 @@ Records splitRecords(const QString& text, QChar separator)
     return result;
 }
 
-enum class Head { Name, Surname, GivenName, Reading, Photo };
+enum class Head { Name, Surname, GivenName, Reading, Photo, Person };
 
 // A cell as heads are compared: trimmed, full width, one letter case.
 QString headKey(const QString& cell)
@@ -262,6 +262,7 @@ std::optional<Head> headOf(const QString& cell)
             {u"よみ", Head::Reading},    {u"よみがな", Head::Reading},  {u"ふりがな", Head::Reading},
             {u"フリガナ", Head::Reading}, {u"reading", Head::Reading},  {u"写真", Head::Photo},
             {u"画像", Head::Photo},      {u"画像ファイル", Head::Photo}, {u"photo", Head::Photo},
+            {u"ID", Head::Person},
         };
         QList<std::pair<QString, Head>> keyed;
         for (const auto& [text, head] : known)
@@ -283,6 +284,7 @@ struct Columns {
     int givenName = -1;
     int reading = -1;
     int photo = -1;
+    int person = -1;  // the lasting numbers of a roster the game exported
 
     bool hasName() const { return name >= 0 || surname >= 0 || givenName >= 0; }
 };
@@ -302,7 +304,8 @@ std::optional<Columns> headedColumns(const Record& record)
                            : *head == Head::Surname   ? &columns.surname
                            : *head == Head::GivenName ? &columns.givenName
                            : *head == Head::Reading   ? &columns.reading
-                                                      : &columns.photo;
+                           : *head == Head::Photo     ? &columns.photo
+                                                      : &columns.person;
         if (*index < 0)
             *index = i;
     }
@@ -440,7 +443,11 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
                 list.warnings.append(
                     {record.line, name, QCoreApplication::translate("classlist", "写真のファイルが見つかりません（%1）").arg(photo)});
         }
-        list.rows.append({record.line, cleaned.text, normalised.value_or(QString()), path, state});
+        // Anything but a number is no lasting number: the row is matched by
+        // its name.
+        const std::int64_t person = cellAt(record, columns.person).toLongLong();
+        list.rows.append({record.line, cleaned.text, normalised.value_or(QString()), path, state,
+                          std::max<std::int64_t>(person, 0)});
     }
 
     const qsizetype people = list.rows.size() + list.refused.size();

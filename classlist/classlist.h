@@ -16,6 +16,7 @@
 //   name    名前 氏名 なまえ name        (or 姓 and 名, joined by U+3000)
 //   reading よみ よみがな ふりがな フリガナ reading
 //   photo   写真 画像 画像ファイル photo
+//   person  ID  (each person's lasting number, as the game exports a roster)
 // Without such a row the columns are name, reading, photo in that order.
 // A cell's apostrophe in front of "=", "+", "-", "@", a tab or a CR is
 // dropped: the game's own CSV files add it (csvwriter.h).
@@ -32,6 +33,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class QByteArray;
 
 namespace classlist {
@@ -46,6 +49,7 @@ struct ClassListRow {
     QString reading;  // hiragana, or empty
     QString photo;    // an absolute path, or empty; a Windows drive path as written
     PhotoState photoState = PhotoState::None;
+    std::int64_t person = 0;  // the lasting number the list gives; 0 for none
 };
 
 // A row refused, or a row written with a warning.

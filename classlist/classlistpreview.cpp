@@ -181,6 +181,23 @@ void ClassListPreview::showList()
     for (const ClassListNote& warning : std::as_const(m_list.warnings))
         remarks[warning.line] << warning.message;
     const RosterRows rows = roster();
+    // A name the list has more often than the roster had: the rows left over
+    // come in as new people, without the record of the one they may be.
+    store::RosterStore store(m_classFolder, store::RosterStore::Access::ReadOnly);
+    if (store.load()) {
+        const RosterRows matched = store.matchPersons(rows);
+        for (int row = 0; row < kRosterRows && row < m_list.rows.size(); ++row) {
+            if (matched.persons[row] != RosterRows::kNewPerson)
+                continue;
+            for (int known = 0; known < kRosterRows; ++known) {
+                if (store.personAt(known, rows.names[row]) != 0) {
+                    remarks[m_list.rows[row].line]
+                        << tr("前の名簿の同じ名前の人は別の行が引きつぐので、新しい人として入れます");
+                    break;
+                }
+            }
+        }
+    }
     m_rows->clearContents();
     m_rows->setRowCount(int(std::min<qsizetype>(m_list.rows.size(), kRosterRows)));
     for (int row = 0; row < m_rows->rowCount(); ++row) {

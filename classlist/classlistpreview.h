@@ -2,7 +2,8 @@
 // What an import of a class list would make of the roster, shown before
 // anything is written: the rows in the order they will stand, each with its
 // number, name, reading and photo and any remark (a photo file that is not
-// there), and the rows of the file that will not be written, by their line
+// there, a row that comes in as a new person because another row takes the
+// earlier roster's one of its name), and the rows of the file that will not be written, by their line
 // in the file and why. Above the rows, how many photos were found, found
 // more than once or not found; "写真のフォルダ…" names a folder where the
 // photos are looked for again as well as beside the file (a Jet roster's,

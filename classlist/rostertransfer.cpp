@@ -85,7 +85,7 @@ QString noteLine(const QString& file, const ClassListNote& note)
 const QStringList& exportHeadings()
 {
     static const QStringList headings = {QStringLiteral("名前"), QStringLiteral("よみ"), QStringLiteral("写真"),
-                                         QStringLiteral("当たった回数")};
+                                         QStringLiteral("当たった回数"), QStringLiteral("ID")};
     return headings;
 }
 
@@ -103,6 +103,7 @@ RosterRows importedRoster(const ClassList& list, const QString& classFolder)
         rows.names[row] = person.name;
         rows.readings[row] = person.reading;
         rows.pictures[row] = storedPhotoPath(person.photo, classFolder);
+        rows.persons[row] = person.person;  // for matchPersons() to find
     }
     return rows;
 }
@@ -159,8 +160,10 @@ QList<QStringList> exportedRoster(const RosterRows& rows, const QList<picker::Ro
         const QString& picture = rows.pictures[row];
         if (name.isEmpty() && picture.isEmpty())
             continue;
+        const std::int64_t person = rows.persons[row];
         records << QStringList{name, rows.readings[row], exportedPhotoPath(picture, classFolder, csvFolder),
-                               QString::number(winsOf(rounds, rows.persons[row]).times)};
+                               QString::number(winsOf(rounds, person).times),
+                               person > 0 ? QString::number(person) : QString()};
     }
     return records;
 }

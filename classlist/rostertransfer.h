@@ -29,10 +29,12 @@ namespace classlist {
 
 struct ClassList;
 
-// The heads of an exported roster: 名前, よみ, 写真, 当たった回数.
+// The heads of an exported roster: 名前, よみ, 写真, 当たった回数, ID (each
+// person's lasting number, by which an import of the file knows them).
 const QStringList& exportHeadings();
 
-// The roster `list` makes for the class in `classFolder`.
+// The roster `list` makes for the class in `classFolder`, with the lasting
+// numbers the list gives as the rows' persons, which matchPersons() reads.
 store::RosterRows importedRoster(const ClassList& list, const QString& classFolder);
 
 // `photo` (a path as a class list gives it) as the class's store keeps it.

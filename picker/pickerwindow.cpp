@@ -511,7 +511,7 @@ void PickerWindow::reelClick(int lane)
 
 void PickerWindow::reelTick(int lane)
 {
-    const Reels::Tick tick = m_reels.tick(lane);
+    const Reels::Tick tick = m_reels.tick(lane, *m_random);
     if (tick.stopped) {
         m_sound.midiCommand(QStringLiteral("stop"));
         reelTimer(lane).stop();

@@ -9,8 +9,11 @@ Reels::Reels(std::int16_t count) : m_count(count) {}
 Reels::Click Reels::click(int lane, RandomSource& random)
 {
     if (m_botan[lane] != 0) {
-        // A stop is only requested here; the reel stops on the first tick
-        // whose position neither other reel holds, and the caption waits for it.
+        // A stop is only requested here; the reel coasts, then stops on the
+        // first tick whose position neither other reel holds, and the
+        // caption waits for it. A second request changes nothing.
+        if (m_kime[lane] == 0)
+            m_coast[lane] = std::int16_t(random.below(m_count));
         m_kime[lane] = 1;
         m_highlighted[lane] = false;
         return {};
@@ -23,7 +26,7 @@ Reels::Click Reels::click(int lane, RandomSource& random)
     return {.startReelTimer = true, .startMusicPoll = true};
 }
 
-Reels::Tick Reels::tick(int lane)
+Reels::Tick Reels::tick(int lane, RandomSource& random)
 {
     const int a = (lane + 1) % 3;
     const int b = (lane + 2) % 3;
@@ -38,10 +41,18 @@ Reels::Tick Reels::tick(int lane)
     // spinning in step with it could only part from it at the wrap, always
     // onto the first person.
     const auto holds = [this, kazu](int other) { return m_botan[other] == 0 && m_kazu[other] == kazu; };
-    if (m_kime[lane] == 1 && !holds(a) && !holds(b)) {
-        m_botan[lane] = 0;
-        m_kime[lane] = 0;
-        return {.shown = kazu, .stopped = true};
+    if (m_kime[lane] == 1) {
+        std::int16_t& coast = m_coast[lane];
+        if (coast > 0) {
+            --coast;
+        } else if (!holds(a) && !holds(b)) {
+            m_botan[lane] = 0;
+            m_kime[lane] = 0;
+            return {.shown = kazu, .stopped = true};
+        } else {
+            // This step and 0..count−2 more: each other person is as likely.
+            coast = std::int16_t(random.below(m_count - 1));
+        }
     }
 
     const Tick result{.shown = kazu, .stopped = false};

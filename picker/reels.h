@@ -17,19 +17,25 @@ public:
     explicit Reels(std::int16_t count);
 
     // Reel button click for lane 0..2. A reel starts at a position drawn
-    // from `random`, so where it stops favours nobody whatever the timing.
+    // from `random`, and a stop request coasts on a number of further steps
+    // drawn from it (0 to one lap less one) before the reel may stop, so that
+    // where it stops follows no press however well timed: the press decides
+    // only when, within one lap (0.64 s for 41 people at 64 ticks a second).
     struct Click {
         bool startReelTimer = false;   // the reel was idle and now spins
         bool startMusicPoll = false;   // the reel music starts (again), and its status poll
     };
     Click click(int lane, RandomSource& random);
 
-    // One reel tick for lane 0..2.
+    // One reel tick for lane 0..2. A reel done coasting that stands on a
+    // person another stopped reel holds coasts on again, 1 to one lap less
+    // one steps drawn from `random`: the next free person would be the
+    // held one's neighbour, and neighbours would race each other more often.
     struct Tick {
         int shown = -1;        // participant index whose photo to show now
         bool stopped = false;  // the reel stopped: its timer and the music stop
     };
-    Tick tick(int lane);
+    Tick tick(int lane, RandomSource& random);
 
     // The reel's position; kNobody until it has first started.
     static constexpr std::int16_t kNobody = -1;
@@ -53,6 +59,7 @@ private:
     std::array<std::int16_t, 3> m_kazu{kNobody, kNobody, kNobody};
     std::array<std::int16_t, 3> m_kime{};
     std::array<std::int16_t, 3> m_botan{};
+    std::array<std::int16_t, 3> m_coast{};  // steps still to go after a stop request
     std::array<bool, 3> m_highlighted{};
     std::array<bool, 3> m_spun{};  // started at least once
 };

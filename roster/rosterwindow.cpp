@@ -98,8 +98,8 @@ constexpr int kReducedMotionX = 8520, kReducedMotionY = 120, kReducedMotionW = 3
 constexpr double kNotePtSize = 16;  // points
 const QColor kNoteBackground(255, 255, 192);
 
-// How long the ticks changed by fair turns stay in view before the picker
-// opens, in milliseconds.
+// How long the rows that sit out by fair turns stay in view before the
+// picker opens, in milliseconds.
 constexpr int kHandOverPauseMs = 2500;
 
 QString inputErrorTitle() { return RosterWindow::tr("入力エラー"); }
@@ -277,8 +277,8 @@ void RosterWindow::buildControls()
 
         m_include[row] = place(new QCheckBox(this), QStringLiteral("Check1_") + index,
                                kCheckX + dx, top, kCheckW, kCheckH);
-        label(this, QStringLiteral("rowNumber_") + index, rowNumber(row), app::gothicFont(kLabelPt),
-              kNumberX + dx, top, kNumberW, kNumberH);
+        m_rowNumber[row] = label(this, QStringLiteral("rowNumber_") + index, rowNumber(row),
+                                 app::gothicFont(kLabelPt), kNumberX + dx, top, kNumberW, kNumberH);
 
         // Names are typed with the Japanese input method, paths in Latin.
         m_name[row] = place(new QLineEdit(this), QStringLiteral("Text1_") + index, kNameX + dx, top,
@@ -823,8 +823,6 @@ void RosterWindow::acceptRoster()
         const FairTurns turns = FairTurns::of(*m_store);
         draw = turns.draw(ticked);
         cycleEnded = draw.newCycle && turns.cycleRuns();
-        for (const int row : draw.resting)
-            m_include[row]->setChecked(false);
     }
 
     m_round = {.Participants = {},
@@ -833,7 +831,7 @@ void RosterWindow::acceptRoster()
                .reducedMotion = m_reducedMotion->isChecked()};
     picker::ParticipantList& list = m_round.Participants;
     for (int row = 0; row < kRosterRows; ++row) {
-        if (!m_include[row]->isChecked())
+        if (!m_include[row]->isChecked() || draw.resting.contains(row))
             continue;
         list.names[list.count] = m_name[row]->text();
         list.pictures[list.count] = m_photo[row]->text();
@@ -855,9 +853,10 @@ void RosterWindow::acceptRoster()
         handOver();
         return;
     }
-    // The ticks fair turns took away, and the note of what happened, stay
-    // in view for a moment; the window takes no more input meanwhile. The
-    // pane that has the focus then says the note to a screen reader.
+    // Who sits out, and the note of what happened, stay in view for a
+    // moment; the window takes no more input meanwhile. The pane that has
+    // the focus then says the note to a screen reader.
+    markResting(draw.resting);
     m_newCycleNote->setText(fairTurnsNote(draw, cycleEnded));
     m_inputBlocker->setAccessibleName(m_newCycleNote->text());
     m_inputBlocker->setGeometry(rect());
@@ -878,10 +877,21 @@ void RosterWindow::handOver()
                  [this] { comeBack(); });
 }
 
+void RosterWindow::markResting(const QList<int>& rows)
+{
+    for (int row = 0; row < kRosterRows; ++row) {
+        const bool resting = rows.contains(row);
+        m_rowNumber[row]->setText(resting ? tr("休") : rowNumber(row));
+        m_name[row]->setEnabled(!resting);
+        m_photo[row]->setEnabled(!resting);
+    }
+}
+
 void RosterWindow::comeBack()
 {
     m_inputBlocker->hide();
     m_newCycleNote->hide();
+    markResting({});
     // The round just played went into the store (or beside it) through the
     // game window: the rounds are read again, the boxes stay as they are.
     if (!m_store->load()) {

@@ -5,8 +5,9 @@
 // "おわり" (or a close request from the window manager) saves and ends.
 // "めいぼ" opens the class book, where each name's reading is given and a
 // class list can replace the roster, which the window then shows; with
-// "当たった人は休む" ticked, "これでＯＫ" leaves out who has won in the
-// current cycle of fair turns.
+// "当たった人は休む" ticked, "これでＯＫ" leaves out of the round who has
+// won in the current cycle of fair turns. A tick means "in the room": fair
+// turns never change one, and each draw is made afresh from everyone ticked.
 // "倍率" chooses the display size of both windows, remembered for the user;
 // the window is laid out anew at once. "うごきを少なく", kept with the class,
 // has the game window move less for children unsettled by movement.
@@ -90,8 +91,8 @@ public:
     void useClasses(app::ClassFolders* classes, const QString& current);
 
     // How long "これでＯＫ" keeps the window on the screen when fair turns
-    // changed the ticks, so that the change can be seen before the picker
-    // opens; zero hands over at once.
+    // rest someone or begin a new cycle, so that it can be seen before the
+    // picker opens; zero hands over at once.
     void setHandOverPause(int milliseconds) { m_handOverPauseMs = milliseconds; }
 
     // The design area at the display size the window is shown at.
@@ -138,8 +139,12 @@ private:
     void acceptRoster();
     void handOver();
     // Back from a round for the next one: the ticks and "音声を入れない" as
-    // they were; the rounds read again for fair turns.
+    // the teacher left them; the rounds read again for fair turns.
     void comeBack();
+    // Shows the rows that sit this round out: "休" for their number and
+    // their boxes greyed, beside a tick that stays as it is; an empty list
+    // clears the marks.
+    void markResting(const QList<int>& rows);
     // The presenter remote's next key: PageDown wherever the focus is;
     // Right, Space and Enter outside the text boxes, where they type. True
     // when `key` was taken for "これでＯＫ" (or ignored as a bounce).
@@ -180,6 +185,7 @@ private:
     std::array<QLineEdit*, store::kRosterRows> m_name{};
     std::array<QLineEdit*, store::kRosterRows> m_photo{};
     std::array<QPushButton*, store::kRosterRows> m_browse{};
+    std::array<QLabel*, store::kRosterRows> m_rowNumber{};
     QCheckBox* m_noVoice = nullptr;
     QPushButton* m_classBookButton = nullptr;
     QCheckBox* m_fairTurns = nullptr;

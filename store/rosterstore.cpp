@@ -261,41 +261,67 @@ std::int64_t RosterStore::personAt(int row, const QString& name) const
 
 RosterRows RosterStore::matchPersons(RosterRows incoming) const
 {
+    const std::array<std::int64_t, kRosterRows> given = incoming.persons;
+    incoming.persons = {};
     std::array<bool, kRosterRows> taken{};
-    const auto take = [&](int row, const auto& matches) {
-        int found = -1;
+    // The first person of the roster, in its order, whom `matches` takes.
+    const auto takeFirst = [&](int row, const auto& matches) {
         for (int known = 0; known < kRosterRows; ++known) {
             if (taken[known] || m_persons[known] == 0 || !matches(known))
                 continue;
-            if (found >= 0)
-                return false;  // two could be meant: neither is taken
-            found = known;
+            taken[known] = true;
+            incoming.persons[row] = m_persons[known];
+            return true;
         }
-        if (found < 0)
-            return false;
-        taken[found] = true;
-        incoming.persons[row] = m_persons[found];
-        return true;
+        return false;
     };
-    incoming.persons = {};
-    // By name first, so that a reading given under another spelling cannot
-    // take a person whom their own name would match.
+    const auto unmatched = [&](int row) { return !incoming.names[row].isEmpty() && incoming.persons[row] == 0; };
+    const auto sameName = [&](int row, int known) { return shownName(known) == incoming.names[row]; };
+    const auto sameReading = [&](int row, int known) {
+        return !incoming.readings[row].isEmpty() && m_stored.readings[known] == incoming.readings[row];
+    };
+
+    // The lasting number an exported roster gave, while the person it names
+    // still has the name or the reading: a stray number column cannot hand
+    // one child another's record.
     for (int row = 0; row < kRosterRows; ++row) {
-        const QString& name = incoming.names[row];
-        const QString& reading = incoming.readings[row];
-        if (name.isEmpty())
-            continue;
-        take(row, [&](int known) {
-            return shownName(known) == name
-                   && (reading.isEmpty() || m_stored.readings[known].isEmpty() || m_stored.readings[known] == reading);
-        });
+        if (unmatched(row) && given[row] > 0)
+            takeFirst(row, [&](int known) {
+                return m_persons[known] == given[row] && (sameName(row, known) || sameReading(row, known));
+            });
+    }
+    // By name, so that a reading given under another spelling cannot take a
+    // person whom their own name would match: the same reading first, then
+    // where either has none. Namesakes are told apart by their order: the
+    // first of a name in the list is the first of it in the roster.
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (unmatched(row))
+            takeFirst(row, [&](int known) { return sameName(row, known) && sameReading(row, known); });
     }
     for (int row = 0; row < kRosterRows; ++row) {
-        const QString& reading = incoming.readings[row];
-        if (incoming.names[row].isEmpty() || incoming.persons[row] != 0)
+        if (unmatched(row))
+            takeFirst(row, [&](int known) {
+                return sameName(row, known) && (incoming.readings[row].isEmpty() || m_stored.readings[known].isEmpty());
+            });
+    }
+    // The same reading under another spelling, when only one person is left
+    // who has it: two could be meant, and neither is taken.
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (!unmatched(row))
             continue;
-        if (reading.isEmpty() || !take(row, [&](int known) { return m_stored.readings[known] == reading; }))
+        int found = -1, count = 0;
+        for (int known = 0; known < kRosterRows; ++known) {
+            if (!taken[known] && m_persons[known] != 0 && sameReading(row, known)) {
+                found = known;
+                ++count;
+            }
+        }
+        if (count == 1) {
+            taken[found] = true;
+            incoming.persons[row] = m_persons[found];
+        } else {
             incoming.persons[row] = RosterRows::kNewPerson;
+        }
     }
     return incoming;
 }

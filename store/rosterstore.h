@@ -82,9 +82,12 @@ public:
     std::int64_t personAt(int row, const QString& name) const;
 
     // `incoming` rows with the lasting numbers of the roster's persons they
-    // are: the same name with the same reading (or either has none), else
-    // the same reading under another spelling, when only one person has it.
-    // Each person is taken once; named rows matching nobody are new people.
+    // are: the number `incoming` gives (an exported roster's), while that
+    // person has the row's name or reading; else the same name with the
+    // same reading, then with either having none, namesakes paired in their
+    // order in the list and in the roster; else the same reading under
+    // another spelling, when only one person has it. Each person is taken
+    // once; named rows matching nobody are new people.
     RosterRows matchPersons(RosterRows incoming) const;
 
     // Writes the roster tables' first records and, when given, the class's

@@ -125,8 +125,9 @@ private:
 };
 
 // Every draw is `fraction`: a reel starts that far into the participants
-// (0, the first person, lets a test follow the photos one by one); a race
-// with it moves one lane only, 1 twip a tick.
+// and a stop request coasts that far round (0, the first person and no
+// coast, lets a test follow the photos one by one); a race with it moves one
+// lane only, 1 twip a tick.
 class StartAt : public picker::RandomSource {
 public:
     explicit StartAt(double fraction = 0) : m_fraction(fraction) {}

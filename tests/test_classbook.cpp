@@ -22,6 +22,7 @@
 #include "store/reading.h"
 #include "store/rosterstore.h"
 #include "store/storebackup.h"
+#include "turns/fairturns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,6 +116,8 @@ private slots:
     void roundsInTheBook();
     void importThroughTheBook_data();
     void importThroughTheBook();
+    void namesakesKeepTheirRecords_data();
+    void namesakesKeepTheirRecords();
     void refusedFileBoxKeepsTheGame();
     void photoFolderAndSquarePhotos_data();
     void photoFolderAndSquarePhotos();
@@ -411,6 +414,120 @@ void ClassBookTest::importThroughTheBook()
     }
     // The roster window's own save keeps what it shows.
     QCOMPARE(storedRows(fixture.path()), std::optional(replaced ? imported : *before));
+}
+
+// Children with the same name keep their record at an import: by the ID
+// column of an exported roster, else by name and reading, namesakes by their
+// order among themselves in the list and in the roster. A list with more of
+// a name than the roster had keeps the ones it can and says which rows come
+// in new. The roster: rows as "name/reading", each having won as often as
+// its number in `wins`; the list: its lines under "名前,よみ,ID", "#k"
+// standing for the lasting number of the roster's row k.
+void ClassBookTest::namesakesKeepTheirRecords_data()
+{
+    QTest::addColumn<QStringList>("roster");
+    QTest::addColumn<QList<int>>("wins");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QList<int>>("expected");  // each row's wins after the import
+    QTest::addColumn<QList<int>>("newRows");   // rows the preview says come in new
+
+    const QStringList same{"佐藤　陽翔/はると", "鈴木　蓮/れん", "佐藤　陽翔/はると"};
+    const QStringList unread{"佐藤　陽翔/", "鈴木　蓮/", "佐藤　陽翔/"};
+    QTest::newRow("same reading, same order")
+        << same << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,はると,", "鈴木　蓮,れん,", "佐藤　陽翔,はると,"}
+        << QList<int>{2, 1, 3} << QList<int>{};
+    QTest::newRow("same reading, another order")
+        << same << QList<int>{2, 1, 3} << QStringList{"鈴木　蓮,れん,", "佐藤　陽翔,はると,", "佐藤　陽翔,はると,"}
+        << QList<int>{1, 2, 3} << QList<int>{};
+    QTest::newRow("no reading, another order")
+        << unread << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,,", "佐藤　陽翔,,", "鈴木　蓮,,"}
+        << QList<int>{2, 3, 1} << QList<int>{};
+    QTest::newRow("readings given to namesakes who had none")
+        << unread << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,はると,", "鈴木　蓮,れん,", "佐藤　陽翔,ひなと,"}
+        << QList<int>{2, 1, 3} << QList<int>{};
+    QTest::newRow("different readings tell them apart")
+        << QStringList{"佐藤　陽翔/はると", "佐藤　陽翔/ひなと"} << QList<int>{2, 1}
+        << QStringList{"佐藤　陽翔,ひなと,", "佐藤　陽翔,はると,"} << QList<int>{1, 2} << QList<int>{};
+    QTest::newRow("by ID, swapped")
+        << same << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,はると,#2", "鈴木　蓮,れん,#1", "佐藤　陽翔,はると,#0"}
+        << QList<int>{3, 1, 2} << QList<int>{};
+    QTest::newRow("an ID of someone else is not taken")
+        << same << QList<int>{2, 1, 3} << QStringList{"鈴木　蓮,れん,#0", "佐藤　陽翔,はると,#1", "佐藤　陽翔,はると,"}
+        << QList<int>{1, 2, 3} << QList<int>{};
+    QTest::newRow("two where there was one")
+        << QStringList{"佐藤　陽翔/はると", "鈴木　蓮/れん"} << QList<int>{2, 1}
+        << QStringList{"佐藤　陽翔,はると,", "佐藤　陽翔,はると,", "鈴木　蓮,れん,"} << QList<int>{2, 0, 1}
+        << QList<int>{1};
+}
+
+void ClassBookTest::namesakesKeepTheirRecords()
+{
+    QFETCH(QStringList, roster);
+    QFETCH(QList<int>, wins);
+    QFETCH(QStringList, list);
+    QFETCH(QList<int>, expected);
+    QFETCH(QList<int>, newRows);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    std::array<std::int64_t, store::kRosterRows> persons{};
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        store::RosterRows rows;
+        for (int row = 0; row < roster.size(); ++row) {
+            rows.names[row] = roster[row].section(u'/', 0, 0);
+            rows.readings[row] = roster[row].section(u'/', 1);
+        }
+        QVERIFY(store.commit(rows));
+        persons = store.persons();
+        for (int row = 0; row < roster.size(); ++row) {
+            for (int win = 0; win < wins[row]; ++win) {
+                picker::RoundRecord round;
+                round.playedAt = QDateTime::currentDateTime();
+                round.candidates = {picker::RoundCandidate{rows.names[row], row, persons[row]},
+                                    {QStringLiteral("X"), 30}, {QStringLiteral("Y"), 31}};
+                QVERIFY(store.recordRound(round));
+            }
+        }
+    }
+    QByteArray file = "名前,よみ,ID\r\n";
+    for (QString line : list) {
+        for (int row = 0; row < roster.size(); ++row)
+            line.replace(QStringLiteral("#%1").arg(row), QString::number(persons[row]));
+        file += line.toUtf8() + "\r\n";
+    }
+    const QString listPath = fixture.path() + QStringLiteral("/名簿.csv");
+    QFile listFile(listPath);
+    QVERIFY(listFile.open(QIODevice::WriteOnly) && listFile.write(file) == file.size());
+    listFile.close();
+
+    {
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+        ClassBookWindow* book = openBook(window);
+        book->setClassListChooser([&](QWidget*, const QString&) { return listPath; });
+        QList<int> saidNew;
+        book->setPreviewRunner([&](classlist::ClassListPreview& preview) {
+            const auto* rows = control<QTableWidget>(preview, QStringLiteral("rows"));
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                if (rows->item(row, 4)->text().contains(QStringLiteral("新しい人として入れます")))
+                    saidNew << row;
+            }
+            control<QPushButton>(preview, QStringLiteral("confirm"))->click();
+            return true;
+        });
+        control<QPushButton>(*book, QStringLiteral("importRoster"))->click();
+        QCOMPARE(saidNew, newRows);
+        QVERIFY(fixture.messages.isEmpty());
+        book->close();
+        endRoster(window);
+    }
+    RosterStore store(fixture.path());
+    QVERIFY(store.load());
+    QList<int> shown;
+    for (int row = 0; row < list.size(); ++row)
+        shown << turns::winsOf(store.rounds(), store.persons()[row]).times;
+    QCOMPARE(shown, expected);
 }
 
 // The box of a refused file comes up as the file dialog closes, before any

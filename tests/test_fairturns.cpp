@@ -4,12 +4,14 @@
 // the ticked people owed the most, filled to three by the longest wait since
 // a win; a new cycle starts only when nobody ticked is owed anything, and
 // only a round played to the finish says so. With "当たった人は休む" ticked,
-// "これでＯＫ" unticks who sits out and says in words what happened before
-// the picker opens.
+// "これでＯＫ" leaves out of the round who sits out, marks them beside their
+// ticks, which stay as they are, and says in words what happened before the
+// picker opens.
 
 #include "rosterfixture.h"
 
 #include "roster/rosterwindow.h"
+#include "store/storeroundrecorder.h"
 #include "store/rosterstore.h"
 #include "turns/fairturns.h"
 
@@ -21,6 +23,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <numeric>
 #include <random>
 
 using picker::RoundRecord;
@@ -88,7 +93,9 @@ private slots:
     void claimsCarryOneTurnAtTheMost();
     void newcomerIsOwedTheTurnOfTheCycle();
     void termsStayEven();
-    void acceptUnticksWhoRests();
+    void acceptMarksWhoRests();
+    void lessonKeepsTheTicks_data();
+    void lessonKeepsTheTicks();
     void acceptSaysNewCycle();
     void firstCycleBeginsWithoutAWord();
     void abandonedRoundKeepsTheCycle();
@@ -304,7 +311,7 @@ QCheckBox* includeBox(const QWidget& w, int row)
 
 }  // namespace
 
-void FairTurnsTest::acceptUnticksWhoRests()
+void FairTurnsTest::acceptMarksWhoRests()
 {
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
@@ -317,9 +324,15 @@ void FairTurnsTest::acceptUnticksWhoRests()
     control<QPushButton>(window, QStringLiteral("Command3"))->click();  // すべてにチェック
     control<QPushButton>(window, QStringLiteral("Command2"))->click();  // これでＯＫ
 
-    // B and D sit out, and the window says so before the picker opens.
-    for (int row = 0; row < 5; ++row)
-        QCOMPARE(includeBox(window, row)->isChecked(), row != 1 && row != 3);
+    // B and D sit out, marked beside their ticks, and the window says so
+    // before the picker opens.
+    for (int row = 0; row < 5; ++row) {
+        QVERIFY(includeBox(window, row)->isChecked());
+        const bool resting = row == 1 || row == 3;
+        QCOMPARE(control<QLabel>(window, QStringLiteral("rowNumber_%1").arg(row))->text(),
+                 resting ? QStringLiteral("休") : QString(QChar(u'１' + row)));
+        QCOMPARE(control<QLineEdit>(window, QStringLiteral("Text1_%1").arg(row))->isEnabled(), !resting);
+    }
     QCOMPARE(opened, 0);
     auto* note = control<QLabel>(window, QStringLiteral("newCycleNote"));
     QVERIFY(note->isVisible());
@@ -333,6 +346,122 @@ void FairTurnsTest::acceptUnticksWhoRests()
     QCOMPARE((QStringList{list.names[0], list.names[1], list.names[2]}), (QStringList{"A", "C", "E"}));
     QCOMPARE((QList<int>{list.rows[0], list.rows[1], list.rows[2]}), (QList<int>{0, 2, 4}));
     QVERIFY(!list.startsCycle);
+    QVERIFY(fixture.messages.isEmpty());
+}
+
+// A lesson as it is played, with "当たった人は休む" on: each round after
+// the first begins with "もういちど" and then "これでＯＫ" (O) or PageDown
+// (P); the teacher may untick row 4 (U) or tick it again (T) before the
+// press, or the game may be started again (R: a new window, すべてにチェック).
+// The ticks are always the teacher's; whenever three or fewer children
+// ticked are owed a turn, all of them are on the reels; a new cycle begins
+// only when nobody ticked is owed anything.
+void FairTurnsTest::lessonKeepsTheTicks_data()
+{
+    QTest::addColumn<QString>("starts");
+    QTest::newRow("これでＯＫ after もういちど") << "OOOOOOOOOOOOOOOOOO";
+    QTest::newRow("PageDown after もういちど") << "PPPPPPPPPPPPPPPPPP";
+    QTest::newRow("both, and a restart") << "OPPOPPROPPOPRPPOPP";
+    QTest::newRow("a child leaves and comes back") << "PPPUPPPPPTPPPPUTPP";
+}
+
+void FairTurnsTest::lessonKeepsTheTicks()
+{
+    QFETCH(QString, starts);
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path(), {}, true);
+
+    std::mt19937 chance(7);  // who the reels and the race pick among those on them
+    std::function<void()> nextRound;
+    std::unique_ptr<picker::RoundRecorder> recorder;
+    qint64 nowMs = 0;
+    std::unique_ptr<roster::RosterWindow> window;
+    const auto open = [&] {
+        window.reset();
+        window = std::make_unique<roster::RosterWindow>(
+            fixture.path(), app::DisplaySize{},
+            [&](bool, const picker::RoundSetup&, std::unique_ptr<picker::RoundRecorder> handed,
+                std::function<void()> next) {
+                recorder = std::move(handed);
+                nextRound = std::move(next);
+            });
+        window->setKeyClock([&nowMs] { return nowMs; });
+        window->show();
+        control<QPushButton>(*window, QStringLiteral("Command3"))->click();  // すべてにチェック
+    };
+    open();
+    std::array<bool, 5> ticks{true, true, true, true, true};
+    for (int r = 0; r < starts.size(); ++r) {
+        const QString context = QStringLiteral("round %1 (%2)").arg(r + 1).arg(starts[r]);
+        if (r > 0 && starts[r] == u'R') {
+            open();
+            ticks.fill(true);
+        } else if (r > 0) {
+            QVERIFY(nextRound);
+            std::exchange(nextRound, {})();  // もういちど
+        }
+        if (starts[r] == u'U' || starts[r] == u'T') {
+            ticks[4] = starts[r] == u'T';
+            includeBox(*window, 4)->setChecked(ticks[4]);
+        }
+        // Who is owed a turn, by the rounds kept so far.
+        QList<std::int64_t> owed;
+        {
+            store::RosterStore store(fixture.path());
+            QVERIFY(store.load());
+            const FairTurns turns = FairTurns::of(store);
+            for (int row = 0; row < 5; ++row) {
+                if (ticks[std::size_t(row)] && turns.claim(store.persons()[row]) > 0)
+                    owed.append(store.persons()[row]);
+            }
+        }
+        nowMs += 1000;
+        if (starts[r] == u'P')
+            QTest::keyClick(window.get(), Qt::Key_PageDown);
+        else
+            control<QPushButton>(*window, QStringLiteral("Command2"))->click();  // これでＯＫ
+        for (int row = 0; row < 5; ++row)
+            QVERIFY2(includeBox(*window, row)->isChecked() == ticks[std::size_t(row)], qPrintable(context));
+        auto* handOver = control<QTimer>(*window, QStringLiteral("handOverTimer"));
+        const picker::ParticipantList list = window->round().Participants;
+        QList<std::int64_t> onReels;
+        QList<int> rowsOnReels;
+        for (int i = 0; i < list.count; ++i) {
+            onReels.append(list.persons[std::size_t(i)]);
+            rowsOnReels.append(list.rows[std::size_t(i)]);
+            QVERIFY2(ticks[std::size_t(list.rows[std::size_t(i)])], qPrintable(context));
+        }
+        // Those ticked and not on the reels are marked as sitting out.
+        for (int row = 0; row < 5; ++row) {
+            const bool resting = ticks[std::size_t(row)] && !rowsOnReels.contains(row);
+            QVERIFY2(control<QLabel>(*window, QStringLiteral("rowNumber_%1").arg(row))->text() ==
+                         (resting ? QStringLiteral("休") : QString(QChar(u'１' + row))),
+                     qPrintable(context));
+        }
+        if (handOver->isActive())
+            QVERIFY(QMetaObject::invokeMethod(handOver, "timeout"));
+        QVERIFY2(recorder, qPrintable(context));
+        if (owed.size() <= FairTurns::kDrawSize) {
+            for (const std::int64_t person : owed)
+                QVERIFY2(onReels.contains(person), qPrintable(context + QStringLiteral(": %1 is owed").arg(person)));
+        }
+        QVERIFY2(list.startsCycle == owed.isEmpty(), qPrintable(context));
+
+        // The round played: three of those on the reels race, one wins.
+        std::vector<int> cars(std::size_t(list.count));
+        std::iota(cars.begin(), cars.end(), 0);
+        std::shuffle(cars.begin(), cars.end(), chance);
+        RoundRecord round;
+        round.playedAt = QDateTime::currentDateTime();
+        round.startsCycle = list.startsCycle;
+        for (std::size_t lane = 0; lane < 3; ++lane) {
+            const auto i = std::size_t(cars[lane]);
+            round.candidates[lane] = {list.names[i], list.rows[i], list.persons[i]};
+        }
+        round.winningLane = int(chance() % 3) + 1;
+        QVERIFY(std::exchange(recorder, {})->record(round));
+    }
     QVERIFY(fixture.messages.isEmpty());
 }
 

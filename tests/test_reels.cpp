@@ -4,7 +4,8 @@
 // person has the same chance whatever the timing of the stops; each start
 // and each stop is told, for the window to play and silence the reel music;
 // a spinning reel steps through the participants one a tick and wraps at the
-// count.
+// count; a stop request coasts a drawn number of steps, so that where the
+// reel stops follows no press however well timed.
 
 #include "picker/reels.h"
 #include "pickerfakes.h"
@@ -23,9 +24,9 @@ void standAt(Reels& reels, int lane, int position)
 {
     reels.click(lane, atFirst);
     for (int guard = 0; reels.kazu(lane) != position && guard < 100; ++guard)
-        reels.tick(lane);
+        reels.tick(lane, atFirst);
     reels.click(lane, atFirst);
-    const Reels::Tick tick = reels.tick(lane);
+    const Reels::Tick tick = reels.tick(lane, atFirst);
     QVERIFY(tick.stopped);
     QCOMPARE(tick.shown, position);
 }
@@ -34,7 +35,7 @@ void standAt(Reels& reels, int lane, int position)
 int ticksUntilStopped(Reels& reels, int lane, int* shown = nullptr)
 {
     for (int n = 1; n <= 200; ++n) {
-        const Reels::Tick tick = reels.tick(lane);
+        const Reels::Tick tick = reels.tick(lane, atFirst);
         if (tick.stopped) {
             if (shown)
                 *shown = tick.shown;
@@ -72,7 +73,7 @@ private slots:
                 if (round == ticksBeforeRequest[lane])
                     reels.click(lane, atFirst);
                 if (reels.botan(lane) != 0) {
-                    const Reels::Tick tick = reels.tick(lane);
+                    const Reels::Tick tick = reels.tick(lane, atFirst);
                     shown[lane] = tick.shown;
                 }
             }
@@ -107,7 +108,7 @@ private slots:
         standAt(reels, 2, reel3At);
         reels.click(0, atFirst);
         while (reels.kazu(0) != requestAt)
-            reels.tick(0);
+            reels.tick(0, atFirst);
         reels.click(0, atFirst);
         int shown = -1;
         QCOMPARE(ticksUntilStopped(reels, 0, &shown), ticks);
@@ -129,7 +130,7 @@ private slots:
             QCOMPARE(reels.kazu(1), Reels::kNobody);
             StartAt random((start + 0.5) / count);
             reels.click(0, random);
-            reels.click(0, random);
+            reels.click(0, atFirst);  // no coast
             int shown = -1;
             QCOMPARE(ticksUntilStopped(reels, 0, &shown), 1);
             QCOMPARE(shown, start);
@@ -163,7 +164,7 @@ private slots:
             const auto tickSpinning = [&] {
                 for (int lane = 0; lane < 3; ++lane) {
                     if (reels.botan(lane) != 0)
-                        reels.tick(lane);
+                        reels.tick(lane, atFirst);
                 }
             };
             for (int lane = 0; lane < 3; ++lane) {
@@ -195,6 +196,56 @@ private slots:
         }
     }
 
+    // The same press, at the same tick of a reel started at the same person,
+    // stops on anyone with the same chance: the reel coasts on a drawn
+    // number of steps. A stop that lands on a person another reel holds
+    // coasts on again rather than taking the next, who would otherwise be
+    // the held person's partner twice as often. 8000 stops, each free person
+    // expected 8000 / free times; the bounds lie over six standard
+    // deviations away.
+    void whereAReelStopsDoesNotFollowThePress_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("ticksBeforePress");
+        QTest::addColumn<int>("heldAt");  // by the stopped reel 2; -1: none stopped
+        QTest::newRow("5, pressed at once") << 5 << 0 << -1;
+        QTest::newRow("5, the next person held") << 5 << 2 << 2;
+        QTest::newRow("10, pressed after 38 ticks") << 10 << 38 << -1;
+        QTest::newRow("10, a person held") << 10 << 38 << 8;
+        QTest::newRow("41, a person held") << 41 << 17 << 17;
+    }
+    void whereAReelStopsDoesNotFollowThePress()
+    {
+        QFETCH(int, count);
+        QFETCH(int, ticksBeforePress);
+        QFETCH(int, heldAt);
+        constexpr int kStops = 8000;
+        SeededRandom random(unsigned(count * 100 + ticksBeforePress));
+        std::vector<int> stops(std::size_t(count), 0);
+        for (int draw = 0; draw < kStops; ++draw) {
+            Reels reels{std::int16_t(count)};
+            if (heldAt >= 0)
+                standAt(reels, 1, heldAt);
+            reels.click(0, atFirst);  // from the first person
+            for (int t = 0; t < ticksBeforePress; ++t)
+                reels.tick(0, random);
+            reels.click(0, random);
+            while (reels.botan(0) != 0)
+                reels.tick(0, random);
+            ++stops[std::size_t(reels.kazu(0))];
+        }
+        const int free = heldAt >= 0 ? count - 1 : count;
+        const double fair = double(kStops) / free;
+        for (int person = 0; person < count; ++person) {
+            const int stopped = stops[std::size_t(person)];
+            if (person == heldAt)
+                QCOMPARE(stopped, 0);
+            else
+                QVERIFY2(std::abs(stopped - fair) < 0.5 * fair,
+                         qPrintable(QStringLiteral("person %1: %2 of %3").arg(person).arg(stopped).arg(fair)));
+        }
+    }
+
     void secondClickKeepsOnePendingStop()
     {
         Reels reels(3);
@@ -203,7 +254,7 @@ private slots:
         QVERIFY(start.startMusicPoll);
         QVERIFY(reels.highlighted(0));
         QCOMPARE(reels.caption(0), QStringLiteral("とまる"));
-        reels.tick(0);  // shows 0; next is 1, free
+        reels.tick(0, atFirst);  // shows 0; next is 1, free
 
         for (int click = 0; click < 2; ++click) {
             const Reels::Click request = reels.click(0, atFirst);
@@ -213,7 +264,7 @@ private slots:
             QVERIFY(!reels.highlighted(0));
             QCOMPARE(reels.caption(0), QStringLiteral("とまる"));
         }
-        const Reels::Tick stop = reels.tick(0);
+        const Reels::Tick stop = reels.tick(0, atFirst);
         QVERIFY(stop.stopped);
         QCOMPARE(reels.caption(0), QStringLiteral("うごく"));
         QCOMPARE(reels.kime(0), 0);
@@ -222,7 +273,7 @@ private slots:
         // No second request is left over: restarted, the reel keeps spinning.
         reels.click(0, atFirst);
         for (int i = 0; i < 10; ++i)
-            QVERIFY(!reels.tick(0).stopped);
+            QVERIFY(!reels.tick(0, atFirst).stopped);
         QCOMPARE(reels.botan(0), 1);
         QVERIFY(reels.highlighted(0));
     }
@@ -246,7 +297,7 @@ private slots:
         StartAt random((from + 0.5) / count);
         reels.click(0, random);
         for (int i = 0; i <= 2 * count; ++i) {
-            const Reels::Tick tick = reels.tick(0);
+            const Reels::Tick tick = reels.tick(0, atFirst);
             QVERIFY(!tick.stopped);
             QCOMPARE(tick.shown, (from + i) % count);
         }

@@ -1,5 +1,6 @@
 // A roster to and from a spreadsheet. An export read back by the import
-// gives the same roster, wherever the file was saved. An import replaces the
+// gives the same roster, wherever the file was saved, and by its ID column
+// every person's record, namesakes too, in whatever order its lines stand. An import replaces the
 // whole roster in one transaction, after a backup that holds the roster it
 // replaces; when the backup or the write fails, the store is as it was. On
 // the command line, with no display at all: a class list replaces the
@@ -134,6 +135,8 @@ class RosterTransferTest : public QObject {
 private slots:
     void exportReadsBackAsTheSameRoster_data();
     void exportReadsBackAsTheSameRoster();
+    void exportReadBackKeepsEveryCount_data();
+    void exportReadBackKeepsEveryCount();
     void importReplacesInOneTransactionAfterBackup_data();
     void importReplacesInOneTransactionAfterBackup();
     void commandLineImport();
@@ -188,6 +191,64 @@ void RosterTransferTest::exportReadsBackAsTheSameRoster()
 
     QCOMPARE(classlist::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
     QCOMPARE(storedRows(fixture.path()), Stored(roster));
+}
+
+// A class of 35 with two 佐藤　陽翔 of the same reading, each child having
+// won as often as their row number modulo 4, exported and read back: in
+// the same order, or with the lines turned round, every person keeps their
+// lasting number and every count, as the export's ID column says.
+void RosterTransferTest::exportReadBackKeepsEveryCount_data()
+{
+    QTest::addColumn<bool>("reversed");
+    QTest::newRow("the same order") << false;
+    QTest::newRow("the lines turned round") << true;
+}
+
+void RosterTransferTest::exportReadBackKeepsEveryCount()
+{
+    QFETCH(bool, reversed);
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    constexpr int kClass = 35;
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        RosterRows roster = numberedRoster(QString(), kClass);
+        for (const int row : {5, 22}) {
+            roster.names[row] = QStringLiteral("佐藤　陽翔");
+            roster.readings[row] = QStringLiteral("さとう　はると");
+        }
+        QVERIFY(store.commit(roster));
+        for (int row = 0; row < kClass; ++row) {
+            for (int win = 0; win < row % 4; ++win) {
+                picker::RoundRecord round;
+                round.playedAt = QDateTime(QDate(2025, 4, 7), QTime(9, 0));
+                round.candidates = {picker::RoundCandidate{roster.names[row], row, store.persons()[row]},
+                                    {QStringLiteral("X"), 38}, {QStringLiteral("Y"), 39}};
+                QVERIFY(store.recordRound(round));
+            }
+        }
+    }
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const QString csv = fixture.path() + QStringLiteral("/名簿.csv");
+    QCOMPARE(classlist::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    const QByteArray exported = fileBytes(csv);
+    QList<QByteArray> lines = exported.split('\n');
+    QVERIFY(lines.takeLast().isEmpty());
+    QCOMPARE(lines.size(), 1 + kClass);
+    // Each person's line: the two 佐藤　陽翔 differ only in photo, count and ID.
+    const QList<QByteArray> people = lines.mid(1);
+    QVERIFY(people[5].startsWith("佐藤　陽翔,さとう　はると,/photos/6.jpg,1,"));
+    QVERIFY(people[22].startsWith("佐藤　陽翔,さとう　はると,/photos/23.jpg,2,"));
+    QByteArray read = lines.first() + '\n';
+    for (qsizetype i = 0; i < people.size(); ++i)
+        read += people[reversed ? people.size() - 1 - i : i] + '\n';
+    QVERIFY(writeFile(csv, read));
+
+    QCOMPARE(classlist::importRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(classlist::exportRosterFile(fixture.path(), csv, outStream, errStream), 0);
+    QCOMPARE(fileBytes(csv), read);
 }
 
 void RosterTransferTest::importReplacesInOneTransactionAfterBackup_data()
@@ -363,9 +424,9 @@ void RosterTransferTest::commandLineExport()
     const ProgramRun run = runErabota(arguments, fixture.path(), fixture.path() + QStringLiteral("/home"));
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
-                                        "名前,よみ,写真,当たった回数\r\n"
-                                        "山田　太郎,やまだ　たろう,/photos/a.jpg,2\r\n"
-                                        "鈴木　花子,,\"/photos/b,c.jpg\",1\r\n"));
+                                        "名前,よみ,写真,当たった回数,ID\r\n"
+                                        "山田　太郎,やまだ　たろう,/photos/a.jpg,2,1\r\n"
+                                        "鈴木　花子,,\"/photos/b,c.jpg\",1,2\r\n"));
 }
 
 void RosterTransferTest::exportRefusesWhatItMustNotReplace_data()

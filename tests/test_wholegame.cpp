@@ -223,9 +223,10 @@ void WholeGameTest::aLessonFromTheRemote()
         auto* label = control<QLabel>(*game, QStringLiteral("Label1"));
         for (int press = 0; press < 20 && label->isHidden(); ++press) {
             QTest::keyClick(game, Qt::Key_PageDown);
-            // A spinning reel turns on; a stopping one comes to rest.
+            // A spinning reel turns on; a stopping one coasts to rest, within
+            // a few laps.
             for (int lane = 0; lane < 3; ++lane) {
-                for (int tick = 0; tick < 10 && game->botan(lane); ++tick)
+                for (int tick = 0; tick < 10 * kNames.size() && game->botan(lane); ++tick)
                     game->reelTick(lane);
             }
             if (game->timer(5).isActive()) {
@@ -245,9 +246,12 @@ void WholeGameTest::aLessonFromTheRemote()
         QVERIFY(control<QCheckBox>(*roster, QStringLiteral("Check2"))->isChecked());
     }
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
-    // The first winner rested in the second round: unticked, and not its winner.
+    // The first winner rested in the second round: still ticked, in the room,
+    // but not on its reels, and not its winner.
     QVERIFY(winners[0] != winners[1]);
-    QVERIFY(!control<QCheckBox>(*roster, QStringLiteral("Check1_%1").arg(kNames.indexOf(winners[0])))->isChecked());
+    QVERIFY(control<QCheckBox>(*roster, QStringLiteral("Check1_%1").arg(kNames.indexOf(winners[0])))->isChecked());
+    const picker::ParticipantList& second = roster->round().Participants;
+    QVERIFY(!QStringList(second.names.begin(), second.names.begin() + second.count).contains(winners[0]));
     store::RosterStore store(folder.path());
     QVERIFY(store.load());
     QCOMPARE(store.rounds().size(), 2);

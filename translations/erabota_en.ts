@@ -556,6 +556,10 @@ Unticked, the roster keeps where the photo files are.</translation>
         <source>名簿に入らない行</source>
         <translation>Lines left out</translation>
     </message>
+    <message>
+        <source>前の名簿の同じ名前の人は別の行が引きつぐので、新しい人として入れます</source>
+        <translation>Another row takes the earlier roster&apos;s person of this name, so this row comes in as a new person</translation>
+    </message>
 </context>
 <context>
     <name>jet</name>
@@ -1020,6 +1024,10 @@ Replace it with the roster on this screen?</translation>
     <message>
         <source>出席 %1番 %2</source>
         <translation>Present, row %1: %2</translation>
+    </message>
+    <message>
+        <source>休</source>
+        <translation>Off</translation>
     </message>
 </context>
 <context>
