@@ -88,7 +88,7 @@ sums >/tmp/after
 cmp /tmp/before /tmp/after
 END
 # The system is made and used in one run, so that nothing is left mounted.
-mmdebstrap --quiet --variant=apt --mode=root "$VERSION_CODENAME" /dev/null \
+mmdebstrap --quiet --variant=apt --mode=root --include=passwd "$VERSION_CODENAME" /dev/null \
   --customize-hook='copy-in '"$work"'/in /tmp' \
   --customize-hook='chroot "$1" sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/in/erabota-previous.deb > /tmp/install.log 2>&1 || { cat /tmp/install.log; exit 1; }"' \
   --customize-hook='chroot "$1" useradd --create-home teacher' \
