@@ -1,5 +1,6 @@
 #include "setasiderounds.h"
 
+#include "app/wholefile.h"
 #include "store/namecleaner.h"
 #include "store/storeschema.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -95,13 +95,12 @@ bool setAsideRounds(const QString& storePath, const QList<picker::RoundRecord>& 
     QJsonArray list;
     for (const picker::RoundRecord& round : *kept + rounds)
         list.append(toJson(round));
-    QSaveFile file(setAsidePath(storePath));
-    if (file.open(QIODevice::WriteOnly)
-        && file.write(QJsonDocument(QJsonObject{{QStringLiteral("rounds"), list}}).toJson()) >= 0
-        && file.commit())
+    QString cause;
+    if (app::writeWholeFile(setAsidePath(storePath), QJsonDocument(QJsonObject{{QStringLiteral("rounds"), list}}).toJson(),
+                            app::ExistingFile::Replace, &cause))
         return true;
     *error = QCoreApplication::translate("store", "きろくをファイル「%1」に書き込めませんでした（%2）。")
-                 .arg(QDir::toNativeSeparators(setAsidePath(storePath)), file.errorString());
+                 .arg(QDir::toNativeSeparators(setAsidePath(storePath)), cause);
     return false;
 }
 

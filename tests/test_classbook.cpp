@@ -253,6 +253,14 @@ void ClassBookTest::roundsInTheBook()
     QVERIFY(csv.startsWith("\xEF\xBB\xBF日時,赤い車の番号,赤い車の名前,"));
     QVERIFY2(csv.contains("\r\n2025/04/09 09:00:00,1,陽翔,2,美桜,3,蓮,黄色い車,2,美桜\r\n2025/04/08"),
              csv.constData());
+    // Saved again on a full disk: the teacher is told, and the file is as it was.
+    {
+        const FileSizeLimit fullDisk(16);  // bytes
+        control<QPushButton>(*book, QStringLiteral("saveCsv"))->click();
+    }
+    QCOMPARE(fixture.messages.size(), 1);
+    QVERIFY2(fixture.messages.takeFirst().contains(QStringLiteral("空きが足りません")), "");
+    QCOMPARE(fileBytes(csvPath), csv);
 
     // Cleared only once the teacher says yes, and with them the cycle.
     QStringList asked;

@@ -85,6 +85,10 @@ Install the game with &quot;sudo cmake --install build&quot; first, or start it 
         <source>--lang takes ja or en, not &quot;%1&quot;</source>
         <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>保存先の空きが足りません</source>
+        <translation>there is not enough free space where it is saved</translation>
+    </message>
 </context>
 <context>
     <name>classbook::ClassBookWindow</name>
