@@ -31,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -369,12 +368,7 @@ void RosterWindow::load()
 {
     centreOnScreen();
 
-    ClassLock lock = lockClass(m_folder);
-    if (lock.heldElsewhere
-        && app::askChoice(lock.message + tr("\n名簿を見るだけで開きますか？（保存はしません）"),
-                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle())
-               != 0)
-        app::endProgram();
+    ClassLock lock = lockOrTakeOver(m_folder, true);
     m_lookingOnly = lock.heldElsewhere;
     m_lock = std::move(lock.lock);
     m_store = std::make_unique<RosterStore>(
@@ -414,6 +408,30 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
         app::endProgram();
     }
     return m_store->load();
+}
+
+ClassLock RosterWindow::lockOrTakeOver(const QString& folder, bool lookOnly)
+{
+    ClassLock lock = lockClass(folder);
+    if (lock.otherComputer) {
+        QStringList answers{tr("引き継いで開く")};
+        if (lookOnly)
+            answers << tr("見るだけで開く");
+        answers << (lookOnly ? tr("終わる") : tr("開かない"));
+        const int answer = app::askChoice(lock.message, answers, app::dataErrorTitle());
+        if (answer == 0)
+            lock = store::takeOverClass(folder);
+        else if (answer == answers.size() - 1 && lookOnly)
+            app::endProgram();
+        else
+            return lock;
+    }
+    if (lock.heldElsewhere && lookOnly
+        && app::askChoice(lock.message + tr("\n名簿を見るだけで開きますか？（保存はしません）"),
+                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle())
+               != 0)
+        app::endProgram();
+    return lock;
 }
 
 void RosterWindow::showRows(const RosterRows& rows)
@@ -508,9 +526,10 @@ bool RosterWindow::switchClass(const QString& name)
     // The other class is locked and its store read before this one is saved
     // and closed, so that a class that cannot be used leaves this one open.
     const QString folder = m_classes->folderOf(name);
-    ClassLock lock = lockClass(folder);
+    ClassLock lock = lockOrTakeOver(folder, false);
     if (lock.heldElsewhere) {
-        app::showError(lock.message, app::dataErrorTitle());
+        if (!lock.otherComputer)
+            app::showError(lock.message, app::dataErrorTitle());
         return false;
     }
     auto next = std::make_unique<RosterStore>(folder);

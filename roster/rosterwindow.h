@@ -19,6 +19,7 @@
 #include "app/twips.h"
 #include "picker/roundrecorder.h"
 #include "picker/roundsetup.h"
+#include "store/classlock.h"
 #include "store/rosterstore.h"
 
 #include <QString>
@@ -32,7 +33,6 @@ class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QLabel;
-class QLockFile;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -146,6 +146,11 @@ private:
     bool takeNextKey(const QObject* receiver, const QKeyEvent& key);
     void openClassBook();
 
+    // The lock of the class in `folder`; a lock another computer left is
+    // taken over when the teacher says so. `lookOnly`: "見るだけで開く" is
+    // offered as well, and chosen when the lock is not taken.
+    store::ClassLock lockOrTakeOver(const QString& folder, bool lookOnly);
+
     void showRows(const store::RosterRows& rows);
     void showSettings();
     void showImportedRoster(const store::RosterRows& rows);
@@ -200,7 +205,7 @@ private:
     QComboBox* m_classBox = nullptr;
     QString m_lastPhoto;
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;  // the class open here; none when looking only
+    std::unique_ptr<store::HeldClassLock> m_lock;  // the class open here; none when looking only
     bool m_lookingOnly = false;         // another copy of the game has the class open
     std::unique_ptr<store::RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms

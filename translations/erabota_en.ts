@@ -1025,6 +1025,14 @@ Replace it with the roster on this screen?</translation>
         <source>出席 %1番 %2</source>
         <translation>Present, row %1: %2</translation>
     </message>
+    <message>
+        <source>引き継いで開く</source>
+        <translation>Take over</translation>
+    </message>
+    <message>
+        <source>開かない</source>
+        <translation>Do not open</translation>
+    </message>
 </context>
 <context>
     <name>sound</name>
@@ -1035,12 +1043,6 @@ Replace it with the roster on this screen?</translation>
 </context>
 <context>
     <name>store</name>
-    <message>
-        <source>このクラス（%1）は、ほかのえらぼた（プロセス %2）で開かれています。
-そのえらぼたが動いていないのにこう出るときは、ファイル「%3」を消してください。</source>
-        <translation>This class (%1) is open in another copy of erabota (process %2).
-If this shows while that copy is not running, delete the file &quot;%3&quot;.</translation>
-    </message>
     <message>
         <source>よみがなは、ひらがなかカタカナ24文字以内で入力してください</source>
         <translation>Please enter a reading in hiragana or katakana, 24 characters at most</translation>
@@ -1208,6 +1210,62 @@ Access の名簿（.mdb ファイル）は、名簿を用意してから、「�
         <translation> is not found.
 An empty roster is made by running &quot;erabota-makedata &quot;%1&quot;&quot; in a terminal. Started from the menu (erabota --user-folder), the game prepares a roster in a folder of your own.
 An Access roster (.mdb file) can then be read in with &quot;Import&quot; in the &quot;Book&quot; window or with &quot;erabota --import-roster FILE.mdb&quot;.</translation>
+    </message>
+    <message>
+        <source>ロックのファイルがリンクです</source>
+        <translation>the lock file is a link</translation>
+    </message>
+    <message>
+        <source>ロックのファイルがフォルダーです</source>
+        <translation>the lock file is a folder</translation>
+    </message>
+    <message>
+        <source>ロックのファイルが通常のファイルではありません</source>
+        <translation>the lock file is not a regular file</translation>
+    </message>
+    <message>
+        <source>ロックのファイルが空です</source>
+        <translation>the lock file is empty</translation>
+    </message>
+    <message>
+        <source>ロックのファイルが大きすぎます</source>
+        <translation>the lock file is too large</translation>
+    </message>
+    <message>
+        <source>ロックのファイルを読めません</source>
+        <translation>the lock file cannot be read</translation>
+    </message>
+    <message>
+        <source>ロックのファイルの中身がロックの形ではありません</source>
+        <translation>the lock file does not hold a lock</translation>
+    </message>
+    <message>
+        <source>%1ので、置き換えます</source>
+        <translation>%1, so it is replaced</translation>
+    </message>
+    <message>
+        <source>%1ので、「%2」に移して置き換えます</source>
+        <translation>%1, so it is moved to "%2" and replaced</translation>
+    </message>
+    <message>
+        <source>このクラス（%1）は、別のパソコン「%2」のえらぼたで開いたままになっています。
+そのパソコンでまだ使っているなら、そちらで「おわり」を押してから開いてください。そのパソコンでもう使っていない（電源を切った、USBメモリーを抜いた）なら、このパソコンで引き継げます。</source>
+        <translation>This class (%1) is still open in erabota on another computer, "%2".
+If it is still in use there, press "Quit" there first. If it is no longer in use there (switched off, the USB stick pulled out), this computer can take it over.</translation>
+    </message>
+    <message>
+        <source>（プロセス %1）</source>
+        <translation> (process %1)</translation>
+    </message>
+    <message>
+        <source>このクラス（%1）は、ほかのえらぼた%2で開かれています。
+そのえらぼたが動いていないのにこう出るときは、ファイル「%3」を消してください。</source>
+        <translation>This class (%1) is open in another copy of erabota%2.
+If this shows while that copy is not running, delete the file "%3".</translation>
+    </message>
+    <message>
+        <source>別のパソコン「%1」のロックを引き継ぐ</source>
+        <translation>the lock of the other computer "%1" is taken over</translation>
     </message>
 </context>
 </TS>
