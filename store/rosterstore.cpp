@@ -742,30 +742,32 @@ bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
 bool RosterStore::takeInSetAsideRounds()
 {
     m_error.clear();
-    const std::optional<QList<picker::RoundRecord>> setAside = readSetAsideRounds(m_filePath, &m_error);
+    const QString path = setAsidePath(m_filePath);
+    const std::optional<SetAsideFile> setAside = readSetAsideFile(m_filePath, &m_error);
     if (!setAside)
         return false;
-    if (!QFileInfo::exists(setAsidePath(m_filePath)))
+    if (!QFileInfo::exists(path))
         return true;
-    // The store's numbers and the class's time are not compared: the same
-    // moment, cars and winner make the same round.
-    const auto same = [](picker::RoundRecord a, const picker::RoundRecord& b) {
-        a.id = b.id;
-        a.startsCycle = b.startsCycle;
-        for (std::size_t lane = 0; lane < a.candidates.size(); ++lane)
-            a.candidates[lane].person = b.candidates[lane].person;
-        return a == b;
-    };
+    // Those the store already holds came in at a start cut short.
+    const RoundIndex stored(m_rounds);
     QList<picker::RoundRecord> missing;
-    for (const picker::RoundRecord& round : *setAside) {
-        if (std::none_of(m_rounds.cbegin(), m_rounds.cend(), [&](const auto& kept) { return same(round, kept); }))
+    for (const picker::RoundRecord& round : setAside->rounds) {
+        if (!stored.contains(round))
             missing.append(round);
     }
     if (!missing.isEmpty() && !recordRounds(missing))
         return false;
-    if (!QFile::remove(setAsidePath(m_filePath)))
+    // The rounds that could not be read stay in the file for whoever can mend
+    // it; those taken in are known there next time.
+    if (!setAside->unread.isEmpty())
+        return fail(QCoreApplication::translate("store", "に、ファイル「%1」の%2を入れられませんでした（壊れています）。"
+                                                         "ほかの%3回分は入れました。")
+                        .arg(QDir::toNativeSeparators(path),
+                             setAside->unread.join(QCoreApplication::translate("store", "、")))
+                        .arg(setAside->rounds.size()));
+    if (!QFile::remove(path))
         return fail(QCoreApplication::translate("store", "のきろくは保存しましたが、ファイル「%1」を消せませんでした。")
-                        .arg(QDir::toNativeSeparators(setAsidePath(m_filePath))));
+                        .arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

@@ -1134,10 +1134,6 @@ The roster is as it was before these changes.</translation>
         <translation>Cannot read the file of rounds waiting to be saved, &quot;%1&quot; (%2).</translation>
     </message>
     <message>
-        <source>きろくの形が違います</source>
-        <translation>the rounds are not in their form</translation>
-    </message>
-    <message>
         <source>きろくをファイル「%1」に書き込めませんでした（%2）。</source>
         <translation>Could not write the rounds to the file &quot;%1&quot; (%2).</translation>
     </message>
@@ -1245,13 +1241,13 @@ An Access roster (.mdb file) can then be read in with &quot;Import&quot; in the 
     </message>
     <message>
         <source>%1ので、「%2」に移して置き換えます</source>
-        <translation>%1, so it is moved to "%2" and replaced</translation>
+        <translation>%1, so it is moved to &quot;%2&quot; and replaced</translation>
     </message>
     <message>
         <source>このクラス（%1）は、別のパソコン「%2」のえらぼたで開いたままになっています。
 そのパソコンでまだ使っているなら、そちらで「おわり」を押してから開いてください。そのパソコンでもう使っていない（電源を切った、USBメモリーを抜いた）なら、このパソコンで引き継げます。</source>
-        <translation>This class (%1) is still open in erabota on another computer, "%2".
-If it is still in use there, press "Quit" there first. If it is no longer in use there (switched off, the USB stick pulled out), this computer can take it over.</translation>
+        <translation>This class (%1) is still open in erabota on another computer, &quot;%2&quot;.
+If it is still in use there, press &quot;Quit&quot; there first. If it is no longer in use there (switched off, the USB stick pulled out), this computer can take it over.</translation>
     </message>
     <message>
         <source>（プロセス %1）</source>
@@ -1261,11 +1257,39 @@ If it is still in use there, press "Quit" there first. If it is no longer in use
         <source>このクラス（%1）は、ほかのえらぼた%2で開かれています。
 そのえらぼたが動いていないのにこう出るときは、ファイル「%3」を消してください。</source>
         <translation>This class (%1) is open in another copy of erabota%2.
-If this shows while that copy is not running, delete the file "%3".</translation>
+If this shows while that copy is not running, delete the file &quot;%3&quot;.</translation>
     </message>
     <message>
         <source>別のパソコン「%1」のロックを引き継ぐ</source>
-        <translation>the lock of the other computer "%1" is taken over</translation>
+        <translation>the lock of the other computer &quot;%1&quot; is taken over</translation>
+    </message>
+    <message>
+        <source>に、ファイル「%1」の%2を入れられませんでした（壊れています）。ほかの%3回分は入れました。</source>
+        <translation>: %2 of the file "%1" could not be taken in (damaged). The other %3 rounds were taken in.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 MBより大きいファイルです</source>
+        <translation>a file larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>%1番目のきろく</source>
+        <translation>round %1</translation>
+    </message>
+    <message>
+        <source>%1は壊れています</source>
+        <translation>%1 damaged</translation>
+    </message>
+    <message>
+        <source>読めないきろくのあるファイルを残せません</source>
+        <translation>the file with rounds that cannot be read cannot be kept</translation>
     </message>
 </context>
 </TS>
