@@ -371,6 +371,8 @@ void RosterWindow::load()
     ClassLock lock = lockOrTakeOver(m_folder, true);
     m_lookingOnly = lock.heldElsewhere;
     m_lock = std::move(lock.lock);
+    if (!m_lookingOnly)
+        classlist::finishCutReadIn(m_folder);
     m_store = std::make_unique<RosterStore>(
         m_folder, m_lookingOnly ? RosterStore::Access::ReadOnly : RosterStore::Access::ReadWrite);
     std::optional<RosterRows> rows = m_store->load();
@@ -532,6 +534,7 @@ bool RosterWindow::switchClass(const QString& name)
             app::showError(lock.message, app::dataErrorTitle());
         return false;
     }
+    classlist::finishCutReadIn(folder);
     auto next = std::make_unique<RosterStore>(folder);
     const std::optional<RosterRows> rows = next->load();
     if (!rows) {

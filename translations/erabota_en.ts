@@ -441,12 +441,6 @@ Read in its %2 people (photos found for %3) and make a new roster file?
     </message>
     <message>
         <source>
-元のファイルは、名前を戻して、そのまま残してあります。</source>
-        <translation>
-The original file has its name back and is as it was.</translation>
-    </message>
-    <message>
-        <source>
 元のファイルは「%1」にあります。名前を「%2」に戻してください。</source>
         <translation>
 The original file is at &quot;%1&quot;. Please rename it back to &quot;%2&quot;.</translation>
@@ -462,6 +456,20 @@ The original file is at &quot;%1&quot;. Please rename it back to &quot;%2&quot;.
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>
+元のファイルは、そのまま残してあります。</source>
+        <translation>
+The original file is left as it was.</translation>
+    </message>
+    <message>
+        <source>Access（Jet）の名簿の読み込みが途中で切れていたので、取り消しました。もう一度読み込めます。</source>
+        <translation>the reading in of the Access (Jet) roster had been cut off, so it was undone; it can be read in again.</translation>
+    </message>
+    <message>
+        <source>Access（Jet）の名簿の読み込みが途中で切れていたので、続きを済ませました。</source>
+        <translation>the reading in of the Access (Jet) roster had been cut off, so it was finished.</translation>
     </message>
 </context>
 <context>
@@ -1265,7 +1273,7 @@ If this shows while that copy is not running, delete the file &quot;%3&quot;.</t
     </message>
     <message>
         <source>に、ファイル「%1」の%2を入れられませんでした（壊れています）。ほかの%3回分は入れました。</source>
-        <translation>: %2 of the file "%1" could not be taken in (damaged). The other %3 rounds were taken in.</translation>
+        <translation>: %2 of the file &quot;%1&quot; could not be taken in (damaged). The other %3 rounds were taken in.</translation>
     </message>
     <message>
         <source>、</source>
