@@ -75,6 +75,8 @@ constexpr int kClassY = 8520, kClassH = 300;
 constexpr int kClassLabelX = 7320, kClassLabelW = 840;
 constexpr int kClassBoxX = 8160, kClassBoxW = 2175;
 constexpr int kNewClassX = 10440, kNewClassW = 1695;
+// Right of the class controls, in space of its own: the class opened to look only.
+constexpr int kLookOnlyX = 12240, kLookOnlyW = 2100;
 
 // Font sizes, in points.
 constexpr double kWindowPt = 9;
@@ -340,6 +342,10 @@ void RosterWindow::buildControls()
         tabOrder << m_include[row] << m_name[row] << m_photo[row] << m_browse[row];
     app::chainTabOrder(tabOrder + bottomButtons);
 
+    m_lookOnlyNote = label(this, QStringLiteral("lookOnlyNote"), tr("見るだけ（保存しません）"),
+                           app::proportionalGothicFont(kWindowPt), kLookOnlyX, kClassY, kLookOnlyW, kClassH);
+    m_lookOnlyNote->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold"));
+    m_lookOnlyNote->hide();
     m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
                            app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
     m_newCycleNote->setAlignment(Qt::AlignCenter);
@@ -371,6 +377,9 @@ void RosterWindow::load()
     ClassLock lock = lockOrTakeOver(m_folder, true);
     m_lookingOnly = lock.heldElsewhere;
     m_lock = std::move(lock.lock);
+    m_lookOnlyNote->setVisible(m_lookingOnly);
+    if (m_lookingOnly)
+        setWindowTitle(rosterTitle() + tr("（見るだけ）"));
     if (!m_lookingOnly)
         classlist::finishCutReadIn(m_folder);
     m_store = std::make_unique<RosterStore>(
@@ -438,6 +447,8 @@ ClassLock RosterWindow::lockOrTakeOver(const QString& folder, bool lookOnly)
 
 void RosterWindow::showRows(const RosterRows& rows)
 {
+    m_shownRows = rows;
+    m_shownRows.persons = {};
     for (int row = 0; row < kRosterRows; ++row) {
         m_name[row]->setText(rows.names[row]);
         m_photo[row]->setText(rows.pictures[row]);
@@ -548,6 +559,7 @@ bool RosterWindow::switchClass(const QString& name)
     m_store = std::move(next);
     m_lock = std::move(lock.lock);
     m_lookingOnly = false;
+    m_lookOnlyNote->hide();
     m_folder = folder;
     untickAll();
     showRows(*rows);
@@ -796,8 +808,19 @@ void RosterWindow::openClassBook()
     book->open();
 }
 
+bool RosterWindow::endsWithoutChanges()
+{
+    if (!m_lookingOnly || currentRows() == m_shownRows)
+        return true;
+    return app::askChoice(tr("見るだけで開いているので、この画面で変えた名簿は保存しません。"),
+                          {tr("保存しないで終わる"), tr("もどる")}, app::applicationTitle())
+           == 0;
+}
+
 void RosterWindow::finish()
 {
+    if (!endsWithoutChanges())
+        return;
     m_closing = true;
     saveBeforeEnd();
     close();
@@ -816,11 +839,15 @@ void RosterWindow::closeEvent(QCloseEvent* event)
         return;
     // A close request from the window manager (Alt+F4) ends like "おわり",
     // with the name being typed cleaned as if its box had lost the focus.
-    m_closing = true;
     for (int row = 0; row < kRosterRows; ++row) {
         if (m_name[row]->hasFocus())
             cleanNameBox(row);
     }
+    if (!endsWithoutChanges()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
     saveBeforeEnd();
     app::endProgram();
 }
@@ -851,7 +878,8 @@ void RosterWindow::acceptRoster()
     m_round = {.Participants = {},
                .displaySize = m_displaySize,
                .classFolder = m_folder,
-               .reducedMotion = m_reducedMotion->isChecked()};
+               .reducedMotion = m_reducedMotion->isChecked(),
+               .lookingOnly = m_lookingOnly};
     picker::ParticipantList& list = m_round.Participants;
     for (int row = 0; row < kRosterRows; ++row) {
         if (!m_include[row]->isChecked())

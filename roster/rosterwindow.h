@@ -135,6 +135,9 @@ private:
     void untickAll();
     void clearAll();
     void finish();
+    // Looking only, with the roster changed here: the teacher is told that
+    // the changes go, and may go back. True when the end goes on.
+    bool endsWithoutChanges();
     void acceptRoster();
     void handOver();
     // Back from a round for the next one: the ticks and "音声を入れない" as
@@ -190,8 +193,10 @@ private:
     QCheckBox* m_fairTurns = nullptr;
     QCheckBox* m_reducedMotion = nullptr;  // kept with the class, as m_fairTurns
     QLabel* m_newCycleNote = nullptr;
+    QLabel* m_lookOnlyNote = nullptr;  // shown while looking only
     QTimer* m_handOverTimer = nullptr;
     QWidget* m_inputBlocker = nullptr;
+    store::RosterRows m_shownRows;  // as the store gave them: looking only, what a change here loses
     std::array<QString, store::kRosterRows> m_reading;
     std::array<QString, store::kRosterRows> m_readingName;  // the name each reading was given for
     QComboBox* m_displaySizeBox = nullptr;

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSysInfo>
@@ -112,6 +113,7 @@ private slots:
     void lockStates();
     void anotherComputersLock_data();
     void anotherComputersLock();
+    void lookingOnlySaysWhatItLoses();
 };
 
 void ClassLockTest::everyEndReleasesTheLock_data()
@@ -369,7 +371,11 @@ void ClassLockTest::anotherComputersLock()
     prepareClass(fixture.path());
     const QByteArray otherLock("4242\nerabota\nkyoushitsu-pc\n");
     QVERIFY(writeFile(lockPath(fixture.path()), otherLock));
-    fixture.answer = answer;
+    // The lock's question gets `answer`; looking only, the end's "保存しないで終わる".
+    app::setChoiceHandler([&](const QString& text, const QStringList& answers) {
+        fixture.questions << text + u'|' + answers.join(u'|');
+        return fixture.questions.size() == 1 ? answer : 0;
+    });
     app::setFileProblemHandler([](const QString&, const QString&) {});
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
@@ -383,7 +389,9 @@ void ClassLockTest::anotherComputersLock()
         ended = programEnded.status;
     }
     QCOMPARE(ended, 0);
-    QCOMPARE(fixture.questions.size(), 1);
+    QCOMPARE(fixture.questions.size(), answer == 1 ? 2 : 1);
+    QVERIFY2(fixture.questions.first().endsWith(QStringLiteral("|引き継いで開く|見るだけで開く|終わる")),
+             qPrintable(fixture.questions.first()));
     QVERIFY2(fixture.questions.first().contains(QStringLiteral("別のパソコン「kyoushitsu-pc」")),
              qPrintable(fixture.questions.first()));
     QVERIFY2(!fixture.questions.first().contains(QStringLiteral("プロセス")), qPrintable(fixture.questions.first()));
@@ -395,6 +403,82 @@ void ClassLockTest::anotherComputersLock()
     // other computer's stays for it.
     QCOMPARE(fileBytes(lockPath(fixture.path())), answer == 0 ? QByteArray() : otherLock);
     QCOMPARE(QFileInfo::exists(lockPath(fixture.path())), answer != 0);
+}
+
+// Opened to look only (another copy has the class): both windows say so
+// from the start, a round played says it is not kept, and an end with names
+// typed says they are not saved, with the way back.
+void ClassLockTest::lookingOnlySaysWhatItLoses()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    const QByteArray storeBefore = fileBytes(fixture.storePath());
+    const store::ClassLock other = store::lockClass(fixture.path());
+    QVERIFY(other.lock);
+    QList<int> answers{0, 1, 0};  // 見るだけで開く; もどる, then 保存しないで終わる
+    app::setChoiceHandler([&](const QString& text, const QStringList& offered) {
+        fixture.questions << text + u'|' + offered.join(u'|');
+        return answers.takeFirst();
+    });
+    const auto restore = qScopeGuard([] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<picker::PickerWindow*>(widget))
+                delete widget;
+        }
+    });
+
+    picker::PhotoDecoder decoder;
+    RosterWindow window(fixture.path(), {},
+                        [&decoder](bool, const picker::RoundSetup& round,
+                                   std::unique_ptr<picker::RoundRecorder> recorder, std::function<void()> next) {
+                            picker::showPicker(false, decoder, round, std::move(recorder), std::move(next));
+                        });
+    window.show();
+    QVERIFY2(window.windowTitle().endsWith(QStringLiteral("（見るだけ）")), qPrintable(window.windowTitle()));
+    auto* note = control<QLabel>(window, QStringLiteral("lookOnlyNote"));
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("見るだけ（保存しません）"));
+
+    // A round to its winner: the game window says at once, and still at the
+    // winner, that the round is not kept; nothing is.
+    button(window, "Command3")->click();
+    button(window, "Command2")->click();
+    picker::PickerWindow* game = openPickerWindow();
+    QVERIFY(game);
+    QVERIFY2(game->windowTitle().endsWith(QStringLiteral("（見るだけ）")), qPrintable(game->windowTitle()));
+    auto* roundNote = control<QLabel>(*game, QStringLiteral("roundNote"));
+    QVERIFY(roundNote->isVisible());
+    QCOMPARE(roundNote->text(), QStringLiteral("見るだけで開いているので、\nこの回のきろくは残しません。"));
+    for (int lane = 0; lane < 3; ++lane)
+        reelButton(*game, lane)->click();
+    for (int tick = 0; tick < 7; ++tick) {
+        for (int lane = 0; lane < 3; ++lane)
+            game->reelTick(lane);
+    }
+    for (int lane = 0; lane < 3; ++lane) {
+        reelButton(*game, lane)->click();
+        for (int tick = 0; tick < 1000 && game->botan(lane) != 0; ++tick)
+            game->reelTick(lane);
+    }
+    button(*game, "Command5")->click();
+    button(*game, "Command5")->click();
+    runToTheWinner(*game);
+    QVERIFY(roundNote->isVisible());
+    button(*game, "againButton")->click();
+    QVERIFY(window.isVisible());
+
+    // A name typed, then おわり: told, and "もどる" keeps it in the window.
+    control<QLineEdit>(window, QStringLiteral("Text1_9"))->setText(QStringLiteral("新しい人"));
+    button(window, "Command6")->click();
+    QCOMPARE(fixture.questions.size(), 2);
+    QVERIFY2(fixture.questions[1].endsWith(QStringLiteral("この画面で変えた名簿は保存しません。|保存しないで終わる|もどる")),
+             qPrintable(fixture.questions[1]));
+    QCOMPARE(control<QLineEdit>(window, QStringLiteral("Text1_9"))->text(), QStringLiteral("新しい人"));
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, button(window, "Command6")->click());
+    QCOMPARE(fixture.questions.size(), 3);
+    QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
+    QVERIFY(fixture.messages.isEmpty());
 }
 
 QTEST_MAIN(ClassLockTest)

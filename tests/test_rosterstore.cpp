@@ -893,9 +893,13 @@ void RosterStoreTest::classOpenElsewhereIsOnlyLookedAt()
         typeRows(*window, taggedRoster(QStringLiteral("新")));
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, click(*window, "Command6"));
     }
-    QCOMPARE(questions.size(), 1);
+    // Looking only, the end with names typed says they are not saved.
+    QCOMPARE(questions.size(), answer == 0 ? 2 : 1);
     QVERIFY2(questions[0].contains(QStringLiteral("ほかのえらぼた")), qPrintable(questions[0]));
     QVERIFY2(questions[0].endsWith(QStringLiteral("|見るだけで開く|終わる")), qPrintable(questions[0]));
+    if (answer == 0)
+        QVERIFY2(questions[1].endsWith(QStringLiteral("変えた名簿は保存しません。|保存しないで終わる|もどる")),
+                 qPrintable(questions[1]));
     QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
     QVERIFY(fixture.messages.isEmpty());
 }

@@ -850,6 +850,16 @@ This round could not be kept.</translation>
         <source>当たった人：%1（%2ばんの車）</source>
         <translation>Winner: %1 (car %2)</translation>
     </message>
+    <message>
+        <source>（見るだけ）</source>
+        <translation> (looking only)</translation>
+    </message>
+    <message>
+        <source>見るだけで開いているので、
+この回のきろくは残しません。</source>
+        <translation>Opened to look only:
+this round is not kept.</translation>
+    </message>
 </context>
 <context>
     <name>roster::RosterWindow</name>
@@ -1040,6 +1050,18 @@ Replace it with the roster on this screen?</translation>
     <message>
         <source>開かない</source>
         <translation>Do not open</translation>
+    </message>
+    <message>
+        <source>見るだけ（保存しません）</source>
+        <translation>Looking only: not saved</translation>
+    </message>
+    <message>
+        <source>見るだけで開いているので、この画面で変えた名簿は保存しません。</source>
+        <translation>The class is open to look only: the changes to the roster in this window are not saved.</translation>
+    </message>
+    <message>
+        <source>もどる</source>
+        <translation>Go back</translation>
     </message>
 </context>
 <context>
