@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +19,12 @@ namespace {
 
 // Names of files being written tried before giving up; each is random.
 constexpr int kNameAttempts = 100;
+
+// ".<name>.<8 hex digits>.part", as writeWholeFile() names a file it writes.
+QString partName(const QString& fileName)
+{
+    return QStringLiteral(".%1.%2.part").arg(fileName).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
 
 QString causeWords(int error)
 {
@@ -90,13 +98,11 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, ExistingFile e
         return false;
     };
 
-    QByteArray partName;
+    QByteArray partPath;
     int fd = -1;
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-        partName = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                                     + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                       QLatin1Char('0')));
-        fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        partPath = QFile::encodeName(target.absolutePath() + u'/' + partName(target.fileName()));
+        fd = ::open(partPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -113,21 +119,31 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, ExistingFile e
     const bool closed = ::close(fd) == 0;
     const int closeError = errno;
     if (!written || !closed) {
-        ::unlink(partName.constData());
+        ::unlink(partPath.constData());
         return fail(!written ? writeError : closeError);
     }
     const bool named = existing == ExistingFile::Replace
-                           ? ::rename(partName.constData(), finalName.constData()) == 0
-                           : renameWithoutReplacing(partName, finalName);
+                           ? ::rename(partPath.constData(), finalName.constData()) == 0
+                           : renameWithoutReplacing(partPath, finalName);
     if (!named) {
         const int cause = errno;
-        ::unlink(partName.constData());
+        ::unlink(partPath.constData());
         if (cause == EEXIST && nameTaken)
             *nameTaken = true;
         return fail(cause);
     }
     syncFolder(target.absolutePath());
     return true;
+}
+
+void removeUnfinishedWrites(const QString& folder)
+{
+    static const QRegularExpression kPart(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System)) {
+        if (kPart.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 }  // namespace app

@@ -23,4 +23,9 @@ enum class ExistingFile {
 bool writeWholeFile(const QString& path, const QByteArray& bytes, ExistingFile existing, QString* error,
                     bool* nameTaken = nullptr);
 
+// Removes from `folder` the files that writeWholeFile() was writing when it
+// was cut off (killed, a power cut): never named, they would stay for good.
+// For a folder only this program writes to now (its class is locked).
+void removeUnfinishedWrites(const QString& folder);
+
 }  // namespace app

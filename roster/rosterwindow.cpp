@@ -8,9 +8,11 @@
 #include "app/displaysize.h"
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
+#include "app/wholefile.h"
 #include "picker/layout.h"
 #include "classbook/classbookwindow.h"
 #include "classlist/jetstore.h"
+#include "photos/phototakein.h"
 #include "photos/phototakeindialog.h"
 #include "store/classlock.h"
 #include "store/namecleaner.h"
@@ -179,6 +181,16 @@ QString fairTurnsNote(const FairTurns::Draw& draw, bool cycleEnded)
     if (!draw.resting.isEmpty())
         lines << RosterWindow::tr("当たった人はお休み：%1人").arg(draw.resting.size());
     return lines.join(u'\n');
+}
+
+// What a program cut off (killed, a power cut) left half done in the class
+// in `folder`, which this copy has locked: an Access read-in is undone or
+// finished, files never named are removed.
+void mendCutWrites(const QString& folder)
+{
+    classlist::finishCutReadIn(folder);
+    app::removeUnfinishedWrites(folder);
+    app::removeUnfinishedWrites(QDir(folder).filePath(photos::kPhotosFolderName));
 }
 
 // Rounds an earlier game could not write go into the store now; ones that
@@ -381,7 +393,7 @@ void RosterWindow::load()
     if (m_lookingOnly)
         setWindowTitle(rosterTitle() + tr("（見るだけ）"));
     if (!m_lookingOnly)
-        classlist::finishCutReadIn(m_folder);
+        mendCutWrites(m_folder);
     m_store = std::make_unique<RosterStore>(
         m_folder, m_lookingOnly ? RosterStore::Access::ReadOnly : RosterStore::Access::ReadWrite);
     std::optional<RosterRows> rows = m_store->load();
@@ -545,7 +557,7 @@ bool RosterWindow::switchClass(const QString& name)
             app::showError(lock.message, app::dataErrorTitle());
         return false;
     }
-    classlist::finishCutReadIn(folder);
+    mendCutWrites(folder);
     auto next = std::make_unique<RosterStore>(folder);
     const std::optional<RosterRows> rows = next->load();
     if (!rows) {

@@ -8,6 +8,8 @@
 // no raster photo is not read, whatever its name.
 
 #include "filesizelimit.h"
+#include "rosterfixture.h"
+#include "roster/rosterwindow.h"
 #include "photos/phototakein.h"
 
 #include <QBuffer>
@@ -118,6 +120,7 @@ private slots:
     void newFileForEverySave_data();
     void newFileForEverySave();
     void fullDiskLeavesNoPhoto();
+    void cutTakeInLeavesNothingAtTheNextStart();
 };
 
 void PhotoTakeInTest::defaultSquare_data()
@@ -346,6 +349,25 @@ void PhotoTakeInTest::fullDiskLeavesNoPhoto()
     QCOMPARE(photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(), QStringLiteral("山田"),
                                     &error),
              QStringLiteral("photos/山田.jpg"));
+}
+
+// A take-in killed while its square is written leaves no file under a
+// person's name, only the file being written, which the next start of the
+// class removes; the photos and other files there stay.
+void PhotoTakeInTest::cutTakeInLeavesNothingAtTheNextStart()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString photos = fixture.path() + QStringLiteral("/photos/");
+    QVERIFY(writeFile(photos + QStringLiteral("山田.jpg"), "kept"));
+    QVERIFY(writeFile(photos + QStringLiteral(".山田-2.jpg.0badc0de.part"), "half a square"));
+    QVERIFY(writeFile(photos + QStringLiteral(".notes.part"), "the teacher's"));
+    QVERIFY(writeFile(fixture.path() + QStringLiteral("/.erabota2006.mdb.pending.12345678.part"), "{\"rou"));
+
+    { roster::RosterWindow window(fixture.path(), {}, [](auto&&...) {}); }
+
+    QCOMPARE(folderEntries(photos), (QStringList{".notes.part", "山田.jpg"}));
+    QCOMPARE(folderEntries(fixture.path()), (QStringList{"erabota2006.mdb", "photos"}));
 }
 
 QTEST_MAIN(PhotoTakeInTest)

@@ -736,6 +736,20 @@ Unticked, the roster keeps where the photo files are.</translation>
         <source>写真の名前が使い切られています: %1</source>
         <translation>No name is left for another photo: %1</translation>
     </message>
+    <message>
+        <source>「%1」は写真として読めないので、正方形に取り込めません。
+このまま入れると、ゲームでは写真の代わりに名前のカードを出します。</source>
+        <translation>"%1" cannot be read as a photo, so it cannot be taken in as a square.
+Put in as it is, the game shows a card with the name in place of the photo.</translation>
+    </message>
+    <message>
+        <source>このまま入れる</source>
+        <translation>Put it in as it is</translation>
+    </message>
+    <message>
+        <source>入れない</source>
+        <translation>Do not put it in</translation>
+    </message>
 </context>
 <context>
     <name>photos::PhotoTakeInDialog</name>
