@@ -118,6 +118,13 @@ bool RosterStore::failWriting(const QString& what, const QSqlError& error)
 bool RosterStore::checkFile()
 {
     const QFileInfo info(m_filePath);
+    // A USB stick pulled out takes the class's folder with it: no new roster
+    // is wanted then, the stick is.
+    if (!info.exists() && !QFileInfo(info.absolutePath()).isDir())
+        return fail(QCoreApplication::translate("store", "が見つかりません。クラスのフォルダー「%1」がありません。\n"
+                                                         "USBメモリーやネットワークのフォルダーを使っているときは、"
+                                                         "つなぎなおしてから、もう一度起動してください。")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.exists())
         return fail(QCoreApplication::translate("store", "が見つかりません。\n"
                                                          "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"

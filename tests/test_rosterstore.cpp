@@ -163,6 +163,7 @@ private slots:
     void storeNamesAreCleaned();
     void setAsideRoundsAreTakenInAtStart_data();
     void setAsideRoundsAreTakenInAtStart();
+    void pulledStickIsNoMissingRoster();
     void sideFileStates_data();
     void sideFileStates();
     void classSettingsKeepTheirText_data();
@@ -996,6 +997,38 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
     if (sideFileAfter)
         QCOMPARE(fileBytes(sideFile), sideBytes);
     QCOMPARE(reported, damaged ? QStringList{fixture.storePath()} : QStringList{});
+}
+
+// The class folder on a USB stick pulled out during a round: back from the
+// round, the teacher is told the folder is gone, not how to make a new
+// empty roster.
+void RosterStoreTest::pulledStickIsNoMissingRoster()
+{
+    QTemporaryDir stick;
+    QVERIFY(stick.isValid());
+    const QString folder = stick.filePath(QStringLiteral("3年1組"));
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::copy(fixture.storePath(), store::storePath(folder)));
+    {
+        RosterStore store(folder);
+        QVERIFY(store.load() && store.commit(firstRows(4, QStringLiteral("人"))));
+    }
+    std::function<void()> comeBack;
+    RosterWindow window(folder, {}, [&comeBack](bool, const picker::RoundSetup&, auto&&, std::function<void()> next) {
+        comeBack = std::move(next);
+    });
+    click(window, "Command3");
+    click(window, "Command2");
+    QVERIFY(comeBack);
+    QVERIFY(QDir().rename(folder, stick.filePath(QStringLiteral("pulled"))));
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, comeBack());
+    QCOMPARE(fixture.messages.size(), 1);
+    QVERIFY2(fixture.messages[0].contains(QStringLiteral("クラスのフォルダー「%1」がありません。")
+                                              .arg(QDir::toNativeSeparators(folder))),
+             qPrintable(fixture.messages[0]));
+    QVERIFY2(!fixture.messages[0].contains(QStringLiteral("erabota-makedata")), qPrintable(fixture.messages[0]));
 }
 
 namespace {

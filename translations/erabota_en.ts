@@ -739,7 +739,7 @@ Unticked, the roster keeps where the photo files are.</translation>
     <message>
         <source>「%1」は写真として読めないので、正方形に取り込めません。
 このまま入れると、ゲームでは写真の代わりに名前のカードを出します。</source>
-        <translation>"%1" cannot be read as a photo, so it cannot be taken in as a square.
+        <translation>&quot;%1&quot; cannot be read as a photo, so it cannot be taken in as a square.
 Put in as it is, the game shows a card with the name in place of the photo.</translation>
     </message>
     <message>
@@ -1334,6 +1334,12 @@ If this shows while that copy is not running, delete the file &quot;%3&quot;.</t
     <message>
         <source>読めないきろくのあるファイルを残せません</source>
         <translation>the file with rounds that cannot be read cannot be kept</translation>
+    </message>
+    <message>
+        <source>が見つかりません。クラスのフォルダー「%1」がありません。
+USBメモリーやネットワークのフォルダーを使っているときは、つなぎなおしてから、もう一度起動してください。</source>
+        <translation> is not found: the class folder "%1" is not there.
+When the class is on a USB stick or a network folder, connect it again and start the game again.</translation>
     </message>
 </context>
 </TS>
