@@ -765,7 +765,8 @@ bool RosterWindow::saveRoster(QString* error)
     bool saved = app::offWindowThread(this, [&] { return m_store->commit(rows, settings); });
     if (!saved && m_store->changedElsewhere()) {
         const int answer = app::askChoice(
-            m_store->errorMessage() + tr("\nこの画面の名簿で上書きしますか？"),
+            m_store->errorMessage() + tr("\n「上書きしない」と、この画面で入力した名簿は保存せず、変更されたほうを残します。")
+                + tr("\nこの画面の名簿で上書きしますか？"),
             {tr("上書きしない"), tr("上書きする")}, app::dataErrorTitle());
         // Not overwriting keeps the other program's roster, as the teacher chose.
         if (answer == 0)

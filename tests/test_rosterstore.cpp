@@ -833,6 +833,9 @@ void RosterStoreTest::anotherWritersRosterIsNotOverwrittenUnasked()
         QCOMPARE(questions.size(), 1);
         QVERIFY2(questions[0].endsWith(QStringLiteral("上書きしますか？|上書きしない|上書きする")),
                  qPrintable(questions[0]));
+        // What "上書きしない" drops is said before it is chosen.
+        QVERIFY2(questions[0].contains(QStringLiteral("「上書きしない」と、この画面で入力した名簿は保存せず")),
+                 qPrintable(questions[0]));
         QCOMPARE(RosterStore(fixture.path()).load(), std::optional<RosterRows>(ours ? mine : theirs));
     }
 }

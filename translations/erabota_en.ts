@@ -1077,6 +1077,12 @@ Replace it with the roster on this screen?</translation>
         <source>もどる</source>
         <translation>Go back</translation>
     </message>
+    <message>
+        <source>
+「上書きしない」と、この画面で入力した名簿は保存せず、変更されたほうを残します。</source>
+        <translation>
+"Keep theirs" keeps the changed roster and does not save the one entered in this window.</translation>
+    </message>
 </context>
 <context>
     <name>sound</name>
@@ -1338,7 +1344,7 @@ If this shows while that copy is not running, delete the file &quot;%3&quot;.</t
     <message>
         <source>が見つかりません。クラスのフォルダー「%1」がありません。
 USBメモリーやネットワークのフォルダーを使っているときは、つなぎなおしてから、もう一度起動してください。</source>
-        <translation> is not found: the class folder "%1" is not there.
+        <translation> is not found: the class folder &quot;%1&quot; is not there.
 When the class is on a USB stick or a network folder, connect it again and start the game again.</translation>
     </message>
 </context>
