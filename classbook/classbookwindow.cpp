@@ -99,6 +99,9 @@ QString turnsWords(const FairTurns& turns, std::int64_t person)
 }
 
 // Year first, so that the text sorts as the time does.
+// Rounds whose texts set the columns' widths.
+constexpr int kMeasuredRounds = 500;
+
 QString shownTime(const QDateTime& time)
 {
     return time.isValid() ? time.toString(QStringLiteral("yyyy/MM/dd HH:mm")) : QString();
@@ -109,17 +112,37 @@ QString shownPerson(const picker::RoundCandidate& person)
     return ClassBookWindow::tr("%1（%2）").arg(person.name).arg(person.row + 1);
 }
 
-QTableWidgetItem* readOnlyItem(const QString& text)
+// A cell whose text never changes, sorted by that text kept beside it:
+// QTableWidgetItem's own comparison copies both texts into variants, which
+// over 200,000 rounds holds the window for a second.
+class TextItem : public QTableWidgetItem {
+public:
+    explicit TextItem(const QString& text) : QTableWidgetItem(text), m_text(text) {}
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        const auto* text = dynamic_cast<const TextItem*>(&other);
+        return text ? m_text < text->m_text : QTableWidgetItem::operator<(other);
+    }
+
+private:
+    QString m_text;
+};
+
+QTableWidgetItem* readOnly(QTableWidgetItem* item)
 {
-    auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
+}
+
+QTableWidgetItem* readOnlyItem(const QString& text)
+{
+    return readOnly(new TextItem(text));
 }
 
 // Sorts by number, not by text ("10" after "9").
 QTableWidgetItem* numberItem(int number)
 {
-    auto* item = readOnlyItem({});
+    auto* item = readOnly(new QTableWidgetItem);
     item->setData(Qt::DisplayRole, number);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
@@ -300,6 +323,9 @@ void ClassBookWindow::fillRounds()
     }
     m_rounds->setSortingEnabled(true);
     m_rounds->sortByColumn(0, Qt::DescendingOrder);
+    // The widths of the newest rows: measuring years of rounds would hold
+    // the window for seconds, and their texts are alike.
+    m_rounds->horizontalHeader()->setResizeContentsPrecision(kMeasuredRounds);
     m_rounds->resizeColumnsToContents();
     m_clearButton->setEnabled(!rounds.isEmpty() && m_store.access() == RosterStore::Access::ReadWrite);
 }

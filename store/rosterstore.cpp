@@ -347,29 +347,40 @@ bool RosterStore::readRounds()
     // Every column there is: a store of an earlier layout lacks the newer ones.
     if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
         return failReading(query.lastError());
+    // Each column's place, found once (-1 for one the store lacks): a class
+    // keeps some 200,000 rounds in its years.
     const QSqlRecord columns = query.record();
-    const auto value = [&](const QString& column) {
-        const int index = columns.indexOf(column);
-        return index < 0 ? QVariant() : query.value(index);
+    const auto value = [&query](int index) { return index < 0 ? QVariant() : query.value(index); };
+    const int idColumn = columns.indexOf(QStringLiteral("id"));
+    const int playedAtColumn = columns.indexOf(QStringLiteral("played_at"));
+    const int winningLaneColumn = columns.indexOf(QStringLiteral("winning_lane"));
+    const int newCycleColumn = columns.indexOf(QStringLiteral("new_cycle"));
+    struct LaneColumns {
+        int name, row, person;
     };
+    std::array<LaneColumns, picker::RoundRecord::kLanes> laneColumns{};
+    int lane = 0;
+    for (const char* colour : {"red", "yellow", "green"}) {
+        const QString prefix = QLatin1String(colour);
+        laneColumns[std::size_t(lane++)] = {columns.indexOf(prefix + QStringLiteral("_name")),
+                                            columns.indexOf(prefix + QStringLiteral("_row")),
+                                            columns.indexOf(prefix + QStringLiteral("_person"))};
+    }
     // Fair turns count the rounds after this one; a round kept before the
     // cycles were marked begins one when it is the first of them.
     const std::int64_t countAfter = m_settings.cycleStart;
     bool first = true;
     while (query.next()) {
         picker::RoundRecord round;
-        round.id = value(QStringLiteral("id")).toLongLong();
-        round.playedAt = QDateTime::fromString(value(QStringLiteral("played_at")).toString(), Qt::ISODate);
-        int lane = 0;
-        for (const char* colour : {"red", "yellow", "green"}) {
-            const QString prefix = QLatin1String(colour);
+        round.id = value(idColumn).toLongLong();
+        round.playedAt = QDateTime::fromString(value(playedAtColumn).toString(), Qt::ISODate);
+        for (std::size_t i = 0; i < laneColumns.size(); ++i) {
             // Stored as numbered on the screen, 1..41.
-            round.candidates[lane++] = {withoutInvisibles(value(prefix + QStringLiteral("_name")).toString()),
-                                        value(prefix + QStringLiteral("_row")).toInt() - 1,
-                                        value(prefix + QStringLiteral("_person")).toLongLong()};
+            round.candidates[i] = {withoutInvisibles(value(laneColumns[i].name).toString()),
+                                   value(laneColumns[i].row).toInt() - 1, value(laneColumns[i].person).toLongLong()};
         }
-        round.winningLane = std::clamp(value(QStringLiteral("winning_lane")).toInt(), 1, picker::RoundRecord::kLanes);
-        const QVariant newCycle = value(QStringLiteral("new_cycle"));
+        round.winningLane = std::clamp(value(winningLaneColumn).toInt(), 1, picker::RoundRecord::kLanes);
+        const QVariant newCycle = value(newCycleColumn);
         if (round.id > countAfter) {
             round.startsCycle = newCycle.isNull() ? first : newCycle.toInt() != 0;
             first = false;
