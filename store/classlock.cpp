@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -26,6 +28,9 @@ namespace {
 // A lock the game writes holds a number and three short names: some 200
 // bytes. Anything larger is not read.
 constexpr qint64 kMaxLockBytes = 4096;
+// A lock is written within microseconds of its making; a power cut between
+// the two leaves one this old by the next start.
+constexpr std::time_t kLockWritingSeconds = 2;
 
 QMutex g_heldMutex;
 std::vector<QLockFile*> g_held;  // guarded by g_heldMutex
@@ -59,8 +64,11 @@ std::optional<LockInfo> readLock(const QString& path, struct stat* seen, QString
         return stale(QT_TRANSLATE_NOOP("store", "ロックのファイルがフォルダーです"));
     if (!S_ISREG(seen->st_mode))
         return stale(QT_TRANSLATE_NOOP("store", "ロックのファイルが通常のファイルではありません"));
+    // Another copy writes its lock just after making it: a file still empty
+    // or half written, and that young, may be that copy's.
+    const bool young = std::abs(std::time(nullptr) - seen->st_mtime) < kLockWritingSeconds;
     if (seen->st_size == 0)
-        return stale(QT_TRANSLATE_NOOP("store", "ロックのファイルが空です"));
+        return young ? std::nullopt : stale(QT_TRANSLATE_NOOP("store", "ロックのファイルが空です"));
     if (seen->st_size > kMaxLockBytes)
         return stale(QT_TRANSLATE_NOOP("store", "ロックのファイルが大きすぎます"));
     // Not blocking, not through a link that appeared since.
@@ -80,7 +88,7 @@ std::optional<LockInfo> readLock(const QString& path, struct stat* seen, QString
     LockInfo info;
     info.pid = lines.value(0).toLongLong(&isNumber);
     if (lines.size() < 3 || !isNumber || info.pid <= 0)
-        return stale(QT_TRANSLATE_NOOP("store", "ロックのファイルの中身がロックの形ではありません"));
+        return young ? std::nullopt : stale(QT_TRANSLATE_NOOP("store", "ロックのファイルの中身がロックの形ではありません"));
     info.host = QString::fromUtf8(lines[2]);
     return info;
 }

@@ -9,7 +9,8 @@
 //
 // What is no lock the game wrote (an empty file, as a power cut between its
 // making and its writing leaves; one that cannot be read or is not of the
-// lock's form; a folder, a link, a named pipe or a device; a file larger
+// lock's form, unless it is a second or two old and may be another copy's
+// being written; a folder, a link, a named pipe or a device; a file larger
 // than any lock) is stale too, and replaced with a line on standard error.
 // Its type and size are looked at before it is opened: a named pipe or a
 // huge file is never read. A lock from another computer (a class folder on

@@ -77,6 +77,7 @@ enum class End {
 enum class LockState {
     None,
     Empty,            // a power cut between its making and its writing
+    BeingWritten,     // empty, and just made: another copy's, starting at the same moment
     Garbage,
     ProcessZero,
     Unreadable,
@@ -240,6 +241,8 @@ void ClassLockTest::lockStates_data()
 
     QTest::newRow("none") << LockState::None << Outcome::Held << "";
     QTest::newRow("empty") << LockState::Empty << Outcome::HeldStaleReplaced << "ロックのファイルが空ですので、置き換えます";
+    QTest::newRow("empty, just made") << LockState::BeingWritten << Outcome::HeldElsewhere
+                                      << "ほかのえらぼたで開かれています";
     QTest::newRow("garbage") << LockState::Garbage << Outcome::HeldStaleReplaced
                              << "中身がロックの形ではありませんので、置き換えます";
     QTest::newRow("process 0") << LockState::ProcessZero << Outcome::HeldStaleReplaced
@@ -280,6 +283,7 @@ void ClassLockTest::lockStates()
     switch (state) {
     case LockState::None: break;
     case LockState::Empty: QVERIFY(writeFile(path, {})); break;
+    case LockState::BeingWritten: QVERIFY(writeFile(path, {})); break;
     case LockState::Garbage: QVERIFY(writeFile(path, "\x89PNG\r\n\x1a\n")); break;
     case LockState::ProcessZero: QVERIFY(writeFile(path, "0\nerabota\n" + host + "\n")); break;
     case LockState::Unreadable:
@@ -311,6 +315,12 @@ void ClassLockTest::lockStates()
     case LockState::OtherComputer:
         QVERIFY(writeFile(path, "4242\nerabota\nkyoushitsu-pc\n"));
         break;
+    }
+    // Left by a power cut before this start, not being written now.
+    if (state != LockState::BeingWritten && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     QStringList reported;
     app::setFileProblemHandler([&reported](const QString& file, const QString& problem) {
