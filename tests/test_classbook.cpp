@@ -113,6 +113,7 @@ private slots:
     void readingFollowsItsName_data();
     void readingFollowsItsName();
     void roundsInTheBook();
+    void manyRoundsFillInPages();
     void importThroughTheBook_data();
     void importThroughTheBook();
     void refusedFileBoxKeepsTheGame();
@@ -307,6 +308,51 @@ void ClassBookTest::roundsInTheBook()
     QVERIFY(other.load());
     QVERIFY(other.rounds().isEmpty());
     QCOMPARE(storedSetting(fixture.storePath(), store::kCycleStartSetting), QStringList());
+}
+
+// Years of rounds go into the book's table a page at a time, the window
+// taking events between: it opens at once with every row counted, its CSV
+// holds every round newest first whenever it is saved, and once filled the
+// table is sorted newest first as a short one is.
+void ClassBookTest::manyRoundsFillInPages()
+{
+    constexpr int kRounds = 4500;  // more than two pages
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QList<picker::RoundRecord> rounds;
+        for (int n = 0; n < kRounds; ++n) {
+            picker::RoundRecord round;
+            round.playedAt = QDateTime(QDate(2025, 4, 7), QTime(9, 0)).addSecs(60 * n);
+            round.candidates = {picker::RoundCandidate{"陽翔", 0}, {"美桜", 1}, {"蓮", 2}};
+            round.winningLane = 1 + n % 3;
+            rounds << round;
+        }
+        QVERIFY(store.recordRounds(rounds));
+    }
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    ClassBookWindow* book = openBook(window);
+    auto* rounds = control<QTableWidget>(*book, QStringLiteral("rounds"));
+    auto* filling = book->findChild<QTimer*>(QStringLiteral("roundsTimer"));
+    QVERIFY(filling && filling->isActive());
+    QCOMPARE(rounds->rowCount(), kRounds);
+    QVERIFY(!rounds->item(kRounds - 1, 0));
+    const QList<QStringList> whileFilling = book->roundsCsv();
+    QCOMPARE(whileFilling.size(), 1 + kRounds);
+    QCOMPARE(whileFilling[1][0], QStringLiteral("2025/04/10 11:59:00"));
+    QCOMPARE(whileFilling.last()[0], QStringLiteral("2025/04/07 09:00:00"));
+
+    while (filling->isActive())
+        QCoreApplication::processEvents();
+    QVERIFY(rounds->isSortingEnabled());
+    QCOMPARE(rounds->item(0, 0)->text(), QStringLiteral("2025/04/10 11:59"));
+    QCOMPARE(rounds->item(kRounds - 1, 0)->text(), QStringLiteral("2025/04/07 09:00"));
+    QCOMPARE(book->roundsCsv(), whileFilling);
+    book->close();
+    endRoster(window);
 }
 
 void ClassBookTest::importThroughTheBook_data()
