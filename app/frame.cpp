@@ -12,6 +12,7 @@ namespace app {
 namespace {
 ErrorHandler g_errorHandler;
 EndHandler g_endHandler;
+std::function<void()> g_endCleanup;
 ChoiceHandler g_choiceHandler;
 bool g_failureShown = false;
 
@@ -78,6 +79,8 @@ void resetExitStatus() { g_failureShown = false; }
 
 void endProgram()
 {
+    if (g_endCleanup)
+        g_endCleanup();
     if (g_endHandler)
         g_endHandler();
     std::fflush(nullptr);
@@ -86,6 +89,7 @@ void endProgram()
 
 void setErrorHandler(ErrorHandler handler) { g_errorHandler = std::move(handler); }
 void setEndHandler(EndHandler handler) { g_endHandler = std::move(handler); }
+void setEndCleanup(std::function<void()> cleanup) { g_endCleanup = std::move(cleanup); }
 void setChoiceHandler(ChoiceHandler handler) { g_choiceHandler = std::move(handler); }
 
 }  // namespace app

@@ -44,8 +44,13 @@ int exitStatus();
 void resetExitStatus();
 
 // Ends the process at once with exitStatus(): no further window events, no
-// close handling.
+// close handling. The end's cleanup runs first.
 [[noreturn]] void endProgram();
+
+// What must not outlive the program though no destructor runs at its end
+// (the class lock): `cleanup` runs at endProgram(), before anything else
+// there; an empty function removes it.
+void setEndCleanup(std::function<void()> cleanup);
 
 using ErrorHandler = std::function<void(const QString& text, const QString& title)>;
 using EndHandler = std::function<void()>;

@@ -24,8 +24,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace classbook {
@@ -99,6 +101,11 @@ QString turnsWords(const FairTurns& turns, std::int64_t person)
 }
 
 // Year first, so that the text sorts as the time does.
+// Rounds whose texts set the columns' widths.
+constexpr int kMeasuredRounds = 500;
+// Rounds put in the table at a time, the window's events between: some 20 ms.
+constexpr int kRoundsPage = 2000;
+
 QString shownTime(const QDateTime& time)
 {
     return time.isValid() ? time.toString(QStringLiteral("yyyy/MM/dd HH:mm")) : QString();
@@ -109,17 +116,37 @@ QString shownPerson(const picker::RoundCandidate& person)
     return ClassBookWindow::tr("%1（%2）").arg(person.name).arg(person.row + 1);
 }
 
-QTableWidgetItem* readOnlyItem(const QString& text)
+// A cell whose text never changes, sorted by that text kept beside it:
+// QTableWidgetItem's own comparison copies both texts into variants, which
+// over 200,000 rounds holds the window for a second.
+class TextItem : public QTableWidgetItem {
+public:
+    explicit TextItem(const QString& text) : QTableWidgetItem(text), m_text(text) {}
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        const auto* text = dynamic_cast<const TextItem*>(&other);
+        return text ? m_text < text->m_text : QTableWidgetItem::operator<(other);
+    }
+
+private:
+    QString m_text;
+};
+
+QTableWidgetItem* readOnly(QTableWidgetItem* item)
 {
-    auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
+}
+
+QTableWidgetItem* readOnlyItem(const QString& text)
+{
+    return readOnly(new TextItem(text));
 }
 
 // Sorts by number, not by text ("10" after "9").
 QTableWidgetItem* numberItem(int number)
 {
-    auto* item = readOnlyItem({});
+    auto* item = readOnly(new QTableWidgetItem);
     item->setData(Qt::DisplayRole, number);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
@@ -197,6 +224,11 @@ ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingCh
     app::setOwnZoom(this, m_zoom);
     resize(app::Scale(m_zoom).size(kBookWidthTwips, kBookHeightTwips));
     buildControls();
+    m_roundsTimer = new QTimer(this);
+    m_roundsTimer->setObjectName(QStringLiteral("roundsTimer"));
+    m_roundsTimer->setSingleShot(true);
+    m_roundsTimer->setInterval(0);
+    connect(m_roundsTimer, &QTimer::timeout, this, &ClassBookWindow::fillRoundsPage);
     fillList();
     fillRounds();
 }
@@ -280,11 +312,21 @@ void ClassBookWindow::fillList()
 void ClassBookWindow::fillRounds()
 {
     const QList<picker::RoundRecord>& rounds = m_store.rounds();
+    m_roundsTimer->stop();
     m_rounds->setSortingEnabled(false);
     m_rounds->clearContents();
     m_rounds->setRowCount(int(rounds.size()));
-    // Newest first; the sort below keeps that order within a minute.
-    for (int i = 0; i < rounds.size(); ++i) {
+    m_roundsFilled = 0;
+    m_clearButton->setEnabled(!rounds.isEmpty() && m_store.access() == RosterStore::Access::ReadWrite);
+    fillRoundsPage();
+}
+
+void ClassBookWindow::fillRoundsPage()
+{
+    const QList<picker::RoundRecord>& rounds = m_store.rounds();
+    // Newest first; the sort at the end keeps that order within a minute.
+    const int end = std::min(m_roundsFilled + kRoundsPage, int(rounds.size()));
+    for (int i = m_roundsFilled; i < end; ++i) {
         const int index = int(rounds.size()) - 1 - i;
         const picker::RoundRecord& round = rounds[index];
         auto* time = readOnlyItem(shownTime(round.playedAt));
@@ -298,10 +340,18 @@ void ClassBookWindow::fillRounds()
         }
         m_rounds->setItem(i, 1 + picker::RoundRecord::kLanes, readOnlyItem(shownPerson(round.winner())));
     }
+    m_roundsFilled = end;
+    if (m_roundsFilled < rounds.size()) {
+        m_roundsTimer->start();
+        return;
+    }
+    // Sorted once, as sorting is enabled, newest first.
+    m_rounds->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
     m_rounds->setSortingEnabled(true);
-    m_rounds->sortByColumn(0, Qt::DescendingOrder);
+    // The widths of the newest rows: measuring years of rounds would hold
+    // the window for seconds, and their texts are alike.
+    m_rounds->horizontalHeader()->setResizeContentsPrecision(kMeasuredRounds);
     m_rounds->resizeColumnsToContents();
-    m_clearButton->setEnabled(!rounds.isEmpty() && m_store.access() == RosterStore::Access::ReadWrite);
 }
 
 void ClassBookWindow::readingEdited(QTableWidgetItem* item)
@@ -346,7 +396,10 @@ QList<QStringList> ClassBookWindow::roundsCsv() const
     csv[0] << tr("当たった車") << tr("当たった人の番号") << tr("当たった人の名前");
     const QList<picker::RoundRecord>& rounds = m_store.rounds();
     for (int shown = 0; shown < m_rounds->rowCount(); ++shown) {
-        const picker::RoundRecord& round = rounds.at(m_rounds->item(shown, 0)->data(Qt::UserRole).toInt());
+        // A row not filled yet holds the round it will: unsorted, newest first.
+        const QTableWidgetItem* time = m_rounds->item(shown, 0);
+        const picker::RoundRecord& round =
+            rounds.at(time ? time->data(Qt::UserRole).toInt() : int(rounds.size()) - 1 - shown);
         QStringList fields{round.playedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))};
         for (const picker::RoundCandidate& person : round.candidates)
             fields << QString::number(person.row + 1) << person.name;

@@ -31,6 +31,7 @@ class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 class QTabWidget;
+class QTimer;
 
 namespace classlist {
 class ClassListPreview;
@@ -80,7 +81,10 @@ public:
 private:
     void buildControls();
     void fillList();
+    // The rounds go into their table a page at a time, the window's events
+    // between: years of rounds would hold it for seconds.
     void fillRounds();
+    void fillRoundsPage();
     void readingEdited(QTableWidgetItem* item);
     void saveCsv();
     void importClassList();
@@ -100,6 +104,8 @@ private:
     QTabWidget* m_tabs = nullptr;
     QTableWidget* m_list = nullptr;
     QTableWidget* m_rounds = nullptr;
+    QTimer* m_roundsTimer = nullptr;  // the next page of rounds
+    int m_roundsFilled = 0;           // rows of m_rounds with their round
     QPushButton* m_clearButton = nullptr;
     bool m_filling = false;  // the tables are being filled, not edited
 };

@@ -1,6 +1,6 @@
 #include "csvwriter.h"
 
-#include <QSaveFile>
+#include "app/wholefile.h"
 
 #include <algorithm>
 
@@ -59,12 +59,11 @@ QByteArray csvBytes(const QList<QStringList>& rows)
 
 bool writeCsvFile(const QString& path, const QList<QStringList>& rows, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = csvBytes(rows);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    QString cause;
+    if (app::writeWholeFile(path, csvBytes(rows), app::ExistingFile::Replace, &cause))
         return true;
     if (error)
-        *error = file.errorString();
+        *error = cause;
     return false;
 }
 

@@ -5,8 +5,14 @@
 // is kept beside, renamed "erabota2006.mdb.jet" and never changed
 // otherwise, and a new store takes its place, holding the rows the class
 // book's "読み込み" takes from the file (names cleaned, photos found beside
-// it, a row whose photo is not found with its name only). Whatever fails on
-// the way, the Jet file ends up under its own name again.
+// it, a row whose photo is not found with its name only). The new store is
+// made whole first, in a folder of its own ("erabota2006.mdb.readin", then
+// "erabota2006.mdb.readin-done" once it holds the roster), and the names
+// change last: until the new store holds the roster, "erabota2006.mdb" is
+// the Jet file. A read-in cut off (killed, a power cut) is undone or
+// finished at the next start by finishCutReadIn(): that start offers the
+// read-in again or opens the new store with its roster. Whatever fails on
+// the way, the Jet file keeps or gets back its own name.
 
 #include "classlist/classlist.h"
 
@@ -40,5 +46,11 @@ JetStoreOffer jetStoreOffer(const QString& classFolder);
 // folder holds the Jet file, under the store's name, as before (or, when
 // even that fails, `error` says where it is).
 bool readInJetStore(const QString& classFolder, const ClassList& list, QString* error);
+
+// Undoes a read-in into `classFolder` that was cut off before its new store
+// was made, or finishes one cut off after; the caller holds the class's
+// lock. What was done (or, should a step fail, where the files are) goes to
+// standard error, naming the store.
+void finishCutReadIn(const QString& classFolder);
 
 }  // namespace classlist

@@ -2,6 +2,7 @@
 
 #include "classlist/classlist.h"
 #include "classlist/exporttarget.h"
+#include "classlist/jetstore.h"
 #include "photos/phototakein.h"
 #include "picker/photodecoder.h"
 #include "store/classlock.h"
@@ -187,6 +188,7 @@ int importRosterFile(const QString& classFolder, const QString& file, QTextStrea
             << Qt::endl;
         return nothingImported(store.filePath());
     }
+    finishCutReadIn(classFolder);
     if (!store.load()) {
         err << "erabota: " << store.errorMessage() << Qt::endl;
         return 1;

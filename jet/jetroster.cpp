@@ -6,15 +6,37 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QStringList>
 
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <iconv.h>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
+
+// g++ says so with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ERABOTA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ERABOTA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ERABOTA_ADDRESS_SANITIZER
+#define ERABOTA_ADDRESS_SANITIZER 0
+#endif
 
 #if !MDBTOOLS_H_HAVE_ICONV_H
 #error "libmdb built without iconv: its text decoder cannot be chosen"
@@ -37,6 +59,9 @@ constexpr int kVersionOffset = 0x14;
 // A usage map starts with its type (1 byte) and the page its bits begin at
 // (4 bytes), or with its type and the pages holding its bits (4 bytes each).
 constexpr std::size_t kLeastUsageMapBytes = 5;
+// A roster file of a few hundred kilobytes reads in milliseconds.
+constexpr std::chrono::milliseconds kReadTime{5000};
+constexpr qint64 kReadMemoryBytes = 256 * 1024 * 1024;
 
 QString shown(const QString& path)
 {
@@ -229,15 +254,26 @@ FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::St
     return {cells, {}};
 }
 
-}  // namespace
-
-RosterReading readRoster(const QString& path)
+// The child's address space may grow by this much beyond what it has from
+// the parent; not under AddressSanitizer, whose shadow memory is larger.
+void limitChildMemory()
 {
-    if (QString error = fileKindError(path); !error.isEmpty())
-        return {{}, error};
-    if (QString error = jetFileError(path); !error.isEmpty())
-        return {{}, error};
+#if !ERABOTA_ADDRESS_SANITIZER
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    qint64 pages = 0;
+    if (statm.open(QIODevice::ReadOnly))
+        pages = statm.readLine().split(' ').value(0).toLongLong();
+    const rlim_t bytes = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + kReadMemoryBytes);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
+}
 
+// The reading through libmdb, which trusts the file's pointers: a long text
+// or a chain of pages that leads back to itself has it loop for ever, and a
+// property chain that does has it allocate without end.
+RosterReading readWithLibmdb(const QString& path)
+{
     const Database mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
     if (!mdb)
         return {{}, damagedMessage(path)};
@@ -269,6 +305,93 @@ RosterReading readRoster(const QString& path)
         reading.rows.append({name.text, picture.text, name.needsLook || picture.needsLook});
     }
     return reading;
+}
+
+// Reads in a child process of its own, which is ended once it takes longer
+// than kReadTime or grows beyond kReadMemoryBytes: a file that has libmdb
+// loop or eat memory is refused as damaged, and the game goes on.
+RosterReading readInChild(const QString& path)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return {{}, damagedMessage(path)};
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return {{}, damagedMessage(path)};
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        limitChildMemory();
+        const RosterReading reading = readWithLibmdb(path);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << reading.error << qint32(reading.rows.size());
+        for (const RosterRow& row : reading.rows)
+            out << row.name << row.photoPath << row.needsLook;
+        for (const char* data = bytes.constData(), *end = data + bytes.size(); data < end;) {
+            const ssize_t written = ::write(ends[1], data, std::size_t(end - data));
+            if (written <= 0 && errno != EINTR)
+                ::_exit(1);
+            data += std::max<ssize_t>(written, 0);
+        }
+        // No destructor, no handler of the parent's: only the reading leaves.
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    QByteArray bytes;
+    QDeadlineTimer deadline(kReadTime);
+    bool finished = false;
+    while (!deadline.hasExpired()) {
+        pollfd readable{ends[0], POLLIN, 0};
+        const int ready = ::poll(&readable, 1, int(std::max<qint64>(deadline.remainingTime(), 1)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[16384];
+        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            finished = got == 0;
+            break;
+        }
+        bytes.append(buffer, got);
+    }
+    ::close(ends[0]);
+    if (!finished)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {{}, damagedMessage(path)};
+
+    RosterReading reading;
+    QDataStream in(bytes);
+    qint32 rows = 0;
+    in >> reading.error >> rows;
+    for (qint32 i = 0; i < rows && in.status() == QDataStream::Ok; ++i) {
+        RosterRow row;
+        in >> row.name >> row.photoPath >> row.needsLook;
+        reading.rows.append(row);
+    }
+    if (in.status() != QDataStream::Ok || (reading.error.isEmpty() && reading.rows.size() != kRosterRows))
+        return {{}, damagedMessage(path)};
+    return reading;
+}
+
+}  // namespace
+
+RosterReading readRoster(const QString& path)
+{
+    if (QString error = fileKindError(path); !error.isEmpty())
+        return {{}, error};
+    if (QString error = jetFileError(path); !error.isEmpty())
+        return {{}, error};
+    return readInChild(path);
 }
 
 }  // namespace jet

@@ -8,6 +8,9 @@
 // opened read-only and never changed. A file that cannot be taken (no regular
 // file, not a Jet database, damaged or cut short, without the two tables)
 // gives a message in Japanese that names the file and says what is wrong.
+// libmdb, which trusts the file's pointers, reads in a child process given
+// a few seconds and a bounded memory: a file that has it loop or eat memory
+// is refused as damaged, and the caller waits no longer than that.
 
 #include "store/storeschema.h"
 

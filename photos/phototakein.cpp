@@ -1,10 +1,11 @@
 #include "phototakein.h"
 
+#include "app/wholefile.h"
 #include "picker/photodecoder.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -138,6 +139,17 @@ QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& fo
         *error = QCoreApplication::translate("photos", "フォルダーを作れません: %1").arg(dir.filePath(kPhotosFolderName));
         return {};
     }
+    // Encoded whole first: the file takes its name only once all of it is on the disk.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(kJpegQuality);
+    if (!writer.write(squareImage(photo, crop))) {
+        *error = QCoreApplication::translate("photos", "写真を保存できません: %1（%2）")
+                     .arg(dir.filePath(kPhotosFolderName), writer.errorString());
+        return {};
+    }
     const QString stem = fileStem(name);
     for (int number = 1; number <= kMaxNumberedNames; ++number) {
         const QString fileName = number == 1 ? stem + QStringLiteral(".jpg")
@@ -146,24 +158,15 @@ QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& fo
         const QString path = dir.filePath(relative);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             continue;
-        // NewOnly: a file that appeared since the check above is never replaced.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(path))
-                continue;
-            *error = QCoreApplication::translate("photos", "写真を保存できません: %1（%2）").arg(path, file.errorString());
-            return {};
-        }
-        QImageWriter writer(&file, "jpeg");
-        writer.setQuality(kJpegQuality);
-        if (!writer.write(squareImage(photo, crop)) || !file.flush()) {
-            *error = QCoreApplication::translate("photos", "写真を保存できません: %1（%2）")
-                         .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                         : writer.errorString());
-            file.remove();
-            return {};
-        }
-        return relative;
+        // Kept: a file that appeared since the check above is never replaced.
+        QString cause;
+        bool nameTaken = false;
+        if (app::writeWholeFile(path, jpeg, app::ExistingFile::Keep, &cause, &nameTaken))
+            return relative;
+        if (nameTaken)
+            continue;
+        *error = QCoreApplication::translate("photos", "写真を保存できません: %1（%2）").arg(path, cause);
+        return {};
     }
     *error = QCoreApplication::translate("photos", "写真の名前が使い切られています: %1").arg(dir.filePath(kPhotosFolderName));
     return {};

@@ -8,6 +8,9 @@
 #include "photos/phototakein.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -91,8 +94,19 @@ std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const Q
                                    const QString& folder)
 {
     const QImage photo = readUprightPhoto(file);
-    if (photo.isNull())
+    // A file gone since the dialog keeps its path, as a photo missing does;
+    // one that is there but no picture is said so, and put in only when asked.
+    if (photo.isNull() && !QFileInfo(file).isFile())
         return file;
+    if (photo.isNull()) {
+        const int answer = app::askChoice(
+            QCoreApplication::translate("photos", "「%1」は写真として読めないので、正方形に取り込めません。\n"
+                                                  "このまま入れると、ゲームでは写真の代わりに名前のカードを出します。")
+                .arg(QDir::toNativeSeparators(file)),
+            {QCoreApplication::translate("photos", "このまま入れる"), QCoreApplication::translate("photos", "入れない")},
+            app::dataErrorTitle());
+        return answer == 0 ? std::optional(file) : std::nullopt;
+    }
     PhotoTakeInDialog dialog(photo, parent);
     dialog.exec();
     switch (dialog.choice()) {

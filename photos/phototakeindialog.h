@@ -36,7 +36,8 @@ private:
 // the taken-in square saved in `folder` (relative to it, "photos/…jpg"), or
 // `file` itself for "そのまま使う"; nothing when the user cancelled or the
 // square could not be saved (the failure is shown). A file that is no
-// readable picture is used as it is, without the dialog.
+// readable picture is used as it is, without the dialog, once the teacher
+// has been told and said so; a file gone meanwhile is used as it is.
 std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const QString& name,
                                    const QString& folder);
 

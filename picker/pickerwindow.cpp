@@ -91,7 +91,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
     app::exposeAs("picker::PictureBox", QAccessible::Graphic);
     app::exposeAs("picker::ShapeBox", QAccessible::Graphic);
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
-    setWindowTitle(QStringLiteral("ぽてらか～"));
+    setWindowTitle(QStringLiteral("ぽてらか～") + (m_round.lookingOnly ? tr("（見るだけ）") : QString()));
     setFixedSize(m_scale.size(kClientWidthTwips, kClientHeightTwips));
     setAutoFillBackground(true);
     // "おわり" and a close request end the program themselves; closing for
@@ -245,7 +245,10 @@ void PickerWindow::buildControls()
     notePalette.setColor(QPalette::Window, Qt::white);
     notePalette.setColor(QPalette::WindowText, kFrameRed);
     m_roundNote->setPalette(notePalette);
-    m_roundNote->hide();
+    // Looking only, the note says from the start what the round's end would lose.
+    if (m_round.lookingOnly)
+        m_roundNote->setText(tr("見るだけで開いているので、\nこの回のきろくは残しません。"));
+    m_roundNote->setVisible(m_round.lookingOnly);
     m_roundRetryTimer = new QTimer(this);
     m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
     m_roundRetryTimer->setInterval(kRoundRetryMs);

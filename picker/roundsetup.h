@@ -52,6 +52,9 @@ struct RoundSetup {
     // distance in the game is per tick, so a shorter one plays the same round
     // faster: only the tests of the whole program ask for that.
     std::chrono::nanoseconds tick = GameTimer::kGamePeriod;
+    // The class is open to look only: the window says so, and that the
+    // round is not kept.
+    bool lookingOnly = false;
 };
 
 }  // namespace picker

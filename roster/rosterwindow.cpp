@@ -8,9 +8,11 @@
 #include "app/displaysize.h"
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
+#include "app/wholefile.h"
 #include "picker/layout.h"
 #include "classbook/classbookwindow.h"
 #include "classlist/jetstore.h"
+#include "photos/phototakein.h"
 #include "photos/phototakeindialog.h"
 #include "store/classlock.h"
 #include "store/namecleaner.h"
@@ -31,7 +33,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -76,6 +77,8 @@ constexpr int kClassY = 8520, kClassH = 300;
 constexpr int kClassLabelX = 7320, kClassLabelW = 840;
 constexpr int kClassBoxX = 8160, kClassBoxW = 2175;
 constexpr int kNewClassX = 10440, kNewClassW = 1695;
+// Right of the class controls, in space of its own: the class opened to look only.
+constexpr int kLookOnlyX = 12240, kLookOnlyW = 2100;
 
 // Font sizes, in points.
 constexpr double kWindowPt = 9;
@@ -178,6 +181,16 @@ QString fairTurnsNote(const FairTurns::Draw& draw, bool cycleEnded)
     if (!draw.resting.isEmpty())
         lines << RosterWindow::tr("当たった人はお休み：%1人").arg(draw.resting.size());
     return lines.join(u'\n');
+}
+
+// What a program cut off (killed, a power cut) left half done in the class
+// in `folder`, which this copy has locked: an Access read-in is undone or
+// finished, files never named are removed.
+void mendCutWrites(const QString& folder)
+{
+    classlist::finishCutReadIn(folder);
+    app::removeUnfinishedWrites(folder);
+    app::removeUnfinishedWrites(QDir(folder).filePath(photos::kPhotosFolderName));
 }
 
 // Rounds an earlier game could not write go into the store now; ones that
@@ -342,6 +355,10 @@ void RosterWindow::buildControls()
         tabOrder << m_include[row] << m_name[row] << m_photo[row] << m_browse[row];
     app::chainTabOrder(tabOrder + bottomButtons);
 
+    m_lookOnlyNote = label(this, QStringLiteral("lookOnlyNote"), tr("見るだけ（保存しません）"),
+                           app::proportionalGothicFont(kWindowPt), kLookOnlyX, kClassY, kLookOnlyW, kClassH);
+    m_lookOnlyNote->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold"));
+    m_lookOnlyNote->hide();
     m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
                            app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
     m_newCycleNote->setAlignment(Qt::AlignCenter);
@@ -370,14 +387,14 @@ void RosterWindow::load()
 {
     centreOnScreen();
 
-    ClassLock lock = lockClass(m_folder);
-    if (lock.heldElsewhere
-        && app::askChoice(lock.message + tr("\n名簿を見るだけで開きますか？（保存はしません）"),
-                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle())
-               != 0)
-        app::endProgram();
+    ClassLock lock = lockOrTakeOver(m_folder, true);
     m_lookingOnly = lock.heldElsewhere;
     m_lock = std::move(lock.lock);
+    m_lookOnlyNote->setVisible(m_lookingOnly);
+    if (m_lookingOnly)
+        setWindowTitle(rosterTitle() + tr("（見るだけ）"));
+    if (!m_lookingOnly)
+        mendCutWrites(m_folder);
     m_store = std::make_unique<RosterStore>(
         m_folder, m_lookingOnly ? RosterStore::Access::ReadOnly : RosterStore::Access::ReadWrite);
     std::optional<RosterRows> rows = m_store->load();
@@ -417,8 +434,34 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
     return m_store->load();
 }
 
+ClassLock RosterWindow::lockOrTakeOver(const QString& folder, bool lookOnly)
+{
+    ClassLock lock = lockClass(folder);
+    if (lock.otherComputer) {
+        QStringList answers{tr("引き継いで開く")};
+        if (lookOnly)
+            answers << tr("見るだけで開く");
+        answers << (lookOnly ? tr("終わる") : tr("開かない"));
+        const int answer = app::askChoice(lock.message, answers, app::dataErrorTitle());
+        if (answer == 0)
+            lock = store::takeOverClass(folder);
+        else if (answer == answers.size() - 1 && lookOnly)
+            app::endProgram();
+        else
+            return lock;
+    }
+    if (lock.heldElsewhere && lookOnly
+        && app::askChoice(lock.message + tr("\n名簿を見るだけで開きますか？（保存はしません）"),
+                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle())
+               != 0)
+        app::endProgram();
+    return lock;
+}
+
 void RosterWindow::showRows(const RosterRows& rows)
 {
+    m_shownRows = rows;
+    m_shownRows.persons = {};
     for (int row = 0; row < kRosterRows; ++row) {
         m_name[row]->setText(rows.names[row]);
         m_photo[row]->setText(rows.pictures[row]);
@@ -509,11 +552,13 @@ bool RosterWindow::switchClass(const QString& name)
     // The other class is locked and its store read before this one is saved
     // and closed, so that a class that cannot be used leaves this one open.
     const QString folder = m_classes->folderOf(name);
-    ClassLock lock = lockClass(folder);
+    ClassLock lock = lockOrTakeOver(folder, false);
     if (lock.heldElsewhere) {
-        app::showError(lock.message, app::dataErrorTitle());
+        if (!lock.otherComputer)
+            app::showError(lock.message, app::dataErrorTitle());
         return false;
     }
+    mendCutWrites(folder);
     auto next = std::make_unique<RosterStore>(folder);
     const std::optional<RosterRows> rows = next->load();
     if (!rows) {
@@ -527,6 +572,7 @@ bool RosterWindow::switchClass(const QString& name)
     m_store = std::move(next);
     m_lock = std::move(lock.lock);
     m_lookingOnly = false;
+    m_lookOnlyNote->hide();
     m_folder = folder;
     untickAll();
     showRows(*rows);
@@ -720,7 +766,8 @@ bool RosterWindow::saveRoster(QString* error)
     bool saved = app::offWindowThread(this, [&] { return m_store->commit(rows, settings); });
     if (!saved && m_store->changedElsewhere()) {
         const int answer = app::askChoice(
-            m_store->errorMessage() + tr("\nこの画面の名簿で上書きしますか？"),
+            m_store->errorMessage() + tr("\n「上書きしない」と、この画面で入力した名簿は保存せず、変更されたほうを残します。")
+                + tr("\nこの画面の名簿で上書きしますか？"),
             {tr("上書きしない"), tr("上書きする")}, app::dataErrorTitle());
         // Not overwriting keeps the other program's roster, as the teacher chose.
         if (answer == 0)
@@ -775,8 +822,19 @@ void RosterWindow::openClassBook()
     book->open();
 }
 
+bool RosterWindow::endsWithoutChanges()
+{
+    if (!m_lookingOnly || currentRows() == m_shownRows)
+        return true;
+    return app::askChoice(tr("見るだけで開いているので、この画面で変えた名簿は保存しません。"),
+                          {tr("保存しないで終わる"), tr("もどる")}, app::applicationTitle())
+           == 0;
+}
+
 void RosterWindow::finish()
 {
+    if (!endsWithoutChanges())
+        return;
     m_closing = true;
     saveBeforeEnd();
     close();
@@ -795,11 +853,15 @@ void RosterWindow::closeEvent(QCloseEvent* event)
         return;
     // A close request from the window manager (Alt+F4) ends like "おわり",
     // with the name being typed cleaned as if its box had lost the focus.
-    m_closing = true;
     for (int row = 0; row < kRosterRows; ++row) {
         if (m_name[row]->hasFocus())
             cleanNameBox(row);
     }
+    if (!endsWithoutChanges()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
     saveBeforeEnd();
     app::endProgram();
 }
@@ -828,7 +890,8 @@ void RosterWindow::acceptRoster()
     m_round = {.Participants = {},
                .displaySize = m_displaySize,
                .classFolder = m_folder,
-               .reducedMotion = m_reducedMotion->isChecked()};
+               .reducedMotion = m_reducedMotion->isChecked(),
+               .lookingOnly = m_lookingOnly};
     picker::ParticipantList& list = m_round.Participants;
     for (int row = 0; row < kRosterRows; ++row) {
         if (!m_include[row]->isChecked() || draw.resting.contains(row))

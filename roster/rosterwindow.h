@@ -20,6 +20,7 @@
 #include "app/twips.h"
 #include "picker/roundrecorder.h"
 #include "picker/roundsetup.h"
+#include "store/classlock.h"
 #include "store/rosterstore.h"
 
 #include <QString>
@@ -33,7 +34,6 @@ class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QLabel;
-class QLockFile;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -136,6 +136,9 @@ private:
     void untickAll();
     void clearAll();
     void finish();
+    // Looking only, with the roster changed here: the teacher is told that
+    // the changes go, and may go back. True when the end goes on.
+    bool endsWithoutChanges();
     void acceptRoster();
     void handOver();
     // Back from a round for the next one: the ticks and "音声を入れない" as
@@ -150,6 +153,11 @@ private:
     // when `key` was taken for "これでＯＫ" (or ignored as a bounce).
     bool takeNextKey(const QObject* receiver, const QKeyEvent& key);
     void openClassBook();
+
+    // The lock of the class in `folder`; a lock another computer left is
+    // taken over when the teacher says so. `lookOnly`: "見るだけで開く" is
+    // offered as well, and chosen when the lock is not taken.
+    store::ClassLock lockOrTakeOver(const QString& folder, bool lookOnly);
 
     void showRows(const store::RosterRows& rows);
     void showSettings();
@@ -191,8 +199,10 @@ private:
     QCheckBox* m_fairTurns = nullptr;
     QCheckBox* m_reducedMotion = nullptr;  // kept with the class, as m_fairTurns
     QLabel* m_newCycleNote = nullptr;
+    QLabel* m_lookOnlyNote = nullptr;  // shown while looking only
     QTimer* m_handOverTimer = nullptr;
     QWidget* m_inputBlocker = nullptr;
+    store::RosterRows m_shownRows;  // as the store gave them: looking only, what a change here loses
     std::array<QString, store::kRosterRows> m_reading;
     std::array<QString, store::kRosterRows> m_readingName;  // the name each reading was given for
     QComboBox* m_displaySizeBox = nullptr;
@@ -206,7 +216,7 @@ private:
     QComboBox* m_classBox = nullptr;
     QString m_lastPhoto;
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;  // the class open here; none when looking only
+    std::unique_ptr<store::HeldClassLock> m_lock;  // the class open here; none when looking only
     bool m_lookingOnly = false;         // another copy of the game has the class open
     std::unique_ptr<store::RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms

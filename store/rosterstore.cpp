@@ -118,6 +118,13 @@ bool RosterStore::failWriting(const QString& what, const QSqlError& error)
 bool RosterStore::checkFile()
 {
     const QFileInfo info(m_filePath);
+    // A USB stick pulled out takes the class's folder with it: no new roster
+    // is wanted then, the stick is.
+    if (!info.exists() && !QFileInfo(info.absolutePath()).isDir())
+        return fail(QCoreApplication::translate("store", "が見つかりません。クラスのフォルダー「%1」がありません。\n"
+                                                         "USBメモリーやネットワークのフォルダーを使っているときは、"
+                                                         "つなぎなおしてから、もう一度起動してください。")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.exists())
         return fail(QCoreApplication::translate("store", "が見つかりません。\n"
                                                          "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
@@ -366,29 +373,40 @@ bool RosterStore::readRounds()
     // Every column there is: a store of an earlier layout lacks the newer ones.
     if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
         return failReading(query.lastError());
+    // Each column's place, found once (-1 for one the store lacks): a class
+    // keeps some 200,000 rounds in its years.
     const QSqlRecord columns = query.record();
-    const auto value = [&](const QString& column) {
-        const int index = columns.indexOf(column);
-        return index < 0 ? QVariant() : query.value(index);
+    const auto value = [&query](int index) { return index < 0 ? QVariant() : query.value(index); };
+    const int idColumn = columns.indexOf(QStringLiteral("id"));
+    const int playedAtColumn = columns.indexOf(QStringLiteral("played_at"));
+    const int winningLaneColumn = columns.indexOf(QStringLiteral("winning_lane"));
+    const int newCycleColumn = columns.indexOf(QStringLiteral("new_cycle"));
+    struct LaneColumns {
+        int name, row, person;
     };
+    std::array<LaneColumns, picker::RoundRecord::kLanes> laneColumns{};
+    int lane = 0;
+    for (const char* colour : {"red", "yellow", "green"}) {
+        const QString prefix = QLatin1String(colour);
+        laneColumns[std::size_t(lane++)] = {columns.indexOf(prefix + QStringLiteral("_name")),
+                                            columns.indexOf(prefix + QStringLiteral("_row")),
+                                            columns.indexOf(prefix + QStringLiteral("_person"))};
+    }
     // Fair turns count the rounds after this one; a round kept before the
     // cycles were marked begins one when it is the first of them.
     const std::int64_t countAfter = m_settings.cycleStart;
     bool first = true;
     while (query.next()) {
         picker::RoundRecord round;
-        round.id = value(QStringLiteral("id")).toLongLong();
-        round.playedAt = QDateTime::fromString(value(QStringLiteral("played_at")).toString(), Qt::ISODate);
-        int lane = 0;
-        for (const char* colour : {"red", "yellow", "green"}) {
-            const QString prefix = QLatin1String(colour);
+        round.id = value(idColumn).toLongLong();
+        round.playedAt = QDateTime::fromString(value(playedAtColumn).toString(), Qt::ISODate);
+        for (std::size_t i = 0; i < laneColumns.size(); ++i) {
             // Stored as numbered on the screen, 1..41.
-            round.candidates[lane++] = {withoutInvisibles(value(prefix + QStringLiteral("_name")).toString()),
-                                        value(prefix + QStringLiteral("_row")).toInt() - 1,
-                                        value(prefix + QStringLiteral("_person")).toLongLong()};
+            round.candidates[i] = {withoutInvisibles(value(laneColumns[i].name).toString()),
+                                   value(laneColumns[i].row).toInt() - 1, value(laneColumns[i].person).toLongLong()};
         }
-        round.winningLane = std::clamp(value(QStringLiteral("winning_lane")).toInt(), 1, picker::RoundRecord::kLanes);
-        const QVariant newCycle = value(QStringLiteral("new_cycle"));
+        round.winningLane = std::clamp(value(winningLaneColumn).toInt(), 1, picker::RoundRecord::kLanes);
+        const QVariant newCycle = value(newCycleColumn);
         if (round.id > countAfter) {
             round.startsCycle = newCycle.isNull() ? first : newCycle.toInt() != 0;
             first = false;
@@ -768,30 +786,32 @@ bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
 bool RosterStore::takeInSetAsideRounds()
 {
     m_error.clear();
-    const std::optional<QList<picker::RoundRecord>> setAside = readSetAsideRounds(m_filePath, &m_error);
+    const QString path = setAsidePath(m_filePath);
+    const std::optional<SetAsideFile> setAside = readSetAsideFile(m_filePath, &m_error);
     if (!setAside)
         return false;
-    if (!QFileInfo::exists(setAsidePath(m_filePath)))
+    if (!QFileInfo::exists(path))
         return true;
-    // The store's numbers and the class's time are not compared: the same
-    // moment, cars and winner make the same round.
-    const auto same = [](picker::RoundRecord a, const picker::RoundRecord& b) {
-        a.id = b.id;
-        a.startsCycle = b.startsCycle;
-        for (std::size_t lane = 0; lane < a.candidates.size(); ++lane)
-            a.candidates[lane].person = b.candidates[lane].person;
-        return a == b;
-    };
+    // Those the store already holds came in at a start cut short.
+    const RoundIndex stored(m_rounds);
     QList<picker::RoundRecord> missing;
-    for (const picker::RoundRecord& round : *setAside) {
-        if (std::none_of(m_rounds.cbegin(), m_rounds.cend(), [&](const auto& kept) { return same(round, kept); }))
+    for (const picker::RoundRecord& round : setAside->rounds) {
+        if (!stored.contains(round))
             missing.append(round);
     }
     if (!missing.isEmpty() && !recordRounds(missing))
         return false;
-    if (!QFile::remove(setAsidePath(m_filePath)))
+    // The rounds that could not be read stay in the file for whoever can mend
+    // it; those taken in are known there next time.
+    if (!setAside->unread.isEmpty())
+        return fail(QCoreApplication::translate("store", "に、ファイル「%1」の%2を入れられませんでした（壊れています）。"
+                                                         "ほかの%3回分は入れました。")
+                        .arg(QDir::toNativeSeparators(path),
+                             setAside->unread.join(QCoreApplication::translate("store", "、")))
+                        .arg(setAside->rounds.size()));
+    if (!QFile::remove(path))
         return fail(QCoreApplication::translate("store", "のきろくは保存しましたが、ファイル「%1」を消せませんでした。")
-                        .arg(QDir::toNativeSeparators(setAsidePath(m_filePath))));
+                        .arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

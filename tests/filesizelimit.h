@@ -6,6 +6,17 @@
 #include <csignal>
 #include <sys/resource.h>
 
+// Files of this process and the programs it starts may grow to `bytes` only;
+// for a child about to start its program, where nothing is restored.
+inline bool limitFileSizes(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 // Files of this process may grow to `bytes` only while it lives.
 class FileSizeLimit {
 public:
@@ -13,9 +24,7 @@ public:
     {
         getrlimit(RLIMIT_FSIZE, &m_previous);
         m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        if (!limitFileSizes(bytes))
             qFatal("cannot limit file sizes");
     }
     ~FileSizeLimit()

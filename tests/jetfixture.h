@@ -12,6 +12,7 @@
 //   2, 3     the catalog MSysObjects: its definition, its records
 //   4...     for each table in order, its definition page and, when it has
 //            records, its data page
+//   last     for a looping table only: the parts that name themselves
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <iconv.h>
 #include <optional>
 #include <utility>
@@ -34,6 +36,12 @@ struct Table {
     QList<QStringList> records;
     // Every column a long text (memo), kept within its record; else text.
     bool longTexts = false;
+    // A damaged or hostile file: each long text of the records (longTexts)
+    // kept elsewhere, on a page whose part names itself as the next part;
+    // the table's properties in the catalog likewise. A reader that follows
+    // the parts never ends, the properties growing as it reads.
+    bool loopingLongTexts = false;
+    bool loopingProperties = false;
 };
 
 namespace detail {
@@ -374,6 +382,19 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
         dataPages << (table.records.isEmpty() ? QList<int>{} : QList<int>{page++});
     }
 
+    // The page of looping parts, after all others: record 0 holds no text
+    // but the pointer to itself, record 1 names itself before its bytes.
+    int loopPage = kCatalogPage + 2;
+    for (const QList<int>& pages : dataPages)
+        loopPage += 1 + int(pages.size());
+    const auto keptOnLoop = [loopPage](quint32 length, int part) {
+        QByteArray header(12, '\0');
+        put32(header, 0, length);  // no flag: kept on pages of its own, in parts
+        put32(header, 4, quint32(loopPage << 8 | part));
+        return header;
+    };
+    constexpr int kLoopingPropertyBytes = 1000;
+
     QList<QByteArray> maps{usageMap({kCatalogPage + 1}), usageMap({kCatalogPage + 1})};
     for (const QList<int>& pages : dataPages)
         maps << usageMap(pages) << usageMap(pages);
@@ -384,15 +405,17 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
                                        {QStringLiteral("Type"), kInt16, 2, 2},
                                        {QStringLiteral("Flags"), kInt32, 4, 4},
                                        {QStringLiteral("LvProp"), kLongBinary, 0, 0}};
-    const auto catalogRecord = [&](int page, const QString& name, quint32 flags) {
+    const auto catalogRecord = [&](int page, const QString& name, quint32 flags, bool loopingProperties) {
         const QByteArray tableType("\x01\x00", 2);
+        const Value properties =
+            loopingProperties ? Value(keptOnLoop(kLoopingPropertyBytes, 1)) : Value(std::nullopt);
         return record(format, catalogColumns,
                       {int32Bytes(quint32(page)), int32Bytes(0), text(format, name), tableType, int32Bytes(flags),
-                       std::nullopt});
+                       properties});
     };
-    QList<QByteArray> catalog{catalogRecord(kCatalogPage, QStringLiteral("MSysObjects"), 0x80000002)};
+    QList<QByteArray> catalog{catalogRecord(kCatalogPage, QStringLiteral("MSysObjects"), 0x80000002, false)};
     for (qsizetype i = 0; i < tables.size(); ++i)
-        catalog << catalogRecord(definitionPages[i], tables[i].name, 0);
+        catalog << catalogRecord(definitionPages[i], tables[i].name, 0, tables[i].loopingProperties);
 
     QByteArray file = databaseDefinitionPage(format) + dataPage(format, 0, maps)
                       + definitionPage(format, true, int(catalog.size()), catalogColumns, mapRecord(0, false),
@@ -409,6 +432,8 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
             for (const QString& value : values) {
                 if (value.isNull())
                     stored << Value();
+                else if (table.longTexts && table.loopingLongTexts)
+                    stored << keptOnLoop(quint32(text(format, value).size()), 0);
                 else
                     stored << (table.longTexts ? longText(text(format, value)) : text(format, value));
             }
@@ -420,6 +445,11 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
         if (!rows.isEmpty())
             file += dataPage(format, quint32(definitionPages[i]), rows);
     }
+    if (std::any_of(tables.begin(), tables.end(),
+                    [](const Table& table) { return table.loopingLongTexts || table.loopingProperties; }))
+        file += dataPage(format, 0,
+                         {int32Bytes(quint32(loopPage << 8)),
+                          int32Bytes(quint32(loopPage << 8 | 1)) + QByteArray(kLoopingPropertyBytes, 'P')});
     return file;
 }
 

@@ -114,6 +114,7 @@ private slots:
     void readingFollowsItsName_data();
     void readingFollowsItsName();
     void roundsInTheBook();
+    void manyRoundsFillInPages();
     void importThroughTheBook_data();
     void importThroughTheBook();
     void namesakesKeepTheirRecords_data();
@@ -256,6 +257,14 @@ void ClassBookTest::roundsInTheBook()
     QVERIFY(csv.startsWith("\xEF\xBB\xBF日時,赤い車の番号,赤い車の名前,"));
     QVERIFY2(csv.contains("\r\n2025/04/09 09:00:00,1,陽翔,2,美桜,3,蓮,黄色い車,2,美桜\r\n2025/04/08"),
              csv.constData());
+    // Saved again on a full disk: the teacher is told, and the file is as it was.
+    {
+        const FileSizeLimit fullDisk(16);  // bytes
+        control<QPushButton>(*book, QStringLiteral("saveCsv"))->click();
+    }
+    QCOMPARE(fixture.messages.size(), 1);
+    QVERIFY2(fixture.messages.takeFirst().contains(QStringLiteral("空きが足りません")), "");
+    QCOMPARE(fileBytes(csvPath), csv);
 
     // Cleared only once the teacher says yes, and with them the cycle.
     QStringList asked;
@@ -302,6 +311,51 @@ void ClassBookTest::roundsInTheBook()
     QVERIFY(other.load());
     QVERIFY(other.rounds().isEmpty());
     QCOMPARE(storedSetting(fixture.storePath(), store::kCycleStartSetting), QStringList());
+}
+
+// Years of rounds go into the book's table a page at a time, the window
+// taking events between: it opens at once with every row counted, its CSV
+// holds every round newest first whenever it is saved, and once filled the
+// table is sorted newest first as a short one is.
+void ClassBookTest::manyRoundsFillInPages()
+{
+    constexpr int kRounds = 4500;  // more than two pages
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QList<picker::RoundRecord> rounds;
+        for (int n = 0; n < kRounds; ++n) {
+            picker::RoundRecord round;
+            round.playedAt = QDateTime(QDate(2025, 4, 7), QTime(9, 0)).addSecs(60 * n);
+            round.candidates = {picker::RoundCandidate{"陽翔", 0}, {"美桜", 1}, {"蓮", 2}};
+            round.winningLane = 1 + n % 3;
+            rounds << round;
+        }
+        QVERIFY(store.recordRounds(rounds));
+    }
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    ClassBookWindow* book = openBook(window);
+    auto* rounds = control<QTableWidget>(*book, QStringLiteral("rounds"));
+    auto* filling = book->findChild<QTimer*>(QStringLiteral("roundsTimer"));
+    QVERIFY(filling && filling->isActive());
+    QCOMPARE(rounds->rowCount(), kRounds);
+    QVERIFY(!rounds->item(kRounds - 1, 0));
+    const QList<QStringList> whileFilling = book->roundsCsv();
+    QCOMPARE(whileFilling.size(), 1 + kRounds);
+    QCOMPARE(whileFilling[1][0], QStringLiteral("2025/04/10 11:59:00"));
+    QCOMPARE(whileFilling.last()[0], QStringLiteral("2025/04/07 09:00:00"));
+
+    while (filling->isActive())
+        QCoreApplication::processEvents();
+    QVERIFY(rounds->isSortingEnabled());
+    QCOMPARE(rounds->item(0, 0)->text(), QStringLiteral("2025/04/10 11:59"));
+    QCOMPARE(rounds->item(kRounds - 1, 0)->text(), QStringLiteral("2025/04/07 09:00"));
+    QCOMPARE(book->roundsCsv(), whileFilling);
+    book->close();
+    endRoster(window);
 }
 
 void ClassBookTest::importThroughTheBook_data()

@@ -7,6 +7,8 @@
 
 #include "classlist/classlist.h"
 #include "classlist/csvwriter.h"
+#include "filesizelimit.h"
+#include "testsupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +23,8 @@ private slots:
     void roundTripsThroughPython_data();
     void roundTripsThroughPython();
     void unwritablePathIsReported();
+    void fullDiskKeepsTheFileBefore_data();
+    void fullDiskKeepsTheFileBefore();
     void formulasAreWrittenAsText_data();
     void formulasAreWrittenAsText();
 };
@@ -82,6 +86,51 @@ void CsvWriterTest::unwritablePathIsReported()
     QString error;
     QVERIFY(!classlist::writeCsvFile(dir.filePath(QStringLiteral("no-such-folder/a.csv")), {{"a"}}, &error));
     QVERIFY(!error.isEmpty());
+}
+
+void CsvWriterTest::fullDiskKeepsTheFileBefore_data()
+{
+    QTest::addColumn<bool>("fileBefore");
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("a new file") << false << false;
+    QTest::newRow("over a file") << true << false;
+    QTest::newRow("over a file through a link") << true << true;
+}
+
+// The disk fills after the first bytes: the write is refused, in words, and
+// the file of that name is as it was, with nothing half-written beside it.
+void CsvWriterTest::fullDiskKeepsTheFileBefore()
+{
+    QFETCH(bool, fileBefore);
+    QFETCH(bool, throughALink);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("前.csv"));
+    const QString path = throughALink ? dir.filePath(QStringLiteral("めいぼ.csv")) : target;
+    const QByteArray before = classlist::csvBytes({{"名前"}, {"前の名簿"}});
+    if (fileBefore)
+        QVERIFY(writeFile(target, before));
+    if (throughALink)
+        QVERIFY(QFile::link(target, path));
+    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const QList<QStringList> rows(100, QStringList{"山田　太郎", "やまだ　たろう", "/photos/yamada.jpg"});
+    QString error;
+    {
+        const FileSizeLimit fullDisk(64);  // bytes; the rows take some 6 KB
+        QVERIFY(!classlist::writeCsvFile(path, rows, &error));
+    }
+    QVERIFY2(error.contains(QStringLiteral("空きが足りません")), qPrintable(error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+    QCOMPARE(QFileInfo::exists(target), fileBefore);
+    if (fileBefore)
+        QCOMPARE(fileBytes(target), before);
+    QCOMPARE(QFileInfo(path).isSymLink(), throughALink);
+
+    // With room again the same write takes the name.
+    QVERIFY2(classlist::writeCsvFile(path, rows, &error), qPrintable(error));
+    QCOMPARE(fileBytes(target), classlist::csvBytes(rows));
+    QCOMPARE(QFileInfo(path).isSymLink(), throughALink);
 }
 
 void CsvWriterTest::formulasAreWrittenAsText_data()

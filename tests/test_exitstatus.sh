@@ -5,7 +5,8 @@
 # "おわり" ends with status 0, also after "もういちど" brought the roster
 # back for the next round. A round played while the store is gone, with
 # no room for the side file either, is lost: a box says so at "おわり", and
-# the game ends with status 1.
+# the game ends with status 1. After every one of these ends the class lock
+# is gone, so that the class opens at once elsewhere.
 #
 # test_exitstatus.sh BIN_DIR ends|lesson|lost-round: each part plays on its
 # own X server, so that the parts run side by side.
@@ -53,6 +54,11 @@ play() {
   echo "$status"
 }
 
+# no_lock FOLDER WHEN: the game that ended left no class lock in FOLDER.
+no_lock() {
+  [[ ! -e $1/erabota2006.mdb.lock ]] || { echo "$2: the class lock was left behind"; exit 1; }
+}
+
 # What a user does: Enter in the focused box; a click on "おわり", which sits
 # at (11760, 9000) twips, 2175 x 495: its centre in pixels.
 close_box() { xdotool windowfocus --sync "$1"; xdotool key Return; }
@@ -65,10 +71,12 @@ ends() {
   status=$(play "$work/damaged" 'データエラー' close_box)
   [[ $status -eq 1 ]] || { echo "damaged store: exit status $status, not 1"; exit 1; }
   cmp "$work/cut" "$work/damaged/erabota2006.mdb"
+  no_lock "$work/damaged" "damaged store"
 
   "$bin_dir/erabota-makedata" "$work/good" >/dev/null
   status=$(play "$work/good" '人の登録' press_end)
   [[ $status -eq 0 ]] || { echo "good store: exit status $status, not 0"; exit 1; }
+  no_lock "$work/good" "good store"
   echo "exit status 1 after a reported failure, 0 after a plain end: ok"
 }
 
@@ -104,6 +112,7 @@ a_lesson() {
   [[ $status -eq 0 ]] || { echo "a lesson: exit status $status, not 0"; exit 1; }
   [[ $(sqlite3 "$work/lesson/erabota2006.mdb" 'SELECT count(*) FROM kiroku') == 1 ]] \
     || { echo "a lesson: the round was not kept"; exit 1; }
+  no_lock "$work/lesson" "a lesson"
   echo 'exit status 0 after a round and "もういちど": ok'
 }
 
@@ -138,6 +147,7 @@ a_lost_round() {
   "$bin_dir/erabota-makedata" --demo "$work/lost" >/dev/null
   status=$(play "$work/lost" '人の登録' lose_round)
   [[ $status -eq 1 ]] || { echo "lost round: exit status $status, not 1"; exit 1; }
+  no_lock "$work/lost" "lost round (the game window's おわり)"
   echo "exit status 1 after a lost round: ok"
 }
 

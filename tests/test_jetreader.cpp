@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -85,6 +86,8 @@ private slots:
     void takesTheFirstRecord();
     void refuses_data();
     void refuses();
+    void loopingPropertiesAreBounded_data();
+    void loopingPropertiesAreBounded();
     void refusesEveryCut_data();
     void refusesEveryCut();
     void anotherReaderAgrees_data();
@@ -279,6 +282,16 @@ void JetReaderTest::refuses_data()
     QTest::newRow("no pictures table")
         << Place::File << jetfixture::jetFile(Format::Jet4, {{kNamesTable, rosterColumns("hito"), {kJet4Names}}})
         << "「%1」には名簿の表「gazo」がありません。";
+    // Hostile files libmdb alone would read for ever, or until memory runs out.
+    for (const Format format : {Format::Jet4, Format::Jet3}) {
+        const QString jet = format == Format::Jet4 ? QStringLiteral("Jet 4") : QStringLiteral("Jet 3");
+        const QStringList names = rosterColumn({{1, "田中"}});
+        const QStringList photos = rosterColumn({{1, "C:\\写真\\tanaka.jpg"}});
+        jetfixture::Table looping{kNamesTable, rosterColumns("hito"), {names}, true, true};
+        QTest::newRow(qPrintable(jet + ", a long text that leads back to itself"))
+            << Place::File << jetfixture::jetFile(format, {looping, {kPicturesTable, rosterColumns("gazo"), {photos}}})
+            << kDamaged;
+    }
     QTest::newRow("a column short")
         << Place::File
         << jetfixture::jetFile(Format::Jet4, {{kNamesTable, rosterColumns("hito", 40), {kJet4Names.first(40)}},
@@ -310,11 +323,50 @@ void JetReaderTest::refuses()
         break;
     }
 
+    QElapsedTimer clock;
+    clock.start();
     const jet::RosterReading reading = jet::readRoster(path);
+    // The bound for a looping file to be refused.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(reading.error, message.arg(native(path)));
     QVERIFY(reading.rows.isEmpty());
     if (place == Place::File)
         QCOMPARE(fileBytes(path), content);
+}
+
+void JetReaderTest::loopingPropertiesAreBounded_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::newRow("Jet 4") << Format::Jet4;
+    QTest::newRow("Jet 3") << Format::Jet3;
+}
+
+// Properties in the catalog whose parts lead back to themselves grow
+// without end as libmdb reads them: the reading's memory runs out, libmdb
+// leaves the properties out and the roster is read; or, where the memory is
+// not bounded (under AddressSanitizer), the time runs out and the file is
+// refused as damaged. Either way, promptly.
+void JetReaderTest::loopingPropertiesAreBounded()
+{
+    QFETCH(Format, format);
+
+    jetfixture::Table properties{kNamesTable, rosterColumns("hito"), {rosterColumn({{1, "田中"}})}};
+    properties.loopingProperties = true;
+    const QString path = m_dir.filePath(QTest::currentDataTag() + QStringLiteral(" properties.mdb"));
+    QVERIFY(writeFile(path, jetfixture::jetFile(format, {properties,
+                                                         {kPicturesTable, rosterColumns("gazo"),
+                                                          {rosterColumn({{1, "a.jpg"}})}}})));
+    QElapsedTimer clock;
+    clock.start();
+    const jet::RosterReading reading = jet::readRoster(path);
+    // The bound for a looping file to be refused.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    if (reading.error.isEmpty()) {
+        QCOMPARE(reading.rows.size(), jet::kRosterRows);
+        QCOMPARE(reading.rows[0].name, QStringLiteral("田中"));
+    } else {
+        QCOMPARE(reading.error, kDamaged.arg(native(path)));
+    }
 }
 
 void JetReaderTest::refusesEveryCut_data()

@@ -8,19 +8,29 @@
 // folder as it was. At start-up the roster window asks first: "読み込む"
 // goes on with the roster read in, "終わる" ends the program with the
 // failure status and the file untouched; a damaged Jet file is reported
-// with why, and nothing is asked.
+// with why, and nothing is asked. A read-in cut off at any moment (killed,
+// a power cut) leaves the next start offering it again or opening the new
+// store with the whole roster, never an empty roster.
 
 #include "filesizelimit.h"
 #include "jetfixture.h"
 #include "rosterfixture.h"
 
+#include "app/filereport.h"
 #include "classlist/jetstore.h"
+#include "data/datafiles.h"
 #include "roster/rosterwindow.h"
 #include "store/rosterstore.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <thread>
+#include <chrono>
+#include <QScopeGuard>
+#include <QRandomGenerator>
+#include <QProcess>
+#include <QElapsedTimer>
 
 using jetfixture::Format;
 using roster::RosterWindow;
@@ -55,10 +65,51 @@ RosterRows classRows()
 
 enum class Trouble { NotJet, SqliteStore, CutShort, NoRosterTables, KeptNameTaken, DiskFull };
 
+// Where a read-in was cut off: after which of its file operations.
+enum class Cut {
+    FolderMade,       // the new store's folder made
+    StoreNamed,       // the new store's file claimed, still empty
+    TablesMade,       // the new store's tables made, no roster yet
+    RosterHalfWritten,// killed inside the roster's commit: a journal beside it
+    StoreMade,        // the new store holds the roster, its folder renamed
+    JetKept,          // the Jet file under its kept name
+    StoreInPlace,     // the new store under the store's name, its folder left
+};
+
+// What the next start makes of it.
+enum class NextStart { OffersTheReadIn, OpensTheRoster };
+
+// The next start as a teacher meets it: the roster window, "終わる" when it
+// offers the read-in. Which it did, or nothing when it did neither (a
+// message, an empty roster, the wrong one).
+std::optional<NextStart> nextStart(RosterFixture& fixture)
+{
+    fixture.questions.clear();
+    fixture.answer = 1;
+    std::optional<NextStart> outcome;
+    try {
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+        RosterRows shown;
+        for (int row = 0; row < store::kRosterRows; ++row) {
+            const QString index = QString::number(row);
+            shown.names[row] = control<QLineEdit>(window, "Text1_" + index)->text();
+            shown.pictures[row] = control<QLineEdit>(window, "Text2_" + index)->text();
+        }
+        if (shown == classRows() && fixture.questions.isEmpty())
+            outcome = NextStart::OpensTheRoster;
+    } catch (const ProgramEnded&) {
+        if (fixture.questions.size() == 1 && fixture.questions[0].contains(QStringLiteral("Access（Jet）の名簿です")))
+            outcome = NextStart::OffersTheReadIn;
+    }
+    return outcome;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Format)
 Q_DECLARE_METATYPE(Trouble)
+Q_DECLARE_METATYPE(Cut)
+Q_DECLARE_METATYPE(NextStart)
 
 class JetStoreTest : public QObject {
     Q_OBJECT
@@ -70,6 +121,9 @@ private slots:
     void startUpAsks_data();
     void startUpAsks();
     void startUpReportsADamagedJetFile();
+    void cutReadInIsMendedAtStart_data();
+    void cutReadInIsMendedAtStart();
+    void readInKilledAtAnyMoment();
 };
 
 void JetStoreTest::readsTheJetFileIntoANewStore_data()
@@ -169,7 +223,7 @@ void JetStoreTest::refusalChangesNothing()
     QVERIFY(!readIn);
     QVERIFY2(error.contains(says.arg(QDir::toNativeSeparators(fixture.storePath()))), qPrintable(error));
     if (trouble == Trouble::DiskFull)
-        QVERIFY2(error.contains(QStringLiteral("元のファイルは、名前を戻して、そのまま残してあります。")),
+        QVERIFY2(error.contains(QStringLiteral("元のファイルは、そのまま残してあります。")),
                  qPrintable(error));
     QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
     QCOMPARE(folderEntries(fixture.path()), entriesBefore);
@@ -245,6 +299,154 @@ void JetStoreTest::startUpReportsADamagedJetFile()
              qPrintable(fixture.messages[0]));
     QCOMPARE(fileBytes(fixture.storePath()), cut);
     QCOMPARE(folderEntries(fixture.path()), QStringList{"erabota2006.mdb"});
+}
+
+void JetStoreTest::cutReadInIsMendedAtStart_data()
+{
+    QTest::addColumn<Cut>("cut");
+    QTest::addColumn<NextStart>("next");
+    QTest::addColumn<QString>("said");  // on standard error, naming the store
+    const QString undone = QStringLiteral("読み込みが途中で切れていたので、取り消しました。もう一度読み込めます。");
+    const QString finished = QStringLiteral("読み込みが途中で切れていたので、続きを済ませました。");
+    QTest::newRow("folder made") << Cut::FolderMade << NextStart::OffersTheReadIn << undone;
+    QTest::newRow("store named") << Cut::StoreNamed << NextStart::OffersTheReadIn << undone;
+    QTest::newRow("tables made") << Cut::TablesMade << NextStart::OffersTheReadIn << undone;
+    QTest::newRow("roster half written") << Cut::RosterHalfWritten << NextStart::OffersTheReadIn << undone;
+    QTest::newRow("store made") << Cut::StoreMade << NextStart::OpensTheRoster << finished;
+    QTest::newRow("Jet file kept") << Cut::JetKept << NextStart::OpensTheRoster << finished;
+    QTest::newRow("store in place") << Cut::StoreInPlace << NextStart::OpensTheRoster << finished;
+}
+
+// The folder as a cut after each of the read-in's file operations leaves
+// it, made by hand.
+void JetStoreTest::cutReadInIsMendedAtStart()
+{
+    QFETCH(Cut, cut);
+    QFETCH(NextStart, next);
+    QFETCH(QString, said);
+
+    // The new store a whole read-in makes, for the cuts after it is made.
+    RosterFixture whole(false);
+    const QByteArray jet = classRoster(Format::Jet4);
+    QVERIFY(writeFile(whole.storePath(), jet));
+    QVERIFY(writeFile(whole.path() + QStringLiteral("/写真/tanaka.jpg"), "photo"));
+    QString error;
+    QVERIFY2(classlist::readInJetStore(whole.path(), classlist::jetStoreOffer(whole.path()).list, &error),
+             qPrintable(error));
+    const QByteArray newStore = fileBytes(whole.storePath());
+
+    RosterFixture fixture(false);
+    QVERIFY(fixture.isValid());
+    QVERIFY(writeFile(fixture.storePath(), jet));
+    QVERIFY(writeFile(fixture.path() + QStringLiteral("/写真/tanaka.jpg"), "photo"));
+    const QString building = fixture.storePath() + QStringLiteral(".readin");
+    const QString built = fixture.storePath() + QStringLiteral(".readin-done");
+    const QString kept = fixture.storePath() + QStringLiteral(".jet");
+    switch (cut) {
+    case Cut::FolderMade: QVERIFY(QDir().mkdir(building)); break;
+    case Cut::StoreNamed: QVERIFY(writeFile(building + QStringLiteral("/erabota2006.mdb"), {})); break;
+    case Cut::TablesMade:
+        QVERIFY(QDir().mkdir(building));
+        QVERIFY(data::writeEmptyStore(building + QStringLiteral("/erabota2006.mdb")));
+        break;
+    case Cut::RosterHalfWritten:
+        QVERIFY(QDir().mkdir(building));
+        QVERIFY(data::writeEmptyStore(building + QStringLiteral("/erabota2006.mdb")));
+        QVERIFY(writeFile(building + QStringLiteral("/erabota2006.mdb-journal"), QByteArray(512, '\x11')));
+        break;
+    case Cut::StoreMade: QVERIFY(writeFile(built + QStringLiteral("/erabota2006.mdb"), newStore)); break;
+    case Cut::JetKept:
+        QVERIFY(writeFile(built + QStringLiteral("/erabota2006.mdb"), newStore));
+        QVERIFY(QFile::rename(fixture.storePath(), kept));
+        break;
+    case Cut::StoreInPlace:
+        QVERIFY(QDir().mkdir(built));
+        QVERIFY(QFile::rename(fixture.storePath(), kept));
+        QVERIFY(writeFile(fixture.storePath(), newStore));
+        break;
+    }
+    QStringList reported;
+    app::setFileProblemHandler([&reported](const QString& file, const QString& problem) {
+        reported << file + QStringLiteral(": ") + problem;
+    });
+    const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
+
+    QCOMPARE(nextStart(fixture), std::optional(next));
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported.first().startsWith(fixture.storePath() + QStringLiteral(": ")) && reported.first().contains(said),
+             qPrintable(reported.first()));
+    if (next == NextStart::OffersTheReadIn) {
+        QCOMPARE(fileBytes(fixture.storePath()), jet);
+        QCOMPARE(folderEntries(fixture.path()), (QStringList{"erabota2006.mdb", "写真"}));
+    } else {
+        QCOMPARE(fileBytes(kept), jet);
+        QCOMPARE(folderEntries(fixture.path()), (QStringList{"erabota2006.mdb", "erabota2006.mdb.jet", "写真"}));
+    }
+}
+
+// The real read-in, a program of its own, killed at random moments of its
+// run: each next start offers it again, the Jet file as it was, or opens
+// the new store with the whole roster.
+void JetStoreTest::readInKilledAtAnyMoment()
+{
+    constexpr int kKills = 40;
+    const QByteArray jet = classRoster(Format::Jet4);
+    RosterFixture fixture(false);
+    QVERIFY(fixture.isValid());
+    app::setFileProblemHandler([](const QString&, const QString&) {});
+    const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
+    const auto freshFolder = [&] {
+        for (const QString& entry : folderEntries(fixture.path())) {
+            if (entry != u"写真")
+                QDir(fixture.path() + u'/' + entry).removeRecursively(), QFile::remove(fixture.path() + u'/' + entry);
+        }
+        return writeFile(fixture.storePath(), jet) && writeFile(fixture.path() + QStringLiteral("/写真/tanaka.jpg"), "photo");
+    };
+    // Starts the read-in; true once it has read the Jet file.
+    const auto startReadIn = [&fixture](QProcess& child) {
+        child.start(QStringLiteral(READ_IN_JET_PATH), {fixture.path()});
+        return child.waitForStarted() && child.waitForReadyRead(30000) && child.readLine().startsWith("ready");
+    };
+
+    // How long a whole read-in takes from "ready" on.
+    QVERIFY(freshFolder());
+    qint64 readInNanoseconds = 0;
+    {
+        QProcess child;
+        QVERIFY2(startReadIn(child), child.readAllStandardError().constData());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(child.waitForFinished(30000));
+        readInNanoseconds = clock.nsecsElapsed();
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(nextStart(fixture), std::optional(NextStart::OpensTheRoster));
+    }
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int offered = 0, opened = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        QVERIFY(freshFolder());
+        QProcess child;
+        QVERIFY2(startReadIn(child), child.readAllStandardError().constData());
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(qint64(random.generateDouble() * 1.2 * double(readInNanoseconds))));
+        child.kill();
+        QVERIFY(child.waitForFinished(30000));
+        const std::optional<NextStart> next = nextStart(fixture);
+        const QString context = QStringLiteral("after kill %1 (seed %2): ").arg(kill).arg(seed);
+        QVERIFY2(next, qPrintable(context + folderEntries(fixture.path()).join(u' ')));
+        if (*next == NextStart::OffersTheReadIn) {
+            QVERIFY2(fileBytes(fixture.storePath()) == jet, qPrintable(context + QStringLiteral("the Jet file changed")));
+            ++offered;
+        } else {
+            QVERIFY2(fileBytes(fixture.storePath() + QStringLiteral(".jet")) == jet,
+                     qPrintable(context + QStringLiteral("the kept Jet file changed")));
+            ++opened;
+        }
+    }
+    // Without kills before the new store's name this test would prove little.
+    QVERIFY2(offered > 0, qPrintable(QStringLiteral("seed %1: %2 opened").arg(seed).arg(opened)));
 }
 
 int main(int argc, char* argv[])

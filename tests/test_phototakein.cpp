@@ -7,6 +7,9 @@
 // upright and in proportion, instead of not at all; a file whose content is
 // no raster photo is not read, whatever its name.
 
+#include "filesizelimit.h"
+#include "rosterfixture.h"
+#include "roster/rosterwindow.h"
 #include "photos/phototakein.h"
 
 #include <QBuffer>
@@ -116,6 +119,8 @@ private slots:
     void onlyRasterPhotosAreRead();
     void newFileForEverySave_data();
     void newFileForEverySave();
+    void fullDiskLeavesNoPhoto();
+    void cutTakeInLeavesNothingAtTheNextStart();
 };
 
 void PhotoTakeInTest::defaultSquare_data()
@@ -320,6 +325,49 @@ void PhotoTakeInTest::newFileForEverySave()
     QCOMPARE(kept.readAll(), firstBytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"photos"});
     QCOMPARE(QDir(dir.filePath("photos")).entryList(QDir::Files).size(), 2);
+}
+
+// The disk fills while the square is written: nothing in photos/ takes the
+// person's name, nothing half-written stays, and the teacher is told why.
+void PhotoTakeInTest::fullDiskLeavesNoPhoto()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("photos")));
+    QString error;
+    {
+        const FileSizeLimit fullDisk(256);  // bytes; the square's JPEG takes some 20 KB
+        QCOMPARE(photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(),
+                                        QStringLiteral("山田"), &error),
+                 QString());
+    }
+    QVERIFY2(error.contains(QStringLiteral("空きが足りません")), qPrintable(error));
+    QCOMPARE(QDir(dir.filePath("photos")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(), QStringLiteral("山田"),
+                                    &error),
+             QStringLiteral("photos/山田.jpg"));
+}
+
+// A take-in killed while its square is written leaves no file under a
+// person's name, only the file being written, which the next start of the
+// class removes; the photos and other files there stay.
+void PhotoTakeInTest::cutTakeInLeavesNothingAtTheNextStart()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString photos = fixture.path() + QStringLiteral("/photos/");
+    QVERIFY(writeFile(photos + QStringLiteral("山田.jpg"), "kept"));
+    QVERIFY(writeFile(photos + QStringLiteral(".山田-2.jpg.0badc0de.part"), "half a square"));
+    QVERIFY(writeFile(photos + QStringLiteral(".notes.part"), "the teacher's"));
+    QVERIFY(writeFile(fixture.path() + QStringLiteral("/.erabota2006.mdb.pending.12345678.part"), "{\"rou"));
+
+    { roster::RosterWindow window(fixture.path(), {}, [](auto&&...) {}); }
+
+    QCOMPARE(folderEntries(photos), (QStringList{".notes.part", "山田.jpg"}));
+    QCOMPARE(folderEntries(fixture.path()), (QStringList{"erabota2006.mdb", "photos"}));
 }
 
 QTEST_MAIN(PhotoTakeInTest)

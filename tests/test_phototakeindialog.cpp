@@ -58,6 +58,8 @@ private slots:
     void choices();
     void faceOpeningIsMarked();
     void opensAtTheWindowsSize();
+    void undecodablePhotoIsSaidSo_data();
+    void undecodablePhotoIsSaidSo();
 
 private:
     QTemporaryDir m_photos;
@@ -209,6 +211,37 @@ void PhotoTakeInDialogTest::opensAtTheWindowsSize()
     QVERIFY(std::abs(atTwice.font().pixelSize() - atDesign.font().pixelSize() * 2) <= 1);
     // Its message boxes grow like it.
     QCOMPARE(app::displayZoom(&atTwice), 2.0);
+}
+
+void PhotoTakeInDialogTest::undecodablePhotoIsSaidSo_data()
+{
+    QTest::addColumn<int>("answer");  // 0 このまま入れる, 1 入れない
+    QTest::newRow("このまま入れる") << 0;
+    QTest::newRow("入れない") << 1;
+}
+
+// "参照" on a file that is there but no picture: no take-in window, the
+// teacher is told why and what the game will show, and decides.
+void PhotoTakeInDialogTest::undecodablePhotoIsSaidSo()
+{
+    QFETCH(int, answer);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString broken = fixture.path() + QStringLiteral("/IMG_0003.JPG");
+    QVERIFY(writeFile(broken, QByteArray("\xFF\xD8\xFF\xE0 cut short", 15)));
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    window.setPhotoChooser([&](QWidget*, const QString&) { return broken; });
+    fixture.answer = answer;
+    auto* path = control<QLineEdit>(window, QStringLiteral("Text2_2"));
+    path->setText(QStringLiteral("old.jpg"));
+
+    control<QPushButton>(window, QStringLiteral("Command1_2"))->click();
+    QCOMPARE(fixture.questions.size(), 1);
+    QVERIFY2(fixture.questions[0].contains(QStringLiteral("は写真として読めないので、正方形に取り込めません")),
+             qPrintable(fixture.questions[0]));
+    QCOMPARE(path->text(), answer == 0 ? broken : QStringLiteral("old.jpg"));
+    QVERIFY(!QFileInfo::exists(fixture.path() + QStringLiteral("/photos")));
 }
 
 QTEST_MAIN(PhotoTakeInDialogTest)

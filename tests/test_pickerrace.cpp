@@ -30,6 +30,7 @@
 #include "store/rosterstore.h"
 #include "store/setasiderounds.h"
 #include "store/storeroundrecorder.h"
+#include "filesizelimit.h"
 #include "storelock.h"
 
 #include <QDir>
@@ -54,6 +55,9 @@ using ReelStates = std::array<int, 3>;  // per reel: 0 never, 1 spins, 2 stop as
 // When the other program lets go of a store it holds while a round finishes.
 enum class LockFreed { BeforeRetry, BeforeEnd, Never };
 Q_DECLARE_METATYPE(LockFreed)
+// Where the side file goes at the end: a folder of its name leaves it no room.
+enum class SideFileRoom { Room, FolderInTheWay, FullDisk };
+Q_DECLARE_METATYPE(SideFileRoom)
 
 namespace {
 
@@ -702,21 +706,24 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
 void PickerRaceTest::unrecordedRoundIsKept_data()
 {
     QTest::addColumn<LockFreed>("freed");
-    QTest::addColumn<bool>("roomForSideFile");
+    QTest::addColumn<SideFileRoom>("room");
     QTest::addColumn<int>("roundsInStore");  // once the game has ended
     QTest::addColumn<int>("roundsSetAside");
     QTest::addColumn<int>("exitStatus");
 
-    QTest::newRow("freed before the next try") << LockFreed::BeforeRetry << true << 1 << 0 << 0;
-    QTest::newRow("freed before おわり") << LockFreed::BeforeEnd << true << 1 << 0 << 0;
-    QTest::newRow("never freed") << LockFreed::Never << true << 0 << 1 << 0;
-    QTest::newRow("never freed, no side file possible") << LockFreed::Never << false << 0 << 0 << 1;
+    QTest::newRow("freed before the next try") << LockFreed::BeforeRetry << SideFileRoom::Room << 1 << 0 << 0;
+    QTest::newRow("freed before おわり") << LockFreed::BeforeEnd << SideFileRoom::Room << 1 << 0 << 0;
+    QTest::newRow("never freed") << LockFreed::Never << SideFileRoom::Room << 0 << 1 << 0;
+    QTest::newRow("never freed, no side file possible")
+        << LockFreed::Never << SideFileRoom::FolderInTheWay << 0 << 0 << 1;
+    // The side file holds a round of an earlier game, which it keeps.
+    QTest::newRow("never freed, the disk full") << LockFreed::Never << SideFileRoom::FullDisk << 0 << 1 << 1;
 }
 
 void PickerRaceTest::unrecordedRoundIsKept()
 {
     QFETCH(LockFreed, freed);
-    QFETCH(bool, roomForSideFile);
+    QFETCH(SideFileRoom, room);
     QFETCH(int, roundsInStore);
     QFETCH(int, roundsSetAside);
     QFETCH(int, exitStatus);
@@ -724,8 +731,20 @@ void PickerRaceTest::unrecordedRoundIsKept()
     QTemporaryDir dir;
     const QString store = dir.filePath(QString::fromUtf8(store::kStoreFileName));
     QVERIFY(data::writeEmptyStore(store));
-    if (!roomForSideFile)
+    if (room == SideFileRoom::FolderInTheWay)
         QVERIFY(QDir().mkdir(store::setAsidePath(store)));
+    QByteArray sideFileBefore;
+    if (room == SideFileRoom::FullDisk) {
+        picker::RoundRecord earlier;
+        earlier.playedAt = QDateTime(QDate(2026, 4, 8), QTime(9, 30));
+        earlier.candidates = {picker::RoundCandidate{"甲", 0}, {"乙", 1}, {"丙", 2}};
+        earlier.winningLane = 1;
+        QString error;
+        QVERIFY2(store::setAsideRounds(store, {earlier}, &error), qPrintable(error));
+        QFile file(store::setAsidePath(store));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        sideFileBefore = file.readAll();
+    }
     QStringList boxes;
     app::setFileProblemHandler([](const QString&, const QString&) {});
     app::setErrorHandler([&boxes](const QString& text, const QString&) { boxes << text; });
@@ -768,13 +787,27 @@ void PickerRaceTest::unrecordedRoundIsKept()
     QCOMPARE(note->isHidden(), freed == LockFreed::BeforeRetry);
     if (freed == LockFreed::BeforeEnd)
         lock.reset();
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.quit());
+    {
+        std::optional<FileSizeLimit> fullDisk;
+        if (room == SideFileRoom::FullDisk)
+            fullDisk.emplace(64);  // bytes; the side file takes some 600
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.quit());
+    }
     lock.reset();
 
     QCOMPARE(app::exitStatus(), exitStatus);
     QCOMPARE(boxes.size(), exitStatus);
     QCOMPARE(storedRounds().size(), roundsInStore);
-    if (roomForSideFile) {
+    if (room == SideFileRoom::FullDisk) {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(QStringLiteral("空きが足りません")), qPrintable(boxes.first()));
+        QVERIFY2(boxes.first().contains(QStringLiteral("この回のきろくは残せませんでした")), qPrintable(boxes.first()));
+        QFile file(store::setAsidePath(store));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), sideFileBefore);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".part")), QStringList());
+    }
+    if (room != SideFileRoom::FolderInTheWay) {
         QString error;
         const auto setAside = store::readSetAsideRounds(store, &error);
         QVERIFY2(setAside, qPrintable(error));

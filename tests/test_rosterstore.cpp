@@ -49,6 +49,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using store::namesTable;
@@ -162,6 +163,9 @@ private slots:
     void storeNamesAreCleaned();
     void setAsideRoundsAreTakenInAtStart_data();
     void setAsideRoundsAreTakenInAtStart();
+    void pulledStickIsNoMissingRoster();
+    void sideFileStates_data();
+    void sideFileStates();
     void classSettingsKeepTheirText_data();
     void classSettingsKeepTheirText();
 };
@@ -829,6 +833,9 @@ void RosterStoreTest::anotherWritersRosterIsNotOverwrittenUnasked()
         QCOMPARE(questions.size(), 1);
         QVERIFY2(questions[0].endsWith(QStringLiteral("上書きしますか？|上書きしない|上書きする")),
                  qPrintable(questions[0]));
+        // What "上書きしない" drops is said before it is chosen.
+        QVERIFY2(questions[0].contains(QStringLiteral("「上書きしない」と、この画面で入力した名簿は保存せず")),
+                 qPrintable(questions[0]));
         QCOMPARE(RosterStore(fixture.path()).load(), std::optional<RosterRows>(ours ? mine : theirs));
     }
 }
@@ -890,9 +897,13 @@ void RosterStoreTest::classOpenElsewhereIsOnlyLookedAt()
         typeRows(*window, taggedRoster(QStringLiteral("新")));
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, click(*window, "Command6"));
     }
-    QCOMPARE(questions.size(), 1);
+    // Looking only, the end with names typed says they are not saved.
+    QCOMPARE(questions.size(), answer == 0 ? 2 : 1);
     QVERIFY2(questions[0].contains(QStringLiteral("ほかのえらぼた")), qPrintable(questions[0]));
     QVERIFY2(questions[0].endsWith(QStringLiteral("|見るだけで開く|終わる")), qPrintable(questions[0]));
+    if (answer == 0)
+        QVERIFY2(questions[1].endsWith(QStringLiteral("変えた名簿は保存しません。|保存しないで終わる|もどる")),
+                 qPrintable(questions[1]));
     QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
     QVERIFY(fixture.messages.isEmpty());
 }
@@ -989,6 +1000,208 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
     if (sideFileAfter)
         QCOMPARE(fileBytes(sideFile), sideBytes);
     QCOMPARE(reported, damaged ? QStringList{fixture.storePath()} : QStringList{});
+}
+
+// The class folder on a USB stick pulled out during a round: back from the
+// round, the teacher is told the folder is gone, not how to make a new
+// empty roster.
+void RosterStoreTest::pulledStickIsNoMissingRoster()
+{
+    QTemporaryDir stick;
+    QVERIFY(stick.isValid());
+    const QString folder = stick.filePath(QStringLiteral("3年1組"));
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::copy(fixture.storePath(), store::storePath(folder)));
+    {
+        RosterStore store(folder);
+        QVERIFY(store.load() && store.commit(firstRows(4, QStringLiteral("人"))));
+    }
+    std::function<void()> comeBack;
+    RosterWindow window(folder, {}, [&comeBack](bool, const picker::RoundSetup&, auto&&, std::function<void()> next) {
+        comeBack = std::move(next);
+    });
+    click(window, "Command3");
+    click(window, "Command2");
+    QVERIFY(comeBack);
+    QVERIFY(QDir().rename(folder, stick.filePath(QStringLiteral("pulled"))));
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, comeBack());
+    QCOMPARE(fixture.messages.size(), 1);
+    QVERIFY2(fixture.messages[0].contains(QStringLiteral("クラスのフォルダー「%1」がありません。")
+                                              .arg(QDir::toNativeSeparators(folder))),
+             qPrintable(fixture.messages[0]));
+    QVERIFY2(!fixture.messages[0].contains(QStringLiteral("erabota-makedata")), qPrintable(fixture.messages[0]));
+}
+
+namespace {
+
+// The side file as a start finds it; the game wrote three rounds there.
+enum class SideFile {
+    ThreeRounds,
+    OneTwice,      // the first round written again after the third
+    CutShort,      // the file ends inside the third round
+    NulBytes,      // the second round's bytes zeroed
+    OneBadRound,   // the second round names a lane that is not there
+    NotTheForm,    // no list of rounds at all
+    Empty,         // what a full disk left before its writes were checked
+    NamedPipe,
+    LinkToDevZero,
+    Huge,          // 1 GB, sparse
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(SideFile)
+
+void RosterStoreTest::sideFileStates_data()
+{
+    QTest::addColumn<SideFile>("state");
+    QTest::addColumn<QList<int>>("takenIn");  // of the three rounds
+    QTest::addColumn<QString>("said");        // on standard error, naming the store; empty for nothing
+    QTest::addColumn<bool>("kept");           // the side file stays as it was
+    QTest::addColumn<bool>("setAsideAfter");  // a later game can still set a round aside
+
+    const QList<int> all{0, 1, 2};
+    const QString notRegular = QStringLiteral("通常のファイルではありません");
+    QTest::newRow("three rounds") << SideFile::ThreeRounds << all << "" << false << true;
+    QTest::newRow("one round twice") << SideFile::OneTwice << all << "" << false << true;
+    QTest::newRow("cut short") << SideFile::CutShort << QList<int>{0, 1}
+                               << "の3番目のきろくを入れられませんでした（壊れています）。ほかの2回分は入れました。" << true
+                               << true;
+    QTest::newRow("NUL bytes") << SideFile::NulBytes << QList<int>{0, 2}
+                               << "の2番目のきろくを入れられませんでした" << true << true;
+    QTest::newRow("one bad round") << SideFile::OneBadRound << QList<int>{0, 2}
+                                   << "の2番目のきろくを入れられませんでした" << true << true;
+    QTest::newRow("not the form") << SideFile::NotTheForm << QList<int>{} << "の1番目のきろくを入れられませんでした"
+                                  << true << true;
+    QTest::newRow("empty") << SideFile::Empty << QList<int>{} << "" << false << true;
+    QTest::newRow("a named pipe") << SideFile::NamedPipe << QList<int>{} << notRegular << true << false;
+    QTest::newRow("a link to /dev/zero") << SideFile::LinkToDevZero << QList<int>{} << notRegular << true << false;
+    QTest::newRow("1 GB") << SideFile::Huge << QList<int>{} << "MBより大きいファイルです" << true << false;
+}
+
+// Each start takes in every round of the side file that can be read, once,
+// and names the others; the next start counts none of them again.
+void RosterStoreTest::sideFileStates()
+{
+    QFETCH(SideFile, state);
+    QFETCH(QList<int>, takenIn);
+    QFETCH(QString, said);
+    QFETCH(bool, kept);
+    QFETCH(bool, setAsideAfter);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const RosterRows rows = firstRows(5, QStringLiteral("人"));
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load() && store.commit(rows));
+    }
+    QList<picker::RoundRecord> rounds;
+    for (int n = 0; n < 3; ++n) {
+        picker::RoundRecord round;
+        round.playedAt = QDateTime(QDate(2026, 4, 8), QTime(9, 30)).addSecs(60 * n);
+        for (int lane = 0; lane < 3; ++lane)
+            round.candidates[lane] = {rows.names[lane + n], lane + n, 0};
+        round.winningLane = 1 + n;
+        rounds << round;
+    }
+    const QString sideFile = store::setAsidePath(fixture.storePath());
+    const QByteArray name = QFile::encodeName(sideFile);
+    QString error;
+    QVERIFY2(store::setAsideRounds(fixture.storePath(), rounds, &error), qPrintable(error));
+    QByteArray bytes = fileBytes(sideFile);
+    // Where each round's text begins in the file.
+    QList<qsizetype> starts;
+    for (qsizetype at = bytes.indexOf("\"candidates\""); at >= 0; at = bytes.indexOf("\"candidates\"", at + 1))
+        starts << bytes.lastIndexOf('{', at);
+    QCOMPARE(starts.size(), 3);
+    switch (state) {
+    case SideFile::ThreeRounds: break;
+    case SideFile::OneTwice:
+        QVERIFY(store::setAsideRounds(fixture.storePath(), {rounds[0]}, &error));
+        // Written twice by hand too, as another program might.
+        bytes = fileBytes(sideFile);
+        bytes.insert(starts[1], bytes.mid(starts[0], starts[1] - starts[0]));
+        QVERIFY(writeFile(sideFile, bytes));
+        break;
+    case SideFile::CutShort: QVERIFY(writeFile(sideFile, bytes.left(starts[2] + 40))); break;
+    case SideFile::NulBytes:
+        bytes.replace(starts[1] + 10, 30, QByteArray(30, '\0'));
+        QVERIFY(writeFile(sideFile, bytes));
+        break;
+    case SideFile::OneBadRound: {
+        const qsizetype lane = bytes.indexOf("\"winningLane\": 2", starts[1]);
+        QVERIFY(lane > starts[1] && lane < starts[2]);
+        bytes.replace(lane, 16, "\"winningLane\": 9");
+        QVERIFY(writeFile(sideFile, bytes));
+        break;
+    }
+    case SideFile::NotTheForm: QVERIFY(writeFile(sideFile, "\x89PNG\r\n\x1a\n")); break;
+    case SideFile::Empty: QVERIFY(writeFile(sideFile, {})); break;
+    case SideFile::NamedPipe:
+        QVERIFY(QFile::remove(sideFile));
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        break;
+    case SideFile::LinkToDevZero:
+        QVERIFY(QFile::remove(sideFile));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), sideFile));
+        break;
+    case SideFile::Huge: {
+        QFile file(sideFile);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(qint64(1) << 30));
+        break;
+    }
+    }
+    const QByteArray before = QFileInfo(sideFile).isFile() && !QFileInfo(sideFile).isSymLink()
+                                  && QFileInfo(sideFile).size() < 4096 ? fileBytes(sideFile) : QByteArray();
+    QStringList reported;
+    app::setFileProblemHandler([&reported](const QString& file, const QString& problem) {
+        reported << file + QStringLiteral(": ") + problem;
+    });
+    const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
+
+    // Twice, as two lessons start: the second counts nothing again.
+    for (int start = 0; start < 2; ++start) {
+        QElapsedTimer clock;
+        clock.start();
+        { RosterWindow window(fixture.path(), {}, [](auto&&...) {}); }
+        // The bound for a start to open the class or say why.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QCOMPARE(store.rounds().size(), takenIn.size());
+        for (qsizetype n = 0; n < takenIn.size(); ++n) {
+            picker::RoundRecord stored = store.rounds()[n];
+            stored.id = 0;
+            for (picker::RoundCandidate& candidate : stored.candidates)
+                candidate.person = 0;
+            QCOMPARE(stored, rounds[takenIn[n]]);
+        }
+    }
+    // Said once a run, naming the store.
+    QCOMPARE(reported.size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty())
+        QVERIFY2(reported.first().startsWith(fixture.storePath() + QStringLiteral(": "))
+                     && reported.first().contains(said),
+                 qPrintable(reported.first()));
+    QCOMPARE(QFileInfo::exists(sideFile) || QFileInfo(sideFile).isSymLink(), kept);
+    if (kept && !before.isEmpty())
+        QCOMPARE(fileBytes(sideFile), before);
+
+    // A later game's round set aside: what could not be read is kept aside
+    // as it was, never written over; a side file not to be read stays as it is.
+    picker::RoundRecord later = rounds[0];
+    later.playedAt = later.playedAt.addDays(1);
+    QCOMPARE(store::setAsideRounds(fixture.storePath(), {later}, &error), setAsideAfter);
+    if (!setAsideAfter)
+        return;
+    const std::optional<QList<picker::RoundRecord>> setAside = store::readSetAsideRounds(fixture.storePath(), &error);
+    QVERIFY2(setAside, qPrintable(error));
+    QCOMPARE(setAside->size(), (kept ? takenIn.size() : 0) + 1);
+    if (kept)
+        QCOMPARE(fileBytes(sideFile + QStringLiteral(".damaged")), before);
 }
 
 // The windows read the store on their own thread and write it from another

@@ -88,7 +88,8 @@ bool execSql(const QString& storePath, const char* sql)
 
 // The real program in `folder`, with no display: neither a window nor a GUI
 // application object could start there.
-ProgramRun runErabota(const QStringList& arguments, const QString& folder, const QString& dataHome)
+ProgramRun runErabota(const QStringList& arguments, const QString& folder, const QString& dataHome,
+                      const std::function<void()>& childSetup = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -96,7 +97,7 @@ ProgramRun runErabota(const QStringList& arguments, const QString& folder, const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome + QStringLiteral("/config"));
-    return runProgram(QStringLiteral(ERABOTA_PATH), arguments, folder, environment);
+    return runProgram(QStringLiteral(ERABOTA_PATH), arguments, folder, environment, childSetup);
 }
 
 // 41 values of a Jet roster's column, NULL but the first.
@@ -111,7 +112,7 @@ enum class Place { File, Folder, Pipe };
 
 enum class Trouble { None, BackupRefused, ReadingsRefused };
 
-enum class Target { Store, Backup, OtherClassStore, Pipe, Device, Folder, LinkToStore, LinkToNothing };
+enum class Target { Store, Backup, OtherClassStore, Pipe, Device, Folder, LinkToStore, LinkToNothing, FullDisk };
 
 // What `path` is, as the file system says without following a link.
 QString kindOf(const QString& path)
@@ -442,6 +443,7 @@ void RosterTransferTest::exportRefusesWhatItMustNotReplace_data()
     QTest::newRow("a folder") << Target::Folder << "通常のファイルではない（フォルダー）ので、保存しません";
     QTest::newRow("a link to the store") << Target::LinkToStore << store;
     QTest::newRow("a link to nothing") << Target::LinkToNothing << "行き先のないリンクなので、保存しません";
+    QTest::newRow("a file, on a full disk") << Target::FullDisk << "に保存できませんでした（保存先の空きが足りません）";
 }
 
 void RosterTransferTest::exportRefusesWhatItMustNotReplace()
@@ -468,15 +470,23 @@ void RosterTransferTest::exportRefusesWhatItMustNotReplace()
     case Target::Folder: QVERIFY(QDir().mkdir(path)); break;
     case Target::LinkToStore: QVERIFY(QFile::link(fixture.storePath(), path)); break;
     case Target::LinkToNothing: QVERIFY(QFile::link(fixture.path() + QStringLiteral("/gone.csv"), path)); break;
+    case Target::FullDisk: QVERIFY(writeFile(path, "名前\r\n前の書き出し\r\n")); break;
     }
     const QString kindBefore = kindOf(path);
     const QByteArray targetBefore = kindBefore == u"file" ? fileBytes(path) : QByteArray();
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QByteArray otherBefore = fileBytes(otherStore);
 
-    const ProgramRun run = runErabota({QStringLiteral("--export-roster"), path}, fixture.path(), fixture.path());
+    const QStringList entriesBefore = folderEntries(fixture.path());
+    const ProgramRun run = runErabota({QStringLiteral("--export-roster"), path}, fixture.path(), fixture.path(),
+                                      [target] {
+                                          if (target == Target::FullDisk)
+                                              limitFileSizes(64);  // bytes; the export takes some 300
+                                      });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(folderEntries(fixture.path()), entriesBefore);
     QCOMPARE(kindOf(path), kindBefore);
     if (kindBefore == u"file")
         QCOMPARE(fileBytes(path), targetBefore);

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 
 // Writes `bytes` to `path`, making its folder and replacing any file there;
 // true when every byte is written.
@@ -122,13 +123,17 @@ struct ProgramRun {
     QString out, err;
 };
 
-// Runs `program` with `arguments` in `folder`, with `environment`.
+// Runs `program` with `arguments` in `folder`, with `environment`;
+// `childSetup` runs in the child before the program starts (a limit set there
+// holds for the program alone).
 inline ProgramRun runProgram(const QString& program, const QStringList& arguments, const QString& folder,
-                             const QProcessEnvironment& environment)
+                             const QProcessEnvironment& environment, const std::function<void()>& childSetup = {})
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessEnvironment(environment);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     process.start(program, arguments);
     ProgramRun run;
     if (!process.waitForFinished(120000)) {

@@ -85,6 +85,10 @@ Install the game with &quot;sudo cmake --install build&quot; first, or start it 
         <source>--lang takes ja or en, not &quot;%1&quot;</source>
         <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>保存先の空きが足りません</source>
+        <translation>there is not enough free space where it is saved</translation>
+    </message>
 </context>
 <context>
     <name>classbook::ClassBookWindow</name>
@@ -437,12 +441,6 @@ Read in its %2 people (photos found for %3) and make a new roster file?
     </message>
     <message>
         <source>
-元のファイルは、名前を戻して、そのまま残してあります。</source>
-        <translation>
-The original file has its name back and is as it was.</translation>
-    </message>
-    <message>
-        <source>
 元のファイルは「%1」にあります。名前を「%2」に戻してください。</source>
         <translation>
 The original file is at &quot;%1&quot;. Please rename it back to &quot;%2&quot;.</translation>
@@ -458,6 +456,20 @@ The original file is at &quot;%1&quot;. Please rename it back to &quot;%2&quot;.
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>
+元のファイルは、そのまま残してあります。</source>
+        <translation>
+The original file is left as it was.</translation>
+    </message>
+    <message>
+        <source>Access（Jet）の名簿の読み込みが途中で切れていたので、取り消しました。もう一度読み込めます。</source>
+        <translation>the reading in of the Access (Jet) roster had been cut off, so it was undone; it can be read in again.</translation>
+    </message>
+    <message>
+        <source>Access（Jet）の名簿の読み込みが途中で切れていたので、続きを済ませました。</source>
+        <translation>the reading in of the Access (Jet) roster had been cut off, so it was finished.</translation>
     </message>
 </context>
 <context>
@@ -728,6 +740,20 @@ Unticked, the roster keeps where the photo files are.</translation>
         <source>写真の名前が使い切られています: %1</source>
         <translation>No name is left for another photo: %1</translation>
     </message>
+    <message>
+        <source>「%1」は写真として読めないので、正方形に取り込めません。
+このまま入れると、ゲームでは写真の代わりに名前のカードを出します。</source>
+        <translation>&quot;%1&quot; cannot be read as a photo, so it cannot be taken in as a square.
+Put in as it is, the game shows a card with the name in place of the photo.</translation>
+    </message>
+    <message>
+        <source>このまま入れる</source>
+        <translation>Put it in as it is</translation>
+    </message>
+    <message>
+        <source>入れない</source>
+        <translation>Do not put it in</translation>
+    </message>
 </context>
 <context>
     <name>photos::PhotoTakeInDialog</name>
@@ -841,6 +867,16 @@ This round could not be kept.</translation>
     <message>
         <source>当たった人：%1（%2ばんの車）</source>
         <translation>Winner: %1 (car %2)</translation>
+    </message>
+    <message>
+        <source>（見るだけ）</source>
+        <translation> (looking only)</translation>
+    </message>
+    <message>
+        <source>見るだけで開いているので、
+この回のきろくは残しません。</source>
+        <translation>Opened to look only:
+this round is not kept.</translation>
     </message>
 </context>
 <context>
@@ -1029,6 +1065,32 @@ Replace it with the roster on this screen?</translation>
         <source>休</source>
         <translation>Off</translation>
     </message>
+    <message>
+        <source>引き継いで開く</source>
+        <translation>Take over</translation>
+    </message>
+    <message>
+        <source>開かない</source>
+        <translation>Do not open</translation>
+    </message>
+    <message>
+        <source>見るだけ（保存しません）</source>
+        <translation>Looking only: not saved</translation>
+    </message>
+    <message>
+        <source>見るだけで開いているので、この画面で変えた名簿は保存しません。</source>
+        <translation>The class is open to look only: the changes to the roster in this window are not saved.</translation>
+    </message>
+    <message>
+        <source>もどる</source>
+        <translation>Go back</translation>
+    </message>
+    <message>
+        <source>
+「上書きしない」と、この画面で入力した名簿は保存せず、変更されたほうを残します。</source>
+        <translation>
+"Keep theirs" keeps the changed roster and does not save the one entered in this window.</translation>
+    </message>
 </context>
 <context>
     <name>sound</name>
@@ -1039,12 +1101,6 @@ Replace it with the roster on this screen?</translation>
 </context>
 <context>
     <name>store</name>
-    <message>
-        <source>このクラス（%1）は、ほかのえらぼた（プロセス %2）で開かれています。
-そのえらぼたが動いていないのにこう出るときは、ファイル「%3」を消してください。</source>
-        <translation>This class (%1) is open in another copy of erabota (process %2).
-If this shows while that copy is not running, delete the file &quot;%3&quot;.</translation>
-    </message>
     <message>
         <source>よみがなは、ひらがなかカタカナ24文字以内で入力してください</source>
         <translation>Please enter a reading in hiragana or katakana, 24 characters at most</translation>
@@ -1136,10 +1192,6 @@ The roster is as it was before these changes.</translation>
         <translation>Cannot read the file of rounds waiting to be saved, &quot;%1&quot; (%2).</translation>
     </message>
     <message>
-        <source>きろくの形が違います</source>
-        <translation>the rounds are not in their form</translation>
-    </message>
-    <message>
         <source>きろくをファイル「%1」に書き込めませんでした（%2）。</source>
         <translation>Could not write the rounds to the file &quot;%1&quot; (%2).</translation>
     </message>
@@ -1212,6 +1264,96 @@ Access の名簿（.mdb ファイル）は、名簿を用意してから、「�
         <translation> is not found.
 An empty roster is made by running &quot;erabota-makedata &quot;%1&quot;&quot; in a terminal. Started from the menu (erabota --user-folder), the game prepares a roster in a folder of your own.
 An Access roster (.mdb file) can then be read in with &quot;Import&quot; in the &quot;Book&quot; window or with &quot;erabota --import-roster FILE.mdb&quot;.</translation>
+    </message>
+    <message>
+        <source>ロックのファイルがリンクです</source>
+        <translation>the lock file is a link</translation>
+    </message>
+    <message>
+        <source>ロックのファイルがフォルダーです</source>
+        <translation>the lock file is a folder</translation>
+    </message>
+    <message>
+        <source>ロックのファイルが通常のファイルではありません</source>
+        <translation>the lock file is not a regular file</translation>
+    </message>
+    <message>
+        <source>ロックのファイルが空です</source>
+        <translation>the lock file is empty</translation>
+    </message>
+    <message>
+        <source>ロックのファイルが大きすぎます</source>
+        <translation>the lock file is too large</translation>
+    </message>
+    <message>
+        <source>ロックのファイルを読めません</source>
+        <translation>the lock file cannot be read</translation>
+    </message>
+    <message>
+        <source>ロックのファイルの中身がロックの形ではありません</source>
+        <translation>the lock file does not hold a lock</translation>
+    </message>
+    <message>
+        <source>%1ので、置き換えます</source>
+        <translation>%1, so it is replaced</translation>
+    </message>
+    <message>
+        <source>%1ので、「%2」に移して置き換えます</source>
+        <translation>%1, so it is moved to &quot;%2&quot; and replaced</translation>
+    </message>
+    <message>
+        <source>このクラス（%1）は、別のパソコン「%2」のえらぼたで開いたままになっています。
+そのパソコンでまだ使っているなら、そちらで「おわり」を押してから開いてください。そのパソコンでもう使っていない（電源を切った、USBメモリーを抜いた）なら、このパソコンで引き継げます。</source>
+        <translation>This class (%1) is still open in erabota on another computer, &quot;%2&quot;.
+If it is still in use there, press &quot;Quit&quot; there first. If it is no longer in use there (switched off, the USB stick pulled out), this computer can take it over.</translation>
+    </message>
+    <message>
+        <source>（プロセス %1）</source>
+        <translation> (process %1)</translation>
+    </message>
+    <message>
+        <source>このクラス（%1）は、ほかのえらぼた%2で開かれています。
+そのえらぼたが動いていないのにこう出るときは、ファイル「%3」を消してください。</source>
+        <translation>This class (%1) is open in another copy of erabota%2.
+If this shows while that copy is not running, delete the file &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>別のパソコン「%1」のロックを引き継ぐ</source>
+        <translation>the lock of the other computer &quot;%1&quot; is taken over</translation>
+    </message>
+    <message>
+        <source>に、ファイル「%1」の%2を入れられませんでした（壊れています）。ほかの%3回分は入れました。</source>
+        <translation>: %2 of the file &quot;%1&quot; could not be taken in (damaged). The other %3 rounds were taken in.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 MBより大きいファイルです</source>
+        <translation>a file larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>%1番目のきろく</source>
+        <translation>round %1</translation>
+    </message>
+    <message>
+        <source>%1は壊れています</source>
+        <translation>%1 damaged</translation>
+    </message>
+    <message>
+        <source>読めないきろくのあるファイルを残せません</source>
+        <translation>the file with rounds that cannot be read cannot be kept</translation>
+    </message>
+    <message>
+        <source>が見つかりません。クラスのフォルダー「%1」がありません。
+USBメモリーやネットワークのフォルダーを使っているときは、つなぎなおしてから、もう一度起動してください。</source>
+        <translation> is not found: the class folder &quot;%1&quot; is not there.
+When the class is on a USB stick or a network folder, connect it again and start the game again.</translation>
     </message>
 </context>
 </TS>
