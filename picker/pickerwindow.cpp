@@ -75,7 +75,7 @@ void setButtonColour(QPushButton* button, const QColor& colour)
 
 }  // namespace
 
-PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder& decoder, RoundSetup round,
+PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& photos, RoundSetup round,
                            announcer::CharacterFactory characterFactory, QWidget* parent)
     : QWidget(parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
@@ -83,8 +83,9 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
       m_reels(m_round.Participants.count),
       m_reelPace(m_round.reducedMotion),
       m_random(std::make_unique<ClockMixedRandom>()),
-      m_photoCache(decoder, m_round.classFolder, this)
+      m_photoCache(photos)
 {
+    m_photoCache.setFolder(m_round.classFolder);
     // To a screen reader, a window and pictures. Told before the title is
     // set: Qt 6.8 makes the window's interface, once for good, at that point.
     app::exposeAs("picker::PickerWindow", QAccessible::Window);
@@ -948,10 +949,10 @@ void PickerWindow::closeEvent(QCloseEvent* event)
     quit();
 }
 
-PickerWindow* showPicker(bool voiced, PhotoDecoder& decoder, RoundSetup round,
+PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
                          std::unique_ptr<RoundRecorder> recorder, std::function<void()> nextRound)
 {
-    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), decoder, std::move(round));
+    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), photos, std::move(round));
     window->setRoundRecorder(std::move(recorder));
     window->setNextRound(std::move(nextRound));
     window->setAttribute(Qt::WA_DeleteOnClose);

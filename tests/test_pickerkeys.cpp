@@ -154,7 +154,8 @@ void PickerKeysTest::keyPressesOneButton()
     QFETCH(int, key);
     QFETCH(QString, pressed);
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     window.setNextRound([] {});
     // A second between steps, as a teacher presses.
@@ -177,7 +178,8 @@ void PickerKeysTest::keyPressesOneButton()
 
 void PickerKeysTest::wholeRoundWithPageDownAlone()
 {
-    PickerWindow window(true, m_sound, m_decoder, m_round, [] { return nullptr; });
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, [] { return nullptr; });
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     // A second between presses, as a teacher presses.
     qint64 now = 0;
@@ -250,7 +252,8 @@ void PickerKeysTest::stepsAClassCanTrust()
     QFETCH(QString, pressed);
 
     bool busy = false;
-    PickerWindow window(true, m_sound, m_decoder, m_round,
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round,
                         [&busy] { return std::unique_ptr<announcer::Character>(new BusyCharacter(busy)); });
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     window.setNextRound([] {});

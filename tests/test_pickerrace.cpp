@@ -151,7 +151,8 @@ void PickerRaceTest::raceButtonFollowsReels()
     QFETCH(ReelStates, states);
     QFETCH(bool, enabled);
 
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     QPushButton* prepare = button(window, "Command5");
     QVERIFY(!prepare->isEnabled());
     // Reels 2 and 3 stand on people 1 and 2, so reel 1, asked to stop when its
@@ -203,7 +204,8 @@ void PickerRaceTest::prepare()
     QFETCH(QString, failing);
     QFETCH(bool, introduced);
 
-    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made, failing));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(voiced, m_sound, photoCache, m_round, recordingFactory(m_log, m_made, failing));
     stopReels(window);
     m_log.clear();
     std::array<QImage, 3> onReels;
@@ -278,7 +280,8 @@ void PickerRaceTest::prepareDrawsBackground()
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     stopReels(window);
     button(window, "Command5")->click();
     QCOMPARE(window.botan4(), 1);  // the sequence went on either way
@@ -294,7 +297,8 @@ void PickerRaceTest::prepareDrawsBackground()
 
 void PickerRaceTest::startPlaysRaceMusic()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     stopReels(window);
     button(window, "Command5")->click();
     m_sound.calls.clear();
@@ -315,7 +319,8 @@ void PickerRaceTest::raceAndFinish()
 {
     QFETCH(unsigned, seed);
 
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(seed));
 
     stopReels(window, {2, 3, 4});
@@ -400,7 +405,8 @@ void PickerRaceTest::raceAndFinish()
 
 void PickerRaceTest::finishTicksIdleBeforeRace()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     const auto snapshot = [&window] {
         QStringList state;
         for (QWidget* child : window.findChildren<QWidget*>()) {
@@ -458,7 +464,8 @@ void PickerRaceTest::frameAndLabelShowOnePerson()
         return -1;
     };
 
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(unsigned(lastReel * 100 + extraSpins)));
     QPushButton* prepare = button(window, "Command5");
     for (int lane = 0; lane < 3; ++lane)
@@ -526,9 +533,10 @@ void PickerRaceTest::frameNeverWaitsForADecode()
     const auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
     if (!reelPhotosDecoded)
         m_decoder.holdBackgroundDecodes(true);
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(5));
-    auto* cache = window.findChild<picker::PhotoCache*>();
+    auto* cache = &photoCache;
     if (reelPhotosDecoded) {
         QSignalSpy preloaded(cache, &picker::PhotoCache::preloaded);
         QVERIFY(preloaded.wait(kDecodeTimeoutMs));
@@ -560,7 +568,8 @@ void PickerRaceTest::frameNeverWaitsForADecode()
 // window still introduces, races and presents the winner (balloons only).
 void PickerRaceTest::voiceThatCannotLoadStillPlays()
 {
-    PickerWindow window(true, m_sound, m_decoder, m_round, [] {
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, [] {
         announcer::AnnouncerOptions options;
         options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");
         return announcer::setUpAnnouncer(options);
@@ -600,7 +609,8 @@ void PickerRaceTest::readingsAreSaid()
         m_round.Participants.readings[i] = reading;
     }
     QList<announcer::SpokenText> spoken;
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made, {}, &spoken));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made, {}, &spoken));
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     QVERIFY(playToTheWinner(window) >= 0);
 
@@ -634,7 +644,8 @@ void PickerRaceTest::finishRecordsRound()
     };
     // The round begins a cycle of fair turns, which only its record keeps.
     m_round.Participants.startsCycle = true;
-    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(voiced, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(42));
     stopReels(window);
@@ -684,7 +695,8 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     const int winner = playToTheWinner(window);
@@ -743,7 +755,8 @@ void PickerRaceTest::unrecordedRoundIsKept()
     };
 
     std::optional<ExclusiveLock> lock(std::in_place, store);
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     stopReels(window);

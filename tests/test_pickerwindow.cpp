@@ -165,7 +165,8 @@ void PickerWindowTest::layout()
     QFETCH(QRect, pixels);
     QFETCH(bool, visible);
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     QCOMPARE(window.size(), QSize(1016, 734));
     auto* widget = window.findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -175,7 +176,8 @@ void PickerWindowTest::layout()
 
 void PickerWindowTest::stacking()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     QStringList bottomToTop;
     for (QObject* child : window.children()) {
         if (child->isWidgetType())
@@ -200,7 +202,8 @@ void PickerWindowTest::stacking()
 
 void PickerWindowTest::designLook()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     QCOMPARE(window.windowTitle(), QStringLiteral("ぽてらか～"));
     QCOMPARE(window.focusWidget(), window.findChild<QWidget*>("Command1"));
 
@@ -248,7 +251,8 @@ void PickerWindowTest::centred()
     QFETCH(bool, voiced);
     QFETCH(int, charactersMade);
 
-    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_characterLog, m_charactersMade));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(voiced, m_sound, photoCache, m_round, recordingFactory(m_characterLog, m_charactersMade));
     QCOMPARE(m_charactersMade, charactersMade);
     QCOMPARE(window.objectName(), voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
 
@@ -278,7 +282,8 @@ void PickerWindowTest::reelRunsWithMusic()
     QFETCH(int, timer);
     QFETCH(QString, photo);
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* command = window.findChild<QPushButton*>(button);
     auto* box = window.findChild<PictureBox*>(photo);
@@ -338,7 +343,8 @@ void PickerWindowTest::musicFollowsStartsAndStops()
 {
     QFETCH(QString, actions);
     QFETCH(QStringList, calls);
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     for (const QString& action : actions.split(u' ')) {
         const int lane = action.mid(1).toInt();
@@ -352,7 +358,8 @@ void PickerWindowTest::musicFollowsStartsAndStops()
 
 void PickerWindowTest::musicPollStopsWhenMusicHasStopped()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.findChild<QPushButton*>("Command1")->click();
     window.pollTick();
     QVERIFY(window.timer(3).isActive());
@@ -390,7 +397,8 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
     for (int i = 0; i < 3; ++i)
         m_round.Participants.pictures[i] = file;
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     window.findChild<QPushButton*>("Command1")->click();
@@ -425,7 +433,7 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
     QVERIFY(near(centreColour(box->image()), Qt::red));
     if (!spinning) {
         // photoReady() alone brings it.
-        QSignalSpy ready(window.findChild<PhotoCache*>(), &PhotoCache::photoReady);
+        QSignalSpy ready(&photoCache, &PhotoCache::photoReady);
         QVERIFY(ready.wait(kDecodeTimeoutMs));
         QVERIFY(near(centreColour(box->image()), Qt::blue));
         return;
@@ -443,7 +451,8 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
 {
     m_decoder.holdBackgroundDecodes(true);
     auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     auto* command = window.findChild<QPushButton*>("Command1");
@@ -463,7 +472,7 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
 
     // All three photos arrive, the other two after it or before; the box
     // ends with the one it stopped on.
-    QSignalSpy allDecoded(window.findChild<PhotoCache*>(), &PhotoCache::preloaded);
+    QSignalSpy allDecoded(&photoCache, &PhotoCache::preloaded);
     release.dismiss();
     m_decoder.holdBackgroundDecodes(false);
     QTRY_COMPARE_WITH_TIMEOUT(allDecoded.count(), 1, kDecodeTimeoutMs);
@@ -490,7 +499,8 @@ void PickerWindowTest::brokenPhotoShowsPlaceholder()
     }
     m_round.Participants.pictures[1] = file;
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image2");
     window.findChild<QPushButton*>("Command3")->click();
@@ -518,7 +528,8 @@ void PickerWindowTest::endStopsAndClosesMusic()
 {
     QFETCH(bool, closeBox);
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.findChild<QPushButton*>("Command1")->click();
     m_sound.calls.clear();
     if (closeBox)
