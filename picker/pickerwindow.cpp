@@ -301,8 +301,9 @@ void PickerWindow::load()
             m_announcer->setReducedMotion(m_round.reducedMotion);
     }
     // Reel positions and the race step start at 0 with Reels and Track.
-
-    timer(kFinishTimer).start();
+    // The finish timer is started by the race once a car crosses its line:
+    // before that a finish tick would move nothing, and a timer running for
+    // nothing wakes the laptop 64 times a second.
     m_sound.preload({dataFile(app::gamefiles::kReelMusic), dataFile(app::gamefiles::kRaceMusic)});
     preloadReelPhotos();
     m_loaded = true;
@@ -469,7 +470,8 @@ void PickerWindow::paintEvent(QPaintEvent*)
     if (m_background.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(m_scale.rect(0, 0, kClientWidthTwips, kClientHeightTwips), m_background);
+    // At the pixmap's own device pixels: a plain copy, no scaling.
+    painter.drawPixmap(m_scale.rect(0, 0, kClientWidthTwips, kClientHeightTwips).topLeft(), m_background);
 }
 
 QString PickerWindow::dataFile(const char* path) const
@@ -486,8 +488,9 @@ void PickerWindow::loadBackground()
         app::reportFileProblem(path, reader.errorString() + QStringLiteral("; no race background"));
         return;
     }
-    m_background = picture.scaled(devicePixels(m_scale.size(kClientWidthTwips, kClientHeightTwips)),
-                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_background = QPixmap::fromImage(picture.scaled(devicePixels(m_scale.size(kClientWidthTwips, kClientHeightTwips)),
+                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_background.setDevicePixelRatio(devicePixelRatioF());
     m_backgroundShown = true;
     update();
 }

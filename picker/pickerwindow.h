@@ -21,6 +21,7 @@
 #include "sound/soundplayer.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -226,7 +227,10 @@ private:
     std::array<int, 3> m_shownParticipant{-1, -1, -1};  // photo on each reel, -1 none
 
     QColor m_buttonFace;
-    QImage m_background;  // race track, already at the design area's device pixels
+    // The race track at the design area's device pixels, in the screen's
+    // format: each race tick copies its dirty part 1:1, where drawing a
+    // QImage would convert it on Qt's thread pool on every tick.
+    QPixmap m_background;
     bool m_backgroundShown = false;
     int m_winner = -1;    // the lane in the winner frame
     int m_leader = -1;    // the lane the window's description names as leading the race

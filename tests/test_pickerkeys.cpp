@@ -199,7 +199,7 @@ void PickerKeysTest::wholeRoundWithPageDownAlone()
             continue;
         while (window.timer(5).isActive())
             window.raceTick();
-        while (window.timer(6).isActive())  // runs from the start; stops at the finish
+        while (window.timer(6).isActive())  // runs from the crossing; stops at the finish
             window.finishTick();
     }
     QVERIFY(!label->isHidden());
@@ -270,7 +270,7 @@ void PickerKeysTest::stepsAClassCanTrust()
             now = finishAtMs;
             while (window.timer(5).isActive())
                 window.raceTick();
-            while (window.timer(6).isActive())  // runs from the start; stops at the finish
+            while (window.timer(6).isActive())  // runs from the crossing; stops at the finish
                 window.finishTick();
         }
         now = pressedAtMs;

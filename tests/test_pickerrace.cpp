@@ -101,6 +101,7 @@ private slots:
     void raceAndFinish_data();
     void raceAndFinish();
     void finishTicksIdleBeforeRace();
+    void tickTimersRunOnlyWhileSomethingMoves();
 
     void frameAndLabelShowOnePerson_data();
     void frameAndLabelShowOnePerson();
@@ -422,8 +423,43 @@ void PickerRaceTest::finishTicksIdleBeforeRace()
     for (int i = 0; i < 200; ++i)
         window.finishTick();
     QCOMPARE(snapshot(), before);
-    QVERIFY(window.timer(6).isActive());
+    QVERIFY(!window.timer(6).isActive());
     QVERIFY(m_sound.calls.isEmpty());
+}
+
+// A tick timer runs only while its tick can change what the window shows:
+// none before the first reel, between the stopped reels and "スタート", or
+// after the finish.
+void PickerRaceTest::tickTimersRunOnlyWhileSomethingMoves()
+{
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
+    window.setNextRound([] {});
+    const auto running = [&window] {
+        QList<int> numbers;
+        for (int number : {1, 2, 4, 5, 6}) {
+            if (window.timer(number).isActive())
+                numbers << number;
+        }
+        return numbers;
+    };
+    QCOMPARE(running(), QList<int>());
+    reelButton(window, 0)->click();
+    QCOMPARE(running(), QList<int>({1}));
+    reelButton(window, 0)->click();
+    for (int tick = 0; tick < 100 && window.botan(0); ++tick)
+        window.reelTick(0);
+    QCOMPARE(running(), QList<int>());
+    stopReels(window);
+    QCOMPARE(running(), QList<int>());
+    button(window, "Command5")->click();  // じゅんび
+    QCOMPARE(running(), QList<int>());
+    button(window, "Command5")->click();  // スタート
+    QCOMPARE(running(), QList<int>({5}));
+    QVERIFY(runRace(window) >= 0);
+    QCOMPARE(running(), QList<int>({6}));
+    QVERIFY(runToTheWinner(window) >= 0);
+    QCOMPARE(running(), QList<int>());
 }
 
 // Each participant's photo is a plain colour of their own, so the picture in

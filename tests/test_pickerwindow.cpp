@@ -261,7 +261,6 @@ void PickerWindowTest::centred()
     const QRect outer = window.frameGeometry();
     QCOMPARE(outer.x(), screen.x() + (screen.width() - outer.width()) / 2);
     QCOMPARE(outer.y(), screen.y() + (screen.height() - outer.height()) / 2);
-    QVERIFY(window.timer(6).isActive());
 }
 
 void PickerWindowTest::reelRunsWithMusic_data()
