@@ -28,6 +28,7 @@
 #include <functional>
 
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 class QTabWidget;
@@ -37,6 +38,8 @@ class ClassListPreview;
 }
 
 namespace classbook {
+
+class RoundsModel;
 
 class ClassBookWindow : public QDialog {
     Q_OBJECT
@@ -99,7 +102,8 @@ private:
 
     QTabWidget* m_tabs = nullptr;
     QTableWidget* m_list = nullptr;
-    QTableWidget* m_rounds = nullptr;
+    QTableView* m_rounds = nullptr;
+    RoundsModel* m_roundsModel = nullptr;
     QPushButton* m_clearButton = nullptr;
     bool m_filling = false;  // the tables are being filled, not edited
 };

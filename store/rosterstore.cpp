@@ -340,29 +340,40 @@ bool RosterStore::readRounds()
     // Every column there is: a store of an earlier layout lacks the newer ones.
     if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
         return failReading(query.lastError());
+    // Each column's place, looked up once: by name on every row, the
+    // lookups would cost more than the rows themselves.
     const QSqlRecord columns = query.record();
-    const auto value = [&](const QString& column) {
-        const int index = columns.indexOf(column);
-        return index < 0 ? QVariant() : query.value(index);
+    const auto place = [&columns](const QString& column) { return columns.indexOf(column); };
+    const auto value = [&query](int index) { return index < 0 ? QVariant() : query.value(index); };
+    const int idColumn = place(QStringLiteral("id")), playedAtColumn = place(QStringLiteral("played_at")),
+              winningLaneColumn = place(QStringLiteral("winning_lane")),
+              newCycleColumn = place(QStringLiteral("new_cycle"));
+    struct LaneColumns {
+        int name, row, person;
     };
+    std::array<LaneColumns, picker::RoundRecord::kLanes> laneColumns;
+    int lane = 0;
+    for (const char* colour : {"red", "yellow", "green"}) {
+        const QString prefix = QLatin1String(colour);
+        laneColumns[std::size_t(lane++)] = {place(prefix + QStringLiteral("_name")), place(prefix + QStringLiteral("_row")),
+                                            place(prefix + QStringLiteral("_person"))};
+    }
     // Fair turns count the rounds after this one; a round kept before the
     // cycles were marked begins one when it is the first of them.
     const std::int64_t countAfter = m_settings.cycleStart;
     bool first = true;
     while (query.next()) {
         picker::RoundRecord round;
-        round.id = value(QStringLiteral("id")).toLongLong();
-        round.playedAt = QDateTime::fromString(value(QStringLiteral("played_at")).toString(), Qt::ISODate);
-        int lane = 0;
-        for (const char* colour : {"red", "yellow", "green"}) {
-            const QString prefix = QLatin1String(colour);
+        round.id = value(idColumn).toLongLong();
+        round.playedAt = QDateTime::fromString(value(playedAtColumn).toString(), Qt::ISODate);
+        for (std::size_t lane = 0; lane < laneColumns.size(); ++lane) {
             // Stored as numbered on the screen, 1..41.
-            round.candidates[lane++] = {withoutInvisibles(value(prefix + QStringLiteral("_name")).toString()),
-                                        value(prefix + QStringLiteral("_row")).toInt() - 1,
-                                        value(prefix + QStringLiteral("_person")).toLongLong()};
+            round.candidates[lane] = {withoutInvisibles(value(laneColumns[lane].name).toString()),
+                                      value(laneColumns[lane].row).toInt() - 1,
+                                      value(laneColumns[lane].person).toLongLong()};
         }
-        round.winningLane = std::clamp(value(QStringLiteral("winning_lane")).toInt(), 1, picker::RoundRecord::kLanes);
-        const QVariant newCycle = value(QStringLiteral("new_cycle"));
+        round.winningLane = std::clamp(value(winningLaneColumn).toInt(), 1, picker::RoundRecord::kLanes);
+        const QVariant newCycle = value(newCycleColumn);
         if (round.id > countAfter) {
             round.startsCycle = newCycle.isNull() ? first : newCycle.toInt() != 0;
             first = false;
