@@ -746,7 +746,10 @@ void PickerWindow::finish(int lane)
     // Sharp once decoded at the frame's size (asked for at "じゅんび"); until
     // then the reel's photo, stretched, never a wait.
     showPhoto(lane);
+    // The race music is over: closed, it no longer holds the audio device
+    // open through the finish.
     m_sound.midiCommand(QStringLiteral("stop"));
+    m_sound.midiCommand(QStringLiteral("close"));
     // The sound holds the window until it ends: show the frame and the photo first.
     repaint();
     m_sound.playWave(dataFile(app::gamefiles::kGoalSound), 1);

@@ -390,7 +390,7 @@ void PickerRaceTest::raceAndFinish()
     QVERIFY2(finishTicks >= fewestTicks && finishTicks <= fewestTicks + 2, qPrintable(QString::number(finishTicks)));
     QVERIFY(!window.timer(6).isActive());
     QVERIFY(sawFrameDuringSound);
-    QCOMPARE(m_sound.calls, QStringList({"stop", "wave " + m_classFolder.filePath("hito/goal.WAV") + " 1"}));
+    QCOMPARE(m_sound.calls, QStringList({"stop", "close", "wave " + m_classFolder.filePath("hito/goal.WAV") + " 1"}));
 
     const QString name = m_round.Participants.names[window.kazu(crossedLane)];
     QVERIFY(candidates.contains(name));
