@@ -175,15 +175,21 @@ void SdlMusicBackend::prepareInBackground(const QStringList& paths)
             }
         }
         m_preparing = false;
-        // Nothing may play by now, as while a window opens and closes at once.
-        AudioDevice::instance().idleSoon();
+        // The device stays open for the pieces prepared, unless it found
+        // itself idle meanwhile (a window closed at once).
+        if (m_refusedRelease.exchange(false))
+            AudioDevice::instance().idleSoon();
     });
 }
 
 bool SdlMusicBackend::release()
 {
+    // Marked before the look at m_preparing, which the preparing thread
+    // clears before it looks at the mark: one of the two sees the other.
+    m_refusedRelease = true;
     if (m_preparing)
         return false;
+    m_refusedRelease = false;
     // Done: joined, so that the next window's preparing starts anew.
     if (m_preparer.joinable())
         m_preparer.join();

@@ -8,7 +8,8 @@
 // File) loads nothing and is named once on standard error. An open piece
 // holds the audio device open; once none is open and nothing sounds, what
 // was loaded is freed for the device to close, and loaded again by the next
-// prepare().
+// prepare(). Pieces prepared in the background keep the device open until
+// then: the first "play" after them starts at once.
 
 #include "musicbackend.h"
 
@@ -72,6 +73,7 @@ private:
     std::map<QString, Loaded> m_closed;
     std::thread m_preparer;
     std::atomic<bool> m_preparing{false};
+    std::atomic<bool> m_refusedRelease{false};  // release() came while preparing
     int m_releaser = -1;  // the id of release() with the audio device
 };
 
