@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -70,6 +71,7 @@ class PickerWindowTest : public QObject {
 private slots:
     void init();
     void cleanup();
+    void pictureFillsItsBox();
 
     void layout_data();
     void layout();
@@ -536,6 +538,30 @@ void PickerWindowTest::endStopsAndClosesMusic()
     else
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.findChild<QPushButton*>("Command2")->click());
     QCOMPARE(m_sound.calls, QStringList({"stop", "close"}));
+}
+
+// A picture of another size than its box, as a photo on its car, fills the
+// box; a new picture or a new size shows at once.
+void PickerWindowTest::pictureFillsItsBox()
+{
+    const auto halves = [](QSize size, QColor left, QColor right) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(left);
+        QPainter(&image).fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), right);
+        return image;
+    };
+    picker::PictureBox box;
+    box.resize(80, 40);
+    box.setImage(halves({40, 20}, Qt::red, Qt::blue));
+    const auto seen = [&box](int x, int y) { return box.grab().toImage().pixelColor(x, y); };
+    QCOMPARE(seen(10, 20), QColor(Qt::red));
+    QCOMPARE(seen(70, 20), QColor(Qt::blue));
+    QCOMPARE(seen(79, 39), QColor(Qt::blue));
+    box.setImage(halves({40, 20}, Qt::green, Qt::yellow));
+    QCOMPARE(seen(10, 20), QColor(Qt::green));
+    box.resize(160, 40);
+    QCOMPARE(seen(150, 20), QColor(Qt::yellow));
+    QCOMPARE(seen(70, 20), QColor(Qt::green));
 }
 
 QTEST_MAIN(PickerWindowTest)
