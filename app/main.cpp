@@ -6,6 +6,7 @@
 #include "app/userfolder.h"
 #include "app/zoomstyle.h"
 #include "classlist/rostertransfer.h"
+#include "picker/photocache.h"
 #include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
@@ -251,13 +252,16 @@ int main(int argc, char* argv[])
     }
 
     picker::PhotoDecoder photoDecoder;
+    // Kept for the whole run: the next round's window shows at once the
+    // photos this one decoded.
+    picker::PhotoCache photos(photoDecoder);
     const std::chrono::nanoseconds tick = gameTick();
     roster::RosterWindow window(folder, zoom ? *zoom : app::rememberedDisplaySize(),
-                                [&photoDecoder, tick](bool voiced, picker::RoundSetup round,
+                                [&photos, tick](bool voiced, picker::RoundSetup round,
                                                       std::unique_ptr<picker::RoundRecorder> recorder,
                                                       std::function<void()> nextRound) {
                                     round.tick = tick;
-                                    picker::showPicker(voiced, photoDecoder, std::move(round), std::move(recorder),
+                                    picker::showPicker(voiced, photos, std::move(round), std::move(recorder),
                                                        std::move(nextRound));
                                 });
     if (classes)

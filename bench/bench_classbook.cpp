@@ -1,7 +1,6 @@
 // How long a class of many rounds holds the window: the store's load, as a
-// start does it, and the class book's opening, with the longest time the
-// window takes no event while the book fills its tables. Prints figures;
-// fails nothing.
+// start does it, the class book's opening, and how long after it the window
+// takes its next event. Prints figures; fails nothing.
 //
 //   QT_QPA_PLATFORM=offscreen bench_classbook [rounds]
 //
@@ -65,21 +64,12 @@ int main(int argc, char* argv[])
     book.show();
     std::printf("class book shown: %lld ms\n", clock.elapsed());
 
-    // The longest the window goes without an event until its tables are full.
-    auto* filling = book.findChild<QTimer*>(QStringLiteral("roundsTimer"));
-    QElapsedTimer sinceEvent;
-    sinceEvent.start();
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceEvent.restart());
-        if (!filling || !filling->isActive())
-            application.quit();
-    });
-    probe.start();
+    // The window's next event after the book is shown: what showing left
+    // for the event loop (painting the visible rows) holds it too.
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    QTimer::singleShot(0, &application, &QCoreApplication::quit);
     application.exec();
-    std::printf("book filled: %lld ms after it was shown\nlongest without an event: %lld ms\n", clock.elapsed(),
-                longest);
+    std::printf("next event after it was shown: %lld ms\n", sinceShown.elapsed());
     return 0;
 }

@@ -203,8 +203,11 @@ int main(int argc, char** argv)
     }
     round.Participants.count = kPhotos;
 
+    // One cache for the run, as the program keeps it: the window of round 2
+    // after "もういちど" is made with the same one.
+    picker::PhotoCache photoCache(decoder);
     const int decodesBefore = decoder.decodesStarted();
-    picker::PickerWindow window(false, sound::defaultSoundPlayer(), decoder, round);
+    picker::PickerWindow window(false, sound::defaultSoundPlayer(), photoCache, round);
     window.show();
 
     // Time the window's own tick handler on each reel timer.
@@ -268,6 +271,17 @@ int main(int argc, char** argv)
                 percentile(application.repaints, 0.5), percentile(application.repaints, 0.99),
                 application.repaints.size());
     std::printf("photo decodes during the run: %d\n", decoder.decodesStarted() - decodesBefore);
+    {
+        // Round 2 with the same roster: what its window decodes anew.
+        QEventLoop loop;
+        QObject::connect(&photoCache, &picker::PhotoCache::preloaded, &loop, &QEventLoop::quit);
+        const int before = decoder.decodesStarted();
+        clock.restart();
+        picker::PickerWindow again(false, sound::defaultSoundPlayer(), photoCache, round);
+        loop.exec();
+        std::printf("round 2 (\"もういちど\"): all %d ready in %lld ms (%d decodes)\n", kPhotos, clock.elapsed(),
+                    decoder.decodesStarted() - before);
+    }
     std::printf("peak memory (VmHWM): %.1f MB; now (VmRSS): %.1f MB\n",
                 double(statusKiB("VmHWM:")) / 1024, double(statusKiB("VmRSS:")) / 1024);
     return 0;

@@ -23,12 +23,15 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAbstractTableModel>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace classbook {
 
@@ -101,11 +104,6 @@ QString turnsWords(const FairTurns& turns, std::int64_t person)
 }
 
 // Year first, so that the text sorts as the time does.
-// Rounds whose texts set the columns' widths.
-constexpr int kMeasuredRounds = 500;
-// Rounds put in the table at a time, the window's events between: some 20 ms.
-constexpr int kRoundsPage = 2000;
-
 QString shownTime(const QDateTime& time)
 {
     return time.isValid() ? time.toString(QStringLiteral("yyyy/MM/dd HH:mm")) : QString();
@@ -116,46 +114,25 @@ QString shownPerson(const picker::RoundCandidate& person)
     return ClassBookWindow::tr("%1（%2）").arg(person.name).arg(person.row + 1);
 }
 
-// A cell whose text never changes, sorted by that text kept beside it:
-// QTableWidgetItem's own comparison copies both texts into variants, which
-// over 200,000 rounds holds the window for a second.
-class TextItem : public QTableWidgetItem {
-public:
-    explicit TextItem(const QString& text) : QTableWidgetItem(text), m_text(text) {}
-    bool operator<(const QTableWidgetItem& other) const override
-    {
-        const auto* text = dynamic_cast<const TextItem*>(&other);
-        return text ? m_text < text->m_text : QTableWidgetItem::operator<(other);
-    }
-
-private:
-    QString m_text;
-};
-
-QTableWidgetItem* readOnly(QTableWidgetItem* item)
-{
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
 QTableWidgetItem* readOnlyItem(const QString& text)
 {
-    return readOnly(new TextItem(text));
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
 }
 
 // Sorts by number, not by text ("10" after "9").
 QTableWidgetItem* numberItem(int number)
 {
-    auto* item = readOnly(new QTableWidgetItem);
+    auto* item = readOnlyItem({});
     item->setData(Qt::DisplayRole, number);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
 
-QTableWidget* makeTable(const QStringList& headings, QWidget* parent)
+// How both lists look and take keys.
+void setUpTable(QTableView* table)
 {
-    auto* table = new QTableWidget(0, int(headings.size()), parent);
-    table->setHorizontalHeaderLabels(headings);
     table->verticalHeader()->hide();
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -164,10 +141,141 @@ QTableWidget* makeTable(const QStringList& headings, QWidget* parent)
     table->horizontalHeader()->setStretchLastSection(true);
     // Tab leaves the table for the buttons; the arrow keys move between cells.
     table->setTabKeyNavigation(false);
+}
+
+QTableWidget* makeTable(const QStringList& headings, QWidget* parent)
+{
+    auto* table = new QTableWidget(0, int(headings.size()), parent);
+    table->setHorizontalHeaderLabels(headings);
+    setUpTable(table);
     return table;
 }
 
 }  // namespace
+
+// The rounds as "きろく" shows them, made into text only for the rows on the
+// screen: a class that has played 50,000 rounds opens its book as quickly as
+// a new one. Sorted as the teacher asks by a column's text, stably, so that
+// rounds of the same minute keep their order, newest first.
+class RoundsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Shows `rounds` (oldest first, outliving the model until the next call),
+    // newest first.
+    void show(const QList<picker::RoundRecord>& rounds)
+    {
+        beginResetModel();
+        m_rounds = &rounds;
+        m_order.resize(std::size_t(rounds.size()));
+        std::iota(m_order.rbegin(), m_order.rend(), 0);
+        endResetModel();
+    }
+
+    // The round on shown row `row`.
+    const picker::RoundRecord& round(int row) const { return m_rounds->at(m_order[std::size_t(row)]); }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_order.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : kColumns;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const picker::RoundRecord& shown = round(index.row());
+        const int lane = index.column() - 1;
+        if (role == Qt::DisplayRole)
+            return text(shown, index.column());
+        if (role == Qt::BackgroundRole && lane + 1 == shown.winningLane)
+            return QBrush(kWinningCar);
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return roundHeadings().at(section);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    void sort(int column, Qt::SortOrder order) override
+    {
+        if (column < 0 || column >= kColumns)
+            return;
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<int> shownBefore;
+        for (const QModelIndex& index : before)
+            shownBefore.push_back(m_order[std::size_t(index.row())]);
+        // The time by its minute on the clock, as its text sorts; each
+        // person by the text shown.
+        if (column == 0) {
+            std::vector<qint64> minutes(std::size_t(m_rounds->size()));
+            for (std::size_t i = 0; i < minutes.size(); ++i)
+                minutes[i] = minuteOf(m_rounds->at(qsizetype(i)).playedAt);
+            sortBy(minutes, order);
+        } else {
+            std::vector<QString> texts(std::size_t(m_rounds->size()));
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                texts[i] = text(m_rounds->at(qsizetype(i)), column);
+            sortBy(texts, order);
+        }
+        std::vector<int> shownAt(m_order.size());
+        for (std::size_t row = 0; row < m_order.size(); ++row)
+            shownAt[std::size_t(m_order[row])] = int(row);
+        QModelIndexList after;
+        for (qsizetype i = 0; i < before.size(); ++i)
+            after << index(shownAt[std::size_t(shownBefore[std::size_t(i)])], before[i].column());
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+private:
+    static constexpr int kColumns = 2 + picker::RoundRecord::kLanes;  // time, the cars, the winner
+
+    static QString text(const picker::RoundRecord& round, int column)
+    {
+        if (column == 0)
+            return shownTime(round.playedAt);
+        if (column <= picker::RoundRecord::kLanes)
+            return shownPerson(round.candidates[std::size_t(column - 1)]);
+        return shownPerson(round.winner());
+    }
+
+    // Minutes of the local clock, which shownTime() writes year first; an
+    // unknown time, shown empty, before every other.
+    static qint64 minuteOf(const QDateTime& time)
+    {
+        if (!time.isValid())
+            return std::numeric_limits<qint64>::min();
+        const QTime clock = time.time();
+        return time.date().toJulianDay() * 24 * 60 + clock.hour() * 60 + clock.minute();
+    }
+
+    template <typename Key>
+    void sortBy(const std::vector<Key>& keys, Qt::SortOrder order)
+    {
+        const auto before = [&keys, order](int a, int b) {
+            return order == Qt::AscendingOrder ? keys[std::size_t(a)] < keys[std::size_t(b)]
+                                               : keys[std::size_t(b)] < keys[std::size_t(a)];
+        };
+        std::stable_sort(m_order.begin(), m_order.end(), before);
+    }
+
+    const QList<picker::RoundRecord>* m_rounds = nullptr;
+    std::vector<int> m_order;  // indices into *m_rounds, as shown
+};
 
 QString chooseCsvFile(QWidget* parent, const QString& suggested)
 {
@@ -224,11 +332,6 @@ ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingCh
     app::setOwnZoom(this, m_zoom);
     resize(app::Scale(m_zoom).size(kBookWidthTwips, kBookHeightTwips));
     buildControls();
-    m_roundsTimer = new QTimer(this);
-    m_roundsTimer->setObjectName(QStringLiteral("roundsTimer"));
-    m_roundsTimer->setSingleShot(true);
-    m_roundsTimer->setInterval(0);
-    connect(m_roundsTimer, &QTimer::timeout, this, &ClassBookWindow::fillRoundsPage);
     fillList();
     fillRounds();
 }
@@ -243,7 +346,10 @@ void ClassBookWindow::buildControls()
     m_list = makeTable(listHeadings(), m_tabs);
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setAccessibleName(tr("名簿の表"));
-    m_rounds = makeTable(roundHeadings(), m_tabs);
+    m_roundsModel = new RoundsModel(this);
+    m_rounds = new QTableView(m_tabs);
+    m_rounds->setModel(m_roundsModel);
+    setUpTable(m_rounds);
     m_rounds->setObjectName(QStringLiteral("rounds"));
     m_rounds->setAccessibleName(tr("きろくの表"));
     m_tabs->addTab(m_list, tr("めいぼ"));
@@ -312,46 +418,13 @@ void ClassBookWindow::fillList()
 void ClassBookWindow::fillRounds()
 {
     const QList<picker::RoundRecord>& rounds = m_store.rounds();
-    m_roundsTimer->stop();
     m_rounds->setSortingEnabled(false);
-    m_rounds->clearContents();
-    m_rounds->setRowCount(int(rounds.size()));
-    m_roundsFilled = 0;
-    m_clearButton->setEnabled(!rounds.isEmpty() && m_store.access() == RosterStore::Access::ReadWrite);
-    fillRoundsPage();
-}
-
-void ClassBookWindow::fillRoundsPage()
-{
-    const QList<picker::RoundRecord>& rounds = m_store.rounds();
-    // Newest first; the sort at the end keeps that order within a minute.
-    const int end = std::min(m_roundsFilled + kRoundsPage, int(rounds.size()));
-    for (int i = m_roundsFilled; i < end; ++i) {
-        const int index = int(rounds.size()) - 1 - i;
-        const picker::RoundRecord& round = rounds[index];
-        auto* time = readOnlyItem(shownTime(round.playedAt));
-        time->setData(Qt::UserRole, index);
-        m_rounds->setItem(i, 0, time);
-        for (int lane = 0; lane < picker::RoundRecord::kLanes; ++lane) {
-            auto* car = readOnlyItem(shownPerson(round.candidates[std::size_t(lane)]));
-            if (lane + 1 == round.winningLane)
-                car->setBackground(kWinningCar);
-            m_rounds->setItem(i, 1 + lane, car);
-        }
-        m_rounds->setItem(i, 1 + picker::RoundRecord::kLanes, readOnlyItem(shownPerson(round.winner())));
-    }
-    m_roundsFilled = end;
-    if (m_roundsFilled < rounds.size()) {
-        m_roundsTimer->start();
-        return;
-    }
-    // Sorted once, as sorting is enabled, newest first.
-    m_rounds->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    // Newest first; the sort below keeps that order within a minute.
+    m_roundsModel->show(rounds);
     m_rounds->setSortingEnabled(true);
-    // The widths of the newest rows: measuring years of rounds would hold
-    // the window for seconds, and their texts are alike.
-    m_rounds->horizontalHeader()->setResizeContentsPrecision(kMeasuredRounds);
+    m_rounds->sortByColumn(0, Qt::DescendingOrder);
     m_rounds->resizeColumnsToContents();
+    m_clearButton->setEnabled(!rounds.isEmpty() && m_store.access() == RosterStore::Access::ReadWrite);
 }
 
 void ClassBookWindow::readingEdited(QTableWidgetItem* item)
@@ -394,12 +467,8 @@ QList<QStringList> ClassBookWindow::roundsCsv() const
     for (int lane = 0; lane < picker::RoundRecord::kLanes; ++lane)
         csv[0] << laneWords(lane) + tr("の番号") << laneWords(lane) + tr("の名前");
     csv[0] << tr("当たった車") << tr("当たった人の番号") << tr("当たった人の名前");
-    const QList<picker::RoundRecord>& rounds = m_store.rounds();
-    for (int shown = 0; shown < m_rounds->rowCount(); ++shown) {
-        // A row not filled yet holds the round it will: unsorted, newest first.
-        const QTableWidgetItem* time = m_rounds->item(shown, 0);
-        const picker::RoundRecord& round =
-            rounds.at(time ? time->data(Qt::UserRole).toInt() : int(rounds.size()) - 1 - shown);
+    for (int shown = 0; shown < m_roundsModel->rowCount(); ++shown) {
+        const picker::RoundRecord& round = m_roundsModel->round(shown);
         QStringList fields{round.playedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))};
         for (const picker::RoundCandidate& person : round.candidates)
             fields << QString::number(person.row + 1) << person.name;

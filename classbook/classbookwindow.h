@@ -28,16 +28,18 @@
 #include <functional>
 
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 class QTabWidget;
-class QTimer;
 
 namespace classlist {
 class ClassListPreview;
 }
 
 namespace classbook {
+
+class RoundsModel;
 
 class ClassBookWindow : public QDialog {
     Q_OBJECT
@@ -81,10 +83,7 @@ public:
 private:
     void buildControls();
     void fillList();
-    // The rounds go into their table a page at a time, the window's events
-    // between: years of rounds would hold it for seconds.
     void fillRounds();
-    void fillRoundsPage();
     void readingEdited(QTableWidgetItem* item);
     void saveCsv();
     void importClassList();
@@ -103,9 +102,8 @@ private:
 
     QTabWidget* m_tabs = nullptr;
     QTableWidget* m_list = nullptr;
-    QTableWidget* m_rounds = nullptr;
-    QTimer* m_roundsTimer = nullptr;  // the next page of rounds
-    int m_roundsFilled = 0;           // rows of m_rounds with their round
+    QTableView* m_rounds = nullptr;
+    RoundsModel* m_roundsModel = nullptr;
     QPushButton* m_clearButton = nullptr;
     bool m_filling = false;  // the tables are being filled, not edited
 };

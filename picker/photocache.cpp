@@ -116,13 +116,14 @@ struct Entry {
 
 struct PhotoCache::Private {
     Private(PhotoCache* cache, PhotoDecoder& decoder, QString folder)
-        : q(cache), decoder(decoder), paths(std::move(folder))
+        : q(cache), decoder(decoder), folder(folder), paths(std::move(folder))
     {
     }
 
     PhotoCache* q;
     PhotoDecoder& decoder;
-    app::DataPaths paths;  // the files of the paths asked for
+    QString folder;
+    app::DataPaths paths;  // the files of the paths asked for, in `folder`
     QThreadPool pool;
     QHash<Key, Entry> entries;
     quint64 useClock = 0;
@@ -252,6 +253,14 @@ PhotoCache::~PhotoCache()
     d->decoder.wakeWaiting();
     d->pool.clear();
     d->pool.waitForDone();
+}
+
+void PhotoCache::setFolder(const QString& folder)
+{
+    if (folder == d->folder)
+        return;
+    d->folder = folder;
+    d->paths = app::DataPaths(folder);
 }
 
 void PhotoCache::preload(const QStringList& paths, QSize size)

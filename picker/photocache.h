@@ -3,7 +3,9 @@
 // Phone photos (12 megapixels and more) take far too long to decode on every
 // reel tick, so each file is decoded at display size, in the background as
 // soon as the window opens, and again in the background when its size or
-// modification time changes on disk. A missing or undecodable file gives a
+// modification time changes on disk. One cache serves the whole run, every
+// game window in turn, so "もういちど" shows at once what a round before
+// decoded. A missing or undecodable file gives a
 // placeholder card with the person's name, so a reel never stops for a bad
 // photo; so does a photo the decoder refuses (photodecoder.h).
 
@@ -28,8 +30,13 @@ class PhotoCache : public QObject {
 public:
     // Decodes through `decoder`, which outlives the cache. Photo paths
     // written relative to a folder are found in `folder`.
-    PhotoCache(PhotoDecoder& decoder, QString folder, QObject* parent = nullptr);
+    explicit PhotoCache(PhotoDecoder& decoder, QString folder = {}, QObject* parent = nullptr);
     ~PhotoCache() override;
+
+    // Relative photo paths are found in `folder` from now on (the class in
+    // play). What is decoded stays, by its file: a class switched to and
+    // back decodes nothing anew.
+    void setFolder(const QString& folder);
 
     // Starts decoding these photo paths (as written in the roster) at `size`
     // pixels in the background.

@@ -75,7 +75,7 @@ void setButtonColour(QPushButton* button, const QColor& colour)
 
 }  // namespace
 
-PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder& decoder, RoundSetup round,
+PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& photos, RoundSetup round,
                            announcer::CharacterFactory characterFactory, QWidget* parent)
     : QWidget(parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
@@ -83,8 +83,9 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
       m_reels(m_round.Participants.count),
       m_reelPace(m_round.reducedMotion),
       m_random(std::make_unique<ClockMixedRandom>()),
-      m_photoCache(decoder, m_round.classFolder, this)
+      m_photoCache(photos)
 {
+    m_photoCache.setFolder(m_round.classFolder);
     // To a screen reader, a window and pictures. Told before the title is
     // set: Qt 6.8 makes the window's interface, once for good, at that point.
     app::exposeAs("picker::PickerWindow", QAccessible::Window);
@@ -303,8 +304,9 @@ void PickerWindow::load()
             m_announcer->setReducedMotion(m_round.reducedMotion);
     }
     // Reel positions and the race step start at 0 with Reels and Track.
-
-    timer(kFinishTimer).start();
+    // The finish timer is started by the race once a car crosses its line:
+    // before that a finish tick would move nothing, and a timer running for
+    // nothing wakes the laptop 64 times a second.
     m_sound.preload({dataFile(app::gamefiles::kReelMusic), dataFile(app::gamefiles::kRaceMusic)});
     preloadReelPhotos();
     m_loaded = true;
@@ -471,7 +473,8 @@ void PickerWindow::paintEvent(QPaintEvent*)
     if (m_background.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(m_scale.rect(0, 0, kClientWidthTwips, kClientHeightTwips), m_background);
+    // At the pixmap's own device pixels: a plain copy, no scaling.
+    painter.drawPixmap(m_scale.rect(0, 0, kClientWidthTwips, kClientHeightTwips).topLeft(), m_background);
 }
 
 QString PickerWindow::dataFile(const char* path) const
@@ -488,8 +491,9 @@ void PickerWindow::loadBackground()
         app::reportFileProblem(path, reader.errorString() + QStringLiteral("; no race background"));
         return;
     }
-    m_background = picture.scaled(devicePixels(m_scale.size(kClientWidthTwips, kClientHeightTwips)),
-                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_background = QPixmap::fromImage(picture.scaled(devicePixels(m_scale.size(kClientWidthTwips, kClientHeightTwips)),
+                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_background.setDevicePixelRatio(devicePixelRatioF());
     m_backgroundShown = true;
     update();
 }
@@ -745,7 +749,10 @@ void PickerWindow::finish(int lane)
     // Sharp once decoded at the frame's size (asked for at "じゅんび"); until
     // then the reel's photo, stretched, never a wait.
     showPhoto(lane);
+    // The race music is over: closed, it no longer holds the audio device
+    // open through the finish.
     m_sound.midiCommand(QStringLiteral("stop"));
+    m_sound.midiCommand(QStringLiteral("close"));
     // The sound holds the window until it ends: show the frame and the photo first.
     repaint();
     m_sound.playWave(dataFile(app::gamefiles::kGoalSound), 1);
@@ -951,10 +958,10 @@ void PickerWindow::closeEvent(QCloseEvent* event)
     quit();
 }
 
-PickerWindow* showPicker(bool voiced, PhotoDecoder& decoder, RoundSetup round,
+PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
                          std::unique_ptr<RoundRecorder> recorder, std::function<void()> nextRound)
 {
-    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), decoder, std::move(round));
+    auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), photos, std::move(round));
     window->setRoundRecorder(std::move(recorder));
     window->setNextRound(std::move(nextRound));
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -21,6 +21,7 @@
 #include "sound/soundplayer.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -43,10 +44,11 @@ class ShapeBox;
 class PickerWindow : public QWidget {
     Q_OBJECT
 public:
-    // Photos are decoded through `decoder`, which outlives the window. The
-    // silent variant never calls `characterFactory`; an empty factory in the
-    // voiced variant means the real character.
-    PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder& decoder, RoundSetup round,
+    // Photos come from `photos`, which outlives the window and keeps them
+    // for the next round's window. The silent variant never calls
+    // `characterFactory`; an empty factory in the voiced variant means the
+    // real character.
+    PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& photos, RoundSetup round,
                  announcer::CharacterFactory characterFactory = {}, QWidget* parent = nullptr);
     ~PickerWindow() override;
 
@@ -195,7 +197,7 @@ private:
     Track m_track;
     std::unique_ptr<RandomSource> m_random;
     std::unique_ptr<RoundRecorder> m_recorder;
-    PhotoCache m_photoCache;  // a child of the window, so tests can find it
+    PhotoCache& m_photoCache;
     std::int16_t m_botan4 = 0;
 
     std::array<GameTimer*, 6> m_timers{};
@@ -225,7 +227,10 @@ private:
     std::array<int, 3> m_shownParticipant{-1, -1, -1};  // photo on each reel, -1 none
 
     QColor m_buttonFace;
-    QImage m_background;  // race track, already at the design area's device pixels
+    // The race track at the design area's device pixels, in the screen's
+    // format: each race tick copies its dirty part 1:1, where drawing a
+    // QImage would convert it on Qt's thread pool on every tick.
+    QPixmap m_background;
     bool m_backgroundShown = false;
     int m_winner = -1;    // the lane in the winner frame
     int m_leader = -1;    // the lane the window's description names as leading the race
@@ -245,7 +250,7 @@ private:
 // Creates, loads and shows the picker window for `round` modeless (voiced or
 // silent), handing its finished round to `recorder` when one is given, and
 // offering `nextRound` at the finish when one is given.
-PickerWindow* showPicker(bool voiced, PhotoDecoder& decoder, RoundSetup round,
+PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
                          std::unique_ptr<RoundRecorder> recorder, std::function<void()> nextRound = {});
 
 }  // namespace picker

@@ -1,5 +1,6 @@
 #include "audiodevice.h"
 
+#include <QCoreApplication>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
@@ -44,9 +45,9 @@ AudioDevice::~AudioDevice() = default;
 bool AudioDevice::open()
 {
     std::lock_guard lock(m_mutex);
-    if (m_tried)
+    if (m_open || m_failed)
         return m_open;
-    m_tried = true;
+    m_failed = true;  // until it has opened
     // SDL would otherwise take over SIGINT and SIGTERM, and the game could no
     // longer be ended from outside.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -62,9 +63,83 @@ bool AudioDevice::open()
         return false;
     }
     Mix_AllocateChannels(kMixChannels);
+    // Called on the mixer's thread, or on the caller's of a halt.
+    Mix_ChannelFinished([](int) { instance().idleSoon(); });
     m_slots.resize(kMixChannels);
+    m_failed = false;
     m_open = true;
     return true;
+}
+
+bool AudioDevice::isOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_open;
+}
+
+void AudioDevice::hold()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_holds;
+}
+
+void AudioDevice::letGo()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        --m_holds;
+    }
+    idleSoon();
+}
+
+int AudioDevice::addReleaser(std::function<bool()> release)
+{
+    std::lock_guard lock(m_mutex);
+    m_releasers.emplace_back(m_nextReleaser, std::move(release));
+    return m_nextReleaser++;
+}
+
+void AudioDevice::removeReleaser(int id)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_releasers, [id](const auto& releaser) { return releaser.first == id; });
+}
+
+bool AudioDevice::idle() const
+{
+    return m_open && m_holds == 0 && Mix_Playing(-1) == 0;
+}
+
+void AudioDevice::idleSoon()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application)
+        QMetaObject::invokeMethod(application, [] { instance().closeIfIdle(); }, Qt::QueuedConnection);
+}
+
+void AudioDevice::closeIfIdle()
+{
+    std::vector<std::pair<int, std::function<bool()>>> releasers;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!idle())
+            return;
+        releasers = m_releasers;
+    }
+    // Without m_mutex: a releaser takes its own lock, which its loading
+    // holds while it opens the device.
+    for (const auto& [id, release] : releasers) {
+        if (!release())
+            return;
+    }
+    std::lock_guard lock(m_mutex);
+    if (!idle())
+        return;
+    for (auto& slot : m_slots)
+        slot.reset();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_open = false;
 }
 
 void AudioDevice::releaseFinished()

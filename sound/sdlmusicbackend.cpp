@@ -57,7 +57,10 @@ Mix_Music* mixMusic(void* handle)
 
 class SdlMusicBackend::Piece : public MusicPiece {
 public:
-    Piece(SdlMusicBackend& backend, Loaded loaded) : m_backend(backend), m_loaded(std::move(loaded)) {}
+    Piece(SdlMusicBackend& backend, Loaded loaded) : m_backend(backend), m_loaded(std::move(loaded))
+    {
+        AudioDevice::instance().hold();
+    }
 
     ~Piece() override
     {
@@ -66,6 +69,7 @@ public:
             m_backend.m_current = nullptr;
         }
         m_backend.keep(std::move(m_loaded));
+        AudioDevice::instance().letGo();
     }
 
     void play() override
@@ -111,8 +115,14 @@ private:
     State m_state = State::AtStart;
 };
 
+SdlMusicBackend::SdlMusicBackend()
+    : m_releaser(AudioDevice::instance().addReleaser([this] { return release(); }))
+{
+}
+
 SdlMusicBackend::~SdlMusicBackend()
 {
+    AudioDevice::instance().removeReleaser(m_releaser);
     if (m_preparer.joinable())
         m_preparer.join();
     for (const auto& [path, loaded] : m_closed)
@@ -155,15 +165,45 @@ void SdlMusicBackend::prepareInBackground(const QStringList& paths)
 {
     if (m_preparer.joinable())
         return;
+    m_preparing = true;
     m_preparer = std::thread([this, paths] {
-        if (!prepare())
-            return;
-        for (const QString& path : paths) {
-            Loaded loaded = loadFile(path);
-            if (loaded.music)
-                keep(std::move(loaded));
+        if (prepare()) {
+            for (const QString& path : paths) {
+                Loaded loaded = loadFile(path);
+                if (loaded.music)
+                    keep(std::move(loaded));
+            }
         }
+        m_preparing = false;
+        // The device stays open for the pieces prepared, unless it found
+        // itself idle meanwhile (a window closed at once).
+        if (m_refusedRelease.exchange(false))
+            AudioDevice::instance().idleSoon();
     });
+}
+
+bool SdlMusicBackend::release()
+{
+    // Marked before the look at m_preparing, which the preparing thread
+    // clears before it looks at the mark: one of the two sees the other.
+    m_refusedRelease = true;
+    if (m_preparing)
+        return false;
+    m_refusedRelease = false;
+    // Done: joined, so that the next window's preparing starts anew.
+    if (m_preparer.joinable())
+        m_preparer.join();
+    std::lock_guard lock(m_mutex);
+    for (const auto& [path, loaded] : m_closed)
+        Mix_FreeMusic(mixMusic(loaded.music));
+    m_closed.clear();
+    if (m_resident)
+        Mix_FreeMusic(mixMusic(m_resident));
+    m_resident = nullptr;
+    // A synthesizer that could not load is not tried again.
+    if (m_ready)
+        m_prepared = m_ready = false;
+    return true;
 }
 
 SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)

@@ -5,12 +5,17 @@
 // stream and the other goes back to its beginning. Pieces are used from one
 // thread; loading may also run on the preparing thread. A music file that
 // cannot play (missing, not a regular file, over 4 MB, not a Standard MIDI
-// File) loads nothing and is named once on standard error.
+// File) loads nothing and is named once on standard error. An open piece
+// holds the audio device open; once none is open and nothing sounds, what
+// was loaded is freed for the device to close, and loaded again by the next
+// prepare(). Pieces prepared in the background keep the device open until
+// then: the first "play" after them starts at once.
 
 #include "musicbackend.h"
 
 #include <QByteArray>
 #include <QStringList>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -21,13 +26,14 @@ class SdlMusicBackend : public MusicBackend {
 public:
     static constexpr const char* kSoundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-    SdlMusicBackend() = default;
+    SdlMusicBackend();
     ~SdlMusicBackend() override;
 
     std::unique_ptr<MusicPiece> load(const QString& path) override;
 
     // Opens the audio device and loads the synthesizer with its soundfont,
-    // once. False (after one line on standard error) when music cannot play.
+    // once until the device closes. False (after one line on standard error)
+    // when music cannot play.
     bool prepare();
     // prepare() on a thread of its own, then loads the pieces in `paths`
     // (local paths) so that their first open is immediate; load() waits for
@@ -47,6 +53,9 @@ private:
         MusicHandle music = nullptr;
     };
     void keep(Loaded loaded);
+    // Frees every piece kept and the synthesizer, as the audio device
+    // closes; false while the preparing thread runs.
+    bool release();
     Loaded loadFile(const QString& path);   // takes m_mutex once the file is read
 
     // Guards what follows except m_current. Held while the synthesizer loads
@@ -63,6 +72,9 @@ private:
     // pieces at every reel start and race.
     std::map<QString, Loaded> m_closed;
     std::thread m_preparer;
+    std::atomic<bool> m_preparing{false};
+    std::atomic<bool> m_refusedRelease{false};  // release() came while preparing
+    int m_releaser = -1;  // the id of release() with the audio device
 };
 
 }  // namespace sound

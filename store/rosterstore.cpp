@@ -373,24 +373,23 @@ bool RosterStore::readRounds()
     // Every column there is: a store of an earlier layout lacks the newer ones.
     if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
         return failReading(query.lastError());
-    // Each column's place, found once (-1 for one the store lacks): a class
-    // keeps some 200,000 rounds in its years.
+    // Each column's place, looked up once: by name on every row, the
+    // lookups would cost more than the rows themselves.
     const QSqlRecord columns = query.record();
+    const auto place = [&columns](const QString& column) { return columns.indexOf(column); };
     const auto value = [&query](int index) { return index < 0 ? QVariant() : query.value(index); };
-    const int idColumn = columns.indexOf(QStringLiteral("id"));
-    const int playedAtColumn = columns.indexOf(QStringLiteral("played_at"));
-    const int winningLaneColumn = columns.indexOf(QStringLiteral("winning_lane"));
-    const int newCycleColumn = columns.indexOf(QStringLiteral("new_cycle"));
+    const int idColumn = place(QStringLiteral("id")), playedAtColumn = place(QStringLiteral("played_at")),
+              winningLaneColumn = place(QStringLiteral("winning_lane")),
+              newCycleColumn = place(QStringLiteral("new_cycle"));
     struct LaneColumns {
         int name, row, person;
     };
-    std::array<LaneColumns, picker::RoundRecord::kLanes> laneColumns{};
+    std::array<LaneColumns, picker::RoundRecord::kLanes> laneColumns;
     int lane = 0;
     for (const char* colour : {"red", "yellow", "green"}) {
         const QString prefix = QLatin1String(colour);
-        laneColumns[std::size_t(lane++)] = {columns.indexOf(prefix + QStringLiteral("_name")),
-                                            columns.indexOf(prefix + QStringLiteral("_row")),
-                                            columns.indexOf(prefix + QStringLiteral("_person"))};
+        laneColumns[std::size_t(lane++)] = {place(prefix + QStringLiteral("_name")), place(prefix + QStringLiteral("_row")),
+                                            place(prefix + QStringLiteral("_person"))};
     }
     // Fair turns count the rounds after this one; a round kept before the
     // cycles were marked begins one when it is the first of them.
@@ -400,10 +399,11 @@ bool RosterStore::readRounds()
         picker::RoundRecord round;
         round.id = value(idColumn).toLongLong();
         round.playedAt = QDateTime::fromString(value(playedAtColumn).toString(), Qt::ISODate);
-        for (std::size_t i = 0; i < laneColumns.size(); ++i) {
+        for (std::size_t lane = 0; lane < laneColumns.size(); ++lane) {
             // Stored as numbered on the screen, 1..41.
-            round.candidates[i] = {withoutInvisibles(value(laneColumns[i].name).toString()),
-                                   value(laneColumns[i].row).toInt() - 1, value(laneColumns[i].person).toLongLong()};
+            round.candidates[lane] = {withoutInvisibles(value(laneColumns[lane].name).toString()),
+                                      value(laneColumns[lane].row).toInt() - 1,
+                                      value(laneColumns[lane].person).toLongLong()};
         }
         round.winningLane = std::clamp(value(winningLaneColumn).toInt(), 1, picker::RoundRecord::kLanes);
         const QVariant newCycle = value(newCycleColumn);

@@ -79,6 +79,7 @@ struct Windows {
     RosterFixture fixture;
     store::RosterStore store{fixture.path()};
     picker::PhotoDecoder decoder;
+    picker::PhotoCache photoCache{decoder};
     SilentSound sound;
     app::ClassFolders classes{fixture.path(), fixture.path()};
     std::unique_ptr<QWidget> window;
@@ -94,7 +95,7 @@ void make(Windows& windows, const QString& kind)
         control<QLineEdit>(*roster, QStringLiteral("Text1_0"))->setText(QStringLiteral("山田　花子"));
         windows.window = std::move(roster);
     } else if (kind.startsWith(u"game")) {
-        auto game = std::make_unique<PickerWindow>(false, windows.sound, windows.decoder, testRound(5));
+        auto game = std::make_unique<PickerWindow>(false, windows.sound, windows.photoCache, testRound(5));
         if (kind == u"game at the finish") {
             game->setNextRound([] {});
             game->setRandomSource(std::make_unique<SeededRandom>(7));
@@ -276,7 +277,8 @@ void AccessibilityTest::reelSaysWhomItShows()
     round.reducedMotion = reducedMotion;
     picker::PhotoDecoder decoder;
     SilentSound sound;
-    PickerWindow window(false, sound, decoder, round);
+    picker::PhotoCache photoCache(decoder);
+    PickerWindow window(false, sound, photoCache, round);
     window.setRandomSource(std::make_unique<StartAt>());
     QWidget* reel = control(window, QStringLiteral("Image1"));
     QCOMPARE(accessibleText(reel), QStringLiteral("1ばんのリール"));
@@ -296,7 +298,8 @@ void AccessibilityTest::carsTrackAndFrameFollowTheRound()
     const picker::RoundSetup round = testRound(5);
     picker::PhotoDecoder decoder;
     SilentSound sound;
-    PickerWindow window(false, sound, decoder, round);
+    picker::PhotoCache photoCache(decoder);
+    PickerWindow window(false, sound, photoCache, round);
     window.setRandomSource(std::make_unique<StartAt>());
     stopReels(window);
     const auto driver = [&](int lane) { return round.Participants.names.at(window.kazu(lane)); };
@@ -332,7 +335,8 @@ void AccessibilityTest::gameKeysWorkFromThePictures()
     SilentSound sound;
     qint64 now = 0;  // ms
     bool nextRound = false;
-    PickerWindow window(false, sound, decoder, testRound(5));
+    picker::PhotoCache photoCache(decoder);
+    PickerWindow window(false, sound, photoCache, testRound(5));
     window.setKeyClock([&now] { return now; });
     window.setNextRound([&nextRound] { nextRound = true; });
     window.setRandomSource(std::make_unique<SeededRandom>(3));

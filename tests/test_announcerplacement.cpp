@@ -70,7 +70,8 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
 
     RecordingSound sound;
     picker::PhotoDecoder decoder;
-    picker::PickerWindow window(true, sound, decoder, round, [] {
+    picker::PhotoCache photoCache(decoder);
+    picker::PickerWindow window(true, sound, photoCache, round, [] {
         announcer::AnnouncerOptions options;
         options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");  // balloon only
         options.clockMs = [] { return g_clockRuns ? g_nowMs += 100000 : g_nowMs; };

@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -114,7 +115,8 @@ private slots:
     void readingFollowsItsName_data();
     void readingFollowsItsName();
     void roundsInTheBook();
-    void manyRoundsFillInPages();
+    void manyRoundsShowAtOnce();
+    void roundsSortAsClicked();
     void importThroughTheBook_data();
     void importThroughTheBook();
     void namesakesKeepTheirRecords_data();
@@ -199,6 +201,70 @@ void ClassBookTest::readingFollowsItsName()
     QCOMPARE(rows->readings[0], reading);
 }
 
+// A heading clicked sorts the rounds by its column, stably; the time's
+// heading sorts by the minute shown, newest first on opening, and rounds of
+// the same minute keep the order they were played in.
+void ClassBookTest::roundsSortAsClicked()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    const QDateTime monday(QDate(2025, 4, 7), QTime(9, 0));
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        // Winners 陽翔, 蓮, 美桜, 蓮; the last two within one minute.
+        const int winners[] = {0, 2, 1, 2};
+        const QDateTime played[] = {monday, monday.addDays(1), monday.addDays(2), monday.addDays(2).addSecs(20)};
+        for (int n = 0; n < 4; ++n) {
+            picker::RoundRecord round;
+            round.playedAt = played[n];
+            round.candidates = {picker::RoundCandidate{"陽翔", 0}, {"美桜", 1}, {"蓮", 2}};
+            round.winningLane = winners[n] + 1;
+            QVERIFY(store.recordRound(round));
+        }
+    }
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    ClassBookWindow* book = openBook(window);
+    control<QTabWidget>(*book, QStringLiteral("tabs"))->setCurrentIndex(1);
+    auto* view = control<QTableView>(*book, QStringLiteral("rounds"));
+    const auto shown = [book] {
+        QStringList rows;
+        for (const QStringList& fields : book->roundsCsv().mid(1))
+            rows << fields.first().mid(5) + QLatin1Char(' ') + fields.last();  // MM/dd HH:mm:ss, the winner
+        return rows;
+    };
+    const QStringList newestFirst{"04/09 09:00:20 蓮", "04/09 09:00:00 美桜", "04/08 09:00:00 蓮",
+                                  "04/07 09:00:00 陽翔"};
+    QCOMPARE(shown(), newestFirst);
+    // The winning car stands out.
+    QCOMPARE(view->model()->index(0, 3).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 192, 192));
+    QVERIFY(!view->model()->index(0, 1).data(Qt::BackgroundRole).isValid());
+
+    const auto clickHeading = [view](int column) {
+        QHeaderView* header = view->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickHeading(4);  // 当たった人: 美桜（2） before 蓮（3） before 陽翔（1）, by their text
+    const QStringList byWinner = shown();
+    QCOMPARE(byWinner.size(), 4);
+    const QString firstWinner = view->model()->index(0, 4).data().toString();
+    for (int row = 1; row < 4; ++row)
+        QVERIFY(firstWinner <= view->model()->index(row, 4).data().toString());
+    // The two rounds of 蓮 in the order they were before the click.
+    QVERIFY(byWinner.indexOf("04/09 09:00:20 蓮") < byWinner.indexOf("04/08 09:00:00 蓮"));
+    clickHeading(0);
+    clickHeading(0);
+    QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QStringList minutes;
+    for (int row = 0; row < 4; ++row)
+        minutes << view->model()->index(row, 0).data().toString();
+    QCOMPARE(minutes, QStringList({"2025/04/09 09:00", "2025/04/09 09:00", "2025/04/08 09:00", "2025/04/07 09:00"}));
+    book->close();
+    endRoster(window);
+}
+
 void ClassBookTest::roundsInTheBook()
 {
     RosterFixture fixture;
@@ -241,10 +307,10 @@ void ClassBookTest::roundsInTheBook()
 
     // The rounds, newest first, saved where the teacher chooses.
     control<QTabWidget>(*book, QStringLiteral("tabs"))->setCurrentIndex(1);
-    auto* rounds = control<QTableWidget>(*book, QStringLiteral("rounds"));
+    const QAbstractItemModel* rounds = control<QTableView>(*book, QStringLiteral("rounds"))->model();
     QCOMPARE(rounds->rowCount(), 3);
-    QCOMPARE(rounds->item(0, 0)->text(), QStringLiteral("2025/04/09 09:00"));
-    QCOMPARE(rounds->item(0, 4)->text(), QStringLiteral("美桜（2）"));
+    QCOMPARE(rounds->index(0, 0).data().toString(), QStringLiteral("2025/04/09 09:00"));
+    QCOMPARE(rounds->index(0, 4).data().toString(), QStringLiteral("美桜（2）"));
     const QString csvPath = fixture.path() + QStringLiteral("/rounds.csv");
     QString offered;
     book->setSaveFileChooser([&](QWidget*, const QString& suggested) {
@@ -317,9 +383,9 @@ void ClassBookTest::roundsInTheBook()
 // taking events between: it opens at once with every row counted, its CSV
 // holds every round newest first whenever it is saved, and once filled the
 // table is sorted newest first as a short one is.
-void ClassBookTest::manyRoundsFillInPages()
+void ClassBookTest::manyRoundsShowAtOnce()
 {
-    constexpr int kRounds = 4500;  // more than two pages
+    constexpr int kRounds = 4500;
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     prepareClass(fixture.path());
@@ -338,22 +404,16 @@ void ClassBookTest::manyRoundsFillInPages()
     }
     RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     ClassBookWindow* book = openBook(window);
-    auto* rounds = control<QTableWidget>(*book, QStringLiteral("rounds"));
-    auto* filling = book->findChild<QTimer*>(QStringLiteral("roundsTimer"));
-    QVERIFY(filling && filling->isActive());
-    QCOMPARE(rounds->rowCount(), kRounds);
-    QVERIFY(!rounds->item(kRounds - 1, 0));
-    const QList<QStringList> whileFilling = book->roundsCsv();
-    QCOMPARE(whileFilling.size(), 1 + kRounds);
-    QCOMPARE(whileFilling[1][0], QStringLiteral("2025/04/10 11:59:00"));
-    QCOMPARE(whileFilling.last()[0], QStringLiteral("2025/04/07 09:00:00"));
-
-    while (filling->isActive())
-        QCoreApplication::processEvents();
-    QVERIFY(rounds->isSortingEnabled());
-    QCOMPARE(rounds->item(0, 0)->text(), QStringLiteral("2025/04/10 11:59"));
-    QCOMPARE(rounds->item(kRounds - 1, 0)->text(), QStringLiteral("2025/04/07 09:00"));
-    QCOMPARE(book->roundsCsv(), whileFilling);
+    // Every round is there at once, newest first, though only the rows on
+    // the screen have their texts made.
+    auto* rounds = control<QTableView>(*book, QStringLiteral("rounds"));
+    QCOMPARE(rounds->model()->rowCount(), kRounds);
+    QCOMPARE(rounds->model()->index(0, 0).data().toString(), QStringLiteral("2025/04/10 11:59"));
+    QCOMPARE(rounds->model()->index(kRounds - 1, 0).data().toString(), QStringLiteral("2025/04/07 09:00"));
+    const QList<QStringList> csv = book->roundsCsv();
+    QCOMPARE(csv.size(), 1 + kRounds);
+    QCOMPARE(csv[1][0], QStringLiteral("2025/04/10 11:59:00"));
+    QCOMPARE(csv.last()[0], QStringLiteral("2025/04/07 09:00:00"));
     book->close();
     endRoster(window);
 }

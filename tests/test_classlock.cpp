@@ -10,6 +10,7 @@
 #include "filesizelimit.h"
 #include "rosterfixture.h"
 
+#include "picker/photocache.h"
 #include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
@@ -153,10 +154,11 @@ void ClassLockTest::everyEndReleasesTheLock()
     });
 
     picker::PhotoDecoder decoder;
+    picker::PhotoCache photoCache(decoder);
     RosterWindow window(fixture.path(), {},
-                        [&decoder](bool, const picker::RoundSetup& round,
-                                   std::unique_ptr<picker::RoundRecorder> recorder, std::function<void()> next) {
-                            picker::showPicker(false, decoder, round, std::move(recorder), std::move(next));
+                        [&photoCache](bool, const picker::RoundSetup& round,
+                                      std::unique_ptr<picker::RoundRecorder> recorder, std::function<void()> next) {
+                            picker::showPicker(false, photoCache, round, std::move(recorder), std::move(next));
                         });
     window.show();
     QVERIFY(QFileInfo::exists(lockPath(fixture.path())));
@@ -439,10 +441,11 @@ void ClassLockTest::lookingOnlySaysWhatItLoses()
     });
 
     picker::PhotoDecoder decoder;
+    picker::PhotoCache photoCache(decoder);
     RosterWindow window(fixture.path(), {},
-                        [&decoder](bool, const picker::RoundSetup& round,
-                                   std::unique_ptr<picker::RoundRecorder> recorder, std::function<void()> next) {
-                            picker::showPicker(false, decoder, round, std::move(recorder), std::move(next));
+                        [&photoCache](bool, const picker::RoundSetup& round,
+                                      std::unique_ptr<picker::RoundRecorder> recorder, std::function<void()> next) {
+                            picker::showPicker(false, photoCache, round, std::move(recorder), std::move(next));
                         });
     window.show();
     QVERIFY2(window.windowTitle().endsWith(QStringLiteral("（見るだけ）")), qPrintable(window.windowTitle()));

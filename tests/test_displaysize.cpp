@@ -137,7 +137,8 @@ void DisplaySizeTest::fitWindowsOnTheScreen()
     round.displaySize = fit;
     SilentSound sound;
     picker::PhotoDecoder decoder;
-    picker::PickerWindow game(false, sound, decoder, round);
+    picker::PhotoCache photoCache(decoder);
+    picker::PickerWindow game(false, sound, photoCache, round);
     game.show();
     QVERIFY(QTest::qWaitForWindowExposed(&game));
     QCOMPARE(game.size(), QSize(1483, 1072));

@@ -344,6 +344,7 @@ void EnglishTest::textsFit()
     store::RosterStore store(fixture.path());
     QVERIFY(store.load());
     picker::PhotoDecoder decoder;
+    picker::PhotoCache photoCache(decoder);
     SilentSound sound;
     app::ClassFolders classes(fixture.path(), fixture.path());
     QMap<QString, QStringList> alternates;
@@ -359,7 +360,7 @@ void EnglishTest::textsFit()
     } else if (window == u"game") {
         picker::RoundSetup round = testRound(3);
         round.displaySize = size;
-        shown = std::make_unique<picker::PickerWindow>(false, sound, decoder, round);
+        shown = std::make_unique<picker::PickerWindow>(false, sound, photoCache, round);
         const QStringList reelWords{translated("picker::PickerWindow", "うごく"),
                                     translated("picker::PickerWindow", "とまる")};
         for (const char* reel : {"Command1", "Command3", "Command4"})
@@ -414,7 +415,8 @@ void EnglishTest::announcedInEnglish()
     picker::PhotoDecoder decoder;
     RecordingSound sound;
     throwOnEnd();
-    picker::PickerWindow window(true, sound, decoder, round, recordingFactory(log, made, {}, &spoken));
+    picker::PhotoCache photoCache(decoder);
+    picker::PickerWindow window(true, sound, photoCache, round, recordingFactory(log, made, {}, &spoken));
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     QVERIFY(playToTheWinner(window) >= 0);
 

@@ -76,7 +76,8 @@ void HelmetNameCardTest::nameFitsTheOpening()
         round.Participants.pictures[i].clear();
     }
     round.displaySize = app::DisplaySize{percent};
-    PickerWindow window(false, m_sound, m_decoder, round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, round);
     stopReels(window);
     button(window, "Command5")->click();
 

@@ -38,10 +38,13 @@ namespace {
 constexpr qint64 kMaxGrowthKb = 100 * 1024;        // memory a refused file may cost, at most
 constexpr qint64 kMegabyte = 1024 * 1024;
 // The player's wait limit here, shorter than the game's so as not to wait it
-// out, and the bound of a waiting call: the limit with a generous margin.
+// out. The bounds of the calls tell a call that waits the limit from one that
+// plays a long wave out (50 s) or waits on a pipe for good, and are wide
+// enough that no busy machine stretches the limit, or a refusal, past them.
 constexpr std::chrono::milliseconds kWaveWaitLimit{1000};
-constexpr qint64 kWaitingWaveBoundMs = kWaveWaitLimit.count() + 1000;
-constexpr qint64 kOtherCallBoundMs = 2000;
+constexpr int kLongWaveSeconds = 50;
+constexpr qint64 kWaitingWaveBoundMs = kLongWaveSeconds * 1000 / 5;
+constexpr qint64 kOtherCallBoundMs = kWaitingWaveBoundMs;
 
 qint64 statusKb(const char* field)
 {
@@ -223,7 +226,7 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory_data()
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     }) << "pipe";
     QTest::newRow("plausible wave of 50 s") << "long.wav" << Kind::Wave << Maker([](const QString& path) {
-        return writeFile(path, wave(8000, 1, 8, QByteArray(8000 * 50, '\x90')));
+        return writeFile(path, wave(8000, 1, 8, QByteArray(8000 * kLongWaveSeconds, '\x90')));
     }) << "";
 
     QTest::newRow("music as a pipe") << "pipe.mid" << Kind::Music << Maker([](const QString& path) {

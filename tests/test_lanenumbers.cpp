@@ -158,7 +158,8 @@ void LaneNumbersTest::numbersBesideColours()
     round.classFolder = m_dir.path();
     app::setFileProblemHandler([](const QString&, const QString&) {});
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
-    PickerWindow window(false, m_sound, m_decoder, round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, round);
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     const double zoom = percent / 100.0;
     QCOMPARE(window.height(), qRound(734 * zoom));

@@ -154,7 +154,8 @@ void PickerKeysTest::keyPressesOneButton()
     QFETCH(int, key);
     QFETCH(QString, pressed);
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     window.setNextRound([] {});
     // A second between steps, as a teacher presses.
@@ -177,7 +178,8 @@ void PickerKeysTest::keyPressesOneButton()
 
 void PickerKeysTest::wholeRoundWithPageDownAlone()
 {
-    PickerWindow window(true, m_sound, m_decoder, m_round, [] { return nullptr; });
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, [] { return nullptr; });
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     // A second between presses, as a teacher presses.
     qint64 now = 0;
@@ -197,7 +199,7 @@ void PickerKeysTest::wholeRoundWithPageDownAlone()
             continue;
         while (window.timer(5).isActive())
             window.raceTick();
-        while (window.timer(6).isActive())  // runs from the start; stops at the finish
+        while (window.timer(6).isActive())  // runs from the crossing; stops at the finish
             window.finishTick();
     }
     QVERIFY(!label->isHidden());
@@ -250,7 +252,8 @@ void PickerKeysTest::stepsAClassCanTrust()
     QFETCH(QString, pressed);
 
     bool busy = false;
-    PickerWindow window(true, m_sound, m_decoder, m_round,
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round,
                         [&busy] { return std::unique_ptr<announcer::Character>(new BusyCharacter(busy)); });
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     window.setNextRound([] {});
@@ -267,7 +270,7 @@ void PickerKeysTest::stepsAClassCanTrust()
             now = finishAtMs;
             while (window.timer(5).isActive())
                 window.raceTick();
-            while (window.timer(6).isActive())  // runs from the start; stops at the finish
+            while (window.timer(6).isActive())  // runs from the crossing; stops at the finish
                 window.finishTick();
         }
         now = pressedAtMs;

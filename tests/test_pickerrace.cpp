@@ -105,6 +105,7 @@ private slots:
     void raceAndFinish_data();
     void raceAndFinish();
     void finishTicksIdleBeforeRace();
+    void tickTimersRunOnlyWhileSomethingMoves();
 
     void frameAndLabelShowOnePerson_data();
     void frameAndLabelShowOnePerson();
@@ -155,7 +156,8 @@ void PickerRaceTest::raceButtonFollowsReels()
     QFETCH(ReelStates, states);
     QFETCH(bool, enabled);
 
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     QPushButton* prepare = button(window, "Command5");
     QVERIFY(!prepare->isEnabled());
     // Reels 2 and 3 stand on people 1 and 2, so reel 1, asked to stop when its
@@ -207,7 +209,8 @@ void PickerRaceTest::prepare()
     QFETCH(QString, failing);
     QFETCH(bool, introduced);
 
-    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made, failing));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(voiced, m_sound, photoCache, m_round, recordingFactory(m_log, m_made, failing));
     stopReels(window);
     m_log.clear();
     std::array<QImage, 3> onReels;
@@ -282,7 +285,8 @@ void PickerRaceTest::prepareDrawsBackground()
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     stopReels(window);
     button(window, "Command5")->click();
     QCOMPARE(window.botan4(), 1);  // the sequence went on either way
@@ -298,7 +302,8 @@ void PickerRaceTest::prepareDrawsBackground()
 
 void PickerRaceTest::startPlaysRaceMusic()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     stopReels(window);
     button(window, "Command5")->click();
     m_sound.calls.clear();
@@ -319,7 +324,8 @@ void PickerRaceTest::raceAndFinish()
 {
     QFETCH(unsigned, seed);
 
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(seed));
 
     stopReels(window, {2, 3, 4});
@@ -388,7 +394,7 @@ void PickerRaceTest::raceAndFinish()
     QVERIFY2(finishTicks >= fewestTicks && finishTicks <= fewestTicks + 2, qPrintable(QString::number(finishTicks)));
     QVERIFY(!window.timer(6).isActive());
     QVERIFY(sawFrameDuringSound);
-    QCOMPARE(m_sound.calls, QStringList({"stop", "wave " + m_classFolder.filePath("hito/goal.WAV") + " 1"}));
+    QCOMPARE(m_sound.calls, QStringList({"stop", "close", "wave " + m_classFolder.filePath("hito/goal.WAV") + " 1"}));
 
     const QString name = m_round.Participants.names[window.kazu(crossedLane)];
     QVERIFY(candidates.contains(name));
@@ -404,7 +410,8 @@ void PickerRaceTest::raceAndFinish()
 
 void PickerRaceTest::finishTicksIdleBeforeRace()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     const auto snapshot = [&window] {
         QStringList state;
         for (QWidget* child : window.findChildren<QWidget*>()) {
@@ -420,8 +427,43 @@ void PickerRaceTest::finishTicksIdleBeforeRace()
     for (int i = 0; i < 200; ++i)
         window.finishTick();
     QCOMPARE(snapshot(), before);
-    QVERIFY(window.timer(6).isActive());
+    QVERIFY(!window.timer(6).isActive());
     QVERIFY(m_sound.calls.isEmpty());
+}
+
+// A tick timer runs only while its tick can change what the window shows:
+// none before the first reel, between the stopped reels and "スタート", or
+// after the finish.
+void PickerRaceTest::tickTimersRunOnlyWhileSomethingMoves()
+{
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
+    window.setNextRound([] {});
+    const auto running = [&window] {
+        QList<int> numbers;
+        for (int number : {1, 2, 4, 5, 6}) {
+            if (window.timer(number).isActive())
+                numbers << number;
+        }
+        return numbers;
+    };
+    QCOMPARE(running(), QList<int>());
+    reelButton(window, 0)->click();
+    QCOMPARE(running(), QList<int>({1}));
+    reelButton(window, 0)->click();
+    for (int tick = 0; tick < 100 && window.botan(0); ++tick)
+        window.reelTick(0);
+    QCOMPARE(running(), QList<int>());
+    stopReels(window);
+    QCOMPARE(running(), QList<int>());
+    button(window, "Command5")->click();  // じゅんび
+    QCOMPARE(running(), QList<int>());
+    button(window, "Command5")->click();  // スタート
+    QCOMPARE(running(), QList<int>({5}));
+    QVERIFY(runRace(window) >= 0);
+    QCOMPARE(running(), QList<int>({6}));
+    QVERIFY(runToTheWinner(window) >= 0);
+    QCOMPARE(running(), QList<int>());
 }
 
 // Each participant's photo is a plain colour of their own, so the picture in
@@ -462,7 +504,8 @@ void PickerRaceTest::frameAndLabelShowOnePerson()
         return -1;
     };
 
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     window.setRandomSource(std::make_unique<SeededRandom>(unsigned(lastReel * 100 + extraSpins)));
     QPushButton* prepare = button(window, "Command5");
     for (int lane = 0; lane < 3; ++lane)
@@ -530,9 +573,10 @@ void PickerRaceTest::frameNeverWaitsForADecode()
     const auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
     if (!reelPhotosDecoded)
         m_decoder.holdBackgroundDecodes(true);
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(5));
-    auto* cache = window.findChild<picker::PhotoCache*>();
+    auto* cache = &photoCache;
     if (reelPhotosDecoded) {
         QSignalSpy preloaded(cache, &picker::PhotoCache::preloaded);
         QVERIFY(preloaded.wait(kDecodeTimeoutMs));
@@ -564,7 +608,8 @@ void PickerRaceTest::frameNeverWaitsForADecode()
 // window still introduces, races and presents the winner (balloons only).
 void PickerRaceTest::voiceThatCannotLoadStillPlays()
 {
-    PickerWindow window(true, m_sound, m_decoder, m_round, [] {
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, [] {
         announcer::AnnouncerOptions options;
         options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");
         return announcer::setUpAnnouncer(options);
@@ -604,7 +649,8 @@ void PickerRaceTest::readingsAreSaid()
         m_round.Participants.readings[i] = reading;
     }
     QList<announcer::SpokenText> spoken;
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made, {}, &spoken));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made, {}, &spoken));
     window.setRandomSource(std::make_unique<SeededRandom>(3));
     QVERIFY(playToTheWinner(window) >= 0);
 
@@ -638,7 +684,8 @@ void PickerRaceTest::finishRecordsRound()
     };
     // The round begins a cycle of fair turns, which only its record keeps.
     m_round.Participants.startsCycle = true;
-    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(voiced, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(42));
     stopReels(window);
@@ -688,7 +735,8 @@ void PickerRaceTest::unrecordedRoundStillFinishes()
     app::setFileProblemHandler([&reported](const QString& file, const QString&) { reported << file; });
     const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
 
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_log, m_made));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
     window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     const int winner = playToTheWinner(window);
@@ -762,7 +810,8 @@ void PickerRaceTest::unrecordedRoundIsKept()
     };
 
     std::optional<ExclusiveLock> lock(std::in_place, store);
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRoundRecorder(std::make_unique<store::StoreRoundRecorder>(dir.path()));
     window.setRandomSource(std::make_unique<SeededRandom>(11));
     stopReels(window);

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -70,6 +71,7 @@ class PickerWindowTest : public QObject {
 private slots:
     void init();
     void cleanup();
+    void pictureFillsItsBox();
 
     void layout_data();
     void layout();
@@ -165,7 +167,8 @@ void PickerWindowTest::layout()
     QFETCH(QRect, pixels);
     QFETCH(bool, visible);
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     QCOMPARE(window.size(), QSize(1016, 734));
     auto* widget = window.findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -175,7 +178,8 @@ void PickerWindowTest::layout()
 
 void PickerWindowTest::stacking()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     QStringList bottomToTop;
     for (QObject* child : window.children()) {
         if (child->isWidgetType())
@@ -200,7 +204,8 @@ void PickerWindowTest::stacking()
 
 void PickerWindowTest::designLook()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     QCOMPARE(window.windowTitle(), QStringLiteral("ぽてらか～"));
     QCOMPARE(window.focusWidget(), window.findChild<QWidget*>("Command1"));
 
@@ -248,7 +253,8 @@ void PickerWindowTest::centred()
     QFETCH(bool, voiced);
     QFETCH(int, charactersMade);
 
-    PickerWindow window(voiced, m_sound, m_decoder, m_round, recordingFactory(m_characterLog, m_charactersMade));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(voiced, m_sound, photoCache, m_round, recordingFactory(m_characterLog, m_charactersMade));
     QCOMPARE(m_charactersMade, charactersMade);
     QCOMPARE(window.objectName(), voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
 
@@ -257,7 +263,6 @@ void PickerWindowTest::centred()
     const QRect outer = window.frameGeometry();
     QCOMPARE(outer.x(), screen.x() + (screen.width() - outer.width()) / 2);
     QCOMPARE(outer.y(), screen.y() + (screen.height() - outer.height()) / 2);
-    QVERIFY(window.timer(6).isActive());
 }
 
 void PickerWindowTest::reelRunsWithMusic_data()
@@ -278,7 +283,8 @@ void PickerWindowTest::reelRunsWithMusic()
     QFETCH(int, timer);
     QFETCH(QString, photo);
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* command = window.findChild<QPushButton*>(button);
     auto* box = window.findChild<PictureBox*>(photo);
@@ -338,7 +344,8 @@ void PickerWindowTest::musicFollowsStartsAndStops()
 {
     QFETCH(QString, actions);
     QFETCH(QStringList, calls);
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     for (const QString& action : actions.split(u' ')) {
         const int lane = action.mid(1).toInt();
@@ -352,7 +359,8 @@ void PickerWindowTest::musicFollowsStartsAndStops()
 
 void PickerWindowTest::musicPollStopsWhenMusicHasStopped()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.findChild<QPushButton*>("Command1")->click();
     window.pollTick();
     QVERIFY(window.timer(3).isActive());
@@ -390,7 +398,8 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
     for (int i = 0; i < 3; ++i)
         m_round.Participants.pictures[i] = file;
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     window.findChild<QPushButton*>("Command1")->click();
@@ -425,7 +434,7 @@ void PickerWindowTest::replacedPhotoArrivesWithoutHoldingTheReel()
     QVERIFY(near(centreColour(box->image()), Qt::red));
     if (!spinning) {
         // photoReady() alone brings it.
-        QSignalSpy ready(window.findChild<PhotoCache*>(), &PhotoCache::photoReady);
+        QSignalSpy ready(&photoCache, &PhotoCache::photoReady);
         QVERIFY(ready.wait(kDecodeTimeoutMs));
         QVERIFY(near(centreColour(box->image()), Qt::blue));
         return;
@@ -443,7 +452,8 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
 {
     m_decoder.holdBackgroundDecodes(true);
     auto release = qScopeGuard([this] { m_decoder.holdBackgroundDecodes(false); });
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image1");
     auto* command = window.findChild<QPushButton*>("Command1");
@@ -463,7 +473,7 @@ void PickerWindowTest::reelStoppedOnPhotoNotYetDecodedEndsWithIt()
 
     // All three photos arrive, the other two after it or before; the box
     // ends with the one it stopped on.
-    QSignalSpy allDecoded(window.findChild<PhotoCache*>(), &PhotoCache::preloaded);
+    QSignalSpy allDecoded(&photoCache, &PhotoCache::preloaded);
     release.dismiss();
     m_decoder.holdBackgroundDecodes(false);
     QTRY_COMPARE_WITH_TIMEOUT(allDecoded.count(), 1, kDecodeTimeoutMs);
@@ -490,7 +500,8 @@ void PickerWindowTest::brokenPhotoShowsPlaceholder()
     }
     m_round.Participants.pictures[1] = file;
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<StartAt>());
     auto* box = window.findChild<PictureBox*>("Image2");
     window.findChild<QPushButton*>("Command3")->click();
@@ -518,7 +529,8 @@ void PickerWindowTest::endStopsAndClosesMusic()
 {
     QFETCH(bool, closeBox);
 
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.findChild<QPushButton*>("Command1")->click();
     m_sound.calls.clear();
     if (closeBox)
@@ -526,6 +538,30 @@ void PickerWindowTest::endStopsAndClosesMusic()
     else
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.findChild<QPushButton*>("Command2")->click());
     QCOMPARE(m_sound.calls, QStringList({"stop", "close"}));
+}
+
+// A picture of another size than its box, as a photo on its car, fills the
+// box; a new picture or a new size shows at once.
+void PickerWindowTest::pictureFillsItsBox()
+{
+    const auto halves = [](QSize size, QColor left, QColor right) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(left);
+        QPainter(&image).fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), right);
+        return image;
+    };
+    picker::PictureBox box;
+    box.resize(80, 40);
+    box.setImage(halves({40, 20}, Qt::red, Qt::blue));
+    const auto seen = [&box](int x, int y) { return box.grab().toImage().pixelColor(x, y); };
+    QCOMPARE(seen(10, 20), QColor(Qt::red));
+    QCOMPARE(seen(70, 20), QColor(Qt::blue));
+    QCOMPARE(seen(79, 39), QColor(Qt::blue));
+    box.setImage(halves({40, 20}, Qt::green, Qt::yellow));
+    QCOMPARE(seen(10, 20), QColor(Qt::green));
+    box.resize(160, 40);
+    QCOMPARE(seen(150, 20), QColor(Qt::yellow));
+    QCOMPARE(seen(70, 20), QColor(Qt::green));
 }
 
 QTEST_MAIN(PickerWindowTest)

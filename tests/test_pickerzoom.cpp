@@ -115,7 +115,8 @@ void PickerZoomTest::twiceTheDesign()
 {
     QFETCH(int, ratio);
     m_round.displaySize = app::DisplaySize{200};
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     QScreen* screen = screenWithRatio(ratio);
     QVERIFY(screen);
     window.move(screen->geometry().topLeft() + QPoint(40, 40));
@@ -158,7 +159,8 @@ void PickerZoomTest::characterAtTwiceTheOffsets()
 {
     // (left + 9000 × 2) / 15 and (top + 10000 × 2) / 15: 1200 and 1333.33.
     m_round.displaySize = app::DisplaySize{200};
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_characterLog, m_charactersMade));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_characterLog, m_charactersMade));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     stopReels(window);
@@ -183,7 +185,8 @@ void PickerZoomTest::fullScreenAndBack()
     QFETCH(QRect, raceButton);
 
     m_round.displaySize = app::DisplaySize{percent};
-    PickerWindow window(true, m_sound, m_decoder, m_round, recordingFactory(m_characterLog, m_charactersMade));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_characterLog, m_charactersMade));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), windowSize);
@@ -227,7 +230,8 @@ void PickerZoomTest::fullScreenAndBack()
 
 void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
 {
-    PickerWindow window(false, m_sound, m_decoder, m_round);
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
     window.setRandomSource(std::make_unique<SeededRandom>(7));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

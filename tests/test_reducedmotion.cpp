@@ -60,8 +60,9 @@ private:
 // Beside a window without the option, tick by tick.
 void ReducedMotionTest::reelPictureIsHeld()
 {
-    PickerWindow usual(false, m_sound, m_decoder, cardRound(false));
-    PickerWindow calm(false, m_sound, m_decoder, cardRound(true));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow usual(false, m_sound, photoCache, cardRound(false));
+    PickerWindow calm(false, m_sound, photoCache, cardRound(true));
     usual.setRandomSource(std::make_unique<StartAt>());
     calm.setRandomSource(std::make_unique<StartAt>());
     auto* usualPhoto = control<PictureBox>(usual, "Image1");
@@ -104,7 +105,8 @@ void ReducedMotionTest::reelPictureIsHeld()
 // A whole round with the reels stopped after the same ticks.
 Outcome ReducedMotionTest::play(bool reducedMotion, unsigned seed)
 {
-    PickerWindow window(false, m_sound, m_decoder, cardRound(reducedMotion));
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, cardRound(reducedMotion));
     window.setRandomSource(std::make_unique<SeededRandom>(seed));
     stopReels(window, {5, 21, 40});
     Outcome outcome{{window.kazu(0), window.kazu(1), window.kazu(2)}, -1};
@@ -141,7 +143,8 @@ void ReducedMotionTest::characterHoldsStill()
 {
     QFETCH(bool, reducedMotion);
 
-    PickerWindow window(true, m_sound, m_decoder, cardRound(reducedMotion), [] {
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, cardRound(reducedMotion), [] {
         announcer::AnnouncerOptions options;
         options.dictionaryDir = QStringLiteral("/nonexistent/mecab-dictionary");
         return announcer::setUpAnnouncer(options);

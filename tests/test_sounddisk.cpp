@@ -104,6 +104,8 @@ void SoundDiskTest::initTestCase()
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output));
     QVERIFY(AudioDevice::instance().open());
+    // Rendering all through: the file's length is the tests' clock.
+    AudioDevice::instance().hold();
 
     data::MidiFile song;   // kPieceSeconds of organ, sounding all the way through
     const int track = song.addTrack("Organ");

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -33,12 +34,48 @@ const QStringList kNames = {QStringLiteral("田中　花子"), QStringLiteral("�
                             QStringLiteral("ＡＢＣ")};
 
 // The game window opened as the program opens it.
-roster::PickerOpener programsOpener(picker::PhotoDecoder& decoder)
+roster::PickerOpener programsOpener(picker::PhotoCache& photos)
 {
-    return [&decoder](bool voiced, const picker::RoundSetup& round, std::unique_ptr<picker::RoundRecorder> recorder,
-                      std::function<void()> nextRound) {
-        picker::showPicker(voiced, decoder, round, std::move(recorder), std::move(nextRound));
+    return [&photos](bool voiced, const picker::RoundSetup& round, std::unique_ptr<picker::RoundRecorder> recorder,
+                     std::function<void()> nextRound) {
+        picker::showPicker(voiced, photos, round, std::move(recorder), std::move(nextRound));
     };
+}
+
+// Waits until every photo asked of `photos` so far is decoded.
+bool allDecoded(picker::PhotoCache& photos)
+{
+    QSignalSpy preloaded(&photos, &picker::PhotoCache::preloaded);
+    photos.preload({}, QSize(1, 1));  // nothing more: told once the rest is done
+    return preloaded.wait();
+}
+
+// Plays the open round with PageDown to its finish and "もういちど"; the
+// winner's name, empty when the round came to no finish.
+QString playToTheNextRound(picker::PickerWindow& game, const std::function<qint64()>& clock)
+{
+    game.setKeyClock(clock);
+    auto* label = control<QLabel>(game, QStringLiteral("Label1"));
+    for (int press = 0; press < 20 && label->isHidden(); ++press) {
+        QTest::keyClick(&game, Qt::Key_PageDown);
+        // A spinning reel turns on; a stopping one coasts to rest, within
+        // a few laps.
+        for (int lane = 0; lane < 3; ++lane) {
+            for (int tick = 0; tick < 10 * kNames.size() && game.botan(lane); ++tick)
+                game.reelTick(lane);
+        }
+        if (game.timer(5).isActive()) {
+            while (game.timer(5).isActive())
+                game.raceTick();
+            while (game.timer(6).isActive())
+                game.finishTick();
+        }
+    }
+    if (label->isHidden())
+        return {};
+    const QString winner = label->text().chopped(3);  // " さん"
+    QTest::keyClick(&game, Qt::Key_PageDown);
+    return winner;
 }
 
 picker::PickerWindow* openPickerWindow()
@@ -57,6 +94,7 @@ class WholeGameTest : public QObject {
 private slots:
     void aRoundFromRosterToWinner();
     void aLessonFromTheRemote();
+    void theNextRoundDecodesNoPhotoAgain();
 };
 
 void WholeGameTest::aRoundFromRosterToWinner()
@@ -85,8 +123,9 @@ void WholeGameTest::aRoundFromRosterToWinner()
     // The roster: five people typed in, all ticked, then "これでＯＫ".
     // Wired as the program wires it.
     picker::PhotoDecoder decoder;
+    picker::PhotoCache photoCache(decoder);
     const auto roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
-                                                               programsOpener(decoder));
+                                                               programsOpener(photoCache));
     roster->show();
     for (int row = 0; row < kNames.size(); ++row) {
         control<QLineEdit>(*roster, QStringLiteral("Text1_%1").arg(row))->setText(kNames[row]);
@@ -185,9 +224,10 @@ void WholeGameTest::aLessonFromTheRemote()
     qint64 now = 0;
     const auto clock = [&now] { return now += 1000; };  // a second between presses
     picker::PhotoDecoder decoder;
+    picker::PhotoCache photoCache(decoder);
     // Closed at each hand-over and kept, as the program keeps it.
     const auto roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
-                                                               programsOpener(decoder));
+                                                               programsOpener(photoCache));
     roster->setHandOverPause(0);
     roster->setKeyClock(clock);
     roster->show();
@@ -219,27 +259,9 @@ void WholeGameTest::aLessonFromTheRemote()
         const QPointer<picker::PickerWindow> game = openPickerWindow();
         QVERIFY2(game, qPrintable(messages.join('\n')));
         QVERIFY(!roster->isVisible());
-        game->setKeyClock(clock);
-        auto* label = control<QLabel>(*game, QStringLiteral("Label1"));
-        for (int press = 0; press < 20 && label->isHidden(); ++press) {
-            QTest::keyClick(game, Qt::Key_PageDown);
-            // A spinning reel turns on; a stopping one coasts to rest, within
-            // a few laps.
-            for (int lane = 0; lane < 3; ++lane) {
-                for (int tick = 0; tick < 10 * kNames.size() && game->botan(lane); ++tick)
-                    game->reelTick(lane);
-            }
-            if (game->timer(5).isActive()) {
-                while (game->timer(5).isActive())
-                    game->raceTick();
-                while (game->timer(6).isActive())
-                    game->finishTick();
-            }
-        }
-        QVERIFY(label->isVisible());
-        winners << label->text().chopped(3);  // " さん"
-        // "もういちど": the roster again, every tick as it was.
-        QTest::keyClick(game, Qt::Key_PageDown);
+        // "もういちど" at the finish: the roster again, every tick as it was.
+        winners << playToTheNextRound(*game, clock);
+        QVERIFY(!winners.last().isEmpty());
         QVERIFY(roster->isVisible());
         QTRY_VERIFY(!game);
         QCOMPARE(ticks(), ticksOfTheRound);
@@ -259,6 +281,62 @@ void WholeGameTest::aLessonFromTheRemote()
     QCOMPARE(store.rounds()[1].winner().name, winners[1]);
     store.close();
 
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(*roster, QStringLiteral("Command6"))->click());
+    app::setErrorHandler({});
+    app::setEndHandler({});
+}
+
+// "もういちど" with the same people: the photos decoded in the first round,
+// at the reels' size and in the winner's frame, are not decoded again.
+void WholeGameTest::theNextRoundDecodesNoPhotoAgain()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    QVERIFY(dir.mkpath(QStringLiteral("hito")));
+    QVERIFY(data::writeEmptyStore(dir.filePath(QStringLiteral("erabota2006.mdb"))));
+    QStringList messages;
+    app::setErrorHandler([&](const QString& text, const QString&) { messages << text; });
+    throwOnEnd();
+
+    qint64 now = 0;
+    const auto clock = [&now] { return now += 1000; };
+    picker::PhotoDecoder decoder;
+    picker::PhotoCache photoCache(decoder);
+    const auto roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
+                                                               programsOpener(photoCache));
+    roster->setHandOverPause(0);
+    roster->setKeyClock(clock);
+    roster->show();
+    for (int row = 0; row < kNames.size(); ++row) {
+        const QString photo = dir.filePath(QStringLiteral("person%1.jpg").arg(row));
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(row * 60, 160, 230));
+        QVERIFY(image.save(photo));
+        control<QLineEdit>(*roster, QStringLiteral("Text1_%1").arg(row))->setText(kNames[row]);
+        control<QLineEdit>(*roster, QStringLiteral("Text2_%1").arg(row))->setText(photo);
+    }
+    control<QPushButton>(*roster, QStringLiteral("Command3"))->click();  // すべてにチェック
+    control<QCheckBox>(*roster, QStringLiteral("Check2"))->setChecked(true);  // 音声を入れない
+
+    int decodesOfTheFirstRound = 0;
+    for (int round = 0; round < 2; ++round) {
+        control<QPushButton>(*roster, QStringLiteral("Command2"))->click();  // これでＯＫ
+        const QPointer<picker::PickerWindow> game = openPickerWindow();
+        QVERIFY2(game, qPrintable(messages.join('\n')));
+        QVERIFY(allDecoded(photoCache));
+        if (round == 1)
+            QCOMPARE(decoder.decodesStarted(), decodesOfTheFirstRound);
+        QVERIFY(!playToTheNextRound(*game, clock).isEmpty());
+        QVERIFY(allDecoded(photoCache));
+        if (round == 0) {
+            // Each photo at the reels' size and the three drivers' in the frame.
+            decodesOfTheFirstRound = decoder.decodesStarted();
+            QCOMPARE(decodesOfTheFirstRound, kNames.size() + 3);
+        }
+        QTRY_VERIFY(!game);
+    }
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(*roster, QStringLiteral("Command6"))->click());
     app::setErrorHandler({});
     app::setEndHandler({});

@@ -1,0 +1,78 @@
+#!/bin/bash
+# A lesson as a teacher plays it, on an X server of its own: 41 phone photos
+# (made by bench_reels in PHOTOS), "すべてにチェック" and "音声を入れない" (the
+# character's speech would hold the keys for a while), then PageDown through
+# two rounds ("もういちど" between them). Prints the wakeups a second of the whole
+# process in each state, from /proc/PID/task/*/schedstat (the times each
+# thread was put on a CPU), the bytes it read in each round, and its peak
+# memory.
+#
+#   bench/bench_lesson.sh BUILD-DIR PHOTOS [erabota] [display]
+#
+# With SHOTS set to a folder, a screenshot of each state goes there.
+# SDL_AUDIODRIVER defaults to dummy, whose thread wakes as a sound card's does.
+set -eu
+build=$(realpath "$1") photos=$(realpath "$2")
+game=$(realpath "${3:-$build/bin/erabota}") display=${4:-:371}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DISPLAY=$display
+work=$(mktemp -d)
+game_pid= xvfb_pid=
+trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 & xvfb_pid=$!
+sleep 1
+"$build/bin/erabota-makedata" "$work/class" >/dev/null
+{
+    printf '名前,よみ,写真\n'
+    for i in $(seq 1 41); do printf '参加者%d,,%s/%02d.jpg\n' "$i" "$photos" "$i"; done
+} >"$work/roster.csv"
+(cd "$work/class" && "$game" --import-roster "$work/roster.csv" >/dev/null)
+cd "$work/class"
+"$game" >/dev/null 2>&1 & game_pid=$!
+xdotool search --sync --pid $game_pid --name . >/dev/null
+
+runs() { cat /proc/$game_pid/task/*/schedstat 2>/dev/null | awk '{n += $3} END {print n}'; }
+# Each thread's runs, by its name; with DETAIL set, printed per state.
+threadRuns() {
+    for task in /proc/$game_pid/task/*; do
+        echo "$(cat "$task/comm" 2>/dev/null) $(awk '{print $3}' "$task/schedstat" 2>/dev/null)"
+    done | awk '{r = $NF; $NF = ""; gsub(/ /, "_"); n[$0] += r} END {for (t in n) print t, n[t]}' | sort
+}
+readBytes() { awk '/^rchar/ {print $2}' /proc/$game_pid/io; }
+# measure STATE SECONDS: the wakeups a second over that long, nothing pressed.
+measure() {
+    local before after threadsBefore
+    threadsBefore=$(threadRuns)
+    before=$(runs); sleep "$2"; after=$(runs)
+    printf '%-40s %6.1f wakeups/s\n' "$1" "$(echo "($after - $before) / $2" | bc -l)"
+    if [ -n "${DETAIL:-}" ]; then
+        join -a 2 <(echo "$threadsBefore") <(threadRuns) |
+            awk -v s="$2" 'NF == 3 {r = ($3 - $2) / s} NF == 2 {r = $2 / s} r > 0.5 {printf "    %-20s %7.1f/s\n", $1, r}'
+    fi
+    if [ -n "${SHOTS:-}" ]; then import -window root "$SHOTS/$(echo "$1" | tr -c 'a-z0-9\n' -).png"; fi
+}
+press() { xdotool key Next; sleep "${1:-0.6}"; }
+
+measure "roster" 3
+# 音声を入れない and すべてにチェック, at 100 % on this screen.
+xdotool mousemove 893 217 click 1
+sleep 0.3
+xdotool mousemove 622 794 click 1
+sleep 0.5
+for round in 1 2; do
+    bytes=$(readBytes)
+    press 0.1                          # これでＯＫ
+    measure "round $round: game before the reels" 3
+    press 0.1                          # reel 1 turns
+    measure "round $round: a reel turning" 2
+    press 1.5; press; press 1.5; press; press 1.5   # reel 1 stops, reel 2, reel 3
+    measure "round $round: reels stopped" 3
+    echo "round $round: read $(( ($(readBytes) - bytes) / 1000000 )) MB since これでＯＫ"
+    press 4                            # じゅんび, the character names the drivers
+    press 0.1                          # スタート
+    measure "round $round: race" 2
+    sleep 30                           # the race (some 20 s), the finish, the winner named
+    measure "round $round: after the finish" 3
+    press 1.5                          # もういちど
+    measure "round $round: roster again" 3
+done
+echo "peak memory: $(awk '/VmHWM/ {print $2 / 1024 " MB"}' /proc/$game_pid/status)"
