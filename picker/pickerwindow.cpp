@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace picker {
 
@@ -48,6 +49,9 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // or a backup's lock is over by then.
 constexpr int kRoundRetryMs = 5000;
 constexpr double kRoundNoteFontPoints = 15;
+// How often a greyed step looks whether the character has finished: soon
+// enough that the class sees no gap.
+constexpr int kCharacterWaitMs = 100;
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 // Each car by its number and its colour, as the cars and the badges show them.
@@ -249,6 +253,10 @@ void PickerWindow::buildControls()
     m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
     m_roundRetryTimer->setInterval(kRoundRetryMs);
     connect(m_roundRetryTimer, &QTimer::timeout, this, &PickerWindow::retryRound);
+    m_characterWaitTimer = new QTimer(this);
+    m_characterWaitTimer->setObjectName(QStringLiteral("characterWaitTimer"));
+    m_characterWaitTimer->setInterval(kCharacterWaitMs);
+    connect(m_characterWaitTimer, &QTimer::timeout, this, &PickerWindow::characterWaitTick);
 
     // Overlapping controls stack in this order, bottom first: the helmets
     // cover the photos, the photos the backdrops, and the winner frame lies
@@ -662,6 +670,7 @@ void PickerWindow::prepareRace()
                                      + announcer::SpokenText(ending)});
         }
         announce(kIntroductionDxTwips, introduction, {m_raceButton, m_quitButton});
+        waitForTheCharacter(m_raceButton);
     }
 }
 
@@ -753,6 +762,7 @@ void PickerWindow::finish(int lane)
         const QString ending = tr("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
                  {m_winnerLabel, m_winnerFrame, m_winnerBadge, m_quitButton, m_againButton});
+        waitForTheCharacter(m_againButton);
     }
     // Written once the winner is on the screen, in a transaction of its own.
     recordRound(lane);
@@ -829,6 +839,29 @@ void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcem
     m_announcer->hide();
 }
 
+void PickerWindow::waitForTheCharacter(QPushButton* button)
+{
+    if (!m_announcer || !m_announcer->isBusy())
+        return;
+    m_waitingButton = button;
+    button->setEnabled(false);
+    m_characterWaitTimer->start();
+}
+
+void PickerWindow::characterWaitTick()
+{
+    if (!m_waitingButton || (m_announcer && m_announcer->isBusy()))
+        return;
+    m_characterWaitTimer->stop();
+    QPushButton* button = std::exchange(m_waitingButton, nullptr);
+    button->setEnabled(true);
+    if (!std::exchange(m_pressKept, false))
+        return;
+    m_lastKeyStepMs = m_keyClock();
+    if (!button->isHidden())
+        button->click();
+}
+
 // ---- Keyboard and presenter remote ----------------------------------------
 
 void PickerWindow::keyPressEvent(QKeyEvent* event)
@@ -866,10 +899,14 @@ void PickerWindow::handleKey(const QKeyEvent& event)
             return;
         button = nextStepButton();
         // The race waits until the class has heard who drives, the next
-        // round until it has heard who won.
+        // round until it has heard who won; the press is kept till then.
         const bool waitsForTheCharacter = (button == m_raceButton && m_botan4 == 1) || button == m_againButton;
-        if (waitsForTheCharacter && m_announcer && m_announcer->isBusy())
+        if (waitsForTheCharacter && !button->isHidden())
+            waitForTheCharacter(button);
+        if (button && button == m_waitingButton) {
+            m_pressKept = true;
             return;
+        }
         if (button && !button->isHidden() && button->isEnabled())
             m_lastKeyStepMs = now;
         break;

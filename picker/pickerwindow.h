@@ -98,6 +98,10 @@ public slots:
     // Writes a round the store could not take at the finish; the note about
     // it goes once it is written.
     void retryRound();
+    // Looks whether the character has finished the introductions or the
+    // winner's name: then the greyed step is ready again, and a press made
+    // meanwhile is carried out. Ticks of its own timer while it waits.
+    void characterWaitTick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,8 +142,9 @@ private:
     // Keyboard and presenter remote: PageDown, Right, Space and Enter take
     // the round's next step, once per press (a held key does not repeat) and
     // not within kKeyStepIntervalMs of the step before (the finish counts as
-    // one), "スタート" only once the character has introduced the drivers and
-    // "もういちど" only once it has named the winner; 1, 2 and 3 press the reel
+    // one); "スタート" waits until the character has introduced the drivers
+    // and "もういちど" until it has named the winner: a press made meanwhile
+    // is kept and carried out then, once; 1, 2 and 3 press the reel
     // buttons; F11 toggles full screen and Esc leaves it; every other key
     // does nothing, so a stray press cannot end or reset a round.
     void handleKey(const QKeyEvent& event);
@@ -147,6 +152,8 @@ private:
     // reel's start, "じゅんび", "スタート", then "もういちど"; null when
     // none is due.
     QPushButton* nextStepButton() const;
+    // Greys `button` until the character falls silent (characterWaitTick()).
+    void waitForTheCharacter(QPushButton* button);
     void prepareRace();
     void startRace();
     void finish(int lane);
@@ -217,6 +224,9 @@ private:
     QPushButton* m_againButton = nullptr;           // "もういちど", at the finish
     QLabel* m_roundNote = nullptr;                  // shown while the round is not saved
     QTimer* m_roundRetryTimer = nullptr;
+    QTimer* m_characterWaitTimer = nullptr;
+    QPushButton* m_waitingButton = nullptr;  // greyed while the character talks
+    bool m_pressKept = false;               // a step pressed while it talked
 
     // Places in twips; the left edges come from m_track.
     std::array<QRectF, 3> m_photoTwips;

@@ -3,8 +3,10 @@
 // the next reel, stop a spinning one, "じゅんび", "スタート", and at the
 // finish "もういちど"); 1, 2 and 3 press the reel buttons; no other key does
 // anything, and "おわり" is never pressed by a key, whichever button has the
-// focus. A held key, a press within half a second of the step before, and
-// "スタート" while the character still introduces the drivers do nothing.
+// focus. A held key and a press within half a second of the step before do
+// nothing. "スタート" while the character still introduces the drivers, and
+// "もういちど" while it names the winner, are greyed: a press made meanwhile
+// is kept and carried out, once, when it falls silent.
 
 #include "app/frame.h"
 #include "picker/pickerwindow.h"
@@ -92,6 +94,8 @@ private slots:
     void wholeRoundWithPageDownAlone();
     void stepsAClassCanTrust_data();
     void stepsAClassCanTrust();
+    void pressDuringTheCharacterIsKept_data();
+    void pressDuringTheCharacterIsKept();
 
 private:
     picker::PhotoDecoder m_decoder;
@@ -281,6 +285,84 @@ void PickerKeysTest::stepsAClassCanTrust()
     QApplication::sendEvent(&window, &press);
     for (const auto& [name, spy] : spies)
         QCOMPARE(spy->count(), name == pressed ? 1 : 0);
+}
+
+void PickerKeysTest::pressDuringTheCharacterIsKept_data()
+{
+    QTest::addColumn<bool>("atTheFinish");  // the winner's name; else the introductions
+    QTest::addColumn<int>("presses");       // PageDown presses while the character talks, a second apart
+    QTest::addColumn<QString>("waiting");   // the greyed button
+
+    QTest::newRow("no press in the introductions") << false << 0 << "Command5";
+    QTest::newRow("スタート pressed in the introductions") << false << 1 << "Command5";
+    QTest::newRow("スタート pressed three times in them") << false << 3 << "Command5";
+    QTest::newRow("no press while the winner is named") << true << 0 << "againButton";
+    QTest::newRow("もういちど pressed while the winner is named") << true << 1 << "againButton";
+    QTest::newRow("もういちど pressed three times meanwhile") << true << 3 << "againButton";
+}
+
+void PickerKeysTest::pressDuringTheCharacterIsKept()
+{
+    QFETCH(bool, atTheFinish);
+    QFETCH(int, presses);
+    QFETCH(QString, waiting);
+
+    bool busy = false;
+    PickerWindow window(true, m_sound, m_decoder, m_round,
+                        [&busy] { return std::unique_ptr<announcer::Character>(new BusyCharacter(busy)); });
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    int nextRounds = 0;
+    window.setNextRound([&nextRounds] { ++nextRounds; });
+    qint64 now = 0;
+    window.setKeyClock([&now] { return now; });
+    play(window, atTheFinish ? Round::Racing : Round::AllStopped);
+
+    // The step that makes the character talk, by the remote: "じゅんび", or
+    // the race run to its finish.
+    busy = true;
+    if (atTheFinish) {
+        while (window.timer(5).isActive())
+            window.raceTick();
+        while (window.timer(6).isActive())
+            window.finishTick();
+    } else {
+        QTest::keyClick(&window, Qt::Key_PageDown);
+    }
+    QPushButton* greyed = button(window, waiting);
+    QVERIFY(!greyed->isHidden());
+    QVERIFY(!greyed->isEnabled());
+
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (const char* name : kButtons)
+        spies[QString::fromLatin1(name)] = std::make_unique<QSignalSpy>(button(window, name), &QPushButton::clicked);
+    for (int press = 0; press < presses; ++press) {
+        now += 1000;
+        QTest::keyClick(&window, Qt::Key_PageDown);
+        window.characterWaitTick();  // still talking
+    }
+    for (const auto& [name, spy] : spies)
+        QCOMPARE(spy->count(), 0);
+    QVERIFY(!greyed->isEnabled());
+
+    busy = false;
+    now += 1000;
+    window.characterWaitTick();
+    window.characterWaitTick();
+    for (const auto& [name, spy] : spies)
+        QCOMPARE(spy->count(), name == waiting && presses > 0 ? 1 : 0);
+    if (presses == 0) {
+        QVERIFY(greyed->isEnabled());
+        QVERIFY(!window.timer(5).isActive());
+    } else if (atTheFinish) {
+        QCOMPARE(nextRounds, 1);
+    } else {
+        // The race runs, and a press right after the one carried out is not another step.
+        QVERIFY(window.timer(5).isActive());
+        now += 100;
+        QTest::keyClick(&window, Qt::Key_PageDown);
+        for (const auto& [name, spy] : spies)
+            QCOMPARE(spy->count(), name == waiting ? 1 : 0);
+    }
 }
 
 QTEST_MAIN(PickerKeysTest)

@@ -3,7 +3,8 @@
 // people are entered, "これでＯＫ" opens the voiced window, three reels are
 // started and stopped, "じゅんび" and "スタート" run the race, and the
 // finish names one of the three candidates; the roster is on disk afterwards.
-// Ticks are driven directly; nothing waits on a timer.
+// Ticks are driven directly; only the character's introductions are waited
+// for, as "スタート" waits for them.
 
 #include "app/frame.h"
 #include "data/datafiles.h"
@@ -11,6 +12,7 @@
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 #include "store/rosterstore.h"
+#include "pickerfakes.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -124,6 +126,9 @@ void WholeGameTest::aRoundFromRosterToWinner()
     auto* prepareAndStart = control<QPushButton>(*game, QStringLiteral("Command5"));
     prepareAndStart->click();
     QCOMPARE(prepareAndStart->text(), QStringLiteral("スタート"));
+    // Greyed while the character introduces the drivers.
+    QVERIFY(!prepareAndStart->isEnabled());
+    QVERIFY(waitForTheIntroductions(*game));
     prepareAndStart->click();
     QVERIFY(game->timer(5).isActive());
     int raceTicks = 0;
