@@ -70,6 +70,8 @@ constexpr int kPhotoX = 3240, kPhotoW = 3255;
 constexpr int kBrowseX = 6480, kBrowseW = 615;
 constexpr int kBoxH = 270;
 constexpr int kBottomButtonsY = 9000, kBottomButtonW = 2175, kBottomButtonH = 495;
+// "もとにもどす": the free corner under the last row, right of the class chooser.
+constexpr int kUndoClearX = 12240, kUndoClearY = 8520, kUndoClearW = 2100, kUndoClearH = 405;
 // The "クラス" control, in the free slot below the right column.
 constexpr int kClassY = 8520, kClassH = 300;
 // Wide enough for "クラス" in the label font, 12 pt: three 240-twip characters.
@@ -101,6 +103,12 @@ const QColor kNoteBackground(255, 255, 192);
 // How long the rows that sit out by fair turns stay in view before the
 // picker opens, in milliseconds.
 constexpr int kHandOverPauseMs = 2500;
+
+// No row holds a name or a photo: what "クリアー" leaves.
+bool holdsNoOne(const RosterRows& rows)
+{
+    return rows.names == RosterRows{}.names && rows.pictures == RosterRows{}.pictures;
+}
 
 QString inputErrorTitle() { return RosterWindow::tr("入力エラー"); }
 QString rosterTitle() { return RosterWindow::tr("人の登録"); }
@@ -321,6 +329,12 @@ void RosterWindow::buildControls()
         bottomButtons << button;
     }
 
+    m_undoClearButton = place(new QPushButton(tr("もとにもどす"), this), QStringLiteral("undoClear"), kUndoClearX,
+                              kUndoClearY, kUndoClearW, kUndoClearH);
+    m_undoClearButton->setFont(app::gothicFont(kBottomButtonPt));
+    connect(m_undoClearButton, &QPushButton::clicked, this, &RosterWindow::undoClear);
+    m_undoClearButton->hide();
+
     m_classBookButton = place(new QPushButton(tr("めいぼ"), this), QStringLiteral("classBook"),
                               kClassBookX, kClassBookY, kClassBookW, kClassBookH);
     m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
@@ -339,6 +353,7 @@ void RosterWindow::buildControls()
     QList<QWidget*> tabOrder = {m_classBookButton, m_fairTurns, m_reducedMotion, m_noVoice, m_displaySizeBox};
     for (int row = 0; row < kRosterRows; ++row)
         tabOrder << m_include[row] << m_name[row] << m_photo[row] << m_browse[row];
+    tabOrder << m_undoClearButton;
     app::chainTabOrder(tabOrder + bottomButtons);
 
     m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
@@ -672,6 +687,14 @@ void RosterWindow::untickAll()
 
 void RosterWindow::clearAll()
 {
+    // A second "クリアー" keeps the rows of the first to bring back.
+    ClearedRows before{currentRows(), {}};
+    for (int row = 0; row < kRosterRows; ++row)
+        before.ticks[std::size_t(row)] = m_include[row]->isChecked();
+    if (!holdsNoOne(before.rows)) {
+        m_beforeClear = before;
+        m_undoClearButton->show();
+    }
     for (int row = 0; row < kRosterRows; ++row) {
         m_include[row]->setChecked(false);
         m_name[row]->clear();
@@ -679,6 +702,19 @@ void RosterWindow::clearAll()
         m_reading[row].clear();
     }
     m_cleared = true;
+}
+
+void RosterWindow::undoClear()
+{
+    if (!m_beforeClear)
+        return;
+    showRows(m_beforeClear->rows);
+    for (int row = 0; row < kRosterRows; ++row)
+        m_include[row]->setChecked(m_beforeClear->ticks[std::size_t(row)]);
+    m_beforeClear.reset();
+    m_undoClearButton->hide();
+    // What the store holds is on the screen again: no backup is due.
+    m_cleared = false;
 }
 
 QString RosterWindow::readingOf(int row) const
@@ -732,6 +768,8 @@ bool RosterWindow::saveRoster(QString* error)
         return false;
     }
     m_cleared = false;
+    m_beforeClear.reset();
+    m_undoClearButton->hide();
     return true;
 }
 
@@ -746,6 +784,12 @@ bool RosterWindow::commitRoster()
 
 void RosterWindow::saveBeforeEnd()
 {
+    const RosterRows rows = currentRows();
+    if (m_beforeClear && holdsNoOne(rows)
+        && app::askChoice(tr("「クリアー」で名簿が空になっています。\n空の名簿を保存して終わりますか？"),
+                          {tr("もとにもどして終わる"), tr("空のまま保存して終わる")})
+               == 0)
+        undoClear();
     QString error;
     while (!saveRoster(&error)) {
         // A sync tool or a backup may hold the store for a moment.

@@ -135,6 +135,9 @@ private:
     void tickAll();
     void untickAll();
     void clearAll();
+    // "もとにもどす": the rows, their readings and ticks as they were before
+    // "クリアー", until the next save.
+    void undoClear();
     void finish();
     void acceptRoster();
     void handOver();
@@ -178,7 +181,9 @@ private:
     bool commitRoster();
     // The save of "おわり" and of a close request: a failed save is offered
     // again until it succeeds or the teacher ends without it (the failure
-    // status); then the store is closed and the class unlocked.
+    // status); then the store is closed and the class unlocked. An empty
+    // roster left by "クリアー" is saved over the full one only once the
+    // teacher says so; else the rows come back first.
     void saveBeforeEnd();
 
     std::array<QCheckBox*, store::kRosterRows> m_include{};
@@ -211,6 +216,12 @@ private:
     std::unique_ptr<store::RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms
     bool m_cleared = false;  // "クリアー" was pressed: the store is backed up before the save
+    struct ClearedRows {
+        store::RosterRows rows;
+        std::array<bool, store::kRosterRows> ticks{};
+    };
+    std::optional<ClearedRows> m_beforeClear;  // what "もとにもどす" brings back
+    QPushButton* m_undoClearButton = nullptr;
     bool m_centredOnFrame = false;
     bool m_voicedPicker = true;  // the picker the hand-over opens
     picker::RoundSetup m_round;  // what the hand-over gives it

@@ -2,10 +2,13 @@
 // when its box loses the focus, the photo dialog, the tick buttons, and
 // "これでＯＫ" building the participant list (complete ticked rows only, in
 // row order, at least three, from zero on every attempt) before it opens
-// the voiced or the silent picker from the start folder.
+// the voiced or the silent picker from the start folder. "クリアー" is
+// undone by "もとにもどす" until the next save, and an empty roster it left
+// is saved over the full one only once the teacher says so.
 
 #include "offscreenscreens.h"
 #include "rosterfixture.h"
+#include "taggedroster.h"
 
 #include "app/twips.h"
 #include "roster/rosterwindow.h"
@@ -67,6 +70,9 @@ private slots:
     void focusLossCleansName();
 
     void tickButtons();
+    void clearIsUndoneUntilTheNextSave();
+    void emptyRosterAfterClearAsksFirst_data();
+    void emptyRosterAfterClearAsksFirst();
     void browse();
     void photoDialog();
 
@@ -107,6 +113,8 @@ void RosterWindowTest::layout_data()
     QTest::newRow("untick") << "Command4" << QRect(6240, 9000, 2175, 495) << "チェックはずす";
     QTest::newRow("clear") << "Command5" << QRect(9000, 9000, 2175, 495) << "クリアー";
     QTest::newRow("end") << "Command6" << QRect(11760, 9000, 2175, 495) << "おわり";
+    // In the free corner under the last row, right of the class chooser.
+    QTest::newRow("undo clear") << "undoClear" << QRect(12240, 8520, 2100, 405) << "もとにもどす";
     // In the free band between the title and the no-voice box.
     QTest::newRow("class book") << "classBook" << QRect(4920, 420, 1080, 360) << "めいぼ";
     QTest::newRow("fair turns") << "fairTurns" << QRect(6120, 450, 2280, 300) << "当たった人は休む";
@@ -236,6 +244,103 @@ void RosterWindowTest::tickButtons()
         QVERIFY(!includeBox(window, row)->isChecked());
         QVERIFY(nameBox(window, row)->text().isEmpty());
         QVERIFY(photoBox(window, row)->text().isEmpty());
+    }
+}
+
+void RosterWindowTest::clearIsUndoneUntilTheNextSave()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const store::RosterRows saved = readRoster(QStringLiteral("旧"), QStringLiteral("きゅう"));
+    {
+        store::RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QVERIFY(store.commit(saved));
+    }
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    window.show();
+    QPushButton* undo = button(window, "undoClear");
+    QVERIFY(undo->isHidden());
+    nameBox(window, 1)->setText(QStringLiteral("新しい名前"));  // typed, not saved yet
+    for (int row : {0, 1, 30})
+        includeBox(window, row)->setChecked(true);
+
+    // Twice, as a hurried teacher might: the first one's rows come back.
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    QVERIFY(nameBox(window, 0)->text().isEmpty());
+    QVERIFY(!undo->isHidden());
+    undo->click();
+    QVERIFY(undo->isHidden());
+    for (int row = 0; row < 41; ++row) {
+        QCOMPARE(nameBox(window, row)->text(), row == 1 ? QStringLiteral("新しい名前") : saved.names[row]);
+        QCOMPARE(photoBox(window, row)->text(), saved.pictures[row]);
+        QCOMPARE(includeBox(window, row)->isChecked(), row == 0 || row == 1 || row == 30);
+    }
+
+    // A save ends what can be undone.
+    button(window, "Command5")->click();
+    button(window, "Command2")->click();  // これでＯＫ, refused with nobody left, but saved
+    QVERIFY(undo->isHidden());
+    QVERIFY(fixture.questions.isEmpty());
+    QVERIFY(storedRows(fixture.path()));
+    QCOMPARE(storedRows(fixture.path())->names, store::RosterRows{}.names);
+}
+
+void RosterWindowTest::emptyRosterAfterClearAsksFirst_data()
+{
+    QTest::addColumn<bool>("closeBox");   // the frame's close box; else "おわり"
+    QTest::addColumn<bool>("byClear");    // emptied by "クリアー"; else row by row
+    QTest::addColumn<int>("answer");      // 0: "もとにもどして終わる", 1: "空のまま保存して終わる"
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("keptFull");   // the store holds the full roster afterwards
+
+    QTest::newRow("おわり, rows back") << false << true << 0 << true << true;
+    QTest::newRow("おわり, saved empty") << false << true << 1 << true << false;
+    QTest::newRow("close box, rows back") << true << true << 0 << true << true;
+    QTest::newRow("close box, saved empty") << true << true << 1 << true << false;
+    QTest::newRow("emptied by hand: no question") << false << false << 0 << false << false;
+}
+
+void RosterWindowTest::emptyRosterAfterClearAsksFirst()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(bool, byClear);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, keptFull);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.answer = answer;
+    const store::RosterRows saved = readRoster(QStringLiteral("旧"), QStringLiteral("きゅう"));
+    {
+        store::RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QVERIFY(store.commit(saved));
+    }
+    {
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+        window.show();
+        if (byClear) {
+            button(window, "Command5")->click();
+        } else {
+            for (int row = 0; row < 41; ++row) {
+                nameBox(window, row)->clear();
+                photoBox(window, row)->clear();
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, closeBox ? void(window.close()) : button(window, "Command6")->click());
+    }
+    QCOMPARE(fixture.questions.size(), asked ? 1 : 0);
+    const std::optional<store::RosterRows> stored = storedRows(fixture.path());
+    QVERIFY(stored);
+    if (keptFull) {
+        QCOMPARE(stored->names, saved.names);
+        QCOMPARE(stored->pictures, saved.pictures);
+        QCOMPARE(stored->readings, saved.readings);
+    } else {
+        QCOMPARE(stored->names, store::RosterRows{}.names);
     }
 }
 

@@ -1029,6 +1029,24 @@ Replace it with the roster on this screen?</translation>
         <source>休</source>
         <translation>Off</translation>
     </message>
+    <message>
+        <source>もとにもどす</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>「クリアー」で名簿が空になっています。
+空の名簿を保存して終わりますか？</source>
+        <translation>&quot;Clear&quot; has emptied the roster.
+Save the empty roster and end?</translation>
+    </message>
+    <message>
+        <source>もとにもどして終わる</source>
+        <translation>Bring the rows back and end</translation>
+    </message>
+    <message>
+        <source>空のまま保存して終わる</source>
+        <translation>Save it empty and end</translation>
+    </message>
 </context>
 <context>
     <name>sound</name>
