@@ -636,13 +636,14 @@ void ClassBookTest::photoFolderAndSquarePhotos()
     QTemporaryDir elsewhere;  // the files brought from the Windows PC
     QVERIFY(elsewhere.isValid());
     const QString old = QDir(elsewhere.path()).absolutePath();
-    // 田中's photo is tall: the reels show its red part; 佐藤's is wide:
-    // its white middle.
+    // 田中's photo is tall: the reels show its red part, from row 70, where a
+    // portrait's eye line (row 120) comes to the middle; 佐藤's is wide: its
+    // white middle.
     const QString tanaka = old + QStringLiteral("/pics/写真/tanaka.png");
     const QString sato = old + QStringLiteral("/写真/sato.png");
     const QString broken = old + QStringLiteral("/写真/broken.jpg");
     QVERIFY(QDir().mkpath(QFileInfo(tanaka).absolutePath()) && QDir().mkpath(QFileInfo(sato).absolutePath()));
-    QVERIFY(bandedPhoto(100, {{Qt::green, 75}, {Qt::red, 100}, {Qt::blue, 225}}).save(tanaka, "PNG"));
+    QVERIFY(bandedPhoto(100, {{Qt::green, 70}, {Qt::red, 100}, {Qt::blue, 230}}).save(tanaka, "PNG"));
     QImage wide = bandedPhoto(200, {{Qt::white, 100}});
     {
         QPainter painter(&wide);
