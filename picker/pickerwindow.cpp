@@ -12,6 +12,7 @@
 #include "app/scaledlayout.h"
 #include "picker/artwork.h"
 #include "picker/layout.h"
+#include "picker/namesakes.h"
 #include "picker/picturebox.h"
 #include "picker/shapebox.h"
 
@@ -89,6 +90,11 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoDecoder&
       m_random(std::make_unique<ClockMixedRandom>()),
       m_photoCache(decoder, m_round.classFolder, this)
 {
+    const ParticipantList& people = m_round.Participants;
+    for (const QList<int>& group : namesakes(std::span(people.names.data(), std::size_t(people.count)))) {
+        for (int participant : group)
+            m_namesakeMarks[std::size_t(participant)] = tr("（%1番）").arg(people.rows[std::size_t(participant)] + 1);
+    }
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～"));
     setFixedSize(m_scale.size(kClientWidthTwips, kClientHeightTwips));
@@ -556,9 +562,9 @@ void PickerWindow::nameReel(int lane)
     if (participant < 0)
         name = tr("%1ばんのリール").arg(number);
     else if (m_botan4 == 0)
-        name = tr("%1ばんのリール：%2").arg(number, m_round.Participants.names[participant]);
+        name = tr("%1ばんのリール：%2").arg(number, shownName(participant));
     else
-        name = tr("%1ばんの車：%2").arg(number, m_round.Participants.names[participant]);
+        name = tr("%1ばんの車：%2").arg(number, shownName(participant));
     app::updateAccessibleName(*m_photos[lane], name);
 }
 
@@ -576,7 +582,7 @@ void PickerWindow::showPhoto(int lane)
     const int participant = m_shownParticipant[lane];
     if (participant < 0)
         return;
-    const QString& name = m_round.Participants.names[participant];
+    const QString name = shownName(participant);
     const QSize size = photoPixels(lane);
     // From "じゅんび" on, every photo but the winner's is seen through its helmet.
     const NameCardView view = m_botan4 != 0 && lane != m_winner ? NameCardView::HelmetOpening : NameCardView::Whole;
@@ -662,7 +668,7 @@ void PickerWindow::prepareRace()
     if (m_voiced) {
         QList<Announcement> introduction;
         for (int lane = 0; lane < kLaneCount; ++lane) {
-            const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
+            const QString name = shownName(m_reels.kazu(lane));
             const QString ending = tr("さんです。");
             const QString car = tr(kCarWords[lane]);
             introduction.append({car + name + ending,
@@ -693,7 +699,7 @@ void PickerWindow::raceTick()
     if (leader >= 0 && leader != m_leader) {
         m_leader = leader;
         setAccessibleDescription(tr("先頭：%1（%2ばんの車）")
-                                     .arg(m_round.Participants.names.at(m_reels.kazu(leader)),
+                                     .arg(shownName(m_reels.kazu(leader)),
                                           QString::number(leader + 1)));
     }
     if (step.crossed) {
@@ -740,7 +746,7 @@ void PickerWindow::finish(int lane)
     m_winner = lane;
     timer(kFinishTimer).stop();
     // The reels stood still since "じゅんび", so this is the person in the frame.
-    const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
+    const QString name = shownName(m_reels.kazu(lane));
     m_winnerFrame->setAccessibleName(tr("当たった人：%1（%2ばんの車）").arg(name, QString::number(lane + 1)));
     m_winnerFrame->show();
     paintBadge(m_winnerBadge, lane);
@@ -808,11 +814,18 @@ void PickerWindow::retryRound()
     m_roundNote->hide();
 }
 
+QString PickerWindow::shownName(int participant) const
+{
+    const std::size_t at = std::size_t(participant);
+    return m_round.Participants.names.at(at) + m_namesakeMarks.at(at);
+}
+
 announcer::SpokenText PickerWindow::spokenName(int lane) const
 {
     const std::size_t participant = std::size_t(m_reels.kazu(lane));
     const QString& reading = m_round.Participants.readings.at(participant);
-    // A reading is kana, which only the Japanese voice says.
+    // A reading is kana, which only the Japanese voice says. A namesake's
+    // row is shown in the balloon, not said.
     if (!reading.isEmpty() && app::interfaceLanguage() == app::Language::Japanese)
         return announcer::SpokenText().say(reading);
     return announcer::SpokenText(m_round.Participants.names.at(participant));

@@ -165,6 +165,9 @@ private:
     // What the character says for the participant on `lane`: the roster's
     // reading of the name when it has one, else the name for the engine to read.
     announcer::SpokenText spokenName(int lane) const;
+    // The participant's name as the window shows it: with the roster row
+    // when another participant has the same name.
+    QString shownName(int participant) const;
 
     GameTimer& reelTimer(int lane);
     void showReelButton(int lane);
@@ -197,6 +200,7 @@ private:
     std::unique_ptr<announcer::Character> m_announcer;
 
     RoundSetup m_round;
+    std::array<QString, kMaxParticipants> m_namesakeMarks;  // "（12番）" of a namesake, else empty
     Reels m_reels;
     ReelPace m_reelPace;
     Track m_track;

@@ -7,6 +7,7 @@
 #include "app/frame.h"
 #include "app/displaysize.h"
 #include "app/offthreadsave.h"
+#include "picker/namesakes.h"
 #include "app/scaledlayout.h"
 #include "picker/layout.h"
 #include "classbook/classbookwindow.h"
@@ -70,6 +71,8 @@ constexpr int kPhotoX = 3240, kPhotoW = 3255;
 constexpr int kBrowseX = 6480, kBrowseW = 615;
 constexpr int kBoxH = 270;
 constexpr int kBottomButtonsY = 9000, kBottomButtonW = 2175, kBottomButtonH = 495;
+// "同じ名前が2人います": the free band above "めいぼ" and "当たった人は休む".
+constexpr int kNamesakeNoteX = 4920, kNamesakeNoteY = 120, kNamesakeNoteW = 3480, kNamesakeNoteH = 270;
 // "もとにもどす": the free corner under the last row, right of the class chooser.
 constexpr int kUndoClearX = 12240, kUndoClearY = 8520, kUndoClearW = 2100, kUndoClearH = 405;
 // The "クラス" control, in the free slot below the right column.
@@ -292,7 +295,10 @@ void RosterWindow::buildControls()
                             kNameW, kBoxH);
         m_name[row]->setInputMethodHints(Qt::ImhNone);
         m_name[row]->setAccessibleName(tr("名前 %1番").arg(row + 1));
-        connect(m_name[row], &QLineEdit::textChanged, this, [this, row] { nameIncludeBox(row); });
+        connect(m_name[row], &QLineEdit::textChanged, this, [this, row] {
+            nameIncludeBox(row);
+            showNamesakes();
+        });
         nameIncludeBox(row);
 
         m_photo[row] = place(new QLineEdit(this), QStringLiteral("Text2_") + index, kPhotoX + dx,
@@ -355,6 +361,13 @@ void RosterWindow::buildControls()
         tabOrder << m_include[row] << m_name[row] << m_photo[row] << m_browse[row];
     tabOrder << m_undoClearButton;
     app::chainTabOrder(tabOrder + bottomButtons);
+
+    m_namesakeNote = label(this, QStringLiteral("namesakeNote"), QString(), app::gothicFont(kNotePt), kNamesakeNoteX,
+                           kNamesakeNoteY, kNamesakeNoteW, kNamesakeNoteH);
+    QPalette namesakePalette = m_namesakeNote->palette();
+    namesakePalette.setColor(QPalette::WindowText, Qt::red);
+    m_namesakeNote->setPalette(namesakePalette);
+    showNamesakes();
 
     m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
                            app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
@@ -670,6 +683,28 @@ void RosterWindow::untickIncompleteRows()
         if (!isComplete(row))
             m_include[row]->setChecked(false);
     }
+}
+
+void RosterWindow::showNamesakes()
+{
+    // Built before the note, row by row.
+    if (!m_namesakeNote)
+        return;
+    std::array<QString, kRosterRows> names;
+    for (int row = 0; row < kRosterRows; ++row)
+        names[std::size_t(row)] = m_name[row]->text().trimmed();
+    const QList<QList<int>> groups = picker::namesakes(names);
+    if (groups.isEmpty()) {
+        m_namesakeNote->clear();
+        m_namesakeNote->hide();
+        return;
+    }
+    QStringList rows;
+    for (int row : groups.first())
+        rows << QString::number(row + 1);
+    m_namesakeNote->setText(tr("同じ名前が%1人います：%2").arg(groups.first().size()).arg(rows.join(u'・'))
+                            + (groups.size() > 1 ? QStringLiteral("…") : QString()));
+    m_namesakeNote->show();
 }
 
 void RosterWindow::tickAll()

@@ -131,6 +131,8 @@ private:
     // Names the row's tick box for a screen reader: its number and the name
     // in its name box, which it follows.
     void nameIncludeBox(int row);
+    // "同じ名前が2人います" and their rows, while two rows hold the same name.
+    void showNamesakes();
     void browse(int row);
     void tickAll();
     void untickAll();
@@ -196,6 +198,7 @@ private:
     QCheckBox* m_fairTurns = nullptr;
     QCheckBox* m_reducedMotion = nullptr;  // kept with the class, as m_fairTurns
     QLabel* m_newCycleNote = nullptr;
+    QLabel* m_namesakeNote = nullptr;
     QTimer* m_handOverTimer = nullptr;
     QWidget* m_inputBlocker = nullptr;
     std::array<QString, store::kRosterRows> m_reading;

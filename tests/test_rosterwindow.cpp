@@ -49,6 +49,8 @@ void fill(const QWidget& w, const QList<int>& complete, const QList<int>& nameOn
         includeBox(w, row)->setChecked(true);
 }
 
+using NamesByRow = QMap<int, QString>;
+
 QList<int> allRows()
 {
     QList<int> rows;
@@ -70,6 +72,8 @@ private slots:
     void focusLossCleansName();
 
     void tickButtons();
+    void namesakesAreNoted_data();
+    void namesakesAreNoted();
     void clearIsUndoneUntilTheNextSave();
     void emptyRosterAfterClearAsksFirst_data();
     void emptyRosterAfterClearAsksFirst();
@@ -113,6 +117,9 @@ void RosterWindowTest::layout_data()
     QTest::newRow("untick") << "Command4" << QRect(6240, 9000, 2175, 495) << "チェックはずす";
     QTest::newRow("clear") << "Command5" << QRect(9000, 9000, 2175, 495) << "クリアー";
     QTest::newRow("end") << "Command6" << QRect(11760, 9000, 2175, 495) << "おわり";
+    // In the free band above the class book's button and fair turns; empty
+    // while no two rows share a name.
+    QTest::newRow("namesake note") << "namesakeNote" << QRect(4920, 120, 3480, 270) << "";
     // In the free corner under the last row, right of the class chooser.
     QTest::newRow("undo clear") << "undoClear" << QRect(12240, 8520, 2100, 405) << "もとにもどす";
     // In the free band between the title and the no-voice box.
@@ -245,6 +252,49 @@ void RosterWindowTest::tickButtons()
         QVERIFY(nameBox(window, row)->text().isEmpty());
         QVERIFY(photoBox(window, row)->text().isEmpty());
     }
+}
+
+void RosterWindowTest::namesakesAreNoted_data()
+{
+    QTest::addColumn<NamesByRow>("names");  // by row
+    QTest::addColumn<QString>("note");             // empty: hidden
+
+    QTest::newRow("none alike") << NamesByRow{{0, "佐藤　優斗"}, {1, "佐藤　優"}} << "";
+    QTest::newRow("two 佐藤　優斗") << NamesByRow{{2, "佐藤　優斗"}, {5, "田中　花子"}, {29, "佐藤　優斗"}}
+                                 << "同じ名前が2人います：3・30";
+    QTest::newRow("typed with a half-width space, then cleaned")
+        << NamesByRow{{0, "佐藤　優斗"}, {40, "佐藤 優斗"}} << "同じ名前が2人います：1・41";
+    QTest::newRow("three alike, and another pair")
+        << NamesByRow{{0, "陽翔"}, {3, "陽翔"}, {7, "陽翔"}, {9, "結衣"}, {10, "結衣"}}
+        << "同じ名前が3人います：1・4・8…";
+}
+
+// Two rows of the same name are told apart by their numbers, named in a
+// note at the top while they are there.
+void RosterWindowTest::namesakesAreNoted()
+{
+    QFETCH(NamesByRow, names);
+    QFETCH(QString, note);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        // Typed, then left: the box cleans the name.
+        nameBox(window, it.key())->setFocus(Qt::MouseFocusReason);
+        nameBox(window, it.key())->setText(it.value());
+        photoBox(window, it.key())->setFocus(Qt::TabFocusReason);
+    }
+    auto* shown = control<QLabel>(window, QStringLiteral("namesakeNote"));
+    QCOMPARE(shown->isVisible(), !note.isEmpty());
+    QCOMPARE(shown->text(), note);
+
+    // Renamed, the pair is gone, and so is the note.
+    nameBox(window, names.firstKey())->setText(QStringLiteral("別の名前"));
+    if (names.size() == 2)
+        QVERIFY(!shown->isVisible());
 }
 
 void RosterWindowTest::clearIsUndoneUntilTheNextSave()

@@ -842,6 +842,10 @@ This round could not be kept.</translation>
         <source>当たった人：%1（%2ばんの車）</source>
         <translation>Winner: %1 (car %2)</translation>
     </message>
+    <message>
+        <source>（%1番）</source>
+        <translation> (No. %1)</translation>
+    </message>
 </context>
 <context>
     <name>roster::RosterWindow</name>
@@ -1046,6 +1050,10 @@ Save the empty roster and end?</translation>
     <message>
         <source>空のまま保存して終わる</source>
         <translation>Save it empty and end</translation>
+    </message>
+    <message>
+        <source>同じ名前が%1人います：%2</source>
+        <translation>%1 children have the same name: %2</translation>
     </message>
 </context>
 <context>
