@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -884,6 +885,12 @@ void PickerWindow::keyPressEvent(QKeyEvent* event)
 
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto lane = std::find(m_reelButtons.begin(), m_reelButtons.end(), watched) - m_reelButtons.begin();
+        if (lane < kLaneCount)
+            return !takeReelPress(int(lane), *static_cast<QMouseEvent*>(event));
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -892,6 +899,22 @@ bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return false;
     handleKey(*key);
+    return true;
+}
+
+bool PickerWindow::takeReelPress(int lane, const QMouseEvent& event)
+{
+    // A double-click is a press and a second one on the button: the second
+    // would stop the reel the first just started.
+    if (event.type() == QEvent::MouseButtonDblClick)
+        return false;
+    if (event.button() != Qt::LeftButton)
+        return true;
+    const qint64 now = m_keyClock();
+    std::optional<qint64>& last = m_lastReelPressMs[std::size_t(lane)];
+    if (last && now - *last < kKeyStepIntervalMs)
+        return false;
+    last = now;
     return true;
 }
 

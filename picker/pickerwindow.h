@@ -32,6 +32,7 @@
 #include <optional>
 
 class QLabel;
+class QMouseEvent;
 class QTimer;
 class QPushButton;
 
@@ -148,6 +149,10 @@ private:
     // buttons; F11 toggles full screen and Esc leaves it; every other key
     // does nothing, so a stray press cannot end or reset a round.
     void handleKey(const QKeyEvent& event);
+    // A mouse press on the reel button of `lane` counts as a keypress does:
+    // not within kKeyStepIntervalMs of the one before on that button, and
+    // never the second press of a double-click. False for one to drop.
+    bool takeReelPress(int lane, const QMouseEvent& event);
     // What the next button press of a round is: a reel's stop, the next
     // reel's start, "じゅんび", "スタート", then "もういちど"; null when
     // none is due.
@@ -249,6 +254,7 @@ private:
     bool m_goingOn = false;  // closing for the next round, not ending
     std::function<qint64()> m_keyClock = steadyClockMs;
     std::optional<qint64> m_lastKeyStepMs;
+    std::array<std::optional<qint64>, 3> m_lastReelPressMs;  // the last mouse press taken on each reel button
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
     bool m_fullScreen = false;

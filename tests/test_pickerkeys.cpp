@@ -6,7 +6,8 @@
 // focus. A held key and a press within half a second of the step before do
 // nothing. "スタート" while the character still introduces the drivers, and
 // "もういちど" while it names the winner, are greyed: a press made meanwhile
-// is kept and carried out, once, when it falls silent.
+// is kept and carried out, once, when it falls silent. A mouse on a reel
+// button is held to the same half second, and a double-click is one press.
 
 #include "app/frame.h"
 #include "picker/pickerwindow.h"
@@ -96,6 +97,8 @@ private slots:
     void stepsAClassCanTrust();
     void pressDuringTheCharacterIsKept_data();
     void pressDuringTheCharacterIsKept();
+    void mouseOnAReelButtonIsDebounced_data();
+    void mouseOnAReelButtonIsDebounced();
 
 private:
     picker::PhotoDecoder m_decoder;
@@ -363,6 +366,50 @@ void PickerKeysTest::pressDuringTheCharacterIsKept()
         for (const auto& [name, spy] : spies)
             QCOMPARE(spy->count(), name == waiting ? 1 : 0);
     }
+}
+
+void PickerKeysTest::mouseOnAReelButtonIsDebounced_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<int>("gapMs");      // between two single clicks
+    QTest::addColumn<bool>("stopAsked"); // the second click stopped the reel
+
+    QTest::newRow("a double-click") << true << 50 << false;
+    QTest::newRow("two clicks 100 ms apart") << false << 100 << false;
+    QTest::newRow("two clicks 600 ms apart") << false << 600 << true;
+}
+
+// A mouse on "うごく" counts as a key does: a double-click starts the reel
+// and does not stop it at once.
+void PickerKeysTest::mouseOnAReelButtonIsDebounced()
+{
+    QFETCH(bool, doubleClick);
+    QFETCH(int, gapMs);
+    QFETCH(bool, stopAsked);
+
+    PickerWindow window(false, m_sound, m_decoder, m_round);
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    qint64 now = 1000;
+    window.setKeyClock([&now] { return now; });
+    QPushButton* reel = button(window, "Command1");
+    // What a window system delivers: a double-click's second press comes
+    // with a double-click event after it.
+    const auto send = [reel](QEvent::Type type) {
+        const QPointF at = QRectF(reel->rect()).center();
+        QMouseEvent event(type, at, reel->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(reel, &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    now += gapMs;
+    window.reelTick(0);
+    send(QEvent::MouseButtonPress);
+    if (doubleClick)
+        send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    QVERIFY(window.botan(0) != 0);  // started
+    QCOMPARE(window.kime(0) != 0, stopAsked);
 }
 
 QTEST_MAIN(PickerKeysTest)
