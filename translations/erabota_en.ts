@@ -459,6 +459,10 @@ The original file is at &quot;%1&quot;. Please rename it back to &quot;%2&quot;.
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>Excelで保存できない字かもしれません。CSV UTF-8で保存してください</source>
+        <translation>Perhaps a character Excel could not save. Save the list as CSV UTF-8.</translation>
+    </message>
 </context>
 <context>
     <name>classlist::ClassListPreview</name>
