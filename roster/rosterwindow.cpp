@@ -888,8 +888,11 @@ void RosterWindow::acceptRoster()
     const bool noVoice = m_noVoice->isChecked();
 
     // Saved first, so that everyone ticked has their lasting number; the
-    // draw itself is kept only with the round it is for.
-    commitRoster();
+    // draw itself is kept only with the round it is for. The empty rows a
+    // "クリアー" left have no one to play: they are not saved over the full
+    // ones, and "もとにもどす" still brings those back.
+    if (!m_beforeClear || !holdsNoOne(currentRows()))
+        commitRoster();
     FairTurns::Draw draw;
     bool cycleEnded = false;
     if (m_fairTurns->isChecked()) {

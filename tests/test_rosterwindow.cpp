@@ -328,13 +328,24 @@ void RosterWindowTest::clearIsUndoneUntilTheNextSave()
         QCOMPARE(includeBox(window, row)->isChecked(), row == 0 || row == 1 || row == 30);
     }
 
-    // A save ends what can be undone.
+    // "これでＯＫ" (a remote's PageDown) right after "クリアー" is refused,
+    // with nobody left, and saves nothing over the full roster.
     button(window, "Command5")->click();
-    button(window, "Command2")->click();  // これでＯＫ, refused with nobody left, but saved
+    button(window, "Command2")->click();
+    QCOMPARE(fixture.messages, QStringList{QStringLiteral("人数は３人以上にしてください")});
+    QVERIFY(!undo->isHidden());
+    QVERIFY(storedRows(fixture.path()));
+    QCOMPARE(storedRows(fixture.path())->names, saved.names);
+
+    // A save ends what can be undone: a new class typed over the cleared rows.
+    for (int row = 0; row < 3; ++row) {
+        nameBox(window, row)->setText(QStringLiteral("新%1").arg(row));
+        photoBox(window, row)->setText(QStringLiteral("/photos/新%1.jpg").arg(row));
+    }
+    button(window, "Command2")->click();  // これでＯＫ, refused: nobody ticked, but saved
     QVERIFY(undo->isHidden());
     QVERIFY(fixture.questions.isEmpty());
-    QVERIFY(storedRows(fixture.path()));
-    QCOMPARE(storedRows(fixture.path())->names, store::RosterRows{}.names);
+    QCOMPARE(storedRows(fixture.path())->names[0], QStringLiteral("新0"));
 }
 
 void RosterWindowTest::emptyRosterAfterClearAsksFirst_data()
