@@ -113,6 +113,27 @@ bool holdsNoOne(const RosterRows& rows)
     return rows.names == RosterRows{}.names && rows.pictures == RosterRows{}.pictures;
 }
 
+// A name mended rather than replaced: a character or two changed, added or
+// dropped, in a name of three or more.
+bool isMended(const QString& saved, const QString& typed)
+{
+    const QList<uint> a = saved.toUcs4(), b = typed.toUcs4();
+    constexpr qsizetype kMaxChanged = 2, kMinLength = 3;
+    if (std::min(a.size(), b.size()) < kMinLength || std::abs(a.size() - b.size()) > kMaxChanged)
+        return false;
+    // Edit distance, one row at a time.
+    QList<qsizetype> previous(b.size() + 1), current(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j)
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] != b[j - 1])});
+        std::swap(previous, current);
+    }
+    return previous[b.size()] <= kMaxChanged;
+}
+
 QString inputErrorTitle() { return RosterWindow::tr("入力エラー"); }
 QString rosterTitle() { return RosterWindow::tr("人の登録"); }
 
@@ -452,6 +473,9 @@ void RosterWindow::showRows(const RosterRows& rows)
         m_reading[row] = rows.readings[row];
         m_readingName[row] = rows.names[row];
     }
+    m_savedName = rows.names;
+    m_mendedName = {};
+    m_mendedPerson = {};
 }
 
 void RosterWindow::showSettings()
@@ -648,7 +672,28 @@ void RosterWindow::cleanNameBox(int row)
     if (cleaned.tooLong) {
         app::showError(tr("名前は12文字以内で入力してください"), inputErrorTitle());
         m_name[row]->setText(QString());
+        return;
     }
+    askWhetherMended(row);
+}
+
+void RosterWindow::askWhetherMended(int row)
+{
+    const QString& saved = m_savedName[row];
+    const QString typed = m_name[row]->text();
+    if (saved == typed || typed == m_mendedName[row] || !isMended(saved, typed))
+        return;
+    const std::int64_t person = m_store->personAt(row, saved);
+    if (person == 0)
+        return;
+    const bool same = app::askChoice(tr("%1番の「%2」を「%3」に直しました。\n同じ人ですか？").arg(row + 1).arg(saved, typed),
+                                     {tr("同じ人"), tr("別の人")})
+        == 0;
+    m_mendedName[row] = typed;
+    m_mendedPerson[row] = same ? person : 0;
+    // The reading was the child's, not the spelling's.
+    if (same && m_readingName[row] == saved)
+        m_readingName[row] = typed;
 }
 
 void RosterWindow::browse(int row)
@@ -743,7 +788,10 @@ void RosterWindow::undoClear()
 {
     if (!m_beforeClear)
         return;
+    // The rows come back as they stood on the screen; the store still has its own.
+    const std::array<QString, kRosterRows> savedNames = m_savedName;
     showRows(m_beforeClear->rows);
+    m_savedName = savedNames;
     for (int row = 0; row < kRosterRows; ++row)
         m_include[row]->setChecked(m_beforeClear->ticks[std::size_t(row)]);
     m_beforeClear.reset();
@@ -770,6 +818,8 @@ RosterRows RosterWindow::currentRows() const
         rows.names[row] = m_name[row]->text();
         rows.pictures[row] = m_photo[row]->text();
         rows.readings[row] = readingOf(row);
+        if (m_mendedPerson[row] != 0 && rows.names[row] == m_mendedName[row])
+            rows.persons[row] = m_mendedPerson[row];
     }
     return rows;
 }
@@ -805,6 +855,9 @@ bool RosterWindow::saveRoster(QString* error)
     m_cleared = false;
     m_beforeClear.reset();
     m_undoClearButton->hide();
+    m_savedName = rows.names;
+    m_mendedName = {};
+    m_mendedPerson = {};
     return true;
 }
 

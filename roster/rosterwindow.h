@@ -128,6 +128,10 @@ private:
     void chooseDisplaySize(int index);
 
     void cleanNameBox(int row);
+    // A saved name mended by a character or two (髙橋 to 高橋) may be the same
+    // child: the teacher is asked "同じ人ですか？", and if so the row keeps
+    // its person, with the record and the reading, at the next save.
+    void askWhetherMended(int row);
     // Names the row's tick box for a screen reader: its number and the name
     // in its name box, which it follows.
     void nameIncludeBox(int row);
@@ -156,6 +160,7 @@ private:
     bool takeNextKey(const QObject* receiver, const QKeyEvent& key);
     void openClassBook();
 
+    // Shows rows as the store holds them: each name is the saved one.
     void showRows(const store::RosterRows& rows);
     void showSettings();
     void showImportedRoster(const store::RosterRows& rows);
@@ -203,6 +208,9 @@ private:
     QWidget* m_inputBlocker = nullptr;
     std::array<QString, store::kRosterRows> m_reading;
     std::array<QString, store::kRosterRows> m_readingName;  // the name each reading was given for
+    std::array<QString, store::kRosterRows> m_savedName;    // each row's name as the store has it
+    std::array<QString, store::kRosterRows> m_mendedName;   // a mended name the teacher was asked about
+    std::array<std::int64_t, store::kRosterRows> m_mendedPerson{};  // its person if the same, else 0
     QComboBox* m_displaySizeBox = nullptr;
 
     app::DisplaySize m_displaySize;

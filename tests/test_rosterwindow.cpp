@@ -72,6 +72,8 @@ private slots:
     void focusLossCleansName();
 
     void tickButtons();
+    void mendedNameMayBeTheSameChild_data();
+    void mendedNameMayBeTheSameChild();
     void namesakesAreNoted_data();
     void namesakesAreNoted();
     void clearIsUndoneUntilTheNextSave();
@@ -252,6 +254,64 @@ void RosterWindowTest::tickButtons()
         QVERIFY(nameBox(window, row)->text().isEmpty());
         QVERIFY(photoBox(window, row)->text().isEmpty());
     }
+}
+
+void RosterWindowTest::mendedNameMayBeTheSameChild_data()
+{
+    QTest::addColumn<QString>("typed");  // over row 0's saved "髙橋　一郎"
+    QTest::addColumn<int>("answer");     // 0: "同じ人", 1: "別の人"
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("samePerson");  // row 0 keeps its person and reading
+
+    QTest::newRow("髙 mended to 高: the same child") << "高橋　一郎" << 0 << true << true;
+    QTest::newRow("髙 mended to 高: another child") << "高橋　一郎" << 1 << true << false;
+    QTest::newRow("two characters changed") << "高橋　一朗" << 0 << true << true;
+    QTest::newRow("another name: not asked") << "山田　花子" << 0 << false << false;
+    QTest::newRow("the name as it was: not asked") << "髙橋　一郎" << 0 << false << true;
+}
+
+// Mending a kanji in a saved name (髙 to 高) asks whether it is the same
+// child; if so the row keeps its person: the record, the turns, the reading.
+void RosterWindowTest::mendedNameMayBeTheSameChild()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, samePerson);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.answer = answer;
+    std::int64_t person = 0;
+    {
+        store::RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        store::RosterRows rows;
+        rows.names[0] = QStringLiteral("髙橋　一郎");
+        rows.readings[0] = QStringLiteral("たかはし");
+        rows.names[1] = QStringLiteral("鈴木");
+        QVERIFY(store.commit(rows));
+        person = store.persons()[0];
+        QVERIFY(person != 0);
+    }
+    {
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        nameBox(window, 0)->setFocus(Qt::MouseFocusReason);
+        nameBox(window, 0)->setText(typed);
+        photoBox(window, 0)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fixture.questions.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY2(fixture.questions.first().endsWith(QStringLiteral("同じ人ですか？")), qPrintable(fixture.questions.first()));
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, button(window, "Command6")->click());
+    }
+    store::RosterStore store(fixture.path());
+    const std::optional<store::RosterRows> stored = store.load();
+    QVERIFY(stored);
+    QCOMPARE(stored->names[0], typed);
+    QCOMPARE(store.persons()[0] == person, samePerson);
+    QCOMPARE(stored->readings[0], samePerson ? QStringLiteral("たかはし") : QString());
 }
 
 void RosterWindowTest::namesakesAreNoted_data()

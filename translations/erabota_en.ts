@@ -1059,6 +1059,20 @@ Save the empty roster and end?</translation>
         <source>同じ名前が%1人います：%2</source>
         <translation>%1 children have the same name: %2</translation>
     </message>
+    <message>
+        <source>%1番の「%2」を「%3」に直しました。
+同じ人ですか？</source>
+        <translation>Row %1: &quot;%2&quot; was mended to &quot;%3&quot;.
+Is it the same child?</translation>
+    </message>
+    <message>
+        <source>同じ人</source>
+        <translation>The same child</translation>
+    </message>
+    <message>
+        <source>別の人</source>
+        <translation>Another child</translation>
+    </message>
 </context>
 <context>
     <name>sound</name>
