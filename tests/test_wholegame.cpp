@@ -115,7 +115,9 @@ void WholeGameTest::aRoundFromRosterToWinner()
     }
     for (int lane = 0; lane < 3; ++lane) {
         control<QPushButton>(*game, reelButtons[lane])->click();
-        for (int tick = 0; tick < 10 && game->botan(lane) != 0; ++tick)
+        // A stopping reel coasts to rest within a few laps, and again off a
+        // person another reel holds.
+        for (int tick = 0; tick < 10 * participants.count && game->botan(lane) != 0; ++tick)
             game->reelTick(lane);
         QCOMPARE(game->botan(lane), std::int16_t(0));
     }
