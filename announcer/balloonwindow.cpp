@@ -25,7 +25,7 @@ constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop;
 }  // namespace
 
 BalloonWindow::BalloonWindow()
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowTransparentForInput)
 {
     setObjectName(QStringLiteral("announcerBalloon"));
     setAttribute(Qt::WA_TranslucentBackground);

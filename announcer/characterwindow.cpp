@@ -28,7 +28,7 @@ void drawPart(QSvgRenderer& renderer, QPainter& painter, const QString& id, qrea
 }  // namespace
 
 CharacterWindow::CharacterWindow(const QString& artworkFile)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowTransparentForInput),
       m_artworkFile(artworkFile)
 {
     setObjectName(QStringLiteral("announcerCharacter"));

@@ -6,7 +6,8 @@
 // original character's was. Where it would reach past the bottom of its
 // stage (the game window) it is drawn smaller, down to kMinSizePx, and it
 // never leaves the screen. Its sizes are those of the design's display size,
-// and grow with the game's.
+// and grow with the game's. It takes no clicks, nor does its balloon: one
+// meant for a button it stands over reaches the button.
 
 #include "balloonwindow.h"
 #include "stage.h"

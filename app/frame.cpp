@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,21 @@ QWidget* boxParent()
 {
     return QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::activeModalWidget();
 }
+
+// A presenter remote's next key on a message box: its OK, as Enter is.
+class NextKeyAccepts : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_PageDown)
+            return QObject::eventFilter(watched, event);
+        static_cast<QMessageBox*>(parent())->accept();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -62,6 +78,7 @@ void showError(const QString& text, const QString& title)
     // A box without a parent is a window of its own; closing it must not
     // end the program as the last window closed.
     box.setAttribute(Qt::WA_QuitOnClose, false);
+    box.installEventFilter(new NextKeyAccepts(&box));
     box.exec();
 }
 

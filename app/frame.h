@@ -17,7 +17,8 @@ QString applicationTitle();
 // Title of the boxes saying the roster's data could not be read, saved or used.
 QString dataErrorTitle();
 
-// Modal box with the stop icon and one OK button; returns when it is closed.
+// Modal box with the stop icon and one OK button, which Enter and a
+// presenter remote's PageDown press; returns when it is closed.
 void showError(const QString& text, const QString& title = {});
 
 // The box of showError for a failure the user cannot mend in the window

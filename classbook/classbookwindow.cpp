@@ -392,22 +392,27 @@ void ClassBookWindow::fillList()
     const FairTurns turns = FairTurns::of(m_store);
     m_list->setSortingEnabled(false);
     m_list->clearContents();
-    m_list->setRowCount(kRosterRows);
+    // The rows that hold a name, each under its roster number: an empty row
+    // has no one to list, to read or to count.
+    QList<int> named;
     for (int row = 0; row < kRosterRows; ++row) {
+        if (!m_rows[std::size_t(row)].name.isEmpty())
+            named << row;
+    }
+    m_list->setRowCount(int(named.size()));
+    for (int shown = 0; shown < named.size(); ++shown) {
+        const int row = named[shown];
         const Row& entry = m_rows[std::size_t(row)];
         const std::int64_t person = m_store.personAt(row, entry.name);
         const Wins wins = winsOf(rounds, person);
-        m_list->setItem(row, kNumberColumn, numberItem(row + 1));
-        m_list->setItem(row, kNameColumn, readOnlyItem(entry.name));
+        m_list->setItem(shown, kNumberColumn, numberItem(row + 1));
+        m_list->setItem(shown, kNameColumn, readOnlyItem(entry.name));
         auto* reading = new QTableWidgetItem(entry.reading);
         reading->setData(Qt::UserRole, row);
-        // A reading belongs to a name: a row without one has nothing to read.
-        if (entry.name.isEmpty())
-            reading->setFlags(reading->flags() & ~Qt::ItemIsEditable);
-        m_list->setItem(row, kReadingColumn, reading);
-        m_list->setItem(row, kTimesColumn, numberItem(wins.times));
-        m_list->setItem(row, kLastColumn, readOnlyItem(shownTime(wins.last)));
-        m_list->setItem(row, kCycleColumn, readOnlyItem(entry.name.isEmpty() ? QString() : turnsWords(turns, person)));
+        m_list->setItem(shown, kReadingColumn, reading);
+        m_list->setItem(shown, kTimesColumn, numberItem(wins.times));
+        m_list->setItem(shown, kLastColumn, readOnlyItem(shownTime(wins.last)));
+        m_list->setItem(shown, kCycleColumn, readOnlyItem(turnsWords(turns, person)));
     }
     m_list->setSortingEnabled(true);
     m_list->sortByColumn(kNumberColumn, Qt::AscendingOrder);

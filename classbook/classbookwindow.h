@@ -1,7 +1,7 @@
 #pragma once
-// "めいぼ", the class book: the 41 roster rows with each name's reading, how
-// often and when each person was last picked and who has had a turn in the
-// current cycle of fair turns; and, under "きろく", every round played,
+// "めいぼ", the class book: the roster rows that hold a name, each under its
+// row number, with each name's reading, how often and when each person was
+// last picked and who has had a turn in the current cycle of fair turns; and, under "きろく", every round played,
 // newest first. Either list can be saved as a CSV file for Excel, and the
 // rounds can be cleared for a new term.
 //

@@ -114,9 +114,10 @@ bool isOtherEastAsian(const char* detected)
 }
 
 // The text of `bytes`, in the first encoding by ICU's ranking that is read
-// here and decodes every byte.
-std::optional<QString> decode(const QByteArray& bytes)
+// here and decodes every byte; `shiftJis` tells whether that was Shift_JIS.
+std::optional<QString> decode(const QByteArray& bytes, bool* shiftJis)
 {
+    *shiftJis = false;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return convert("UTF-8", bytes);
     UErrorCode status = U_ZERO_ERROR;
@@ -139,8 +140,10 @@ std::optional<QString> decode(const QByteArray& bytes)
                 return std::nullopt;
             continue;
         }
-        if (std::optional<QString> text = convert(converterName, bytes))
+        if (std::optional<QString> text = convert(converterName, bytes)) {
+            *shiftJis = qstrcmp(converterName, "windows-31j") == 0;
             return text;
+        }
     }
     return std::nullopt;
 }
@@ -373,7 +376,8 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
 {
     if (bytes.isEmpty())
         return refusedFile(translated(kEmptyFile));
-    const std::optional<QString> text = decode(bytes);
+    bool shiftJis = false;
+    const std::optional<QString> text = decode(bytes, &shiftJis);
     if (!text)
         return refusedFile(translated(bytes.contains('\0') ? kNotText : kUnknownEncoding));
     if (looksBinary(*text))
@@ -421,6 +425,12 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
             list.refused.append({record.line, name, refusal});
             continue;
         }
+        // Excel saving Shift_JIS writes "?" for a character the encoding lacks
+        // (𠮷 of 𠮷田); a converter writes U+FFFD.
+        if ((shiftJis && name.contains(u'?')) || name.contains(QChar::ReplacementCharacter))
+            list.warnings.append({record.line, name,
+                                  QCoreApplication::translate("classlist", "Excelで保存できない字かもしれません。"
+                                                                           "CSV UTF-8で保存してください")});
         // A typo in a reading must not cost the child their place: the name
         // goes in without it, and the character guesses the reading.
         if (!normalised)

@@ -99,7 +99,7 @@ QRect defaultCrop(QSize photo)
     const int side = std::min(photo.width(), photo.height());
     if (side <= 0)
         return {};
-    return QRect((photo.width() - side) / 2, (photo.height() - side) / 2, side, side);
+    return picker::shownPart(photo, QSize(side, side));
 }
 
 QRect moveCrop(const QRect& crop, QPoint offset, QSize photo)

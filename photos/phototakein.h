@@ -28,7 +28,8 @@ extern const QString kPhotosFolderName;
 // (a 50-megapixel camera's) comes scaled down, its proportions kept.
 QImage readUprightPhoto(const QString& file);
 
-// The largest square that fits in `photo`, centred.
+// The largest square that fits in `photo`: the part the reels show of it
+// (picker::shownPart), centred across and, of a tall photo, its upper part.
 QRect defaultCrop(QSize photo);
 
 // `crop` moved by `offset`, kept inside `photo`; its size does not change.

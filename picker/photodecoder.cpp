@@ -7,6 +7,9 @@
 #include <QImageReader>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <cmath>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -56,7 +59,9 @@ private:
 
 QRect shownPart(QSize cover, QSize box)
 {
-    return {(cover.width() - box.width()) / 2, (cover.height() - box.height()) / 4, box.width(), box.height()};
+    const double top = kPortraitEyeLine * cover.height() - kEyeLineInShownPart * box.height();
+    const int y = std::clamp(int(std::lround(top)), 0, std::max(0, cover.height() - box.height()));
+    return {(cover.width() - box.width()) / 2, y, box.width(), box.height()};
 }
 
 PhotoDecoder::PhotoDecoder(std::chrono::milliseconds timeLimit) : m_timeLimit(timeLimit)

@@ -19,9 +19,19 @@
 
 namespace picker {
 
-// The part `box` that the reels show of a photo scaled to cover it, `cover`
-// (at least as large as `box` both ways): centred across and, of a tall
-// photo, a quarter of the way down what is cut off, where the face is.
+// A portrait framed as phones and school photographers frame one has its
+// eye line this far down its height.
+constexpr double kPortraitEyeLine = 0.3;
+// Where that eye line falls in the part shown: in the helmet's face opening
+// (from 34% to 78% of the helmet's height), above its middle, so that nose,
+// mouth and chin are seen through it too.
+constexpr double kEyeLineInShownPart = 0.5;
+
+// The part `box` that the reels, the helmets and the winner's frame show of
+// a photo scaled to cover it, `cover` (at least as large as `box` both
+// ways): centred across and, of a tall photo, placed so that the eye line
+// of a portrait falls at kEyeLineInShownPart of its height, as near as the
+// photo allows. The take-in dialog offers the same part first.
 QRect shownPart(QSize cover, QSize box);
 
 class PhotoDecoder {

@@ -12,6 +12,7 @@
 #include "app/scaledlayout.h"
 #include "picker/artwork.h"
 #include "picker/layout.h"
+#include "picker/namesakes.h"
 #include "picker/picturebox.h"
 #include "picker/shapebox.h"
 
@@ -21,6 +22,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +30,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace picker {
 
@@ -48,6 +51,9 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // or a backup's lock is over by then.
 constexpr int kRoundRetryMs = 5000;
 constexpr double kRoundNoteFontPoints = 15;
+// How often a greyed step looks whether the character has finished: soon
+// enough that the class sees no gap.
+constexpr int kCharacterWaitMs = 100;
 
 const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 // Each car by its number and its colour, as the cars and the badges show them.
@@ -91,6 +97,11 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     app::exposeAs("picker::PickerWindow", QAccessible::Window);
     app::exposeAs("picker::PictureBox", QAccessible::Graphic);
     app::exposeAs("picker::ShapeBox", QAccessible::Graphic);
+    const ParticipantList& people = m_round.Participants;
+    for (const QList<int>& group : namesakes(std::span(people.names.data(), std::size_t(people.count)))) {
+        for (int participant : group)
+            m_namesakeMarks[std::size_t(participant)] = tr("（%1番）").arg(people.rows[std::size_t(participant)] + 1);
+    }
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～") + (m_round.lookingOnly ? tr("（見るだけ）") : QString()));
     setFixedSize(m_scale.size(kClientWidthTwips, kClientHeightTwips));
@@ -254,6 +265,10 @@ void PickerWindow::buildControls()
     m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
     m_roundRetryTimer->setInterval(kRoundRetryMs);
     connect(m_roundRetryTimer, &QTimer::timeout, this, &PickerWindow::retryRound);
+    m_characterWaitTimer = new QTimer(this);
+    m_characterWaitTimer->setObjectName(QStringLiteral("characterWaitTimer"));
+    m_characterWaitTimer->setInterval(kCharacterWaitMs);
+    connect(m_characterWaitTimer, &QTimer::timeout, this, &PickerWindow::characterWaitTick);
 
     // Overlapping controls stack in this order, bottom first: the helmets
     // cover the photos, the photos the backdrops, and the winner frame lies
@@ -556,9 +571,9 @@ void PickerWindow::nameReel(int lane)
     if (participant < 0)
         name = tr("%1ばんのリール").arg(number);
     else if (m_botan4 == 0)
-        name = tr("%1ばんのリール：%2").arg(number, m_round.Participants.names[participant]);
+        name = tr("%1ばんのリール：%2").arg(number, shownName(participant));
     else
-        name = tr("%1ばんの車：%2").arg(number, m_round.Participants.names[participant]);
+        name = tr("%1ばんの車：%2").arg(number, shownName(participant));
     app::updateAccessibleName(*m_photos[lane], name);
 }
 
@@ -576,7 +591,7 @@ void PickerWindow::showPhoto(int lane)
     const int participant = m_shownParticipant[lane];
     if (participant < 0)
         return;
-    const QString& name = m_round.Participants.names[participant];
+    const QString name = shownName(participant);
     const QSize size = photoPixels(lane);
     // From "じゅんび" on, every photo but the winner's is seen through its helmet.
     const NameCardView view = m_botan4 != 0 && lane != m_winner ? NameCardView::HelmetOpening : NameCardView::Whole;
@@ -662,7 +677,7 @@ void PickerWindow::prepareRace()
     if (m_voiced) {
         QList<Announcement> introduction;
         for (int lane = 0; lane < kLaneCount; ++lane) {
-            const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
+            const QString name = shownName(m_reels.kazu(lane));
             const QString ending = tr("さんです。");
             const QString car = tr(kCarWords[lane]);
             introduction.append({car + name + ending,
@@ -670,6 +685,7 @@ void PickerWindow::prepareRace()
                                      + announcer::SpokenText(ending)});
         }
         announce(kIntroductionDxTwips, introduction, {m_raceButton, m_quitButton});
+        waitForTheCharacter(m_raceButton);
     }
 }
 
@@ -692,7 +708,7 @@ void PickerWindow::raceTick()
     if (leader >= 0 && leader != m_leader) {
         m_leader = leader;
         setAccessibleDescription(tr("先頭：%1（%2ばんの車）")
-                                     .arg(m_round.Participants.names.at(m_reels.kazu(leader)),
+                                     .arg(shownName(m_reels.kazu(leader)),
                                           QString::number(leader + 1)));
     }
     if (step.crossed) {
@@ -739,7 +755,7 @@ void PickerWindow::finish(int lane)
     m_winner = lane;
     timer(kFinishTimer).stop();
     // The reels stood still since "じゅんび", so this is the person in the frame.
-    const QString& name = m_round.Participants.names.at(m_reels.kazu(lane));
+    const QString name = shownName(m_reels.kazu(lane));
     m_winnerFrame->setAccessibleName(tr("当たった人：%1（%2ばんの車）").arg(name, QString::number(lane + 1)));
     m_winnerFrame->show();
     paintBadge(m_winnerBadge, lane);
@@ -764,6 +780,7 @@ void PickerWindow::finish(int lane)
         const QString ending = tr("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
                  {m_winnerLabel, m_winnerFrame, m_winnerBadge, m_quitButton, m_againButton});
+        waitForTheCharacter(m_againButton);
     }
     // Written once the winner is on the screen, in a transaction of its own.
     recordRound(lane);
@@ -809,11 +826,18 @@ void PickerWindow::retryRound()
     m_roundNote->hide();
 }
 
+QString PickerWindow::shownName(int participant) const
+{
+    const std::size_t at = std::size_t(participant);
+    return m_round.Participants.names.at(at) + m_namesakeMarks.at(at);
+}
+
 announcer::SpokenText PickerWindow::spokenName(int lane) const
 {
     const std::size_t participant = std::size_t(m_reels.kazu(lane));
     const QString& reading = m_round.Participants.readings.at(participant);
-    // A reading is kana, which only the Japanese voice says.
+    // A reading is kana, which only the Japanese voice says. A namesake's
+    // row is shown in the balloon, not said.
     if (!reading.isEmpty() && app::interfaceLanguage() == app::Language::Japanese)
         return announcer::SpokenText().say(reading);
     return announcer::SpokenText(m_round.Participants.names.at(participant));
@@ -840,6 +864,29 @@ void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcem
     m_announcer->hide();
 }
 
+void PickerWindow::waitForTheCharacter(QPushButton* button)
+{
+    if (!m_announcer || !m_announcer->isBusy())
+        return;
+    m_waitingButton = button;
+    button->setEnabled(false);
+    m_characterWaitTimer->start();
+}
+
+void PickerWindow::characterWaitTick()
+{
+    if (!m_waitingButton || (m_announcer && m_announcer->isBusy()))
+        return;
+    m_characterWaitTimer->stop();
+    QPushButton* button = std::exchange(m_waitingButton, nullptr);
+    button->setEnabled(true);
+    if (!std::exchange(m_pressKept, false))
+        return;
+    m_lastKeyStepMs = m_keyClock();
+    if (!button->isHidden())
+        button->click();
+}
+
 // ---- Keyboard and presenter remote ----------------------------------------
 
 void PickerWindow::keyPressEvent(QKeyEvent* event)
@@ -849,6 +896,12 @@ void PickerWindow::keyPressEvent(QKeyEvent* event)
 
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto lane = std::find(m_reelButtons.begin(), m_reelButtons.end(), watched) - m_reelButtons.begin();
+        if (lane < kLaneCount)
+            return !takeReelPress(int(lane), *static_cast<QMouseEvent*>(event));
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -857,6 +910,22 @@ bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return false;
     handleKey(*key);
+    return true;
+}
+
+bool PickerWindow::takeReelPress(int lane, const QMouseEvent& event)
+{
+    // A double-click is a press and a second one on the button: the second
+    // would stop the reel the first just started.
+    if (event.type() == QEvent::MouseButtonDblClick)
+        return false;
+    if (event.button() != Qt::LeftButton)
+        return true;
+    const qint64 now = m_keyClock();
+    std::optional<qint64>& last = m_lastReelPressMs[std::size_t(lane)];
+    if (last && now - *last < kKeyStepIntervalMs)
+        return false;
+    last = now;
     return true;
 }
 
@@ -877,10 +946,14 @@ void PickerWindow::handleKey(const QKeyEvent& event)
             return;
         button = nextStepButton();
         // The race waits until the class has heard who drives, the next
-        // round until it has heard who won.
+        // round until it has heard who won; the press is kept till then.
         const bool waitsForTheCharacter = (button == m_raceButton && m_botan4 == 1) || button == m_againButton;
-        if (waitsForTheCharacter && m_announcer && m_announcer->isBusy())
+        if (waitsForTheCharacter && !button->isHidden())
+            waitForTheCharacter(button);
+        if (button && button == m_waitingButton) {
+            m_pressKept = true;
             return;
+        }
         if (button && !button->isHidden() && button->isEnabled())
             m_lastKeyStepMs = now;
         break;

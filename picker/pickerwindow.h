@@ -33,6 +33,7 @@
 #include <optional>
 
 class QLabel;
+class QMouseEvent;
 class QTimer;
 class QPushButton;
 
@@ -100,6 +101,10 @@ public slots:
     // Writes a round the store could not take at the finish; the note about
     // it goes once it is written.
     void retryRound();
+    // Looks whether the character has finished the introductions or the
+    // winner's name: then the greyed step is ready again, and a press made
+    // meanwhile is carried out. Ticks of its own timer while it waits.
+    void characterWaitTick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,15 +145,22 @@ private:
     // Keyboard and presenter remote: PageDown, Right, Space and Enter take
     // the round's next step, once per press (a held key does not repeat) and
     // not within kKeyStepIntervalMs of the step before (the finish counts as
-    // one), "スタート" only once the character has introduced the drivers and
-    // "もういちど" only once it has named the winner; 1, 2 and 3 press the reel
+    // one); "スタート" waits until the character has introduced the drivers
+    // and "もういちど" until it has named the winner: a press made meanwhile
+    // is kept and carried out then, once; 1, 2 and 3 press the reel
     // buttons; F11 toggles full screen and Esc leaves it; every other key
     // does nothing, so a stray press cannot end or reset a round.
     void handleKey(const QKeyEvent& event);
+    // A mouse press on the reel button of `lane` counts as a keypress does:
+    // not within kKeyStepIntervalMs of the one before on that button, and
+    // never the second press of a double-click. False for one to drop.
+    bool takeReelPress(int lane, const QMouseEvent& event);
     // What the next button press of a round is: a reel's stop, the next
     // reel's start, "じゅんび", "スタート", then "もういちど"; null when
     // none is due.
     QPushButton* nextStepButton() const;
+    // Greys `button` until the character falls silent (characterWaitTick()).
+    void waitForTheCharacter(QPushButton* button);
     void prepareRace();
     void startRace();
     void finish(int lane);
@@ -160,6 +172,9 @@ private:
     // What the character says for the participant on `lane`: the roster's
     // reading of the name when it has one, else the name for the engine to read.
     announcer::SpokenText spokenName(int lane) const;
+    // The participant's name as the window shows it: with the roster row
+    // when another participant has the same name.
+    QString shownName(int participant) const;
 
     GameTimer& reelTimer(int lane);
     void showReelButton(int lane);
@@ -192,6 +207,7 @@ private:
     std::unique_ptr<announcer::Character> m_announcer;
 
     RoundSetup m_round;
+    std::array<QString, kMaxParticipants> m_namesakeMarks;  // "（12番）" of a namesake, else empty
     Reels m_reels;
     ReelPace m_reelPace;
     Track m_track;
@@ -219,6 +235,9 @@ private:
     QPushButton* m_againButton = nullptr;           // "もういちど", at the finish
     QLabel* m_roundNote = nullptr;                  // shown while the round is not saved
     QTimer* m_roundRetryTimer = nullptr;
+    QTimer* m_characterWaitTimer = nullptr;
+    QPushButton* m_waitingButton = nullptr;  // greyed while the character talks
+    bool m_pressKept = false;               // a step pressed while it talked
 
     // Places in twips; the left edges come from m_track.
     std::array<QRectF, 3> m_photoTwips;
@@ -240,6 +259,7 @@ private:
     bool m_goingOn = false;  // closing for the next round, not ending
     std::function<qint64()> m_keyClock = steadyClockMs;
     std::optional<qint64> m_lastKeyStepMs;
+    std::array<std::optional<qint64>, 3> m_lastReelPressMs;  // the last mouse press taken on each reel button
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
     bool m_fullScreen = false;

@@ -7,6 +7,7 @@
 #include "app/frame.h"
 #include "app/displaysize.h"
 #include "app/offthreadsave.h"
+#include "picker/namesakes.h"
 #include "app/scaledlayout.h"
 #include "app/wholefile.h"
 #include "picker/layout.h"
@@ -71,6 +72,10 @@ constexpr int kPhotoX = 3240, kPhotoW = 3255;
 constexpr int kBrowseX = 6480, kBrowseW = 615;
 constexpr int kBoxH = 270;
 constexpr int kBottomButtonsY = 9000, kBottomButtonW = 2175, kBottomButtonH = 495;
+// "同じ名前が2人います": the free band above "めいぼ" and "当たった人は休む".
+constexpr int kNamesakeNoteX = 4920, kNamesakeNoteY = 120, kNamesakeNoteW = 3480, kNamesakeNoteH = 270;
+// "もとにもどす": the free corner under the last row, right of the class chooser.
+constexpr int kUndoClearX = 12240, kUndoClearY = 8520, kUndoClearW = 2100, kUndoClearH = 405;
 // The "クラス" control, in the free slot below the right column.
 constexpr int kClassY = 8520, kClassH = 300;
 // Wide enough for "クラス" in the label font, 12 pt: three 240-twip characters.
@@ -104,6 +109,33 @@ const QColor kNoteBackground(255, 255, 192);
 // How long the rows that sit out by fair turns stay in view before the
 // picker opens, in milliseconds.
 constexpr int kHandOverPauseMs = 2500;
+
+// No row holds a name or a photo: what "クリアー" leaves.
+bool holdsNoOne(const RosterRows& rows)
+{
+    return rows.names == RosterRows{}.names && rows.pictures == RosterRows{}.pictures;
+}
+
+// A name mended rather than replaced: a character or two changed, added or
+// dropped, in a name of three or more.
+bool isMended(const QString& saved, const QString& typed)
+{
+    const QList<uint> a = saved.toUcs4(), b = typed.toUcs4();
+    constexpr qsizetype kMaxChanged = 2, kMinLength = 3;
+    if (std::min(a.size(), b.size()) < kMinLength || std::abs(a.size() - b.size()) > kMaxChanged)
+        return false;
+    // Edit distance, one row at a time.
+    QList<qsizetype> previous(b.size() + 1), current(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j)
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] != b[j - 1])});
+        std::swap(previous, current);
+    }
+    return previous[b.size()] <= kMaxChanged;
+}
 
 QString inputErrorTitle() { return RosterWindow::tr("入力エラー"); }
 QString rosterTitle() { return RosterWindow::tr("人の登録"); }
@@ -298,7 +330,10 @@ void RosterWindow::buildControls()
                             kNameW, kBoxH);
         m_name[row]->setInputMethodHints(Qt::ImhNone);
         m_name[row]->setAccessibleName(tr("名前 %1番").arg(row + 1));
-        connect(m_name[row], &QLineEdit::textChanged, this, [this, row] { nameIncludeBox(row); });
+        connect(m_name[row], &QLineEdit::textChanged, this, [this, row] {
+            nameIncludeBox(row);
+            showNamesakes();
+        });
         nameIncludeBox(row);
 
         m_photo[row] = place(new QLineEdit(this), QStringLiteral("Text2_") + index, kPhotoX + dx,
@@ -335,6 +370,12 @@ void RosterWindow::buildControls()
         bottomButtons << button;
     }
 
+    m_undoClearButton = place(new QPushButton(tr("もとにもどす"), this), QStringLiteral("undoClear"), kUndoClearX,
+                              kUndoClearY, kUndoClearW, kUndoClearH);
+    m_undoClearButton->setFont(app::gothicFont(kBottomButtonPt));
+    connect(m_undoClearButton, &QPushButton::clicked, this, &RosterWindow::undoClear);
+    m_undoClearButton->hide();
+
     m_classBookButton = place(new QPushButton(tr("めいぼ"), this), QStringLiteral("classBook"),
                               kClassBookX, kClassBookY, kClassBookW, kClassBookH);
     m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
@@ -353,12 +394,20 @@ void RosterWindow::buildControls()
     QList<QWidget*> tabOrder = {m_classBookButton, m_fairTurns, m_reducedMotion, m_noVoice, m_displaySizeBox};
     for (int row = 0; row < kRosterRows; ++row)
         tabOrder << m_include[row] << m_name[row] << m_photo[row] << m_browse[row];
+    tabOrder << m_undoClearButton;
     app::chainTabOrder(tabOrder + bottomButtons);
 
     m_lookOnlyNote = label(this, QStringLiteral("lookOnlyNote"), tr("見るだけ（保存しません）"),
                            app::proportionalGothicFont(kWindowPt), kLookOnlyX, kClassY, kLookOnlyW, kClassH);
     m_lookOnlyNote->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold"));
     m_lookOnlyNote->hide();
+    m_namesakeNote = label(this, QStringLiteral("namesakeNote"), QString(), app::gothicFont(kNotePt), kNamesakeNoteX,
+                           kNamesakeNoteY, kNamesakeNoteW, kNamesakeNoteH);
+    QPalette namesakePalette = m_namesakeNote->palette();
+    namesakePalette.setColor(QPalette::WindowText, Qt::red);
+    m_namesakeNote->setPalette(namesakePalette);
+    showNamesakes();
+
     m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
                            app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
     m_newCycleNote->setAlignment(Qt::AlignCenter);
@@ -468,6 +517,9 @@ void RosterWindow::showRows(const RosterRows& rows)
         m_reading[row] = rows.readings[row];
         m_readingName[row] = rows.names[row];
     }
+    m_savedName = rows.names;
+    m_mendedName = {};
+    m_mendedPerson = {};
 }
 
 void RosterWindow::showSettings()
@@ -667,7 +719,28 @@ void RosterWindow::cleanNameBox(int row)
     if (cleaned.tooLong) {
         app::showError(tr("名前は12文字以内で入力してください"), inputErrorTitle());
         m_name[row]->setText(QString());
+        return;
     }
+    askWhetherMended(row);
+}
+
+void RosterWindow::askWhetherMended(int row)
+{
+    const QString& saved = m_savedName[row];
+    const QString typed = m_name[row]->text();
+    if (saved == typed || typed == m_mendedName[row] || !isMended(saved, typed))
+        return;
+    const std::int64_t person = m_store->personAt(row, saved);
+    if (person == 0)
+        return;
+    const bool same = app::askChoice(tr("%1番の「%2」を「%3」に直しました。\n同じ人ですか？").arg(row + 1).arg(saved, typed),
+                                     {tr("同じ人"), tr("別の人")})
+        == 0;
+    m_mendedName[row] = typed;
+    m_mendedPerson[row] = same ? person : 0;
+    // The reading was the child's, not the spelling's.
+    if (same && m_readingName[row] == saved)
+        m_readingName[row] = typed;
 }
 
 void RosterWindow::browse(int row)
@@ -704,6 +777,28 @@ void RosterWindow::untickIncompleteRows()
     }
 }
 
+void RosterWindow::showNamesakes()
+{
+    // Built before the note, row by row.
+    if (!m_namesakeNote)
+        return;
+    std::array<QString, kRosterRows> names;
+    for (int row = 0; row < kRosterRows; ++row)
+        names[std::size_t(row)] = m_name[row]->text().trimmed();
+    const QList<QList<int>> groups = picker::namesakes(names);
+    if (groups.isEmpty()) {
+        m_namesakeNote->clear();
+        m_namesakeNote->hide();
+        return;
+    }
+    QStringList rows;
+    for (int row : groups.first())
+        rows << QString::number(row + 1);
+    m_namesakeNote->setText(tr("同じ名前が%1人います：%2").arg(groups.first().size()).arg(rows.join(u'・'))
+                            + (groups.size() > 1 ? QStringLiteral("…") : QString()));
+    m_namesakeNote->show();
+}
+
 void RosterWindow::tickAll()
 {
     for (QCheckBox* box : m_include)
@@ -719,6 +814,14 @@ void RosterWindow::untickAll()
 
 void RosterWindow::clearAll()
 {
+    // A second "クリアー" keeps the rows of the first to bring back.
+    ClearedRows before{currentRows(), {}};
+    for (int row = 0; row < kRosterRows; ++row)
+        before.ticks[std::size_t(row)] = m_include[row]->isChecked();
+    if (!holdsNoOne(before.rows)) {
+        m_beforeClear = before;
+        m_undoClearButton->show();
+    }
     for (int row = 0; row < kRosterRows; ++row) {
         m_include[row]->setChecked(false);
         m_name[row]->clear();
@@ -726,6 +829,22 @@ void RosterWindow::clearAll()
         m_reading[row].clear();
     }
     m_cleared = true;
+}
+
+void RosterWindow::undoClear()
+{
+    if (!m_beforeClear)
+        return;
+    // The rows come back as they stood on the screen; the store still has its own.
+    const std::array<QString, kRosterRows> savedNames = m_savedName;
+    showRows(m_beforeClear->rows);
+    m_savedName = savedNames;
+    for (int row = 0; row < kRosterRows; ++row)
+        m_include[row]->setChecked(m_beforeClear->ticks[std::size_t(row)]);
+    m_beforeClear.reset();
+    m_undoClearButton->hide();
+    // What the store holds is on the screen again: no backup is due.
+    m_cleared = false;
 }
 
 QString RosterWindow::readingOf(int row) const
@@ -746,6 +865,8 @@ RosterRows RosterWindow::currentRows() const
         rows.names[row] = m_name[row]->text();
         rows.pictures[row] = m_photo[row]->text();
         rows.readings[row] = readingOf(row);
+        if (m_mendedPerson[row] != 0 && rows.names[row] == m_mendedName[row])
+            rows.persons[row] = m_mendedPerson[row];
     }
     return rows;
 }
@@ -780,6 +901,11 @@ bool RosterWindow::saveRoster(QString* error)
         return false;
     }
     m_cleared = false;
+    m_beforeClear.reset();
+    m_undoClearButton->hide();
+    m_savedName = rows.names;
+    m_mendedName = {};
+    m_mendedPerson = {};
     return true;
 }
 
@@ -794,6 +920,12 @@ bool RosterWindow::commitRoster()
 
 void RosterWindow::saveBeforeEnd()
 {
+    const RosterRows rows = currentRows();
+    if (m_beforeClear && holdsNoOne(rows)
+        && app::askChoice(tr("「クリアー」で名簿が空になっています。\n空の名簿を保存して終わりますか？"),
+                          {tr("もとにもどして終わる"), tr("空のまま保存して終わる")})
+               == 0)
+        undoClear();
     QString error;
     while (!saveRoster(&error)) {
         // A sync tool or a backup may hold the store for a moment.
@@ -872,8 +1004,11 @@ void RosterWindow::acceptRoster()
     const bool noVoice = m_noVoice->isChecked();
 
     // Saved first, so that everyone ticked has their lasting number; the
-    // draw itself is kept only with the round it is for.
-    commitRoster();
+    // draw itself is kept only with the round it is for. The empty rows a
+    // "クリアー" left have no one to play: they are not saved over the full
+    // ones, and "もとにもどす" still brings those back.
+    if (!m_beforeClear || !holdsNoOne(currentRows()))
+        commitRoster();
     FairTurns::Draw draw;
     bool cycleEnded = false;
     if (m_fairTurns->isChecked()) {

@@ -128,13 +128,22 @@ private:
     void chooseDisplaySize(int index);
 
     void cleanNameBox(int row);
+    // A saved name mended by a character or two (髙橋 to 高橋) may be the same
+    // child: the teacher is asked "同じ人ですか？", and if so the row keeps
+    // its person, with the record and the reading, at the next save.
+    void askWhetherMended(int row);
     // Names the row's tick box for a screen reader: its number and the name
     // in its name box, which it follows.
     void nameIncludeBox(int row);
+    // "同じ名前が2人います" and their rows, while two rows hold the same name.
+    void showNamesakes();
     void browse(int row);
     void tickAll();
     void untickAll();
     void clearAll();
+    // "もとにもどす": the rows, their readings and ticks as they were before
+    // "クリアー", until the next save.
+    void undoClear();
     void finish();
     // Looking only, with the roster changed here: the teacher is told that
     // the changes go, and may go back. True when the end goes on.
@@ -159,6 +168,7 @@ private:
     // offered as well, and chosen when the lock is not taken.
     store::ClassLock lockOrTakeOver(const QString& folder, bool lookOnly);
 
+    // Shows rows as the store holds them: each name is the saved one.
     void showRows(const store::RosterRows& rows);
     void showSettings();
     void showImportedRoster(const store::RosterRows& rows);
@@ -186,7 +196,9 @@ private:
     bool commitRoster();
     // The save of "おわり" and of a close request: a failed save is offered
     // again until it succeeds or the teacher ends without it (the failure
-    // status); then the store is closed and the class unlocked.
+    // status); then the store is closed and the class unlocked. An empty
+    // roster left by "クリアー" is saved over the full one only once the
+    // teacher says so; else the rows come back first.
     void saveBeforeEnd();
 
     std::array<QCheckBox*, store::kRosterRows> m_include{};
@@ -200,11 +212,15 @@ private:
     QCheckBox* m_reducedMotion = nullptr;  // kept with the class, as m_fairTurns
     QLabel* m_newCycleNote = nullptr;
     QLabel* m_lookOnlyNote = nullptr;  // shown while looking only
+    QLabel* m_namesakeNote = nullptr;
     QTimer* m_handOverTimer = nullptr;
     QWidget* m_inputBlocker = nullptr;
     store::RosterRows m_shownRows;  // as the store gave them: looking only, what a change here loses
     std::array<QString, store::kRosterRows> m_reading;
     std::array<QString, store::kRosterRows> m_readingName;  // the name each reading was given for
+    std::array<QString, store::kRosterRows> m_savedName;    // each row's name as the store has it
+    std::array<QString, store::kRosterRows> m_mendedName;   // a mended name the teacher was asked about
+    std::array<std::int64_t, store::kRosterRows> m_mendedPerson{};  // its person if the same, else 0
     QComboBox* m_displaySizeBox = nullptr;
 
     app::DisplaySize m_displaySize;
@@ -221,6 +237,12 @@ private:
     std::unique_ptr<store::RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms
     bool m_cleared = false;  // "クリアー" was pressed: the store is backed up before the save
+    struct ClearedRows {
+        store::RosterRows rows;
+        std::array<bool, store::kRosterRows> ticks{};
+    };
+    std::optional<ClearedRows> m_beforeClear;  // what "もとにもどす" brings back
+    QPushButton* m_undoClearButton = nullptr;
     bool m_centredOnFrame = false;
     bool m_voicedPicker = true;  // the picker the hand-over opens
     picker::RoundSetup m_round;  // what the hand-over gives it

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -188,12 +189,25 @@ inline int runToTheWinner(picker::PickerWindow& window)
     return std::max(winner, -1);
 }
 
+// Longer than the slowest introduction (about 14 s, in English) ever takes.
+constexpr int kCharacterTimeoutMs = 60000;
+
+// Waits, as a teacher's click must, until the character has introduced the
+// drivers and "スタート" is no longer greyed; false if it never is.
+inline bool waitForTheIntroductions(picker::PickerWindow& window)
+{
+    QPushButton* start = button(window, QStringLiteral("Command5"));
+    return QTest::qWaitFor([start] { return start->isEnabled(); }, kCharacterTimeoutMs);
+}
+
 // A whole round: reels stopped, "じゅんび", "スタート", the race and the
 // finish. Returns the winning lane, or -1.
 inline int playToTheWinner(picker::PickerWindow& window)
 {
     stopReels(window);
     button(window, "Command5")->click();
+    if (!waitForTheIntroductions(window))
+        return -1;
     button(window, "Command5")->click();
     const int winner = runRace(window);
     for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)

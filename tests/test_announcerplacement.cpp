@@ -93,7 +93,8 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
     button(window, "Command5")->click();
     announcer::CharacterWindow* character = characterWindow();
     QVERIFY(character);
-    QTRY_VERIFY(!character->isVisible());  // the drivers are introduced
+    QVERIFY(waitForTheIntroductions(window));
+    QVERIFY(!character->isVisible());
     g_clockRuns = false;
 
     button(window, "Command5")->click();

@@ -172,15 +172,17 @@ void ClassBookTest::readingFollowsItsName_data()
 {
     QTest::addColumn<QString>("change");  // what happens to row 0 in the roster window
     QTest::addColumn<QString>("reading"); // row 0's reading saved
-    QTest::newRow("name kept") << "none" << "はると";
-    QTest::newRow("name typed over") << "retype" << "";
-    QTest::newRow("クリアー") << "clear" << "";
+    QTest::addColumn<bool>("listed");     // row 0 in the book: an empty row is not
+    QTest::newRow("name kept") << "none" << "はると" << true;
+    QTest::newRow("name typed over") << "retype" << "" << true;
+    QTest::newRow("クリアー") << "clear" << "" << false;
 }
 
 void ClassBookTest::readingFollowsItsName()
 {
     QFETCH(QString, change);
     QFETCH(QString, reading);
+    QFETCH(bool, listed);
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
@@ -192,7 +194,10 @@ void ClassBookTest::readingFollowsItsName()
         else if (change == u"clear")
             control<QPushButton>(window, QStringLiteral("Command5"))->click();
         ClassBookWindow* book = openBook(window);
-        QCOMPARE(listCell(*book, 0, kReadingColumn)->text(), reading);
+        QTableWidgetItem* cell = listCell(*book, 0, kReadingColumn);
+        QCOMPARE(cell != nullptr, listed);
+        if (cell)
+            QCOMPARE(cell->text(), reading);
         book->close();
         endRoster(window);
     }
@@ -301,7 +306,9 @@ void ClassBookTest::roundsInTheBook()
     auto* list = control<QTableWidget>(*book, QStringLiteral("list"));
     list->sortByColumn(3, Qt::DescendingOrder);
     const QList<QStringList> listCsv = book->listCsv();
-    QCOMPARE(listCsv.size(), 1 + store::kRosterRows);
+    // The four named rows only: the empty ones are no one's.
+    QCOMPARE(list->rowCount(), 4);
+    QCOMPARE(listCsv.size(), 1 + 4);
     QCOMPARE(listCsv[1], (QStringList{"2", "美桜", "", "2", "2025/04/09 09:00", "当たった"}));
     QCOMPARE(listCsv[2].mid(0, 4), (QStringList{"3", "蓮", "", "1"}));
 
@@ -509,8 +516,13 @@ void ClassBookTest::importThroughTheBook()
             const QString index = QString::number(row);
             QCOMPARE(control<QLineEdit>(window, "Text1_" + index)->text(), shown.names[row]);
             QCOMPARE(control<QLineEdit>(window, "Text2_" + index)->text(), shown.pictures[row]);
-            QCOMPARE(listCell(*book, row, 1)->text(), shown.names[row]);
-            QCOMPARE(listCell(*book, row, kReadingColumn)->text(), shown.readings[row]);
+            // The book lists the rows with a name, and only those.
+            QTableWidgetItem* name = listCell(*book, row, 1);
+            QCOMPARE(name != nullptr, !shown.names[row].isEmpty());
+            if (name) {
+                QCOMPARE(name->text(), shown.names[row]);
+                QCOMPARE(listCell(*book, row, kReadingColumn)->text(), shown.readings[row]);
+            }
             QCOMPARE(control<QCheckBox>(window, "Check1_" + index)->isChecked(), !replaced && row < 4);
         }
         const QStringList backups = store::storeBackups(fixture.storePath());
@@ -755,13 +767,14 @@ void ClassBookTest::photoFolderAndSquarePhotos()
     QTemporaryDir elsewhere;  // the files brought from the Windows PC
     QVERIFY(elsewhere.isValid());
     const QString old = QDir(elsewhere.path()).absolutePath();
-    // 田中's photo is tall: the reels show its red part; 佐藤's is wide:
-    // its white middle.
+    // 田中's photo is tall: the reels show its red part, from row 70, where a
+    // portrait's eye line (row 120) comes to the middle; 佐藤's is wide: its
+    // white middle.
     const QString tanaka = old + QStringLiteral("/pics/写真/tanaka.png");
     const QString sato = old + QStringLiteral("/写真/sato.png");
     const QString broken = old + QStringLiteral("/写真/broken.jpg");
     QVERIFY(QDir().mkpath(QFileInfo(tanaka).absolutePath()) && QDir().mkpath(QFileInfo(sato).absolutePath()));
-    QVERIFY(bandedPhoto(100, {{Qt::green, 75}, {Qt::red, 100}, {Qt::blue, 225}}).save(tanaka, "PNG"));
+    QVERIFY(bandedPhoto(100, {{Qt::green, 70}, {Qt::red, 100}, {Qt::blue, 230}}).save(tanaka, "PNG"));
     QImage wide = bandedPhoto(200, {{Qt::white, 100}});
     {
         QPainter painter(&wide);

@@ -117,6 +117,17 @@ void ClassListTest::readsRows_data()
         << "氏名,フリガナ\r\n髙橋　一郎,ﾀｶﾊｼ ｲﾁﾛｳ\r\nﾔﾏﾀﾞ ﾊﾅｺ,やまだ はなこ\r\n山﨑～,\r\n"
         << QStringList{"2|髙橋　一郎|たかはし　いちろう|", "3|ヤマダ　ハナコ|やまだ　はなこ|", "4|山﨑～||"}
         << QStringList{} << QStringList{};
+    // Excel, saving Shift_JIS, writes "?" for 𠮷; a "?" in UTF-8 is the name's own.
+    const QString notSaved = QStringLiteral("Excelで保存できない字かもしれません。CSV UTF-8で保存してください");
+    QTest::newRow("Shift_JIS with a \"?\" for a character it lacks")
+        << "windows-31j"
+        << "名前\r\n?田　太郎\r\n山田　花子\r\n"
+        << QStringList{"2|？田　太郎||", "3|山田　花子||"} << QStringList{} << QStringList{"2|" + notSaved};
+    QTest::newRow("UTF-8 with a \"?\" of its own") << "UTF-8" << "名前\r\nはな?\r\n"
+                                                   << QStringList{"2|はな？||"} << QStringList{} << QStringList{};
+    QTest::newRow("UTF-8 with a replacement character")
+        << "UTF-8" << "名前\r\n\uFFFD田\r\n" << QStringList{"2|\uFFFD田||"} << QStringList{}
+        << QStringList{"2|" + notSaved};
     QTest::newRow("Shift_JIS, half-width katakana only, no heads")
         << "windows-31j"
         << "ﾔﾏﾀﾞ ﾀﾛｳ,ﾔﾏﾀﾞ ﾀﾛｳ\r\n"

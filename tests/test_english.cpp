@@ -418,13 +418,18 @@ void EnglishTest::announcedInEnglish()
     picker::PhotoCache photoCache(decoder);
     picker::PickerWindow window(true, sound, photoCache, round, recordingFactory(log, made, {}, &spoken));
     window.setRandomSource(std::make_unique<SeededRandom>(3));
-    QVERIFY(playToTheWinner(window) >= 0);
+    const int winner = playToTheWinner(window);
+    QVERIFY(winner >= 0);
 
+    // The balloon tells the namesakes apart by their rows; the voice says the name.
+    const auto shown = [&](int lane) {
+        return name + QStringLiteral(" (No. %1)").arg(round.Participants.rows[window.kazu(lane)] + 1);
+    };
     const QStringList sentences{"In car 1, the red one, " + name + "!", "In car 2, the yellow one, " + name + "!",
                                 "In car 3, the green one, " + name + "!", name + " it is!"};
-    QStringList shownSentences;
-    for (const QString& sentence : sentences)
-        shownSentences << "speak " + sentence;
+    const QStringList shownSentences{"speak In car 1, the red one, " + shown(0) + "!",
+                                     "speak In car 2, the yellow one, " + shown(1) + "!",
+                                     "speak In car 3, the green one, " + shown(2) + "!", "speak " + shown(winner) + " it is!"};
     QCOMPARE(log.filter(QStringLiteral("speak ")), shownSentences);
     // Said as written: nothing given to say as kana.
     QStringList said;

@@ -364,8 +364,9 @@ private slots:
         QTest::addColumn<QList<QPoint>>("blueAt");
         // Wide: red | green | blue in 50, 100, 50 columns.
         QTest::newRow("wide") << QSize(200, 100) << QList<QPoint>{{2, 50}, {50, 50}, {97, 50}} << QList<QPoint>{};
-        // Tall: blue, green, red in 75, 100, 125 rows; cut from row 50.
-        QTest::newRow("tall") << QSize(100, 300) << QList<QPoint>{{50, 30}, {50, 90}} << QList<QPoint>{{50, 10}};
+        // Tall: blue, green, red in 75, 100, 125 rows; cut from row 40, where
+        // a portrait's eye line (row 90) comes to the middle.
+        QTest::newRow("tall") << QSize(100, 300) << QList<QPoint>{{50, 40}, {50, 90}} << QList<QPoint>{{50, 10}};
     }
     void photoOfAnotherShapeIsCutNotSqueezed()
     {

@@ -1,4 +1,6 @@
-// Taking a photo in: the default square is the largest centred one; moving
+// Taking a photo in: the default square is the largest one, the part the
+// reels show (of a tall photo its upper part, a portrait's eyes in the
+// helmet's face opening); moving
 // and resizing keep it a square inside the photo; a phone photo stored
 // sideways with an orientation tag is saved as a 1024 x 1024 JPEG that is
 // upright and unstretched; every saved photo gets a new file in photos/,
@@ -11,6 +13,8 @@
 #include "rosterfixture.h"
 #include "roster/rosterwindow.h"
 #include "photos/phototakein.h"
+#include "picker/artwork.h"
+#include "picker/photodecoder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -113,6 +117,8 @@ private slots:
     void resize_data();
     void resize();
 
+    void portraitEyesInTheHelmet_data();
+    void portraitEyesInTheHelmet();
     void sidewaysPhoneJpegIsSavedUpright();
     void largePhotoIsReadScaled_data();
     void largePhotoIsReadScaled();
@@ -128,7 +134,8 @@ void PhotoTakeInTest::defaultSquare_data()
     QTest::addColumn<QSize>("photo");
     QTest::addColumn<QRect>("square");
 
-    QTest::newRow("portrait") << QSize(3000, 4000) << QRect(0, 500, 3000, 3000);
+    QTest::newRow("portrait") << QSize(3000, 4000) << QRect(0, 0, 3000, 3000);
+    QTest::newRow("tall phone photo") << QSize(900, 1600) << QRect(0, 30, 900, 900);
     QTest::newRow("landscape") << QSize(4000, 3000) << QRect(500, 0, 3000, 3000);
     QTest::newRow("square") << QSize(640, 640) << QRect(0, 0, 640, 640);
     QTest::newRow("odd margin") << QSize(5, 2) << QRect(1, 0, 2, 2);
@@ -248,6 +255,57 @@ void PhotoTakeInTest::onlyRasterPhotosAreRead()
     QVERIFY(photos::readUprightPhoto(named).isNull());
 }
 
+void PhotoTakeInTest::portraitEyesInTheHelmet_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::newRow("phone, 3:4") << QSize(600, 800);
+    QTest::newRow("phone, 9:16") << QSize(450, 800);
+    QTest::newRow("camera, 2:3") << QSize(400, 600);
+    QTest::newRow("nearly square, 5:6") << QSize(500, 600);
+}
+
+// A portrait framed as usual has its eye line at 30% of its height. Taken in
+// with the dialog's first square, and shown on a reel (and so in the helmet
+// and the winner's frame) without one, the eyes stand at the same height,
+// inside the helmet's face opening.
+void PhotoTakeInTest::portraitEyesInTheHelmet()
+{
+    QFETCH(QSize, photo);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage portrait(photo, QImage::Format_RGB32);
+    portrait.fill(Qt::white);
+    const int eyeLine = int(photo.height() * 0.3);
+    QPainter(&portrait).fillRect(0, eyeLine - 2, photo.width(), 4, Qt::black);
+    const QString file = dir.filePath(QStringLiteral("portrait.png"));
+    QVERIFY(portrait.save(file));
+
+    // How far down the eye line stands in a square picture, as a fraction of its side.
+    const auto eyesAt = [](const QImage& square) {
+        const auto down = blackSpan(square, false, square.width() / 2);
+        return (down.first + down.second + 1) / 2.0 / square.height();
+    };
+    QString error;
+    const QString saved =
+        photos::saveTakenPhoto(portrait, photos::defaultCrop(photo), dir.path(), QStringLiteral("子"), &error);
+    QVERIFY2(!saved.isEmpty(), qPrintable(error));
+    const double takenIn = eyesAt(storedPixels(dir.filePath(saved)));
+
+    picker::PhotoDecoder decoder;
+    const std::atomic<bool> abandon = false;
+    const QImage reel = decoder.decode(file, QSize(300, 300), abandon);
+    QCOMPARE(reel.size(), QSize(300, 300));
+    const double onTheReel = eyesAt(reel);
+
+    QVERIFY2(std::abs(takenIn - onTheReel) < 0.01, qPrintable(QStringLiteral("taken in %1, on the reel %2")
+                                                                   .arg(takenIn).arg(onTheReel)));
+    const QRectF opening = picker::kFaceOpening;
+    // Room for the eyes below the opening's top edge, and for nose, mouth and chin above its bottom.
+    QVERIFY2(onTheReel > opening.top() + 0.02 && onTheReel < opening.bottom() - 0.2,
+             qPrintable(QStringLiteral("eyes at %1 of the helmet, its opening %2..%3")
+                            .arg(onTheReel).arg(opening.top()).arg(opening.bottom())));
+}
+
 void PhotoTakeInTest::sidewaysPhoneJpegIsSavedUpright()
 {
     QTemporaryDir dir;
@@ -271,16 +329,16 @@ void PhotoTakeInTest::sidewaysPhoneJpegIsSavedUpright()
 
     const QImage taken = storedPixels(dir.filePath(saved));
     QCOMPARE(taken.size(), QSize(1024, 1024));
-    // The square starts at y 500 of the portrait; 1024 pixels stand for 3000.
-    // The band runs across near the top (y 102..205), green on the left.
-    QCOMPARE(hueAt(taken, 512, 60), Hue::Grey);
-    QCOMPARE(hueAt(taken, 100, 150), Hue::Green);
-    QCOMPARE(hueAt(taken, 700, 150), Hue::Red);
-    QCOMPARE(hueAt(taken, 512, 260), Hue::Grey);
-    // The black square stays a square of 410 pixels at (307, 375).
+    // The square is the portrait's top; 1024 pixels stand for 3000. The band
+    // runs across at y 273..375, green on the left.
+    QCOMPARE(hueAt(taken, 512, 200), Hue::Grey);
+    QCOMPARE(hueAt(taken, 100, 320), Hue::Green);
+    QCOMPARE(hueAt(taken, 700, 320), Hue::Red);
+    QCOMPARE(hueAt(taken, 512, 430), Hue::Grey);
+    // The black square stays a square of 410 pixels at (307, 546).
     const auto across = blackSpan(taken, true, 580);
     const auto down = blackSpan(taken, false, 512);
-    QVERIFY2(std::abs(across.first - 307) <= 3 && std::abs(down.first - 375) <= 3,
+    QVERIFY2(std::abs(across.first - 307) <= 3 && std::abs(down.first - 546) <= 3,
              qPrintable(QStringLiteral("black from (%1, %2)").arg(across.first).arg(down.first)));
     const int width = across.second - across.first + 1, height = down.second - down.first + 1;
     QVERIFY2(std::abs(width - 410) <= 4 && std::abs(height - 410) <= 4,

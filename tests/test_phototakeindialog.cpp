@@ -1,5 +1,5 @@
 // "参照" on a readable photo opens the take-in dialog: the square starts as
-// the largest centred one and follows a drag; "とりこむ" saves the square in
+// the largest one the reels show (of a tall photo its top) and follows a drag; "とりこむ" saves the square in
 // the working folder's photos/ and the row gets that relative path;
 // "そのまま使う" gives the row the chosen file as before; "キャンセル" leaves
 // the row as it was. The square shows where the helmet's face opening will
@@ -26,13 +26,13 @@ using roster::RosterWindow;
 
 namespace {
 
-// A 3000 x 4000 portrait, grey with a red band at y 500..700: the top of the
+// A 3000 x 4000 portrait, grey with a red band at y 0..200: the top of the
 // default square.
 bool writePortrait(const QString& path)
 {
     QImage image(3000, 4000, QImage::Format_RGB32);
     image.fill(QColor(200, 200, 200));
-    QPainter(&image).fillRect(0, 500, 3000, 200, Qt::red);
+    QPainter(&image).fillRect(0, 0, 3000, 200, Qt::red);
     return image.save(path, "JPEG", 90);
 }
 
@@ -134,15 +134,16 @@ void PhotoTakeInDialogTest::choices()
     control<QPushButton>(window, QStringLiteral("Command1_2"))->click();
 
     QVERIFY(seen.opened);
-    // The largest square, centred on the middle of the upright photo and of the view.
-    QCOMPARE(seen.crop, QRect(0, 500, 3000, 3000));
+    // The largest square, the upper part of the upright photo and of the view,
+    // where the reels would show it.
+    QCOMPARE(seen.crop, QRect(0, 0, 3000, 3000));
     QCOMPARE(seen.cropOnScreen.left(), 0);
     QCOMPARE(seen.cropOnScreen.width(), seen.view.width());
-    QVERIFY(std::abs(seen.cropOnScreen.top() - (seen.view.height() - seen.cropOnScreen.height()) / 2) <= 1);
+    QVERIFY(std::abs(seen.cropOnScreen.top()) <= 1);
     // A drag moves the square by as much as the mouse, and only moves it.
     const double photoPerViewPixel = 4000.0 / seen.view.height();
     QVERIFY(std::abs(seen.draggedOnScreen.top() - seen.cropOnScreen.top() - dragPixels) <= 1);
-    QVERIFY(std::abs(seen.dragged.top() - 500 - dragPixels * photoPerViewPixel) <= photoPerViewPixel);
+    QVERIFY(std::abs(seen.dragged.top() - dragPixels * photoPerViewPixel) <= photoPerViewPixel);
     QCOMPARE(seen.dragged.size(), seen.crop.size());
     QCOMPARE(seen.dragged.left(), 0);
 

@@ -3,8 +3,11 @@
 // the next reel, stop a spinning one, "じゅんび", "スタート", and at the
 // finish "もういちど"); 1, 2 and 3 press the reel buttons; no other key does
 // anything, and "おわり" is never pressed by a key, whichever button has the
-// focus. A held key, a press within half a second of the step before, and
-// "スタート" while the character still introduces the drivers do nothing.
+// focus. A held key and a press within half a second of the step before do
+// nothing. "スタート" while the character still introduces the drivers, and
+// "もういちど" while it names the winner, are greyed: a press made meanwhile
+// is kept and carried out, once, when it falls silent. A mouse on a reel
+// button is held to the same half second, and a double-click is one press.
 
 #include "app/frame.h"
 #include "picker/pickerwindow.h"
@@ -92,6 +95,10 @@ private slots:
     void wholeRoundWithPageDownAlone();
     void stepsAClassCanTrust_data();
     void stepsAClassCanTrust();
+    void pressDuringTheCharacterIsKept_data();
+    void pressDuringTheCharacterIsKept();
+    void mouseOnAReelButtonIsDebounced_data();
+    void mouseOnAReelButtonIsDebounced();
 
 private:
     picker::PhotoDecoder m_decoder;
@@ -284,6 +291,130 @@ void PickerKeysTest::stepsAClassCanTrust()
     QApplication::sendEvent(&window, &press);
     for (const auto& [name, spy] : spies)
         QCOMPARE(spy->count(), name == pressed ? 1 : 0);
+}
+
+void PickerKeysTest::pressDuringTheCharacterIsKept_data()
+{
+    QTest::addColumn<bool>("atTheFinish");  // the winner's name; else the introductions
+    QTest::addColumn<int>("presses");       // PageDown presses while the character talks, a second apart
+    QTest::addColumn<QString>("waiting");   // the greyed button
+
+    QTest::newRow("no press in the introductions") << false << 0 << "Command5";
+    QTest::newRow("スタート pressed in the introductions") << false << 1 << "Command5";
+    QTest::newRow("スタート pressed three times in them") << false << 3 << "Command5";
+    QTest::newRow("no press while the winner is named") << true << 0 << "againButton";
+    QTest::newRow("もういちど pressed while the winner is named") << true << 1 << "againButton";
+    QTest::newRow("もういちど pressed three times meanwhile") << true << 3 << "againButton";
+}
+
+void PickerKeysTest::pressDuringTheCharacterIsKept()
+{
+    QFETCH(bool, atTheFinish);
+    QFETCH(int, presses);
+    QFETCH(QString, waiting);
+
+    bool busy = false;
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round,
+                        [&busy] { return std::unique_ptr<announcer::Character>(new BusyCharacter(busy)); });
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    int nextRounds = 0;
+    window.setNextRound([&nextRounds] { ++nextRounds; });
+    qint64 now = 0;
+    window.setKeyClock([&now] { return now; });
+    play(window, atTheFinish ? Round::Racing : Round::AllStopped);
+
+    // The step that makes the character talk, by the remote: "じゅんび", or
+    // the race run to its finish.
+    busy = true;
+    if (atTheFinish) {
+        while (window.timer(5).isActive())
+            window.raceTick();
+        while (window.timer(6).isActive())
+            window.finishTick();
+    } else {
+        QTest::keyClick(&window, Qt::Key_PageDown);
+    }
+    QPushButton* greyed = button(window, waiting);
+    QVERIFY(!greyed->isHidden());
+    QVERIFY(!greyed->isEnabled());
+
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (const char* name : kButtons)
+        spies[QString::fromLatin1(name)] = std::make_unique<QSignalSpy>(button(window, name), &QPushButton::clicked);
+    for (int press = 0; press < presses; ++press) {
+        now += 1000;
+        QTest::keyClick(&window, Qt::Key_PageDown);
+        window.characterWaitTick();  // still talking
+    }
+    for (const auto& [name, spy] : spies)
+        QCOMPARE(spy->count(), 0);
+    QVERIFY(!greyed->isEnabled());
+
+    busy = false;
+    now += 1000;
+    window.characterWaitTick();
+    window.characterWaitTick();
+    for (const auto& [name, spy] : spies)
+        QCOMPARE(spy->count(), name == waiting && presses > 0 ? 1 : 0);
+    if (presses == 0) {
+        QVERIFY(greyed->isEnabled());
+        QVERIFY(!window.timer(5).isActive());
+    } else if (atTheFinish) {
+        QCOMPARE(nextRounds, 1);
+    } else {
+        // The race runs, and a press right after the one carried out is not another step.
+        QVERIFY(window.timer(5).isActive());
+        now += 100;
+        QTest::keyClick(&window, Qt::Key_PageDown);
+        for (const auto& [name, spy] : spies)
+            QCOMPARE(spy->count(), name == waiting ? 1 : 0);
+    }
+}
+
+void PickerKeysTest::mouseOnAReelButtonIsDebounced_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<int>("gapMs");      // between two single clicks
+    QTest::addColumn<bool>("stopAsked"); // the second click stopped the reel
+
+    QTest::newRow("a double-click") << true << 50 << false;
+    QTest::newRow("two clicks 100 ms apart") << false << 100 << false;
+    QTest::newRow("two clicks 600 ms apart") << false << 600 << true;
+}
+
+// A mouse on "うごく" counts as a key does: a double-click starts the reel
+// and does not stop it at once.
+void PickerKeysTest::mouseOnAReelButtonIsDebounced()
+{
+    QFETCH(bool, doubleClick);
+    QFETCH(int, gapMs);
+    QFETCH(bool, stopAsked);
+
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(false, m_sound, photoCache, m_round);
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    qint64 now = 1000;
+    window.setKeyClock([&now] { return now; });
+    QPushButton* reel = button(window, "Command1");
+    // What a window system delivers: a double-click's second press comes
+    // with a double-click event after it.
+    const auto send = [reel](QEvent::Type type) {
+        const QPointF at = QRectF(reel->rect()).center();
+        QMouseEvent event(type, at, reel->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(reel, &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    now += gapMs;
+    window.reelTick(0);
+    send(QEvent::MouseButtonPress);
+    if (doubleClick)
+        send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    QVERIFY(window.botan(0) != 0);  // started
+    QCOMPARE(window.kime(0) != 0, stopAsked);
 }
 
 QTEST_MAIN(PickerKeysTest)

@@ -114,6 +114,8 @@ private slots:
     void voiceThatCannotLoadStillPlays();
     void readingsAreSaid_data();
     void readingsAreSaid();
+    void namesakesAreToldApart_data();
+    void namesakesAreToldApart();
     void finishRecordsRound_data();
     void finishRecordsRound();
     void unrecordedRoundStillFinishes_data();
@@ -652,17 +654,72 @@ void PickerRaceTest::readingsAreSaid()
     picker::PhotoCache photoCache(m_decoder);
     PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made, {}, &spoken));
     window.setRandomSource(std::make_unique<SeededRandom>(3));
-    QVERIFY(playToTheWinner(window) >= 0);
+    const int winner = playToTheWinner(window);
+    QVERIFY(winner >= 0);
 
+    // The balloon tells the namesakes apart by their rows; the voice says the name.
+    const auto shown = [&](int lane) {
+        return name + QStringLiteral("（%1番）").arg(m_round.Participants.rows[window.kazu(lane)] + 1);
+    };
     QCOMPARE(m_log.filter(QStringLiteral("speak ")),
-             QStringList({"speak １ばん、赤い車は、" + name + "さんです。", "speak ２ばん、黄色い車は、" + name + "さんです。",
-                          "speak ３ばん、緑の車は、" + name + "さんです。", "speak " + name + "さんに、きまりました"}));
+             QStringList({"speak １ばん、赤い車は、" + shown(0) + "さんです。", "speak ２ばん、黄色い車は、" + shown(1) + "さんです。",
+                          "speak ３ばん、緑の車は、" + shown(2) + "さんです。", "speak " + shown(winner) + "さんに、きまりました"}));
     QStringList kana;
     for (const announcer::SpokenText& text : spoken)
         kana << engine.reading(text);
     QCOMPARE(kana, QStringList({"いちばん、あかいくるまわ、" + said + "さんです。",
                                 "にばん、きいろいくるまわ、" + said + "さんです。",
                                 "さんばん、みどりのくるまわ、" + said + "さんです。", said + "さんに、きまりました"}));
+}
+
+void PickerRaceTest::namesakesAreToldApart_data()
+{
+    QTest::addColumn<QStringList>("names");  // of rows 3, 5 and 12
+    QTest::addColumn<QStringList>("shown");  // in the balloon, on the label and to a screen reader
+
+    QTest::newRow("two 佐藤　優斗") << QStringList{"佐藤　優斗", "田中　花子", "佐藤　優斗"}
+                                 << QStringList{"佐藤　優斗（3番）", "田中　花子", "佐藤　優斗（12番）"};
+    QTest::newRow("three of one name") << QStringList{"陽翔", "陽翔", "陽翔"}
+                                       << QStringList{"陽翔（3番）", "陽翔（5番）", "陽翔（12番）"};
+    QTest::newRow("no namesakes") << QStringList{"佐藤　優斗", "佐藤　優", "田中　花子"}
+                                  << QStringList{"佐藤　優斗", "佐藤　優", "田中　花子"};
+}
+
+// Two children of the same name are told apart by their roster rows
+// wherever the window shows or names one: the balloon, the winner's label,
+// the name cards and what a screen reader hears.
+void PickerRaceTest::namesakesAreToldApart()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, shown);
+
+    m_round = testRound(3);
+    const std::int16_t rows[] = {2, 4, 11};
+    for (int i = 0; i < 3; ++i) {
+        m_round.Participants.names[i] = names[i];
+        m_round.Participants.rows[i] = rows[i];
+    }
+    picker::PhotoCache photoCache(m_decoder);
+    PickerWindow window(true, m_sound, photoCache, m_round, recordingFactory(m_log, m_made));
+    window.setRandomSource(std::make_unique<SeededRandom>(3));
+    const int winner = playToTheWinner(window);
+    QVERIFY(winner >= 0);
+
+    const auto shownOn = [&](int lane) { return shown[window.kazu(lane)]; };
+    QCOMPARE(m_log.filter(QStringLiteral("speak ")),
+             QStringList({"speak １ばん、赤い車は、" + shownOn(0) + "さんです。",
+                          "speak ２ばん、黄色い車は、" + shownOn(1) + "さんです。",
+                          "speak ３ばん、緑の車は、" + shownOn(2) + "さんです。",
+                          "speak " + shownOn(winner) + "さんに、きまりました"}));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label1"))->text(), shownOn(winner) + QStringLiteral(" さん"));
+    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Shape2"))->accessibleName(),
+             QStringLiteral("当たった人：%1（%2ばんの車）").arg(shownOn(winner)).arg(winner + 1));
+    for (int lane = 0; lane < 3; ++lane) {
+        if (lane != winner) {
+            QCOMPARE(laneWidgets(window, lane).photo->accessibleName(),
+                     QStringLiteral("%1ばんの車：%2").arg(lane + 1).arg(shownOn(lane)));
+        }
+    }
 }
 
 void PickerRaceTest::finishRecordsRound_data()

@@ -2,10 +2,13 @@
 // when its box loses the focus, the photo dialog, the tick buttons, and
 // "これでＯＫ" building the participant list (complete ticked rows only, in
 // row order, at least three, from zero on every attempt) before it opens
-// the voiced or the silent picker from the start folder.
+// the voiced or the silent picker from the start folder. "クリアー" is
+// undone by "もとにもどす" until the next save, and an empty roster it left
+// is saved over the full one only once the teacher says so.
 
 #include "offscreenscreens.h"
 #include "rosterfixture.h"
+#include "taggedroster.h"
 
 #include "app/twips.h"
 #include "roster/rosterwindow.h"
@@ -46,6 +49,8 @@ void fill(const QWidget& w, const QList<int>& complete, const QList<int>& nameOn
         includeBox(w, row)->setChecked(true);
 }
 
+using NamesByRow = QMap<int, QString>;
+
 QList<int> allRows()
 {
     QList<int> rows;
@@ -67,6 +72,13 @@ private slots:
     void focusLossCleansName();
 
     void tickButtons();
+    void mendedNameMayBeTheSameChild_data();
+    void mendedNameMayBeTheSameChild();
+    void namesakesAreNoted_data();
+    void namesakesAreNoted();
+    void clearIsUndoneUntilTheNextSave();
+    void emptyRosterAfterClearAsksFirst_data();
+    void emptyRosterAfterClearAsksFirst();
     void browse();
     void photoDialog();
 
@@ -107,6 +119,11 @@ void RosterWindowTest::layout_data()
     QTest::newRow("untick") << "Command4" << QRect(6240, 9000, 2175, 495) << "チェックはずす";
     QTest::newRow("clear") << "Command5" << QRect(9000, 9000, 2175, 495) << "クリアー";
     QTest::newRow("end") << "Command6" << QRect(11760, 9000, 2175, 495) << "おわり";
+    // In the free band above the class book's button and fair turns; empty
+    // while no two rows share a name.
+    QTest::newRow("namesake note") << "namesakeNote" << QRect(4920, 120, 3480, 270) << "";
+    // In the free corner under the last row, right of the class chooser.
+    QTest::newRow("undo clear") << "undoClear" << QRect(12240, 8520, 2100, 405) << "もとにもどす";
     // In the free band between the title and the no-voice box.
     QTest::newRow("class book") << "classBook" << QRect(4920, 420, 1080, 360) << "めいぼ";
     QTest::newRow("fair turns") << "fairTurns" << QRect(6120, 450, 2280, 300) << "当たった人は休む";
@@ -236,6 +253,215 @@ void RosterWindowTest::tickButtons()
         QVERIFY(!includeBox(window, row)->isChecked());
         QVERIFY(nameBox(window, row)->text().isEmpty());
         QVERIFY(photoBox(window, row)->text().isEmpty());
+    }
+}
+
+void RosterWindowTest::mendedNameMayBeTheSameChild_data()
+{
+    QTest::addColumn<QString>("typed");  // over row 0's saved "髙橋　一郎"
+    QTest::addColumn<int>("answer");     // 0: "同じ人", 1: "別の人"
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("samePerson");  // row 0 keeps its person and reading
+
+    QTest::newRow("髙 mended to 高: the same child") << "高橋　一郎" << 0 << true << true;
+    QTest::newRow("髙 mended to 高: another child") << "高橋　一郎" << 1 << true << false;
+    QTest::newRow("two characters changed") << "高橋　一朗" << 0 << true << true;
+    QTest::newRow("another name: not asked") << "山田　花子" << 0 << false << false;
+    QTest::newRow("the name as it was: not asked") << "髙橋　一郎" << 0 << false << true;
+}
+
+// Mending a kanji in a saved name (髙 to 高) asks whether it is the same
+// child; if so the row keeps its person: the record, the turns, the reading.
+void RosterWindowTest::mendedNameMayBeTheSameChild()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, samePerson);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.answer = answer;
+    std::int64_t person = 0;
+    {
+        store::RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        store::RosterRows rows;
+        rows.names[0] = QStringLiteral("髙橋　一郎");
+        rows.readings[0] = QStringLiteral("たかはし");
+        rows.names[1] = QStringLiteral("鈴木");
+        QVERIFY(store.commit(rows));
+        person = store.persons()[0];
+        QVERIFY(person != 0);
+    }
+    {
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        nameBox(window, 0)->setFocus(Qt::MouseFocusReason);
+        nameBox(window, 0)->setText(typed);
+        photoBox(window, 0)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fixture.questions.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY2(fixture.questions.first().endsWith(QStringLiteral("同じ人ですか？")), qPrintable(fixture.questions.first()));
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, button(window, "Command6")->click());
+    }
+    store::RosterStore store(fixture.path());
+    const std::optional<store::RosterRows> stored = store.load();
+    QVERIFY(stored);
+    QCOMPARE(stored->names[0], typed);
+    QCOMPARE(store.persons()[0] == person, samePerson);
+    QCOMPARE(stored->readings[0], samePerson ? QStringLiteral("たかはし") : QString());
+}
+
+void RosterWindowTest::namesakesAreNoted_data()
+{
+    QTest::addColumn<NamesByRow>("names");  // by row
+    QTest::addColumn<QString>("note");             // empty: hidden
+
+    QTest::newRow("none alike") << NamesByRow{{0, "佐藤　優斗"}, {1, "佐藤　優"}} << "";
+    QTest::newRow("two 佐藤　優斗") << NamesByRow{{2, "佐藤　優斗"}, {5, "田中　花子"}, {29, "佐藤　優斗"}}
+                                 << "同じ名前が2人います：3・30";
+    QTest::newRow("typed with a half-width space, then cleaned")
+        << NamesByRow{{0, "佐藤　優斗"}, {40, "佐藤 優斗"}} << "同じ名前が2人います：1・41";
+    QTest::newRow("three alike, and another pair")
+        << NamesByRow{{0, "陽翔"}, {3, "陽翔"}, {7, "陽翔"}, {9, "結衣"}, {10, "結衣"}}
+        << "同じ名前が3人います：1・4・8…";
+}
+
+// Two rows of the same name are told apart by their numbers, named in a
+// note at the top while they are there.
+void RosterWindowTest::namesakesAreNoted()
+{
+    QFETCH(NamesByRow, names);
+    QFETCH(QString, note);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        // Typed, then left: the box cleans the name.
+        nameBox(window, it.key())->setFocus(Qt::MouseFocusReason);
+        nameBox(window, it.key())->setText(it.value());
+        photoBox(window, it.key())->setFocus(Qt::TabFocusReason);
+    }
+    auto* shown = control<QLabel>(window, QStringLiteral("namesakeNote"));
+    QCOMPARE(shown->isVisible(), !note.isEmpty());
+    QCOMPARE(shown->text(), note);
+
+    // Renamed, the pair is gone, and so is the note.
+    nameBox(window, names.firstKey())->setText(QStringLiteral("別の名前"));
+    if (names.size() == 2)
+        QVERIFY(!shown->isVisible());
+}
+
+void RosterWindowTest::clearIsUndoneUntilTheNextSave()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const store::RosterRows saved = readRoster(QStringLiteral("旧"), QStringLiteral("きゅう"));
+    {
+        store::RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QVERIFY(store.commit(saved));
+    }
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    window.show();
+    QPushButton* undo = button(window, "undoClear");
+    QVERIFY(undo->isHidden());
+    nameBox(window, 1)->setText(QStringLiteral("新しい名前"));  // typed, not saved yet
+    for (int row : {0, 1, 30})
+        includeBox(window, row)->setChecked(true);
+
+    // Twice, as a hurried teacher might: the first one's rows come back.
+    button(window, "Command5")->click();
+    button(window, "Command5")->click();
+    QVERIFY(nameBox(window, 0)->text().isEmpty());
+    QVERIFY(!undo->isHidden());
+    undo->click();
+    QVERIFY(undo->isHidden());
+    for (int row = 0; row < 41; ++row) {
+        QCOMPARE(nameBox(window, row)->text(), row == 1 ? QStringLiteral("新しい名前") : saved.names[row]);
+        QCOMPARE(photoBox(window, row)->text(), saved.pictures[row]);
+        QCOMPARE(includeBox(window, row)->isChecked(), row == 0 || row == 1 || row == 30);
+    }
+
+    // "これでＯＫ" (a remote's PageDown) right after "クリアー" is refused,
+    // with nobody left, and saves nothing over the full roster.
+    button(window, "Command5")->click();
+    button(window, "Command2")->click();
+    QCOMPARE(fixture.messages, QStringList{QStringLiteral("人数は３人以上にしてください")});
+    QVERIFY(!undo->isHidden());
+    QVERIFY(storedRows(fixture.path()));
+    QCOMPARE(storedRows(fixture.path())->names, saved.names);
+
+    // A save ends what can be undone: a new class typed over the cleared rows.
+    for (int row = 0; row < 3; ++row) {
+        nameBox(window, row)->setText(QStringLiteral("新%1").arg(row));
+        photoBox(window, row)->setText(QStringLiteral("/photos/新%1.jpg").arg(row));
+    }
+    button(window, "Command2")->click();  // これでＯＫ, refused: nobody ticked, but saved
+    QVERIFY(undo->isHidden());
+    QVERIFY(fixture.questions.isEmpty());
+    QCOMPARE(storedRows(fixture.path())->names[0], QStringLiteral("新0"));
+}
+
+void RosterWindowTest::emptyRosterAfterClearAsksFirst_data()
+{
+    QTest::addColumn<bool>("closeBox");   // the frame's close box; else "おわり"
+    QTest::addColumn<bool>("byClear");    // emptied by "クリアー"; else row by row
+    QTest::addColumn<int>("answer");      // 0: "もとにもどして終わる", 1: "空のまま保存して終わる"
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("keptFull");   // the store holds the full roster afterwards
+
+    QTest::newRow("おわり, rows back") << false << true << 0 << true << true;
+    QTest::newRow("おわり, saved empty") << false << true << 1 << true << false;
+    QTest::newRow("close box, rows back") << true << true << 0 << true << true;
+    QTest::newRow("close box, saved empty") << true << true << 1 << true << false;
+    QTest::newRow("emptied by hand: no question") << false << false << 0 << false << false;
+}
+
+void RosterWindowTest::emptyRosterAfterClearAsksFirst()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(bool, byClear);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, keptFull);
+
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.answer = answer;
+    const store::RosterRows saved = readRoster(QStringLiteral("旧"), QStringLiteral("きゅう"));
+    {
+        store::RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QVERIFY(store.commit(saved));
+    }
+    {
+        RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+        window.show();
+        if (byClear) {
+            button(window, "Command5")->click();
+        } else {
+            for (int row = 0; row < 41; ++row) {
+                nameBox(window, row)->clear();
+                photoBox(window, row)->clear();
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, closeBox ? void(window.close()) : button(window, "Command6")->click());
+    }
+    QCOMPARE(fixture.questions.size(), asked ? 1 : 0);
+    const std::optional<store::RosterRows> stored = storedRows(fixture.path());
+    QVERIFY(stored);
+    if (keptFull) {
+        QCOMPARE(stored->names, saved.names);
+        QCOMPARE(stored->pictures, saved.pictures);
+        QCOMPARE(stored->readings, saved.readings);
+    } else {
+        QCOMPARE(stored->names, store::RosterRows{}.names);
     }
 }
 

@@ -295,13 +295,14 @@ void StoreBackupTest::clearedRosterIsNotSavedWithoutBackup()
             status = end.status;
         }
     }
-    // Asked whether to try again, the teacher ends without saving.
+    // Asked whether to save the empty roster, the teacher says yes; asked
+    // whether to try again, the teacher ends without saving.
     QCOMPARE(status, app::kFailureExitStatus);
     QCOMPARE(fixture.messages, QStringList());
-    QCOMPARE(fixture.questions.size(), 1);
-    QVERIFY2(fixture.questions.first().endsWith(
+    QCOMPARE(fixture.questions.size(), 2);
+    QVERIFY2(fixture.questions.last().endsWith(
                  QStringLiteral("名簿のファイルはそのままです。\nクリアーした名簿は保存しませんでした。")),
-             qPrintable(fixture.questions.first()));
+             qPrintable(fixture.questions.last()));
     QCOMPARE(RosterStore(fixture.path()).load(), Stored(before));
     QCOMPARE(folderEntries(fixture.path()), QStringList{QString::fromUtf8(store::kStoreFileName)});
 }

@@ -3,7 +3,8 @@
 // people are entered, "これでＯＫ" opens the voiced window, three reels are
 // started and stopped, "じゅんび" and "スタート" run the race, and the
 // finish names one of the three candidates; the roster is on disk afterwards.
-// Ticks are driven directly; nothing waits on a timer.
+// Ticks are driven directly; only the character's introductions are waited
+// for, as "スタート" waits for them.
 
 #include "app/frame.h"
 #include "data/datafiles.h"
@@ -11,6 +12,7 @@
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 #include "store/rosterstore.h"
+#include "pickerfakes.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -152,7 +154,9 @@ void WholeGameTest::aRoundFromRosterToWinner()
     }
     for (int lane = 0; lane < 3; ++lane) {
         control<QPushButton>(*game, reelButtons[lane])->click();
-        for (int tick = 0; tick < 10 && game->botan(lane) != 0; ++tick)
+        // A stopping reel coasts to rest within a few laps, and again off a
+        // person another reel holds.
+        for (int tick = 0; tick < 10 * participants.count && game->botan(lane) != 0; ++tick)
             game->reelTick(lane);
         QCOMPARE(game->botan(lane), std::int16_t(0));
     }
@@ -163,6 +167,9 @@ void WholeGameTest::aRoundFromRosterToWinner()
     auto* prepareAndStart = control<QPushButton>(*game, QStringLiteral("Command5"));
     prepareAndStart->click();
     QCOMPARE(prepareAndStart->text(), QStringLiteral("スタート"));
+    // Greyed while the character introduces the drivers.
+    QVERIFY(!prepareAndStart->isEnabled());
+    QVERIFY(waitForTheIntroductions(*game));
     prepareAndStart->click();
     QVERIFY(game->timer(5).isActive());
     int raceTicks = 0;

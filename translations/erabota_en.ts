@@ -471,6 +471,10 @@ The original file is left as it was.</translation>
         <source>Access（Jet）の名簿の読み込みが途中で切れていたので、続きを済ませました。</source>
         <translation>the reading in of the Access (Jet) roster had been cut off, so it was finished.</translation>
     </message>
+    <message>
+        <source>Excelで保存できない字かもしれません。CSV UTF-8で保存してください</source>
+        <translation>Perhaps a character Excel could not save. Save the list as CSV UTF-8.</translation>
+    </message>
 </context>
 <context>
     <name>classlist::ClassListPreview</name>
@@ -878,6 +882,10 @@ This round could not be kept.</translation>
         <translation>Opened to look only:
 this round is not kept.</translation>
     </message>
+    <message>
+        <source>（%1番）</source>
+        <translation> (No. %1)</translation>
+    </message>
 </context>
 <context>
     <name>roster::RosterWindow</name>
@@ -1090,6 +1098,42 @@ Replace it with the roster on this screen?</translation>
 「上書きしない」と、この画面で入力した名簿は保存せず、変更されたほうを残します。</source>
         <translation>
 "Keep theirs" keeps the changed roster and does not save the one entered in this window.</translation>
+    </message>
+    <message>
+        <source>もとにもどす</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>「クリアー」で名簿が空になっています。
+空の名簿を保存して終わりますか？</source>
+        <translation>&quot;Clear&quot; has emptied the roster.
+Save the empty roster and end?</translation>
+    </message>
+    <message>
+        <source>もとにもどして終わる</source>
+        <translation>Bring the rows back and end</translation>
+    </message>
+    <message>
+        <source>空のまま保存して終わる</source>
+        <translation>Save it empty and end</translation>
+    </message>
+    <message>
+        <source>同じ名前が%1人います：%2</source>
+        <translation>%1 children have the same name: %2</translation>
+    </message>
+    <message>
+        <source>%1番の「%2」を「%3」に直しました。
+同じ人ですか？</source>
+        <translation>Row %1: &quot;%2&quot; was mended to &quot;%3&quot;.
+Is it the same child?</translation>
+    </message>
+    <message>
+        <source>同じ人</source>
+        <translation>The same child</translation>
+    </message>
+    <message>
+        <source>別の人</source>
+        <translation>Another child</translation>
     </message>
 </context>
 <context>
