@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QStringList>
 
 #include <mdbtools.h>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <iconv.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -183,26 +185,82 @@ Cell jet3Text(MdbHandle* mdb, QByteArrayView raw)
     return cell;
 }
 
-// The value of `column` in the row libmdb has just fetched. Text is decoded
-// from the bytes of the field; anything else (a long text, a number) is taken
-// as libmdb wrote it into `bound`.
-Cell cellOf(MdbHandle* mdb, const MdbColumn& column, const QByteArray& bound)
+Cell decodedText(MdbHandle* mdb, QByteArrayView raw)
 {
-    const int start = column.cur_value_start;
-    const int length = column.cur_value_len;
-    if (length <= 0)
-        return {};
-    if (column.col_type != MDB_TEXT) {
-        const QString text = QString::fromUtf8(bound.constData());
-        return {text, text.contains(u'?') || text.contains(QChar::ReplacementCharacter)};
-    }
-    if (start < 0 || start + length > mdb->fmt->pg_size)
-        return {{}, true};
-    const QByteArrayView raw(reinterpret_cast<const char*>(mdb->pg_buf) + start, length);
     if (IS_JET3(mdb))
         return jet3Text(mdb, raw);
     const DecodedText decoded = decodeJet4Text(raw);
     return {decoded.text, !decoded.complete};
+}
+
+// The bytes of a long text (memo) whose field, of `length` bytes, starts at
+// `start` of the page just read: kept in the field itself, in one part on
+// another page, or in a chain of parts, each naming the next by its page and
+// row. libmdb follows such a chain without looking back, and one that leads
+// back to itself has it loop for ever: here a part met twice ends the read.
+// Nothing when the chain loops or a part is not there.
+std::optional<QByteArray> longTextBytes(MdbHandle* mdb, int start, int length)
+{
+    // The field: the text's length and how it is kept (4 bytes), the part
+    // that holds it or begins its chain (4 bytes: page << 8 | row), 4 unused.
+    constexpr quint32 kInField = 0x80000000;
+    constexpr quint32 kOnePart = 0x40000000;
+    constexpr quint32 kHowKept = 0xff000000;
+    constexpr int kNextPartBytes = 4;  // in front of each part of a chain
+    if (length < MDB_MEMO_OVERHEAD)
+        return std::nullopt;
+    const quint32 head = quint32(mdb_get_int32(mdb->pg_buf, start));
+    const qint64 textBytes = head & ~kHowKept;
+    int part = int(mdb_get_int32(mdb->pg_buf, start + 4));
+    if (head & kInField)
+        return QByteArray(reinterpret_cast<const char*>(mdb->pg_buf) + start + MDB_MEMO_OVERHEAD,
+                          length - MDB_MEMO_OVERHEAD);
+    void* page = nullptr;
+    int offset = 0;
+    std::size_t partBytes = 0;
+    if (head & kOnePart) {
+        if (mdb_find_pg_row(mdb, part, &page, &offset, &partBytes) != 0)
+            return std::nullopt;
+        return QByteArray(static_cast<const char*>(page) + offset, qsizetype(partBytes));
+    }
+    if (head & kHowKept)
+        return std::nullopt;
+    QByteArray text;
+    QSet<int> met;
+    while (part != 0) {
+        if (met.contains(part) || mdb_find_pg_row(mdb, part, &page, &offset, &partBytes) != 0
+            || partBytes < std::size_t(kNextPartBytes) || text.size() + qint64(partBytes) - kNextPartBytes > textBytes)
+            return std::nullopt;
+        met.insert(part);
+        text.append(static_cast<const char*>(page) + offset + kNextPartBytes, qsizetype(partBytes) - kNextPartBytes);
+        part = int(mdb_get_int32(page, offset));
+    }
+    return text;
+}
+
+// The value of `column` in the row libmdb has just fetched. Text and long
+// text are decoded from their bytes; anything else (a number) is taken as
+// libmdb wrote it into `bound`. Nothing when a long text's chain loops or
+// breaks off.
+std::optional<Cell> cellOf(MdbHandle* mdb, const MdbColumn& column, const QByteArray& bound)
+{
+    const int start = column.cur_value_start;
+    const int length = column.cur_value_len;
+    if (length <= 0)
+        return Cell{};
+    if (start < 0 || start + length > mdb->fmt->pg_size)
+        return Cell{{}, true};
+    if (column.col_type == MDB_MEMO) {
+        const std::optional<QByteArray> raw = longTextBytes(mdb, start, length);
+        if (!raw)
+            return std::nullopt;
+        return decodedText(mdb, *raw);
+    }
+    if (column.col_type != MDB_TEXT) {
+        const QString text = QString::fromUtf8(bound.constData());
+        return Cell{text, text.contains(u'?') || text.contains(QChar::ReplacementCharacter)};
+    }
+    return decodedText(mdb, QByteArrayView(reinterpret_cast<const char*>(mdb->pg_buf) + start, length));
 }
 
 struct FirstRecord {
@@ -231,7 +289,8 @@ FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::St
                     QCoreApplication::translate("jet", "「%1」の表「%2」に列「%3」がありません。")
                         .arg(shown(path), name, QString::fromUtf8(columnName))};
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, number - 1));
-        if (column->col_type != MDB_TEXT) {
+        // A long text is left unbound, or libmdb would follow its chain.
+        if (column->col_type != MDB_TEXT && column->col_type != MDB_MEMO) {
             bound[k - 1] = QByteArray(qsizetype(mdb->bind_size), '\0');
             mdb_bind_column(table.get(), number, bound[k - 1].data(), nullptr);
         }
@@ -243,8 +302,12 @@ FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::St
     unsigned int records = 0;
     while (mdb_fetch_row(table.get())) {
         if (records++ == 0) {
-            for (int i = 0; i < kRosterRows; ++i)
-                cells[i] = cellOf(mdb, *columns[i], bound[i]);
+            for (int i = 0; i < kRosterRows; ++i) {
+                const std::optional<Cell> cell = cellOf(mdb, *columns[i], bound[i]);
+                if (!cell)
+                    return {{}, damagedMessage(path)};
+                cells[i] = *cell;
+            }
         }
     }
     // The definition counts the records; libmdb stops without a word at a
