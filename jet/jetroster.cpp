@@ -14,6 +14,7 @@
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -156,16 +157,63 @@ bool hasUsageMap(const MdbTableDef* table)
     return table && table->usage_map && table->map_sz >= kLeastUsageMapBytes;
 }
 
-// mdb_read_catalog() reads the usage map of the catalog unguarded as well:
-// the catalog's definition (page 2) is read here first to look at it.
-bool catalogReadable(MdbHandle* mdb)
+// A table of the catalog: its name and its definition's page.
+struct CatalogTable {
+    QString name;
+    unsigned long page = 0;
+};
+
+// The tables the catalog (MSysObjects, defined on page 2) names, read here
+// rather than by mdb_read_catalog(), which reads the catalog's usage map
+// unguarded and follows each entry's chain of properties, which the roster
+// does not need: a chain that leads back to itself has it allocate without
+// end. Nothing when the catalog cannot be read.
+std::optional<QList<CatalogTable>> catalogTables(MdbHandle* mdb)
 {
+    // The catalog's columns, as libmdb takes them: a table's Type is 1, the
+    // page of its definition the low 24 bits of Id.
+    constexpr qint64 kPageBits = 0x00ffffff;
     MdbCatalogEntry catalog{};
     catalog.mdb = mdb;
     catalog.object_type = MDB_TABLE;
     catalog.table_pg = kCatalogPage;
     const Table table(mdb_read_table(&catalog));
-    return hasUsageMap(table.get());
+    if (!hasUsageMap(table.get()) || !mdb_read_columns(table.get()))
+        return std::nullopt;
+    std::array<QByteArray, 3> bound;  // Id, Name, Type as libmdb writes them
+    const char* const columns[] = {"Id", "Name", "Type"};
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+        bound[i] = QByteArray(qsizetype(mdb->bind_size), '\0');
+        QByteArray name(columns[i]);
+        if (mdb_bind_column_by_name(table.get(), name.data(), bound[i].data(), nullptr) < 1)
+            return std::nullopt;
+    }
+    mdb_rewind_table(table.get());
+    QList<CatalogTable> tables;
+    while (mdb_fetch_row(table.get())) {
+        if (QByteArray(bound[2].constData()).toInt() != MDB_TABLE)
+            continue;
+        tables.append({QString::fromUtf8(bound[1].constData()),
+                       static_cast<unsigned long>(QByteArray(bound[0].constData()).toLongLong() & kPageBits)});
+    }
+    return tables;
+}
+
+// The catalog's entry of the table `name` (any letter case, as Jet has it).
+std::optional<MdbCatalogEntry> catalogEntry(MdbHandle* mdb, const QList<CatalogTable>& tables, const QString& name)
+{
+    for (const CatalogTable& table : tables) {
+        if (table.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        MdbCatalogEntry entry{};
+        entry.mdb = mdb;
+        entry.object_type = MDB_TABLE;
+        entry.table_pg = table.page;
+        const QByteArray utf8 = table.name.toUtf8().left(MDB_MAX_OBJ_NAME);
+        std::copy(utf8.begin(), utf8.end(), entry.object_name);
+        return entry;
+    }
+    return std::nullopt;
 }
 
 struct Cell {
@@ -271,10 +319,11 @@ struct FirstRecord {
 // The first record of `roster` (a roster table of the store, which a Jet
 // roster has under the same names), which the catalog holds; all empty when
 // the table has no record.
-FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::StoreTable& roster)
+FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, MdbCatalogEntry& entry,
+                            const store::StoreTable& roster)
 {
     const QString& name = roster.name;
-    const Table table(mdb_read_table(mdb_get_catalogentry_by_name(mdb, name.toUtf8().constData())));
+    const Table table(mdb_read_table(&entry));
     if (!hasUsageMap(table.get()) || !mdb_read_columns(table.get()))
         return {{}, damagedMessage(path)};
 
@@ -341,23 +390,26 @@ RosterReading readWithLibmdb(const QString& path)
     if (!mdb)
         return {{}, damagedMessage(path)};
     decodeAsWindows(mdb.get());
-    if (!catalogReadable(mdb.get()) || !mdb_read_catalog(mdb.get(), MDB_TABLE) || mdb->num_catalog == 0)
+    const std::optional<QList<CatalogTable>> tables = catalogTables(mdb.get());
+    if (!tables || tables->isEmpty())
         return {{}, damagedMessage(path)};
 
+    std::optional<MdbCatalogEntry> namesEntry = catalogEntry(mdb.get(), *tables, store::namesTable().name);
+    std::optional<MdbCatalogEntry> picturesEntry = catalogEntry(mdb.get(), *tables, store::picturesTable().name);
     QStringList missing;
-    for (const QString& table : {store::namesTable().name, store::picturesTable().name}) {
-        if (!mdb_get_catalogentry_by_name(mdb.get(), table.toUtf8().constData()))
-            missing << table;
-    }
+    if (!namesEntry)
+        missing << store::namesTable().name;
+    if (!picturesEntry)
+        missing << store::picturesTable().name;
     if (!missing.isEmpty())
         return {{},
                 QCoreApplication::translate("jet", "「%1」には名簿の表「%2」がありません。")
                     .arg(shown(path), missing.join(QCoreApplication::translate("jet", "」「")))};
 
-    const FirstRecord names = readFirstRecord(mdb.get(), path, store::namesTable());
+    const FirstRecord names = readFirstRecord(mdb.get(), path, *namesEntry, store::namesTable());
     if (!names.error.isEmpty())
         return {{}, names.error};
-    const FirstRecord pictures = readFirstRecord(mdb.get(), path, store::picturesTable());
+    const FirstRecord pictures = readFirstRecord(mdb.get(), path, *picturesEntry, store::picturesTable());
     if (!pictures.error.isEmpty())
         return {{}, pictures.error};
 

@@ -12,7 +12,9 @@
 // a few seconds and a bounded memory: a file that has it loop or eat memory
 // is refused as damaged, and the caller waits no longer than that. The
 // chains of parts of the roster's long texts are followed here, not by
-// libmdb: a part met twice refuses the file as damaged at once.
+// libmdb: a part met twice refuses the file as damaged at once. The catalog
+// is read without its entries' properties, whose chains the roster does
+// not need.
 
 #include "store/storeschema.h"
 

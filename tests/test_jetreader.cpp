@@ -349,11 +349,9 @@ void JetReaderTest::loopingPropertiesAreBounded_data()
     QTest::newRow("Jet 3") << Format::Jet3;
 }
 
-// Properties in the catalog whose parts lead back to themselves grow
-// without end as libmdb reads them: the reading's memory runs out, libmdb
-// leaves the properties out and the roster is read; or, where the memory is
-// not bounded (under AddressSanitizer), the time runs out and the file is
-// refused as damaged. Either way, promptly.
+// Properties in the catalog whose parts lead back to themselves would grow
+// without end as libmdb read them: the catalog is read without them, which
+// the roster does not need, and the roster is read at once.
 void JetReaderTest::loopingPropertiesAreBounded()
 {
     QFETCH(Format, format);
@@ -369,12 +367,10 @@ void JetReaderTest::loopingPropertiesAreBounded()
     const jet::RosterReading reading = jet::readRoster(path);
     // The bound for a looping file to be refused.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-    if (reading.error.isEmpty()) {
-        QCOMPARE(reading.rows.size(), jet::kRosterRows);
-        QCOMPARE(reading.rows[0].name, QStringLiteral("田中"));
-    } else {
-        QCOMPARE(reading.error, kDamaged.arg(native(path)));
-    }
+    QCOMPARE(reading.error, QString());
+    QCOMPARE(reading.rows.size(), jet::kRosterRows);
+    QCOMPARE(reading.rows[0].name, QStringLiteral("田中"));
+    QCOMPARE(reading.rows[0].photoPath, QStringLiteral("a.jpg"));
 }
 
 void JetReaderTest::refusesEveryCut_data()
