@@ -266,8 +266,14 @@ std::optional<QByteArray> longTextBytes(MdbHandle* mdb, int start, int length)
     void* page = nullptr;
     int offset = 0;
     std::size_t partBytes = 0;
+    // libmdb finds a part by the offsets its page gives, unchecked.
+    const auto findPart = [&](int at) {
+        const auto pageBytes = std::size_t(mdb->fmt->pg_size);
+        return mdb_find_pg_row(mdb, at, &page, &offset, &partBytes) == 0 && offset >= 0 && partBytes <= pageBytes
+               && std::size_t(offset) + partBytes <= pageBytes;
+    };
     if (head & kOnePart) {
-        if (mdb_find_pg_row(mdb, part, &page, &offset, &partBytes) != 0)
+        if (!findPart(part))
             return std::nullopt;
         return QByteArray(static_cast<const char*>(page) + offset, qsizetype(partBytes));
     }
@@ -276,9 +282,12 @@ std::optional<QByteArray> longTextBytes(MdbHandle* mdb, int start, int length)
     QByteArray text;
     QSet<int> met;
     while (part != 0) {
-        if (met.contains(part) || mdb_find_pg_row(mdb, part, &page, &offset, &partBytes) != 0
-            || partBytes < std::size_t(kNextPartBytes) || text.size() + qint64(partBytes) - kNextPartBytes > textBytes)
+        if (met.contains(part) || !findPart(part) || (partBytes > 0 && partBytes < std::size_t(kNextPartBytes)))
             return std::nullopt;
+        // As libmdb reads them: an empty part, or one beyond the length the
+        // field gives, ends the text.
+        if (partBytes == 0 || text.size() + qint64(partBytes) - kNextPartBytes > textBytes)
+            break;
         met.insert(part);
         text.append(static_cast<const char*>(page) + offset + kNextPartBytes, qsizetype(partBytes) - kNextPartBytes);
         part = int(mdb_get_int32(page, offset));
