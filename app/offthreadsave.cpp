@@ -15,9 +15,9 @@ namespace {
 
 // At the top of the window, clear of the winner's photo in the middle,
 // large enough to read from the back of the room at any display size.
-void showNote(QWidget* window)
+void showNote(QWidget* window, const QString& text)
 {
-    auto* note = new QLabel(savingNoteText(), window);
+    auto* note = new QLabel(text, window);
     note->setObjectName(QStringLiteral("savingNote"));
     note->setAttribute(Qt::WA_DeleteOnClose);
     QFont font = note->font();
@@ -53,7 +53,10 @@ protected:
 
 QString savingNoteText() { return QCoreApplication::translate("app", "保存中…"); }
 
-void runOffWindowThread(QWidget* window, const std::function<void()>& work, std::chrono::milliseconds noteAfter)
+QString readingNoteText() { return QCoreApplication::translate("app", "読み込み中…"); }
+
+void runOffWindowThread(QWidget* window, const std::function<void()>& work, std::chrono::milliseconds noteAfter,
+                        const QString& note)
 {
     QEventLoop loop;
     const std::unique_ptr<QThread> thread(QThread::create(work));
@@ -61,7 +64,7 @@ void runOffWindowThread(QWidget* window, const std::function<void()>& work, std:
     QTimer noteTimer;
     noteTimer.setSingleShot(true);
     if (window)
-        QObject::connect(&noteTimer, &QTimer::timeout, window, [window] { showNote(window); });
+        QObject::connect(&noteTimer, &QTimer::timeout, window, [window, note] { showNote(window, note); });
     noteTimer.start(noteAfter);
     const CloseRequestsRefused refused;
     thread->start();

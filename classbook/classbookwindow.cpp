@@ -41,7 +41,7 @@ using classlist::ClassListPreview;
 using classlist::kBookFontPt;
 using classlist::kBookHeightTwips;
 using classlist::kBookWidthTwips;
-using classlist::readClassList;
+using classlist::readClassListInBackground;
 using classlist::replaceRoster;
 using classlist::replaceRosterWithSquarePhotos;
 using classlist::writeExportFile;
@@ -501,7 +501,7 @@ void ClassBookWindow::importClassList()
     const QString path = m_chooseClassList(this, m_folder);
     if (path.isEmpty())
         return;
-    const ClassList list = readClassList(path);
+    const ClassList list = readClassListInBackground(this, path);
     if (!list.error.isEmpty()) {
         QString text = list.error;
         for (qsizetype i = 0; i < list.refused.size() && i < kShownRefusals; ++i) {

@@ -290,6 +290,9 @@ struct Columns {
     int person = -1;  // the lasting numbers of a roster the game exported
 
     bool hasName() const { return name >= 0 || surname >= 0 || givenName >= 0; }
+    // The game's own export, whose cells that would run as formulas it wrote
+    // after an apostrophe: only the game writes the lasting numbers.
+    bool writtenByTheGame() const { return person >= 0; }
 };
 
 // The columns named by `record`'s cells, when any cell is a known head;
@@ -315,20 +318,24 @@ std::optional<Columns> headedColumns(const Record& record)
     return headed ? std::optional<Columns>(columns) : std::nullopt;
 }
 
-// Cells are trimmed: where a cell ends is invisible in a spreadsheet. The
-// apostrophe the game's own CSV files put before a cell that would run as a
-// formula is not part of it.
-QString cellAt(const Record& record, int index)
+// The cell of `record` in the column `index` of `columns`, trimmed: where a
+// cell ends is invisible in a spreadsheet. In the game's own export, the
+// apostrophe it put before a cell that would run as a formula is not part of
+// it; in any other file an apostrophe in front is the teacher's, and kept.
+QString cellAt(const Record& record, const Columns& columns, int index)
 {
-    return index < 0 ? QString() : formulaUnguarded(record.cells.value(index)).trimmed();
+    if (index < 0)
+        return {};
+    const QString& cell = record.cells.value(index);
+    return (columns.writtenByTheGame() ? formulaUnguarded(cell) : cell).trimmed();
 }
 
 QString writtenName(const Record& record, const Columns& columns)
 {
     if (columns.name >= 0)
-        return cellAt(record, columns.name);
-    const QString surname = cellAt(record, columns.surname);
-    const QString givenName = cellAt(record, columns.givenName);
+        return cellAt(record, columns, columns.name);
+    const QString surname = cellAt(record, columns, columns.surname);
+    const QString givenName = cellAt(record, columns, columns.givenName);
     if (surname.isEmpty() || givenName.isEmpty())
         return surname + givenName;
     return surname + QChar(store::kIdeographicSpace) + givenName;
@@ -409,8 +416,8 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
     for (qsizetype r = first; r < records.size(); ++r) {
         const Record& record = records[r];
         const QString name = writtenName(record, columns);
-        const QString reading = cellAt(record, columns.reading);
-        const QString photo = cellAt(record, columns.photo);
+        const QString reading = cellAt(record, columns, columns.reading);
+        const QString photo = cellAt(record, columns, columns.photo);
         if (name.isEmpty() && reading.isEmpty() && photo.isEmpty())
             continue;
 
@@ -455,7 +462,7 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
         }
         // Anything but a number is no lasting number: the row is matched by
         // its name.
-        const std::int64_t person = cellAt(record, columns.person).toLongLong();
+        const std::int64_t person = cellAt(record, columns, columns.person).toLongLong();
         list.rows.append({record.line, cleaned.text, normalised.value_or(QString()), path, state,
                           std::max<std::int64_t>(person, 0)});
     }

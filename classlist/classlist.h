@@ -18,8 +18,10 @@
 //   photo   写真 画像 画像ファイル photo
 //   person  ID  (each person's lasting number, as the game exports a roster)
 // Without such a row the columns are name, reading, photo in that order.
-// A cell's apostrophe in front of "=", "+", "-", "@", a tab or a CR is
-// dropped: the game's own CSV files add it (csvwriter.h).
+// In a file with the head ID (the game's own export of a roster), a cell's
+// apostrophe in front of "=", "+", "-", "@", a tab or a CR is dropped: the
+// game adds it (csvwriter.h). In any other file an apostrophe is the
+// teacher's, part of the name or the photo's path, and kept.
 //
 // A roster kept in a Microsoft Jet database (.mdb, jet/jetroster.h) is read
 // as a list too: its rows numbered 1..41 as its columns hito1..hito41, and

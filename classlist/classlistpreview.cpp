@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "app/twips.h"
 #include "classlist/booksize.h"
@@ -56,6 +57,12 @@ void setRow(QTableWidget* table, int row, const QStringList& cells)
 QString askPhotoFolder(QWidget* parent, const QString& start)
 {
     return QFileDialog::getExistingDirectory(parent, QCoreApplication::translate("classlist", "写真のフォルダ"), start);
+}
+
+ClassList readClassListInBackground(QWidget* window, const QString& path, const QStringList& photoFolders)
+{
+    return app::offWindowThread(
+        window, [&] { return readClassList(path, photoFolders); }, app::kSavingNoteAfter, app::readingNoteText());
 }
 
 ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, const QString& classFolder,
@@ -150,7 +157,7 @@ void ClassListPreview::choosePhotoFolder()
     if (folder.isEmpty())
         return;
     // Read again whole: which photos are found changes the rows' remarks.
-    const ClassList again = readClassList(m_file, {folder});
+    const ClassList again = readClassListInBackground(this, m_file, {folder});
     if (!again.error.isEmpty()) {
         app::showError(again.error, tr("読み込みエラー"));
         return;

@@ -27,6 +27,11 @@ class QTableWidget;
 
 namespace classlist {
 
+// readClassList() off the window thread, `window` painting meanwhile and
+// saying "読み込み中…" after a moment: an Access file read through libmdb
+// may take its whole bound of a few seconds.
+ClassList readClassListInBackground(QWidget* window, const QString& path, const QStringList& photoFolders = {});
+
 class ClassListPreview : public QDialog {
     Q_OBJECT
 public:

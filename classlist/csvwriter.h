@@ -9,7 +9,8 @@
 // A field that a spreadsheet would run as a formula (one beginning with "=",
 // "+", "-", "@", a tab or a CR, as OWASP lists them) gets an apostrophe in
 // front, so that a photo path like "=HYPERLINK(...)" reaches Excel as text;
-// the class-list reader takes that apostrophe off again. Apostrophes already
+// the class-list reader takes that apostrophe off again in the game's export
+// of a roster (known by its column ID), and nowhere else. Apostrophes already
 // in front of such a field get one more, so every field reads back as written.
 
 #include <QByteArray>

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QStringList>
 
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -23,6 +25,7 @@
 #include <unistd.h>
 #include <iconv.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -154,16 +157,63 @@ bool hasUsageMap(const MdbTableDef* table)
     return table && table->usage_map && table->map_sz >= kLeastUsageMapBytes;
 }
 
-// mdb_read_catalog() reads the usage map of the catalog unguarded as well:
-// the catalog's definition (page 2) is read here first to look at it.
-bool catalogReadable(MdbHandle* mdb)
+// A table of the catalog: its name and its definition's page.
+struct CatalogTable {
+    QString name;
+    unsigned long page = 0;
+};
+
+// The tables the catalog (MSysObjects, defined on page 2) names, read here
+// rather than by mdb_read_catalog(), which reads the catalog's usage map
+// unguarded and follows each entry's chain of properties, which the roster
+// does not need: a chain that leads back to itself has it allocate without
+// end. Nothing when the catalog cannot be read.
+std::optional<QList<CatalogTable>> catalogTables(MdbHandle* mdb)
 {
+    // The catalog's columns, as libmdb takes them: a table's Type is 1, the
+    // page of its definition the low 24 bits of Id.
+    constexpr qint64 kPageBits = 0x00ffffff;
     MdbCatalogEntry catalog{};
     catalog.mdb = mdb;
     catalog.object_type = MDB_TABLE;
     catalog.table_pg = kCatalogPage;
     const Table table(mdb_read_table(&catalog));
-    return hasUsageMap(table.get());
+    if (!hasUsageMap(table.get()) || !mdb_read_columns(table.get()))
+        return std::nullopt;
+    std::array<QByteArray, 3> bound;  // Id, Name, Type as libmdb writes them
+    const char* const columns[] = {"Id", "Name", "Type"};
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+        bound[i] = QByteArray(qsizetype(mdb->bind_size), '\0');
+        QByteArray name(columns[i]);
+        if (mdb_bind_column_by_name(table.get(), name.data(), bound[i].data(), nullptr) < 1)
+            return std::nullopt;
+    }
+    mdb_rewind_table(table.get());
+    QList<CatalogTable> tables;
+    while (mdb_fetch_row(table.get())) {
+        if (QByteArray(bound[2].constData()).toInt() != MDB_TABLE)
+            continue;
+        tables.append({QString::fromUtf8(bound[1].constData()),
+                       static_cast<unsigned long>(QByteArray(bound[0].constData()).toLongLong() & kPageBits)});
+    }
+    return tables;
+}
+
+// The catalog's entry of the table `name` (any letter case, as Jet has it).
+std::optional<MdbCatalogEntry> catalogEntry(MdbHandle* mdb, const QList<CatalogTable>& tables, const QString& name)
+{
+    for (const CatalogTable& table : tables) {
+        if (table.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        MdbCatalogEntry entry{};
+        entry.mdb = mdb;
+        entry.object_type = MDB_TABLE;
+        entry.table_pg = table.page;
+        const QByteArray utf8 = table.name.toUtf8().left(MDB_MAX_OBJ_NAME);
+        std::copy(utf8.begin(), utf8.end(), entry.object_name);
+        return entry;
+    }
+    return std::nullopt;
 }
 
 struct Cell {
@@ -183,26 +233,91 @@ Cell jet3Text(MdbHandle* mdb, QByteArrayView raw)
     return cell;
 }
 
-// The value of `column` in the row libmdb has just fetched. Text is decoded
-// from the bytes of the field; anything else (a long text, a number) is taken
-// as libmdb wrote it into `bound`.
-Cell cellOf(MdbHandle* mdb, const MdbColumn& column, const QByteArray& bound)
+Cell decodedText(MdbHandle* mdb, QByteArrayView raw)
 {
-    const int start = column.cur_value_start;
-    const int length = column.cur_value_len;
-    if (length <= 0)
-        return {};
-    if (column.col_type != MDB_TEXT) {
-        const QString text = QString::fromUtf8(bound.constData());
-        return {text, text.contains(u'?') || text.contains(QChar::ReplacementCharacter)};
-    }
-    if (start < 0 || start + length > mdb->fmt->pg_size)
-        return {{}, true};
-    const QByteArrayView raw(reinterpret_cast<const char*>(mdb->pg_buf) + start, length);
     if (IS_JET3(mdb))
         return jet3Text(mdb, raw);
     const DecodedText decoded = decodeJet4Text(raw);
     return {decoded.text, !decoded.complete};
+}
+
+// The bytes of a long text (memo) whose field, of `length` bytes, starts at
+// `start` of the page just read: kept in the field itself, in one part on
+// another page, or in a chain of parts, each naming the next by its page and
+// row. libmdb follows such a chain without looking back, and one that leads
+// back to itself has it loop for ever: here a part met twice ends the read.
+// Nothing when the chain loops or a part is not there.
+std::optional<QByteArray> longTextBytes(MdbHandle* mdb, int start, int length)
+{
+    // The field: the text's length and how it is kept (4 bytes), the part
+    // that holds it or begins its chain (4 bytes: page << 8 | row), 4 unused.
+    constexpr quint32 kInField = 0x80000000;
+    constexpr quint32 kOnePart = 0x40000000;
+    constexpr quint32 kHowKept = 0xff000000;
+    constexpr int kNextPartBytes = 4;  // in front of each part of a chain
+    if (length < MDB_MEMO_OVERHEAD)
+        return std::nullopt;
+    const quint32 head = quint32(mdb_get_int32(mdb->pg_buf, start));
+    const qint64 textBytes = head & ~kHowKept;
+    int part = int(mdb_get_int32(mdb->pg_buf, start + 4));
+    if (head & kInField)
+        return QByteArray(reinterpret_cast<const char*>(mdb->pg_buf) + start + MDB_MEMO_OVERHEAD,
+                          length - MDB_MEMO_OVERHEAD);
+    void* page = nullptr;
+    int offset = 0;
+    std::size_t partBytes = 0;
+    // libmdb finds a part by the offsets its page gives, unchecked.
+    const auto findPart = [&](int at) {
+        const auto pageBytes = std::size_t(mdb->fmt->pg_size);
+        return mdb_find_pg_row(mdb, at, &page, &offset, &partBytes) == 0 && offset >= 0 && partBytes <= pageBytes
+               && std::size_t(offset) + partBytes <= pageBytes;
+    };
+    if (head & kOnePart) {
+        if (!findPart(part))
+            return std::nullopt;
+        return QByteArray(static_cast<const char*>(page) + offset, qsizetype(partBytes));
+    }
+    if (head & kHowKept)
+        return std::nullopt;
+    QByteArray text;
+    QSet<int> met;
+    while (part != 0) {
+        if (met.contains(part) || !findPart(part) || (partBytes > 0 && partBytes < std::size_t(kNextPartBytes)))
+            return std::nullopt;
+        // As libmdb reads them: an empty part, or one beyond the length the
+        // field gives, ends the text.
+        if (partBytes == 0 || text.size() + qint64(partBytes) - kNextPartBytes > textBytes)
+            break;
+        met.insert(part);
+        text.append(static_cast<const char*>(page) + offset + kNextPartBytes, qsizetype(partBytes) - kNextPartBytes);
+        part = int(mdb_get_int32(page, offset));
+    }
+    return text;
+}
+
+// The value of `column` in the row libmdb has just fetched. Text and long
+// text are decoded from their bytes; anything else (a number) is taken as
+// libmdb wrote it into `bound`. Nothing when a long text's chain loops or
+// breaks off.
+std::optional<Cell> cellOf(MdbHandle* mdb, const MdbColumn& column, const QByteArray& bound)
+{
+    const int start = column.cur_value_start;
+    const int length = column.cur_value_len;
+    if (length <= 0)
+        return Cell{};
+    if (start < 0 || start + length > mdb->fmt->pg_size)
+        return Cell{{}, true};
+    if (column.col_type == MDB_MEMO) {
+        const std::optional<QByteArray> raw = longTextBytes(mdb, start, length);
+        if (!raw)
+            return std::nullopt;
+        return decodedText(mdb, *raw);
+    }
+    if (column.col_type != MDB_TEXT) {
+        const QString text = QString::fromUtf8(bound.constData());
+        return Cell{text, text.contains(u'?') || text.contains(QChar::ReplacementCharacter)};
+    }
+    return decodedText(mdb, QByteArrayView(reinterpret_cast<const char*>(mdb->pg_buf) + start, length));
 }
 
 struct FirstRecord {
@@ -213,10 +328,11 @@ struct FirstRecord {
 // The first record of `roster` (a roster table of the store, which a Jet
 // roster has under the same names), which the catalog holds; all empty when
 // the table has no record.
-FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::StoreTable& roster)
+FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, MdbCatalogEntry& entry,
+                            const store::StoreTable& roster)
 {
     const QString& name = roster.name;
-    const Table table(mdb_read_table(mdb_get_catalogentry_by_name(mdb, name.toUtf8().constData())));
+    const Table table(mdb_read_table(&entry));
     if (!hasUsageMap(table.get()) || !mdb_read_columns(table.get()))
         return {{}, damagedMessage(path)};
 
@@ -231,7 +347,8 @@ FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::St
                     QCoreApplication::translate("jet", "「%1」の表「%2」に列「%3」がありません。")
                         .arg(shown(path), name, QString::fromUtf8(columnName))};
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, number - 1));
-        if (column->col_type != MDB_TEXT) {
+        // A long text is left unbound, or libmdb would follow its chain.
+        if (column->col_type != MDB_TEXT && column->col_type != MDB_MEMO) {
             bound[k - 1] = QByteArray(qsizetype(mdb->bind_size), '\0');
             mdb_bind_column(table.get(), number, bound[k - 1].data(), nullptr);
         }
@@ -243,8 +360,12 @@ FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, const store::St
     unsigned int records = 0;
     while (mdb_fetch_row(table.get())) {
         if (records++ == 0) {
-            for (int i = 0; i < kRosterRows; ++i)
-                cells[i] = cellOf(mdb, *columns[i], bound[i]);
+            for (int i = 0; i < kRosterRows; ++i) {
+                const std::optional<Cell> cell = cellOf(mdb, *columns[i], bound[i]);
+                if (!cell)
+                    return {{}, damagedMessage(path)};
+                cells[i] = *cell;
+            }
         }
     }
     // The definition counts the records; libmdb stops without a word at a
@@ -278,23 +399,26 @@ RosterReading readWithLibmdb(const QString& path)
     if (!mdb)
         return {{}, damagedMessage(path)};
     decodeAsWindows(mdb.get());
-    if (!catalogReadable(mdb.get()) || !mdb_read_catalog(mdb.get(), MDB_TABLE) || mdb->num_catalog == 0)
+    const std::optional<QList<CatalogTable>> tables = catalogTables(mdb.get());
+    if (!tables || tables->isEmpty())
         return {{}, damagedMessage(path)};
 
+    std::optional<MdbCatalogEntry> namesEntry = catalogEntry(mdb.get(), *tables, store::namesTable().name);
+    std::optional<MdbCatalogEntry> picturesEntry = catalogEntry(mdb.get(), *tables, store::picturesTable().name);
     QStringList missing;
-    for (const QString& table : {store::namesTable().name, store::picturesTable().name}) {
-        if (!mdb_get_catalogentry_by_name(mdb.get(), table.toUtf8().constData()))
-            missing << table;
-    }
+    if (!namesEntry)
+        missing << store::namesTable().name;
+    if (!picturesEntry)
+        missing << store::picturesTable().name;
     if (!missing.isEmpty())
         return {{},
                 QCoreApplication::translate("jet", "「%1」には名簿の表「%2」がありません。")
                     .arg(shown(path), missing.join(QCoreApplication::translate("jet", "」「")))};
 
-    const FirstRecord names = readFirstRecord(mdb.get(), path, store::namesTable());
+    const FirstRecord names = readFirstRecord(mdb.get(), path, *namesEntry, store::namesTable());
     if (!names.error.isEmpty())
         return {{}, names.error};
-    const FirstRecord pictures = readFirstRecord(mdb.get(), path, store::picturesTable());
+    const FirstRecord pictures = readFirstRecord(mdb.get(), path, *picturesEntry, store::picturesTable());
     if (!pictures.error.isEmpty())
         return {{}, pictures.error};
 

@@ -10,7 +10,11 @@
 // gives a message in Japanese that names the file and says what is wrong.
 // libmdb, which trusts the file's pointers, reads in a child process given
 // a few seconds and a bounded memory: a file that has it loop or eat memory
-// is refused as damaged, and the caller waits no longer than that.
+// is refused as damaged, and the caller waits no longer than that. The
+// chains of parts of the roster's long texts are followed here, not by
+// libmdb: a part met twice refuses the file as damaged at once. The catalog
+// is read without its entries' properties, whose chains the roster does
+// not need.
 
 #include "store/storeschema.h"
 
@@ -28,8 +32,7 @@ struct RosterRow {
     // findOldPhoto() looks for it on this computer.
     QString photoPath;
     // Part of the name or the photo path could not be decoded and shows as
-    // U+FFFD or "?" (in a long text, a "?" of its own cannot be told from
-    // that): the teacher should look at this row.
+    // U+FFFD, or "?" in a Jet 3 file: the teacher should look at this row.
     bool needsLook = false;
 };
 

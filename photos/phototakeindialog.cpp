@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
 #include "photos/cropview.h"
 #include "photos/phototakein.h"
@@ -93,7 +94,10 @@ void PhotoTakeInDialog::choose(Choice choice)
 std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const QString& name,
                                    const QString& folder)
 {
-    const QImage photo = readUprightPhoto(file);
+    // A camera's 40-megapixel PNG takes seconds to decode, and its square a
+    // fifth of a second to scale and encode: both off the window thread.
+    const QImage photo = app::offWindowThread(
+        parent, [&file] { return readUprightPhoto(file); }, app::kSavingNoteAfter, app::readingNoteText());
     // A file gone since the dialog keeps its path, as a photo missing does;
     // one that is there but no picture is said so, and put in only when asked.
     if (photo.isNull() && !QFileInfo(file).isFile())
@@ -118,7 +122,9 @@ std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const Q
         break;
     }
     QString error;
-    const QString saved = saveTakenPhoto(photo, dialog.crop(), folder, name, &error);
+    const QRect crop = dialog.crop();
+    const QString saved =
+        app::offWindowThread(parent, [&] { return saveTakenPhoto(photo, crop, folder, name, &error); });
     if (saved.isEmpty()) {
         app::showError(error, app::dataErrorTitle());
         return std::nullopt;

@@ -42,6 +42,9 @@ struct Table {
     // the parts never ends, the properties growing as it reads.
     bool loopingLongTexts = false;
     bool loopingProperties = false;
+    // Each long text of the records (longTexts) kept elsewhere in a chain of
+    // two parts, its first half and its second, as Access keeps a long one.
+    bool longTextsInParts = false;
 };
 
 namespace detail {
@@ -384,9 +387,27 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
 
     // The page of looping parts, after all others: record 0 holds no text
     // but the pointer to itself, record 1 names itself before its bytes.
-    int loopPage = kCatalogPage + 2;
-    for (const QList<int>& pages : dataPages)
-        loopPage += 1 + int(pages.size());
+    // The page of the parts of long texts kept in chains comes first.
+    const bool inParts =
+        std::any_of(tables.begin(), tables.end(), [](const Table& table) { return table.longTextsInParts; });
+    const int partsPage = [&] {
+        int page = kCatalogPage + 2;
+        for (const QList<int>& pages : dataPages)
+            page += 1 + int(pages.size());
+        return page;
+    }();
+    const int loopPage = partsPage + (inParts ? 1 : 0);
+    QList<QByteArray> parts;  // each the next part's page << 8 | row, then bytes; 0 for none
+    const auto keptInParts = [&](const QByteArray& bytes) {
+        const int first = int(parts.size());
+        const qsizetype half = bytes.size() / 2;
+        parts << int32Bytes(quint32(partsPage << 8 | (first + 1))) + bytes.left(half)
+              << int32Bytes(0) + bytes.mid(half);
+        QByteArray header(12, '\0');
+        put32(header, 0, quint32(bytes.size()));  // no flag: kept on pages of its own, in parts
+        put32(header, 4, quint32(partsPage << 8 | first));
+        return header;
+    };
     const auto keptOnLoop = [loopPage](quint32 length, int part) {
         QByteArray header(12, '\0');
         put32(header, 0, length);  // no flag: kept on pages of its own, in parts
@@ -434,6 +455,8 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
                     stored << Value();
                 else if (table.longTexts && table.loopingLongTexts)
                     stored << keptOnLoop(quint32(text(format, value).size()), 0);
+                else if (table.longTexts && table.longTextsInParts)
+                    stored << keptInParts(text(format, value));
                 else
                     stored << (table.longTexts ? longText(text(format, value)) : text(format, value));
             }
@@ -445,6 +468,8 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
         if (!rows.isEmpty())
             file += dataPage(format, quint32(definitionPages[i]), rows);
     }
+    if (inParts)
+        file += dataPage(format, 0, parts);
     if (std::any_of(tables.begin(), tables.end(),
                     [](const Table& table) { return table.loopingLongTexts || table.loopingProperties; }))
         file += dataPage(format, 0,
@@ -467,12 +492,15 @@ inline QStringList rosterColumns(const QString& prefix, int count = 41)
     return columns;
 }
 
-// A roster file: one record of 41 `names` and one of 41 `photos`.
+// A roster file: one record of 41 `names` and one of 41 `photos`, as texts
+// or long texts (kept in their records, or in chains of parts).
 inline QByteArray rosterFile(Format format, const QStringList& names, const QStringList& photos,
-                             bool longTexts = false)
+                             bool longTexts = false, bool inParts = false)
 {
-    return jetFile(format, {{kNamesTable, rosterColumns(QStringLiteral("hito")), {names}, longTexts},
-                            {kPicturesTable, rosterColumns(QStringLiteral("gazo")), {photos}, longTexts}});
+    return jetFile(format,
+                   {{kNamesTable, rosterColumns(QStringLiteral("hito")), {names}, longTexts, false, false, inParts},
+                    {kPicturesTable, rosterColumns(QStringLiteral("gazo")), {photos}, longTexts, false, false,
+                     inParts}});
 }
 
 }  // namespace jetfixture

@@ -122,6 +122,7 @@ private slots:
     void namesakesKeepTheirRecords_data();
     void namesakesKeepTheirRecords();
     void refusedFileBoxKeepsTheGame();
+    void loopingAccessFileLeavesTheWindowRunning();
     void photoFolderAndSquarePhotos_data();
     void photoFolderAndSquarePhotos();
 };
@@ -683,10 +684,7 @@ void ClassBookTest::refusedFileBoxKeepsTheGame()
     QString boxText;
     QWidget* boxParent = nullptr;
     bool boxEndsProgram = true;  // as the last window closed
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    const auto watching = whenModal<QMessageBox>([&](QMessageBox* box) {
         boxText = box->text();
         boxParent = box->parentWidget();
         boxEndsProgram = box->testAttribute(Qt::WA_QuitOnClose);
@@ -700,6 +698,52 @@ void ClassBookTest::refusedFileBoxKeepsTheGame()
     book->close();
     app::setErrorHandler([&](const QString& text, const QString&) { fixture.messages << text; });
     endRoster(window);
+}
+
+// An Access file whose long text leads back to itself, through 読み込み: the
+// read runs off the window thread, the window's timers running meanwhile,
+// and the file is refused as damaged; the roster stays.
+void ClassBookTest::loopingAccessFileLeavesTheWindowRunning()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    const std::optional<store::RosterRows> before = storedRows(fixture.path());
+    QVERIFY(before);
+    const QString listPath = fixture.path() + QStringLiteral("/名簿.mdb");
+    QStringList names(store::kRosterRows), photos(store::kRosterRows);
+    names[0] = QStringLiteral("田中");
+    const jetfixture::Table looping{jetfixture::kNamesTable, jetfixture::rosterColumns(QStringLiteral("hito")),
+                                    {names}, true, true};
+    QVERIFY(writeFile(listPath, jetfixture::jetFile(jetfixture::Format::Jet4,
+                                                    {looping, {jetfixture::kPicturesTable,
+                                                               jetfixture::rosterColumns(QStringLiteral("gazo")),
+                                                               {photos}}})));
+
+    RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    window.show();
+    ClassBookWindow* book = openBook(window);
+    book->setClassListChooser([&](QWidget*, const QString&) { return listPath; });
+    bool previewed = false;
+    book->setPreviewRunner([&](classlist::ClassListPreview&) { return previewed = true; });
+    bool ticked = false, tickedBeforeTheBox = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    app::setErrorHandler([&](const QString& text, const QString&) {
+        tickedBeforeTheBox = ticked;
+        fixture.messages << text;
+    });
+    control<QPushButton>(*book, QStringLiteral("importRoster"))->click();
+
+    QVERIFY(tickedBeforeTheBox);
+    QCOMPARE(fixture.messages, QStringList{QStringLiteral("「%1」は壊れているか、途中で切れています。")
+                                               .arg(QDir::toNativeSeparators(listPath))});
+    QVERIFY(!previewed);
+    // A note "読み込み中…", had the read taken long, closed once it ended.
+    const auto* note = book->findChild<QLabel*>(QStringLiteral("savingNote"));
+    QVERIFY(!note || !note->isVisible());
+    book->close();
+    endRoster(window);
+    QCOMPARE(storedRows(fixture.path()), before);
 }
 
 namespace {

@@ -85,6 +85,8 @@ class ClassListTest : public QObject {
 private slots:
     void readsRows_data();
     void readsRows();
+    void apostropheIsTheGamesOnlyInItsExport_data();
+    void apostropheIsTheGamesOnlyInItsExport();
     void readsAJetRoster();
     void looksForPhotosInAPhotoFolder_data();
     void looksForPhotosInAPhotoFolder();
@@ -199,6 +201,43 @@ void ClassListTest::readsRows()
     QCOMPARE(shownRows(list, folder), rows);
     QCOMPARE(shownNotes(list.refused), refused);
     QCOMPARE(shownNotes(list.warnings), warnings);
+}
+
+void ClassListTest::apostropheIsTheGamesOnlyInItsExport_data()
+{
+    QTest::addColumn<QString>("text");  // UTF-8 with a byte-order mark; "{dir}" stands for the file's folder
+    QTest::addColumn<QStringList>("rows");       // names as the roster keeps them, in full width
+
+    QTest::newRow("written by hand: every apostrophe kept")
+        << "名前,写真\r\n'-kun,'+1.jpg\r\n'@mi,'=b.jpg\r\nO'Neill,'b.jpg\r\n"
+        << QStringList{"2|＇－ｋｕｎ||{dir}/'+1.jpg", "3|＇＠ｍｉ||{dir}/'=b.jpg", "4|Ｏ＇Ｎｅｉｌｌ||{dir}/'b.jpg"};
+    QTest::newRow("written by hand, no heads")
+        << "'=1,,'-a.jpg\r\n"
+        << QStringList{"1|＇＝１||{dir}/'-a.jpg"};
+    // The lasting numbers in the column ID: the game's own export.
+    QTest::newRow("the game's export: its apostrophe before a formula dropped")
+        << "名前,よみ,写真,当たった回数,ID\r\n'-kun,,'+1.jpg,0,1\r\n''=2,,,0,2\r\nO'Neill,,'b.jpg,0,3\r\n"
+        << QStringList{"2|－ｋｕｎ||{dir}/+1.jpg", "3|＇＝２||", "4|Ｏ＇Ｎｅｉｌｌ||{dir}/'b.jpg"};
+}
+
+// A hand-written list whose name or photo really begins with an apostrophe
+// keeps it; only the apostrophe the game put before a cell that would run as
+// a formula in its own export is taken off again.
+void ClassListTest::apostropheIsTheGamesOnlyInItsExport()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QDir(dir.path()).absolutePath();
+    const QString path = QDir(folder).filePath(QStringLiteral("クラス名簿.csv"));
+    QVERIFY(writeFile(path, "\xEF\xBB\xBF" + text.toUtf8()));
+
+    const ClassList list = classlist::readClassList(path);
+    QCOMPARE(list.error, QString());
+    QCOMPARE(shownRows(list, folder), rows);
+    QCOMPARE(shownNotes(list.refused), QStringList{});
 }
 
 void ClassListTest::refusesWholeFile_data()

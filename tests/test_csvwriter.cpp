@@ -3,7 +3,7 @@
 // double quote or a line break quoted so that another reader (Python's csv
 // module here) gets back exactly the fields written. A field that a
 // spreadsheet would run as a formula gets an apostrophe in front, which the
-// class-list reader takes off again.
+// class-list reader takes off again in the game's export of a roster.
 
 #include "classlist/classlist.h"
 #include "classlist/csvwriter.h"
@@ -159,11 +159,13 @@ void CsvWriterTest::formulasAreWrittenAsText()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("めいぼ.csv"));
     QString error;
-    QVERIFY2(classlist::writeCsvFile(path, {{"名前", "写真"}, {"山田", photo}}, &error), qPrintable(error));
+    // With the lasting numbers, as the game exports a roster.
+    QVERIFY2(classlist::writeCsvFile(path, {{"名前", "写真", "ID"}, {"山田", photo, "1"}}, &error),
+             qPrintable(error));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes, "\xEF\xBB\xBF名前,写真\r\n山田," + field + "\r\n");
+    QCOMPARE(bytes, "\xEF\xBB\xBF名前,写真,ID\r\n山田," + field + ",1\r\n");
 
     const classlist::ClassList list = classlist::readClassList(path);
     QCOMPARE(list.error, QString());

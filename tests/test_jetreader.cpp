@@ -106,6 +106,7 @@ void JetReaderTest::readsTheRoster_data()
 {
     QTest::addColumn<Format>("format");
     QTest::addColumn<bool>("longTexts");
+    QTest::addColumn<bool>("inParts");  // the long texts kept in chains of parts
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("photos");
     QTest::addColumn<QStringList>("expectedNames");
@@ -132,24 +133,31 @@ void JetReaderTest::readsTheRoster_data()
 
     for (const bool environment : {false, true}) {
         const char* suffix = environment ? ", libmdb's environment set" : "";
-        QTest::addRow("Jet 4%s", suffix) << Format::Jet4 << false << jet4Names << kJet4Photos << jet4Expected
+        QTest::addRow("Jet 4%s", suffix) << Format::Jet4 << false << false << jet4Names << kJet4Photos << jet4Expected
                                          << QList<int>{7} << environment << QByteArray() << QByteArray();
-        QTest::addRow("Jet 3%s", suffix) << Format::Jet3 << false << jet3Names << jet3Photos << jet3Expected
+        QTest::addRow("Jet 3%s", suffix) << Format::Jet3 << false << false << jet3Names << jet3Photos << jet3Expected
                                          << QList<int>{4} << environment << QByteArray("Ken\x81\x9A")
                                          << QByteArray("Ken\x85\x40");
     }
-    // Long texts are decoded by libmdb, which writes "?" for what it cannot
-    // decode: a "?" of the name's own asks for a look too.
-    QStringList longExpected = jet4Expected;
-    longExpected[6] = QStringLiteral("?子");
-    QTest::newRow("Jet 4, long texts") << Format::Jet4 << true << jet4Names << kJet4Photos << longExpected
-                                       << QList<int>{7, 8} << false << QByteArray() << QByteArray();
+    // Long texts are gathered from their parts and decoded as texts are: a
+    // "?" of the name's own asks for no look.
+    for (const bool inParts : {false, true}) {
+        QTest::addRow("Jet 4, long texts%s", inParts ? " in parts" : "")
+            << Format::Jet4 << true << inParts << jet4Names << kJet4Photos << jet4Expected << QList<int>{7} << false
+            << QByteArray() << QByteArray();
+    }
+    QStringList jet3Long = jet3Names;
+    jet3Long[3] = QStringLiteral("Ken");
+    QTest::newRow("Jet 3, long texts in parts") << Format::Jet3 << true << true << jet3Long << jet3Photos
+                                                << shown(jet3Long) << QList<int>{} << false << QByteArray()
+                                                << QByteArray();
 }
 
 void JetReaderTest::readsTheRoster()
 {
     QFETCH(Format, format);
     QFETCH(bool, longTexts);
+    QFETCH(bool, inParts);
     QFETCH(QStringList, names);
     QFETCH(QStringList, photos);
     QFETCH(QStringList, expectedNames);
@@ -159,7 +167,7 @@ void JetReaderTest::readsTheRoster()
     QFETCH(QByteArray, damaged);
 
     const QString path = m_dir.filePath("roster.mdb");
-    QByteArray file = rosterFile(format, names, photos, longTexts);
+    QByteArray file = rosterFile(format, names, photos, longTexts, inParts);
     if (!stored.isEmpty()) {
         QCOMPARE(file.count(stored), 1);
         file.replace(stored, damaged);
@@ -341,11 +349,9 @@ void JetReaderTest::loopingPropertiesAreBounded_data()
     QTest::newRow("Jet 3") << Format::Jet3;
 }
 
-// Properties in the catalog whose parts lead back to themselves grow
-// without end as libmdb reads them: the reading's memory runs out, libmdb
-// leaves the properties out and the roster is read; or, where the memory is
-// not bounded (under AddressSanitizer), the time runs out and the file is
-// refused as damaged. Either way, promptly.
+// Properties in the catalog whose parts lead back to themselves would grow
+// without end as libmdb read them: the catalog is read without them, which
+// the roster does not need, and the roster is read at once.
 void JetReaderTest::loopingPropertiesAreBounded()
 {
     QFETCH(Format, format);
@@ -361,12 +367,10 @@ void JetReaderTest::loopingPropertiesAreBounded()
     const jet::RosterReading reading = jet::readRoster(path);
     // The bound for a looping file to be refused.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-    if (reading.error.isEmpty()) {
-        QCOMPARE(reading.rows.size(), jet::kRosterRows);
-        QCOMPARE(reading.rows[0].name, QStringLiteral("田中"));
-    } else {
-        QCOMPARE(reading.error, kDamaged.arg(native(path)));
-    }
+    QCOMPARE(reading.error, QString());
+    QCOMPARE(reading.rows.size(), jet::kRosterRows);
+    QCOMPARE(reading.rows[0].name, QStringLiteral("田中"));
+    QCOMPARE(reading.rows[0].photoPath, QStringLiteral("a.jpg"));
 }
 
 void JetReaderTest::refusesEveryCut_data()

@@ -1,7 +1,7 @@
 // A write to the store runs off the window thread: the window goes on
 // drawing and running its timers, and says "保存中…" once the write has
 // taken longer than the note's delay - a slow disk must not look like a
-// frozen game.
+// frozen game. A file read the same way says "読み込み中…".
 
 #include "app/offthreadsave.h"
 
@@ -26,12 +26,24 @@ class TestOffThreadSave : public QObject {
     Q_OBJECT
 
 private slots:
+    void aSlowWriteLeavesTheWindowRunningAndSaysSo_data();
     void aSlowWriteLeavesTheWindowRunningAndSaysSo();
     void aQuickWriteShowsNoNote();
 };
 
+void TestOffThreadSave::aSlowWriteLeavesTheWindowRunningAndSaysSo_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QString>("noteText");
+    QTest::newRow("a write") << false << "保存中…";
+    QTest::newRow("a read") << true << "読み込み中…";
+}
+
 void TestOffThreadSave::aSlowWriteLeavesTheWindowRunningAndSaysSo()
 {
+    QFETCH(bool, reading);
+    QFETCH(QString, noteText);
+
     QWidget window;
     window.resize(800, 600);
     window.show();
@@ -50,7 +62,7 @@ void TestOffThreadSave::aSlowWriteLeavesTheWindowRunningAndSaysSo()
         if (noteSeen || !note || !note->isVisible())
             return;
         noteSeen = true;
-        QCOMPARE(note->text(), QStringLiteral("保存中…"));
+        QCOMPARE(note->text(), noteText);
         // Inside the window and in front of what it shows.
         QVERIFY(window.rect().contains(note->geometry()));
         letGo.set_value();
@@ -64,7 +76,7 @@ void TestOffThreadSave::aSlowWriteLeavesTheWindowRunningAndSaysSo()
             released.wait();
             return 42;
         },
-        0ms);
+        0ms, reading ? app::readingNoteText() : app::savingNoteText());
     watcher.stop();
 
     QCOMPARE(result, 42);

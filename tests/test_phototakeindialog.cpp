@@ -3,7 +3,8 @@
 // the working folder's photos/ and the row gets that relative path;
 // "そのまま使う" gives the row the chosen file as before; "キャンセル" leaves
 // the row as it was. The square shows where the helmet's face opening will
-// be. The dialog opens at the display size of its window.
+// be. The dialog opens at the display size of its window. The photo is
+// decoded off the window thread: the window's timers run before the dialog.
 
 #include "rosterfixture.h"
 
@@ -41,6 +42,7 @@ bool isRed(const QColor& c) { return c.red() > 170 && c.green() < 80 && c.blue()
 // What the dialog showed, seen from inside it while it runs.
 struct Seen {
     bool opened = false;
+    bool tickedBefore = false;  // a timer of the window thread ran before the dialog was up
     QRect crop;            // photo pixels, at first
     QRect cropOnScreen;    // view pixels, at first
     QSize view;
@@ -103,8 +105,8 @@ void PhotoTakeInDialogTest::choices()
     path->setText(QStringLiteral("old.jpg"));
 
     Seen seen;
-    QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<photos::PhotoTakeInDialog*>(QApplication::activeModalWidget());
+    QTimer::singleShot(0, this, [&] { seen.tickedBefore = !QApplication::activeModalWidget(); });
+    const auto watching = whenModal<photos::PhotoTakeInDialog>([&](photos::PhotoTakeInDialog* dialog) {
         // Whatever fails here, the dialog must not stay open.
         const auto closeAnyway = qScopeGuard([dialog] {
             if (dialog && dialog->isVisible())
@@ -134,6 +136,7 @@ void PhotoTakeInDialogTest::choices()
     control<QPushButton>(window, QStringLiteral("Command1_2"))->click();
 
     QVERIFY(seen.opened);
+    QVERIFY(seen.tickedBefore);
     // The largest square, the upper part of the upright photo and of the view,
     // where the reels would show it.
     QCOMPARE(seen.crop, QRect(0, 0, 3000, 3000));

@@ -22,8 +22,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 // Writes `bytes` to `path`, making its folder and replacing any file there;
 // true when every byte is written.
@@ -39,6 +41,25 @@ inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs `act` on the first modal window of type T once it is up. A file read
+// off the window thread runs the window's events before its box or dialog
+// comes, so a single timer of 0 ms would look too early. Stops looking
+// when the timer returned goes.
+template <class T>
+[[nodiscard]] std::unique_ptr<QTimer> whenModal(std::function<void(T*)> act)
+{
+    auto timer = std::make_unique<QTimer>();
+    QTimer* const watching = timer.get();
+    QObject::connect(watching, &QTimer::timeout, [watching, act = std::move(act)] {
+        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            watching->stop();
+            act(modal);
+        }
+    });
+    watching->start(10);  // ms
+    return timer;
 }
 
 // Runs `statements` on the SQLite file `path`, creating it when missing.

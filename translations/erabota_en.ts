@@ -89,6 +89,10 @@ Install the game with &quot;sudo cmake --install build&quot; first, or start it 
         <source>保存先の空きが足りません</source>
         <translation>there is not enough free space where it is saved</translation>
     </message>
+    <message>
+        <source>読み込み中…</source>
+        <translation>Reading…</translation>
+    </message>
 </context>
 <context>
     <name>classbook::ClassBookWindow</name>
@@ -1097,7 +1101,7 @@ Replace it with the roster on this screen?</translation>
         <source>
 「上書きしない」と、この画面で入力した名簿は保存せず、変更されたほうを残します。</source>
         <translation>
-"Keep theirs" keeps the changed roster and does not save the one entered in this window.</translation>
+&quot;Keep theirs&quot; keeps the changed roster and does not save the one entered in this window.</translation>
     </message>
     <message>
         <source>もとにもどす</source>
