@@ -14,7 +14,7 @@ QList<QList<int>> namesakes(std::span<const QString> names)
         const auto found = groupOf.constFind(names[i]);
         if (found == groupOf.constEnd()) {
             groupOf.insert(names[i], int(groups.size()));
-            groups.append({i});
+            groups.append(QList<int>{i});
         } else {
             groups[*found].append(i);
         }
