@@ -3,9 +3,10 @@
 // Phone photos (12 megapixels and more) take far too long to decode on every
 // reel tick, so each file is decoded at display size, in the background as
 // soon as the window opens, and again in the background when its size or
-// modification time changes on disk. One cache serves the whole run, every
-// game window in turn, so "もういちど" shows at once what a round before
-// decoded. A missing or undecodable file gives a
+// modification time changes on disk; with keepOnDisk(), a start after this
+// one takes them from the user's cache folder instead. One cache serves the
+// whole run, every game window in turn, so "もういちど" shows at once what a
+// round before decoded. A missing or undecodable file gives a
 // placeholder card with the person's name, so a reel never stops for a bad
 // photo; so does a photo the decoder refuses (photodecoder.h).
 
@@ -37,6 +38,11 @@ public:
     // play). What is decoded stays, by its file: a class switched to and
     // back decodes nothing anew.
     void setFolder(const QString& folder);
+
+    // Keeps what is decoded in `cacheFolder` too (photodiskcache.h), and
+    // takes from there what a run before kept; called before any photo is
+    // asked for. Without it nothing outlasts the cache.
+    void keepOnDisk(const QString& cacheFolder);
 
     // Starts decoding these photo paths (as written in the roster) at `size`
     // pixels in the background.
