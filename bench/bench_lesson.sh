@@ -16,6 +16,8 @@ build=$(realpath "$1") photos=$(realpath "$2")
 game=$(realpath "${3:-$build/bin/erabota}") display=${4:-:371}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DISPLAY=$display
 work=$(mktemp -d)
+# A first start: no photo kept from an earlier run (and none left in the user's own cache).
+export XDG_CACHE_HOME=$work/cache
 game_pid= xvfb_pid=
 trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 & xvfb_pid=$!
@@ -76,3 +78,4 @@ for round in 1 2; do
     measure "round $round: roster again" 3
 done
 echo "peak memory: $(awk '/VmHWM/ {print $2 / 1024 " MB"}' /proc/$game_pid/status)"
+echo "photos kept for the next start: $(find "$XDG_CACHE_HOME/erabota" -name '*.photo' | wc -l) files, $(du -sm "$XDG_CACHE_HOME/erabota" | cut -f1) MB"
