@@ -204,11 +204,19 @@ struct PhotoCache::Private {
         return best ? std::optional<QImage>(best->image) : std::nullopt;
     }
 
-    // Drops the least recently shown entries beyond the bound; entries still
+    qint64 keptBytes() const
+    {
+        qint64 bytes = 0;
+        for (const Entry& entry : entries)
+            bytes += entry.image.sizeInBytes();
+        return bytes;
+    }
+
+    // Drops the least recently shown entries beyond the bounds; entries still
     // being decoded stay until they are collected.
     void evict()
     {
-        while (entries.size() > kMaxKeptPhotos) {
+        while (entries.size() > kMaxKeptPhotos || keptBytes() > kMaxKeptBytes) {
             auto oldest = entries.end();
             for (auto it = entries.begin(); it != entries.end(); ++it) {
                 if (!it->job && (oldest == entries.end() || it->lastUse < oldest->lastUse))
@@ -355,6 +363,11 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     const QImage picture = d->shown(entry, key, name);
     d->evict();
     return picture;
+}
+
+qint64 PhotoCache::keptBytes() const
+{
+    return d->keptBytes();
 }
 
 QImage PhotoCache::loadingCard(const QString& name, QSize size)
