@@ -10,9 +10,14 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
 
 namespace picker {
 
@@ -47,6 +52,17 @@ QByteArray entryHeader(const QString& file, const PhotoStamp& stamp, QSize size)
     appendLe(header, size.width());
     appendLe(header, size.height());
     return header;
+}
+
+// Gives the entry `path` the time now, so that it is the last to go. The
+// time the file system stamps by itself is coarse (a clock tick, some
+// milliseconds), too coarse to order entries used one after the other.
+void markUsed(const QString& path)
+{
+    timespec now[2];
+    ::clock_gettime(CLOCK_REALTIME, &now[0]);
+    now[1] = now[0];
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), now, AT_SYMLINK_NOFOLLOW);
 }
 
 bool knownFormat(qint32 format)
@@ -98,10 +114,20 @@ QImage PhotoDiskCache::read(const QString& file, const PhotoStamp& stamp, QSize 
     const qint64 pixelBytes = qint64(size.width()) * size.height() * kBytesPerPixel;
     const qint64 entryBytes = header.size() + 4 + kChecksumBytes + pixelBytes;
     const QString path = entryPath(file, size);
-    QFile entry(path);
-    // The length is checked before anything is read: a file of any other
-    // length is no entry of this photo at this size, whatever it says.
-    if (!entry.open(QIODevice::ReadOnly) || entry.size() != entryBytes)
+    // Only a file of its own, never a link or a pipe put in its place (which
+    // would hold the read for ever), and of the length that the entry must
+    // have, checked before anything is read: a file of any other length is
+    // no entry of this photo at this size, whatever it says.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    QFile entry;
+    struct stat status {};
+    if (!entry.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != entryBytes)
         return {};
     const QByteArray bytes = entry.read(entryBytes);
     if (bytes.size() != entryBytes || !bytes.startsWith(header))
@@ -120,8 +146,7 @@ QImage PhotoDiskCache::read(const QString& file, const PhotoStamp& stamp, QSize 
     const qsizetype rowBytes = qsizetype(size.width()) * kBytesPerPixel;
     for (int y = 0; y < size.height(); ++y)
         std::memcpy(image.scanLine(y), pixels.data() + y * rowBytes, rowBytes);
-    // Used now: the last to go when the folder is full.
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
+    markUsed(path);
     return image;
 }
 
@@ -147,17 +172,40 @@ void PhotoDiskCache::writeNow(const QString& file, const PhotoStamp& stamp, QSiz
     bytes.append(pixels);
     // A cache that cannot be written (a full disk) is only slower next time.
     QString error;
-    if (app::writeWholeFile(entryPath(file, size), bytes, app::ExistingFile::Replace, &error))
+    const QString path = entryPath(file, size);
+    // A link put in the entry's place goes, not the file it points to:
+    // writeWholeFile() would write through it.
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path);
+    if (app::writeWholeFile(path, bytes, app::ExistingFile::Replace, &error)) {
+        markUsed(path);
         evict();
+    }
 }
 
 void PhotoDiskCache::evict()
 {
-    // Newest first: by the time each was last written or read.
-    const QFileInfoList entries =
-        QDir(m_folder).entryInfoList({QStringLiteral("*.photo")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
-    for (qsizetype i = kMaxKeptPhotos; i < entries.size(); ++i)
-        QFile::remove(entries[i].filePath());
+    // By the time each was last written or read, to the nanosecond: entries
+    // read one after the other are apart by less than a millisecond.
+    struct Kept {
+        QString path;
+        timespec used;
+    };
+    std::vector<Kept> entries;
+    const QDir folder(m_folder);
+    for (const QString& name : folder.entryList({QStringLiteral("*.photo")}, QDir::Files | QDir::NoSymLinks)) {
+        struct stat status {};
+        const QString path = folder.filePath(name);
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
+            entries.push_back({path, status.st_mtim});
+    }
+    if (entries.size() <= size_t(kMaxKeptPhotos))
+        return;
+    std::sort(entries.begin(), entries.end(), [](const Kept& a, const Kept& b) {
+        return std::tie(a.used.tv_sec, a.used.tv_nsec) > std::tie(b.used.tv_sec, b.used.tv_nsec);
+    });
+    for (size_t i = kMaxKeptPhotos; i < entries.size(); ++i)
+        QFile::remove(entries[i].path);
 }
 
 }  // namespace picker

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <optional>
+#include <sys/stat.h>
 
 using picker::PhotoCache;
 
@@ -62,7 +64,7 @@ bool replaceContent(const QString& file, const QByteArray& bytes)
 
 // How an entry is spoilt, given its own bytes, the same photo's at another
 // size and another photo's at the same size.
-enum class Spoilt { Truncated, PixelFlipped, HeaderFlipped, Empty, LongerByAByte, OtherSize, OtherPhoto };
+enum class Spoilt { Truncated, PixelFlipped, HeaderFlipped, Empty, LongerByAByte, OtherSize, OtherPhoto, Pipe, Link };
 
 }  // namespace
 
@@ -130,6 +132,10 @@ private slots:
         // As many bytes as the right one, saying another size.
         QTest::newRow("the same photo at another size") << Spoilt::OtherSize;
         QTest::newRow("another photo's") << Spoilt::OtherPhoto;
+        // Read, it would wait for a writer for ever.
+        QTest::newRow("a named pipe") << Spoilt::Pipe;
+        // To a file of the user's: read, then written through, it would be lost.
+        QTest::newRow("a link to another file") << Spoilt::Link;
     }
     void spoiltEntryIsDecodedAnew()
     {
@@ -159,8 +165,21 @@ private slots:
         case Spoilt::LongerByAByte: bytes.append('\0'); break;
         case Spoilt::OtherSize: bytes = otherSize; break;
         case Spoilt::OtherPhoto: bytes = otherPhoto; break;
+        case Spoilt::Pipe:
+        case Spoilt::Link: break;
         }
-        QVERIFY(replaceContent(entry, bytes));
+        const QString usersFile = m_cache->filePath(QStringLiteral("notes.txt"));
+        if (spoilt == Spoilt::Pipe) {
+            QVERIFY(QFile::remove(entry));
+            QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+        } else if (spoilt == Spoilt::Link) {
+            // The other photo's entry, as it would pass every check through the link.
+            QVERIFY(replaceContent(usersFile, otherPhoto));
+            QVERIFY(QFile::remove(entry));
+            QVERIFY(QFile::link(usersFile, entry));
+        } else {
+            QVERIFY(replaceContent(entry, bytes));
+        }
 
         const int decodes = m_decoder.decodesStarted();
         {
@@ -172,7 +191,10 @@ private slots:
             QCOMPARE(m_decoder.decodesStarted(), decodes + 1);
         }
         // Written anew: the next start decodes nothing.
+        QVERIFY(!QFileInfo(entry).isSymLink());
         QCOMPARE(contentOf(entry), sound);
+        if (spoilt == Spoilt::Link)
+            QCOMPARE(contentOf(usersFile), otherPhoto);
         preloadedRun(folder, {photo}, kReelBox);
         QCOMPARE(m_decoder.decodesStarted(), decodes + 1);
     }
