@@ -58,9 +58,10 @@ measure() {
     if [ -n "${SHOTS:-}" ]; then import -window root "$SHOTS/$(echo "$1" | tr -c 'a-z0-9\n' -).png"; fi
 }
 press() { xdotool key Next; sleep "${1:-0.6}"; }
-# Seconds the character's words hold the keys after a reel stops and at じゅんび.
-stopped=1.5 named=4
-[ -n "${VOICED:-}" ] && stopped=3 named=8
+# Seconds the character's words hold the keys after a reel stops, at じゅんび
+# and at the finish.
+stopped=1.5 named=4 finished=30
+[ -n "${VOICED:-}" ] && stopped=4 named=14 finished=40
 peak() { awk '/VmHWM/ {print $2 / 1024 " MB"}' /proc/$game_pid/status; }
 
 measure "roster" 3
@@ -82,7 +83,7 @@ for round in 1 2; do
     press $named                       # じゅんび, the character names the drivers
     press 0.1                          # スタート
     measure "round $round: race" 2
-    sleep 30                           # the race (some 20 s), the finish, the winner named
+    sleep $finished                    # the race (some 20 s), the finish, the winner named
     measure "round $round: after the finish" 3
     press 1.5                          # もういちど
     measure "round $round: roster again" 3
