@@ -7,6 +7,7 @@
 #include "app/zoomstyle.h"
 #include "classlist/rostertransfer.h"
 #include "picker/photocache.h"
+#include "picker/photodiskcache.h"
 #include "picker/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
@@ -255,6 +256,8 @@ int main(int argc, char* argv[])
     // Kept for the whole run: the next round's window shows at once the
     // photos this one decoded.
     picker::PhotoCache photos(photoDecoder);
+    // And between runs: a second start with the class shows its photos at once.
+    photos.keepOnDisk(picker::PhotoDiskCache::userFolder());
     const std::chrono::nanoseconds tick = gameTick();
     roster::RosterWindow window(folder, zoom ? *zoom : app::rememberedDisplaySize(),
                                 [&photos, tick](bool voiced, picker::RoundSetup round,

@@ -2,7 +2,9 @@
 # A lesson as a teacher plays it, on an X server of its own: 41 phone photos
 # (made by bench_reels in PHOTOS), "すべてにチェック" and "音声を入れない" (the
 # character's speech would hold the keys for a while), then PageDown through
-# two rounds ("もういちど" between them). Prints the wakeups a second of the whole
+# two rounds ("もういちど" between them). With ZOOM set (125 .. 200), at that display
+# size on a screen large enough; with VOICED set, without "音声を入れない", the
+# character speaking and each key waiting its words out. Prints the wakeups a second of the whole
 # process in each state, from /proc/PID/task/*/schedstat (the times each
 # thread was put on a CPU), the bytes it read in each round, and its peak
 # memory.
@@ -16,9 +18,14 @@ build=$(realpath "$1") photos=$(realpath "$2")
 game=$(realpath "${3:-$build/bin/erabota}") display=${4:-:371}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DISPLAY=$display
 work=$(mktemp -d)
+# A first start: no photo kept from an earlier run (and none left in the
+# user's own cache); with CACHE set to a folder, the photos are kept there, so
+# that a second run is a start after the first.
+export XDG_CACHE_HOME=${CACHE:-$work/cache}
 game_pid= xvfb_pid=
 trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 & xvfb_pid=$!
+zoom=${ZOOM:-100}
+Xvfb "$display" -screen 0 $((1600 * zoom / 100))x$((1000 * zoom / 100))x24 >/dev/null 2>&1 & xvfb_pid=$!
 sleep 1
 "$build/bin/erabota-makedata" "$work/class" >/dev/null
 {
@@ -27,7 +34,7 @@ sleep 1
 } >"$work/roster.csv"
 (cd "$work/class" && "$game" --import-roster "$work/roster.csv" >/dev/null)
 cd "$work/class"
-"$game" >/dev/null 2>&1 & game_pid=$!
+"$game" --zoom "$zoom" >/dev/null 2>&1 & game_pid=$!
 xdotool search --sync --pid $game_pid --name . >/dev/null
 
 runs() { cat /proc/$game_pid/task/*/schedstat 2>/dev/null | awk '{n += $3} END {print n}'; }
@@ -51,12 +58,18 @@ measure() {
     if [ -n "${SHOTS:-}" ]; then import -window root "$SHOTS/$(echo "$1" | tr -c 'a-z0-9\n' -).png"; fi
 }
 press() { xdotool key Next; sleep "${1:-0.6}"; }
+# Seconds the character's words hold the keys after a reel stops, at じゅんび
+# and at the finish.
+stopped=1.5 named=4 finished=30
+[ -n "${VOICED:-}" ] && stopped=4 named=14 finished=40
+peak() { awk '/VmHWM/ {print $2 / 1024 " MB"}' /proc/$game_pid/status; }
 
 measure "roster" 3
-# 音声を入れない and すべてにチェック, at 100 % on this screen.
-xdotool mousemove 893 217 click 1
+# 音声を入れない and すべてにチェック, at 100 % on a screen of 1600 x 1000, the
+# window in its middle (at another size both grow alike).
+[ -z "${VOICED:-}" ] && xdotool mousemove $((893 * zoom / 100)) $((217 * zoom / 100)) click 1
 sleep 0.3
-xdotool mousemove 622 794 click 1
+xdotool mousemove $((622 * zoom / 100)) $((794 * zoom / 100)) click 1
 sleep 0.5
 for round in 1 2; do
     bytes=$(readBytes)
@@ -64,15 +77,16 @@ for round in 1 2; do
     measure "round $round: game before the reels" 3
     press 0.1                          # reel 1 turns
     measure "round $round: a reel turning" 2
-    press 1.5; press; press 1.5; press; press 1.5   # reel 1 stops, reel 2, reel 3
+    press $stopped; press; press $stopped; press; press $stopped   # reel 1 stops, reel 2, reel 3
     measure "round $round: reels stopped" 3
     echo "round $round: read $(( ($(readBytes) - bytes) / 1000000 )) MB since これでＯＫ"
-    press 4                            # じゅんび, the character names the drivers
+    press $named                       # じゅんび, the character names the drivers
     press 0.1                          # スタート
     measure "round $round: race" 2
-    sleep 30                           # the race (some 20 s), the finish, the winner named
+    sleep $finished                    # the race (some 20 s), the finish, the winner named
     measure "round $round: after the finish" 3
     press 1.5                          # もういちど
     measure "round $round: roster again" 3
+    echo "round $round: peak memory so far $(peak)"
 done
-echo "peak memory: $(awk '/VmHWM/ {print $2 / 1024 " MB"}' /proc/$game_pid/status)"
+echo "photos kept for the next start: $(find "$XDG_CACHE_HOME/erabota" -name '*.photo' | wc -l) files, $(du -sm "$XDG_CACHE_HOME/erabota" | cut -f1) MB"

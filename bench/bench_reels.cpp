@@ -1,7 +1,8 @@
 // Three reels spinning through 41 phone-sized photos on the real timers of the
 // silent picker window (offscreen, dummy audio, real reel music): prints the
 // ticks delivered per second per reel, the cost of one reel tick, the time to
-// decode all 41 photos in the background, and the peak memory of the process.
+// decode all 41 photos in the background (and to read them back from the
+// cache folder, as a second start does), and the peak memory of the process.
 //
 //   bench_reels [--zoom PERCENT] [seconds [photo-folder]]
 //
@@ -182,18 +183,20 @@ int main(int argc, char** argv)
                 double(clock.elapsed()) / 1000);
     resetPeakMemory();
 
-    // The background decode on its own, as the window starts it at load.
-    {
+    // The background decode on its own, as the window starts it at load;
+    // then in a second start, over the cache folder the first one kept.
+    const QString cacheFolder = work.filePath(QStringLiteral("cache"));
+    for (const char* run : {"background decode of all", "after a restart, from the cache folder, all"}) {
         picker::PhotoCache cache(decoder, work.path());
+        cache.keepOnDisk(cacheFolder);
         QEventLoop loop;
         QObject::connect(&cache, &picker::PhotoCache::preloaded, &loop, &QEventLoop::quit);
         const int before = decoder.decodesStarted();
         clock.restart();
         cache.preload(photos, reelBox);
         loop.exec();
-        std::printf("background decode of all %d: %lld ms (%d decodes, %d threads)\n", kPhotos,
-                    clock.elapsed(), decoder.decodesStarted() - before,
-                    QThread::idealThreadCount());
+        std::printf("%s %d: %lld ms (%d decodes, %d threads)\n", run, kPhotos, clock.elapsed(),
+                    decoder.decodesStarted() - before, QThread::idealThreadCount());
     }
 
     picker::RoundSetup round{.Participants = {}, .displaySize = displaySize, .classFolder = work.path()};

@@ -3,10 +3,9 @@
 #include "app/datapath.h"
 #include "picker/photocards.h"
 #include "picker/photodecoder.h"
+#include "picker/photodiskcache.h"
 #include "picker/roundsetup.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QThreadPool>
 
 #include <atomic>
@@ -17,30 +16,27 @@ namespace picker {
 
 namespace {
 
-// Every participant at two display sizes (the reel and one other) at once.
-constexpr int kMaxEntries = 2 * kMaxParticipants;
-
 // Loading cards kept for reuse: the same few names come round on three
 // reels in the first lap, and a card for each of 41 names at 200% would
 // hold 50 MB for a second's use.
 constexpr qint64 kLoadingCardBytes = qint64(16) << 20;
 
-// What tells a changed file: a replaced photo almost always differs in one.
-struct FileStamp {
-    bool exists = false;
-    qint64 size = 0;           // bytes
-    qint64 modifiedMs = 0;     // ms since the epoch
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& file)
+// The photo `file` with `stamp` at `size`: as kept on `disk` (when there is
+// one), else decoded and then kept there.
+QImage loadPhoto(PhotoDecoder& decoder, PhotoDiskCache* disk, const QString& file, const PhotoStamp& stamp,
+                 QSize size, const std::atomic<bool>& abandon)
 {
-    if (file.isEmpty())
+    if (!stamp.exists)
         return {};
-    const QFileInfo info(file);
-    if (!info.isFile())
-        return {};
-    return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
+    if (disk) {
+        QImage kept = disk->read(file, stamp, size);
+        if (!kept.isNull())
+            return kept;
+    }
+    QImage decoded = decoder.decode(file, size, abandon);
+    if (disk && !decoded.isNull() && !abandon)
+        disk->write(file, stamp, size, decoded);
+    return decoded;
 }
 
 // A picture at a size: a photo by its resolved file, or a card by its name.
@@ -62,7 +58,7 @@ struct Job {
     std::mutex mutex;
     std::condition_variable finished;
     enum class State { Queued, Decoding, Done } state = State::Queued;
-    FileStamp stamp;
+    PhotoStamp stamp;
     QImage image;
 
     bool done()
@@ -80,11 +76,11 @@ struct Job {
         return true;
     }
 
-    void decode(PhotoDecoder& decoder, const std::atomic<bool>& abandon)
+    void decode(PhotoDecoder& decoder, PhotoDiskCache* disk, const std::atomic<bool>& abandon)
     {
         // The stamp is taken first so that a change during decoding shows next time.
-        FileStamp before = stampOf(key.text);
-        QImage decoded = before.exists ? decoder.decode(key.text, key.size, abandon) : QImage();
+        PhotoStamp before = photoStampOf(key.text);
+        QImage decoded = loadPhoto(decoder, disk, key.text, before, key.size, abandon);
         {
             const std::lock_guard lock(mutex);
             stamp = before;
@@ -103,7 +99,7 @@ struct Job {
 
 struct Entry {
     bool decoded = false;
-    FileStamp stamp;
+    PhotoStamp stamp;
     QImage image;  // null: show the placeholder
     QString placeholderName;
     QImage placeholder;
@@ -124,6 +120,7 @@ struct PhotoCache::Private {
     PhotoDecoder& decoder;
     QString folder;
     app::DataPaths paths;  // the files of the paths asked for, in `folder`
+    std::unique_ptr<PhotoDiskCache> disk;  // none: nothing kept between runs
     QThreadPool pool;
     QHash<Key, Entry> entries;
     quint64 useClock = 0;
@@ -207,11 +204,19 @@ struct PhotoCache::Private {
         return best ? std::optional<QImage>(best->image) : std::nullopt;
     }
 
-    // Drops the least recently shown entries beyond the bound; entries still
+    qint64 keptBytes() const
+    {
+        qint64 bytes = 0;
+        for (const Entry& entry : entries)
+            bytes += entry.image.sizeInBytes();
+        return bytes;
+    }
+
+    // Drops the least recently shown entries beyond the bounds; entries still
     // being decoded stay until they are collected.
     void evict()
     {
-        while (entries.size() > kMaxEntries) {
+        while (entries.size() > kMaxKeptPhotos || keptBytes() > kMaxKeptBytes) {
             auto oldest = entries.end();
             for (auto it = entries.begin(); it != entries.end(); ++it) {
                 if (!it->job && (oldest == entries.end() || it->lastUse < oldest->lastUse))
@@ -236,7 +241,7 @@ void PhotoCache::Private::queue(const Key& key, const QString& path)
     pool.start([this, job] {
         if (!decoder.awaitTurn(closing) || !job->claim())
             return;
-        job->decode(decoder, closing);
+        job->decode(decoder, disk.get(), closing);
         // The cache waits for its pool before it goes, so it outlives this call.
         QMetaObject::invokeMethod(q, [this, job] { jobDone(job); }, Qt::QueuedConnection);
     });
@@ -261,6 +266,11 @@ void PhotoCache::setFolder(const QString& folder)
         return;
     d->folder = folder;
     d->paths = app::DataPaths(folder);
+}
+
+void PhotoCache::keepOnDisk(const QString& cacheFolder)
+{
+    d->disk = std::make_unique<PhotoDiskCache>(cacheFolder);
 }
 
 void PhotoCache::preload(const QStringList& paths, QSize size)
@@ -298,16 +308,16 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
 
     if (entry.job) {
         if (entry.job->claim())
-            entry.job->decode(d->decoder, d->closing);
+            entry.job->decode(d->decoder, d->disk.get(), d->closing);
         else
             entry.job->waitUntilDone();
         d->collect(entry);
     }
-    const FileStamp now = stampOf(key.text);
+    const PhotoStamp now = photoStampOf(key.text);
     if (!entry.decoded || now != entry.stamp) {
         entry.decoded = true;
         entry.stamp = now;
-        entry.image = now.exists ? d->decoder.decode(key.text, key.size, d->closing) : QImage();
+        entry.image = loadPhoto(d->decoder, d->disk.get(), key.text, now, key.size, d->closing);
     }
     const QImage picture = d->shown(entry, key, name);
     d->evict();
@@ -335,7 +345,7 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     if (entry.job && entry.job->done())
         d->collect(entry);
     if (!entry.job) {
-        const FileStamp now = stampOf(key.text);
+        const PhotoStamp now = photoStampOf(key.text);
         if (now != entry.stamp) {
             if (now.exists) {
                 // Decoded in the background like any other; the older picture stays till then.
@@ -353,6 +363,11 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     const QImage picture = d->shown(entry, key, name);
     d->evict();
     return picture;
+}
+
+qint64 PhotoCache::keptBytes() const
+{
+    return d->keptBytes();
 }
 
 QImage PhotoCache::loadingCard(const QString& name, QSize size)

@@ -3,9 +3,10 @@
 // Phone photos (12 megapixels and more) take far too long to decode on every
 // reel tick, so each file is decoded at display size, in the background as
 // soon as the window opens, and again in the background when its size or
-// modification time changes on disk. One cache serves the whole run, every
-// game window in turn, so "もういちど" shows at once what a round before
-// decoded. A missing or undecodable file gives a
+// modification time changes on disk; with keepOnDisk(), a start after this
+// one takes them from the user's cache folder instead. One cache serves the
+// whole run, every game window in turn, so "もういちど" shows at once what a
+// round before decoded. A missing or undecodable file gives a
 // placeholder card with the person's name, so a reel never stops for a bad
 // photo; so does a photo the decoder refuses (photodecoder.h).
 
@@ -38,6 +39,11 @@ public:
     // back decodes nothing anew.
     void setFolder(const QString& folder);
 
+    // Keeps what is decoded in `cacheFolder` too (photodiskcache.h), and
+    // takes from there what a run before kept; called before any photo is
+    // asked for. Without it nothing outlasts the cache.
+    void keepOnDisk(const QString& cacheFolder);
+
     // Starts decoding these photo paths (as written in the roster) at `size`
     // pixels in the background.
     void preload(const QStringList& paths, QSize size);
@@ -58,6 +64,16 @@ public:
     // a photo (an empty path) has its name card laid out for `view`.
     std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size,
                                        NameCardView view = NameCardView::Whole);
+
+    // What the decoded pictures kept may hold at most: the 41 reel photos at
+    // 200 % (560 x 560 pixels, 49 MiB) and eight winners' frames (960 x 960,
+    // 3.5 MiB each). A lesson of many rounds shows a winner's frame of
+    // another three each round; those of the rounds longest ago go, read
+    // again (from the cache folder, in a few milliseconds) if they win again.
+    static constexpr qint64 kMaxKeptBytes = qint64(80) << 20;
+
+    // The bytes of the pictures kept now.
+    qint64 keptBytes() const;
 
     // What stands in for a photo still being decoded: a grey card with the
     // name and three dots, unlike the placeholder of a missing photo.

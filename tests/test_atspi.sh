@@ -17,6 +17,6 @@ chmod 700 "$work/runtime"
 cp "$bin_dir/erabota" "$work/prefix/bin/"
 "$bin_dir/erabota-makedata" --demo "$work/prefix/share/erabota" >/dev/null
 export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config \
-       XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy
+       XDG_CACHE_HOME=$work/home/cache XDG_RUNTIME_DIR=$work/runtime SDL_AUDIODRIVER=dummy
 # The session bus starts the accessibility bus when it is first asked for it.
 timeout --kill-after=5 60 dbus-run-session -- /usr/bin/python3 "$here/atspi_tree.py" "$work/prefix/bin/erabota" "$work/home"

@@ -14,8 +14,9 @@ set -euo pipefail
 bin_dir=$(cd "$1" && pwd)
 part=$2
 source "$(dirname "$0")/xserver.sh"
-# The display size a user chose for themselves would move the button clicked below.
-export XDG_CONFIG_HOME=$work/config
+# The display size a user chose for themselves would move the button clicked below;
+# the photos the game keeps between runs stay out of the user's own cache.
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 # Rounds at four times the game's pace: the race, some twenty seconds as a
 # class watches it, is only waited out here.
 export ERABOTA_TICKS_PER_SECOND=256

@@ -71,7 +71,7 @@ open_class() {
 
 # First start from the menu makes the folder and its first class; the roster
 # store written there by the teacher survives the next start.
-export HOME=$work/home XDG_DATA_HOME=$work/home/data QT_QPA_PLATFORM=offscreen
+export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CACHE_HOME=$work/home/cache QT_QPA_PLATFORM=offscreen
 folder=$XDG_DATA_HOME/erabota/classes/クラス1
 open_class "$folder" --user-folder
 cmp -s "$folder/erabota2006.mdb" "$prefix/share/erabota/erabota2006.mdb"

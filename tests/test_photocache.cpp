@@ -15,6 +15,7 @@
 #include "picker/photocache.h"
 #include "picker/photocards.h"
 #include "picker/photodecoder.h"
+#include "picker/roundsetup.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -423,6 +424,38 @@ private slots:
             QVERIFY(near(centre(cache.photo(paths[i], {}, kReelBox)), colours[i]));
         QTRY_COMPARE_WITH_TIMEOUT(preloaded.count(), 1, 10000);
         QCOMPARE(m_decoder.decodesStarted() - decodes, colours.size());
+    }
+
+    // A lesson of many rounds at 200 %: the reels show all 41 each round,
+    // and the finish another three in the winner's frame. What is kept stays
+    // within its bound: the frames of rounds long ago go, the reels' stay.
+    void manyRoundsKeepTheReelsWithinTheBound()
+    {
+        const QSize reel(560, 560), frame(960, 960);  // pixels, at 200 %
+        QStringList paths;
+        for (int i = 0; i < picker::kMaxParticipants; ++i) {
+            paths << inFolder(QStringLiteral("photos/lesson%1.png").arg(i));
+            QVERIFY(writePhoto(paths.last(), QColor::fromHsv(i * 8, 200, 200), {64, 48}));
+        }
+        PhotoCache cache(m_decoder, m_dir.path());
+        QSignalSpy preloaded(&cache, &PhotoCache::preloaded);
+        for (int round = 0; round < 14; ++round) {
+            cache.preload(paths, reel);
+            QVERIFY(preloaded.wait(10000));
+            for (const QString& path : std::as_const(paths))
+                QVERIFY(cache.photoIfReady(path, {}, reel));
+            const QStringList drivers = {paths[round * 3 % paths.size()], paths[(round * 3 + 1) % paths.size()],
+                                         paths[(round * 3 + 2) % paths.size()]};
+            cache.preload(drivers, frame);
+            QVERIFY(preloaded.wait(10000));
+            for (const QString& driver : drivers)
+                QVERIFY(cache.photoIfReady(driver, {}, frame));
+            QVERIFY2(cache.keptBytes() <= PhotoCache::kMaxKeptBytes, qPrintable(QString::number(cache.keptBytes())));
+        }
+        const int decodes = m_decoder.decodesStarted();
+        for (const QString& path : std::as_const(paths))
+            QVERIFY(cache.photoIfReady(path, {}, reel));
+        QCOMPARE(m_decoder.decodesStarted(), decodes);
     }
 
     void photoNotYetDecodedIsNotWaitedFor_data()

@@ -96,6 +96,7 @@ class WholeGameTest : public QObject {
 private slots:
     void aRoundFromRosterToWinner();
     void aLessonFromTheRemote();
+    void theNextRoundDecodesNoPhotoAgain_data();
     void theNextRoundDecodesNoPhotoAgain();
 };
 
@@ -293,12 +294,23 @@ void WholeGameTest::aLessonFromTheRemote()
     app::setEndHandler({});
 }
 
-// "もういちど" with the same people: the photos decoded in the first round,
-// at the reels' size and in the winner's frame, are not decoded again.
+// "もういちど" with the same people, or the game started again with the
+// class: the photos decoded in the first round, at the reels' size and in
+// the winner's frame, are not decoded again (after a restart, they are
+// taken from the cache folder).
+void WholeGameTest::theNextRoundDecodesNoPhotoAgain_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("もういちど") << false;
+    QTest::newRow("the game started again") << true;
+}
 void WholeGameTest::theNextRoundDecodesNoPhotoAgain()
 {
+    QFETCH(bool, restart);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    QTemporaryDir cacheFolder;
+    QVERIFY(cacheFolder.isValid());
     const QDir dir(folder.path());
     QVERIFY(dir.mkpath(QStringLiteral("hito")));
     QVERIFY(data::writeEmptyStore(dir.filePath(QStringLiteral("erabota2006.mdb"))));
@@ -309,12 +321,20 @@ void WholeGameTest::theNextRoundDecodesNoPhotoAgain()
     qint64 now = 0;
     const auto clock = [&now] { return now += 1000; };
     picker::PhotoDecoder decoder;
-    picker::PhotoCache photoCache(decoder);
-    const auto roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
-                                                               programsOpener(photoCache));
-    roster->setHandOverPause(0);
-    roster->setKeyClock(clock);
-    roster->show();
+    std::unique_ptr<picker::PhotoCache> photoCache;
+    std::unique_ptr<roster::RosterWindow> roster;
+    // As the program starts: one cache for the run, kept in the cache folder.
+    const auto start = [&] {
+        roster.reset();
+        photoCache = std::make_unique<picker::PhotoCache>(decoder);
+        photoCache->keepOnDisk(cacheFolder.path());
+        roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
+                                                        programsOpener(*photoCache));
+        roster->setHandOverPause(0);
+        roster->setKeyClock(clock);
+        roster->show();
+    };
+    start();
     for (int row = 0; row < kNames.size(); ++row) {
         const QString photo = dir.filePath(QStringLiteral("person%1.jpg").arg(row));
         QImage image(320, 240, QImage::Format_RGB32);
@@ -323,19 +343,24 @@ void WholeGameTest::theNextRoundDecodesNoPhotoAgain()
         control<QLineEdit>(*roster, QStringLiteral("Text1_%1").arg(row))->setText(kNames[row]);
         control<QLineEdit>(*roster, QStringLiteral("Text2_%1").arg(row))->setText(photo);
     }
-    control<QPushButton>(*roster, QStringLiteral("Command3"))->click();  // すべてにチェック
-    control<QCheckBox>(*roster, QStringLiteral("Check2"))->setChecked(true);  // 音声を入れない
 
     int decodesOfTheFirstRound = 0;
     for (int round = 0; round < 2; ++round) {
+        if (round == 1 && restart) {
+            start();
+            QCOMPARE(control<QLineEdit>(*roster, QStringLiteral("Text2_0"))->text(),
+                     dir.filePath(QStringLiteral("person0.jpg")));
+        }
+        control<QPushButton>(*roster, QStringLiteral("Command3"))->click();  // すべてにチェック
+        control<QCheckBox>(*roster, QStringLiteral("Check2"))->setChecked(true);  // 音声を入れない
         control<QPushButton>(*roster, QStringLiteral("Command2"))->click();  // これでＯＫ
         const QPointer<picker::PickerWindow> game = openPickerWindow();
         QVERIFY2(game, qPrintable(messages.join('\n')));
-        QVERIFY(allDecoded(photoCache));
+        QVERIFY(allDecoded(*photoCache));
         if (round == 1)
             QCOMPARE(decoder.decodesStarted(), decodesOfTheFirstRound);
         QVERIFY(!playToTheNextRound(*game, clock).isEmpty());
-        QVERIFY(allDecoded(photoCache));
+        QVERIFY(allDecoded(*photoCache));
         if (round == 0) {
             // Each photo at the reels' size and the three drivers' in the frame.
             decodesOfTheFirstRound = decoder.decodesStarted();
