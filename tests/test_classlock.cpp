@@ -100,6 +100,16 @@ enum class Outcome {
     OtherComputer,    // told so, and offered to take it over
 };
 
+// What the program hands the roster window, less the character: real game
+// windows over `photos`.
+roster::PickerOpener silentGames(picker::PhotoCache& photos)
+{
+    return [&photos](bool, const picker::RoundSetup& round, std::unique_ptr<picker::RoundRecorder> recorder,
+                     std::function<void()> next) {
+        picker::showPicker(false, photos, round, std::move(recorder), std::move(next));
+    };
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(End)
@@ -155,11 +165,7 @@ void ClassLockTest::everyEndReleasesTheLock()
 
     picker::PhotoDecoder decoder;
     picker::PhotoCache photoCache(decoder);
-    RosterWindow window(fixture.path(), {},
-                        [&photoCache](bool, const picker::RoundSetup& round,
-                                      std::unique_ptr<picker::RoundRecorder> recorder, std::function<void()> next) {
-                            picker::showPicker(false, photoCache, round, std::move(recorder), std::move(next));
-                        });
+    RosterWindow window(fixture.path(), {}, silentGames(photoCache));
     window.show();
     QVERIFY(QFileInfo::exists(lockPath(fixture.path())));
 
@@ -442,11 +448,7 @@ void ClassLockTest::lookingOnlySaysWhatItLoses()
 
     picker::PhotoDecoder decoder;
     picker::PhotoCache photoCache(decoder);
-    RosterWindow window(fixture.path(), {},
-                        [&photoCache](bool, const picker::RoundSetup& round,
-                                      std::unique_ptr<picker::RoundRecorder> recorder, std::function<void()> next) {
-                            picker::showPicker(false, photoCache, round, std::move(recorder), std::move(next));
-                        });
+    RosterWindow window(fixture.path(), {}, silentGames(photoCache));
     window.show();
     QVERIFY2(window.windowTitle().endsWith(QStringLiteral("（見るだけ）")), qPrintable(window.windowTitle()));
     auto* note = control<QLabel>(window, QStringLiteral("lookOnlyNote"));
