@@ -93,6 +93,13 @@ std::optional<LockInfo> readLock(const QString& path, struct stat* seen, QString
     return info;
 }
 
+// A lock that names a computer other than this one, whose process this one
+// cannot look for.
+bool fromAnotherComputer(const std::optional<LockInfo>& holder)
+{
+    return holder && !holder->host.isEmpty() && holder->host != QSysInfo::machineHostName();
+}
+
 // Moves the stale entry `seen` at `path` out of the way and removes it; an
 // entry that another copy put there meanwhile goes back. Said on standard
 // error.
@@ -159,7 +166,7 @@ ClassLock lockClass(const QString& classFolder)
         return result;
     const std::optional<LockInfo> holder = readLock(path, &seen, &why);
     const QString folder = QDir::toNativeSeparators(QDir(classFolder).absolutePath());
-    if (holder && !holder->host.isEmpty() && holder->host != QSysInfo::machineHostName()) {
+    if (fromAnotherComputer(holder)) {
         result.otherComputer = true;
         result.message = QCoreApplication::translate("store", "このクラス（%1）は、別のパソコン「%2」のえらぼたで開いたままになっています。\n"
                                                               "そのパソコンでまだ使っているなら、そちらで「おわり」を押してから開いてください。"
@@ -182,7 +189,7 @@ ClassLock takeOverClass(const QString& classFolder)
     struct stat seen {};
     QString why;
     const std::optional<LockInfo> holder = readLock(path, &seen, &why);
-    if (holder && !holder->host.isEmpty() && holder->host != QSysInfo::machineHostName())
+    if (fromAnotherComputer(holder))
         removeStale(path, seen,
                     QCoreApplication::translate("store", "別のパソコン「%1」のロックを引き継ぐ").arg(holder->host));
     return lockClass(classFolder);
