@@ -1,8 +1,8 @@
 #include "classfolders.h"
 
+#include "app/gamefiles.h"
 #include "app/userfolder.h"
 #include "app/usersettings.h"
-#include "store/storeschema.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ const QString kLastUsedKey = QStringLiteral("classes/lastUsed");
 // be copied to a USB stick.
 const QString kForbiddenCharacters = QStringLiteral("/\\:*?\"<>|");
 
-QString storeName() { return QString::fromUtf8(store::kStoreFileName); }
+QString storeName() { return QString::fromUtf8(app::gamefiles::kStoreFile); }
 
 // "クラス1", "クラス2", ... in the language of the interface: the name of a
 // new class only, which the teacher may change.

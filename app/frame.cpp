@@ -5,17 +5,12 @@
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <cstdio>
-#include <cstdlib>
 
 namespace app {
 
 namespace {
 ErrorHandler g_errorHandler;
-EndHandler g_endHandler;
-std::function<void()> g_endCleanup;
 ChoiceHandler g_choiceHandler;
-bool g_failureShown = false;
 
 // Right after a file dialog closes no window may be active yet: a box then
 // goes over the modal window that opened the dialog.
@@ -88,25 +83,7 @@ void showFailure(const QString& text, const QString& title)
     showError(text, title);
 }
 
-void noteFailure() { g_failureShown = true; }
-
-int exitStatus() { return g_failureShown ? kFailureExitStatus : 0; }
-
-void resetExitStatus() { g_failureShown = false; }
-
-void endProgram()
-{
-    if (g_endCleanup)
-        g_endCleanup();
-    if (g_endHandler)
-        g_endHandler();
-    std::fflush(nullptr);
-    std::_Exit(exitStatus());
-}
-
 void setErrorHandler(ErrorHandler handler) { g_errorHandler = std::move(handler); }
-void setEndHandler(EndHandler handler) { g_endHandler = std::move(handler); }
-void setEndCleanup(std::function<void()> cleanup) { g_endCleanup = std::move(cleanup); }
 void setChoiceHandler(ChoiceHandler handler) { g_choiceHandler = std::move(handler); }
 
 }  // namespace app

@@ -1,9 +1,10 @@
 #pragma once
-// The two common services of the program: the error message box and the
-// immediate end. Both go through replaceable handlers so that tests can see
-// what a user would have seen without a modal box or a dead process. The
-// frame also remembers whether the user was told of a failure, so that the
-// end reports it to whoever started the program.
+// The program's message boxes: an error, a failure the user cannot mend, a
+// question. They go through replaceable handlers so that tests can see what
+// a user would have seen without a modal box. A failure shown is noted for
+// the exit status (programend.h, which also holds the immediate end).
+
+#include "app/programend.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,37 +32,12 @@ void showFailure(const QString& text, const QString& title = {});
 // without one).
 int askChoice(const QString& text, const QStringList& answers, const QString& title = {});
 
-// From now on the program ends with kFailureExitStatus, without a box: the
-// user has been told otherwise (asked, or shown in a window).
-void noteFailure();
-
-constexpr int kFailureExitStatus = 1;
-
-// 0, or kFailureExitStatus once showFailure has been called.
-int exitStatus();
-
-// Forgets the failures shown so far; for tests that play several runs in
-// one process.
-void resetExitStatus();
-
-// Ends the process at once with exitStatus(): no further window events, no
-// close handling. The end's cleanup runs first.
-[[noreturn]] void endProgram();
-
-// What must not outlive the program though no destructor runs at its end
-// (the class lock): `cleanup` runs at endProgram(), before anything else
-// there; an empty function removes it.
-void setEndCleanup(std::function<void()> cleanup);
-
 using ErrorHandler = std::function<void(const QString& text, const QString& title)>;
-using EndHandler = std::function<void()>;
 using ChoiceHandler = std::function<int(const QString& text, const QStringList& answers)>;
 
-// Install a handler in place of the real box / the real end; an empty
-// function restores the real one. The end handler must not return normally
-// (tests throw from it); it may read exitStatus().
+// Install a handler in place of the real box; an empty function restores
+// the real one.
 void setErrorHandler(ErrorHandler handler);
-void setEndHandler(EndHandler handler);
 void setChoiceHandler(ChoiceHandler handler);
 
 }  // namespace app

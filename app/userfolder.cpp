@@ -1,7 +1,6 @@
 #include "userfolder.h"
 
 #include "app/gamefiles.h"
-#include "store/storeschema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +11,7 @@
 namespace app {
 
 namespace {
-const QString kStoreName = QString::fromUtf8(store::kStoreFileName);
+const QString kStoreName = QString::fromUtf8(app::gamefiles::kStoreFile);
 const QString kDataFolderName = QString::fromUtf8(gamefiles::kDataFolder);
 
 bool sameFile(const QFileInfo& a, const QFileInfo& b)

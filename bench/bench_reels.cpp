@@ -15,9 +15,9 @@
 #include "app/fonts.h"
 #include "app/twips.h"
 #include "data/datafiles.h"
-#include "picker/gametimer.h"
-#include "picker/photocache.h"
-#include "picker/photodecoder.h"
+#include "round/gametimer.h"
+#include "photos/photocache.h"
+#include "photos/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "sound/soundplayer.h"
 

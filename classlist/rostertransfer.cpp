@@ -4,7 +4,7 @@
 #include "classlist/exporttarget.h"
 #include "classlist/jetstore.h"
 #include "photos/phototakein.h"
-#include "picker/photodecoder.h"
+#include "photos/photodecoder.h"
 #include "store/classlock.h"
 #include "store/storebackup.h"
 #include "turns/fairturns.h"

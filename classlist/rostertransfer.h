@@ -15,7 +15,7 @@
 // them; an export anywhere else writes every photo's full path, which is
 // right wherever the file is read.
 
-#include "picker/roundrecord.h"
+#include "round/roundrecord.h"
 #include "store/rosterstore.h"
 
 #include <QList>

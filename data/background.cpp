@@ -10,7 +10,7 @@
 #include "datafiles.h"
 
 #include "app/twips.h"
-#include "picker/layout.h"
+#include "round/layout.h"
 
 #include <QCoreApplication>
 #include <QFont>

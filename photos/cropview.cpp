@@ -1,6 +1,6 @@
 #include "cropview.h"
 
-#include "picker/artwork.h"
+#include "assets/artwork.h"
 
 #include <QMouseEvent>
 #include <QPainter>

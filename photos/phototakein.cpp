@@ -1,7 +1,7 @@
 #include "phototakein.h"
 
 #include "app/wholefile.h"
-#include "picker/photodecoder.h"
+#include "photos/photodecoder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

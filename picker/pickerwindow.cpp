@@ -10,9 +10,9 @@
 #include "app/language.h"
 #include "app/offthreadsave.h"
 #include "app/scaledlayout.h"
-#include "picker/artwork.h"
-#include "picker/layout.h"
-#include "picker/namesakes.h"
+#include "assets/artwork.h"
+#include "round/layout.h"
+#include "round/namesakes.h"
 #include "picker/picturebox.h"
 #include "picker/shapebox.h"
 

@@ -11,13 +11,13 @@
 
 #include "announcer/announcer.h"
 #include "app/twips.h"
-#include "picker/gametimer.h"
-#include "picker/photocache.h"
-#include "picker/reelpace.h"
-#include "picker/reels.h"
-#include "picker/roundrecorder.h"
-#include "picker/roundsetup.h"
-#include "picker/track.h"
+#include "round/gametimer.h"
+#include "photos/photocache.h"
+#include "round/reelpace.h"
+#include "round/reels.h"
+#include "round/roundrecorder.h"
+#include "round/roundsetup.h"
+#include "round/track.h"
 #include "sound/soundplayer.h"
 
 #include <QImage>

@@ -18,8 +18,8 @@
 
 #include "app/displaysize.h"
 #include "app/twips.h"
-#include "picker/roundrecorder.h"
-#include "picker/roundsetup.h"
+#include "round/roundrecorder.h"
+#include "round/roundsetup.h"
 #include "store/classlock.h"
 #include "store/rosterstore.h"
 

@@ -1,7 +1,7 @@
 #include "classlock.h"
 
 #include "app/filereport.h"
-#include "app/frame.h"
+#include "app/programend.h"
 #include "store/storeschema.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 // is read or written, so a write may run on another thread than the load
 // did (one call at a time).
 
-#include "picker/roundrecord.h"
+#include "round/roundrecord.h"
 #include "store/classsettings.h"
 #include "store/storeschema.h"
 

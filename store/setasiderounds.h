@@ -11,7 +11,7 @@
 // only, and the others are kept. A round is the same round when its
 // moment, its cars and its winner are: one written twice counts once.
 
-#include "picker/roundrecord.h"
+#include "round/roundrecord.h"
 
 #include <QList>
 #include <QMultiHash>

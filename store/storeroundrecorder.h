@@ -6,7 +6,7 @@
 // tried again; at the end it goes to the side file that the next start
 // takes in (setasiderounds.h).
 
-#include "picker/roundrecorder.h"
+#include "round/roundrecorder.h"
 
 #include <QList>
 #include <QString>

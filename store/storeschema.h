@@ -6,6 +6,8 @@
 // them at its next save, and a store holding them still opens in the old
 // version, which reads only the two roster tables.
 
+#include "app/gamefiles.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@
 namespace store {
 
 // The store, in the class folder.
-constexpr char kStoreFileName[] = "erabota2006.mdb";
+inline constexpr auto& kStoreFileName = app::gamefiles::kStoreFile;
 
 // The absolute path of the store of `classFolder`.
 QString storePath(const QString& classFolder);

@@ -3,10 +3,10 @@
 // character, so that tests see the calls in the order they were made.
 
 #include "announcer/announcer.h"
-#include "picker/layout.h"
-#include "picker/photodecoder.h"
+#include "round/layout.h"
+#include "photos/photodecoder.h"
 #include "picker/pickerwindow.h"
-#include "picker/track.h"
+#include "round/track.h"
 #include "sound/soundplayer.h"
 #include "testsupport.h"
 

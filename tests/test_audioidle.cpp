@@ -5,8 +5,8 @@
 // the finish of a round the game leaves it closed.
 
 #include "data/datafiles.h"
-#include "picker/photocache.h"
-#include "picker/photodecoder.h"
+#include "photos/photocache.h"
+#include "photos/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
 #include "sound/audiodevice.h"

@@ -10,8 +10,8 @@
 #include "filesizelimit.h"
 #include "rosterfixture.h"
 
-#include "picker/photocache.h"
-#include "picker/photodecoder.h"
+#include "photos/photocache.h"
+#include "photos/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"
 #include "roster/rosterwindow.h"

@@ -10,7 +10,7 @@
 #include "rosterfixture.h"
 
 #include "app/displaysize.h"
-#include "picker/photodecoder.h"
+#include "photos/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 #include "sound/soundplayer.h"

@@ -2,7 +2,7 @@
 // is followed by the next on time, and a tick so late that the next is
 // already overdue starts the schedule anew instead of firing a burst.
 
-#include "picker/gametimer.h"
+#include "round/gametimer.h"
 
 #include <QTest>
 

@@ -12,10 +12,10 @@
 // one that runs out of time gives the name card.
 
 #include "app/fonts.h"
-#include "picker/photocache.h"
-#include "picker/photocards.h"
-#include "picker/photodecoder.h"
-#include "picker/roundsetup.h"
+#include "photos/photocache.h"
+#include "photos/photocards.h"
+#include "photos/photodecoder.h"
+#include "round/roundsetup.h"
 
 #include <QBuffer>
 #include <QDateTime>

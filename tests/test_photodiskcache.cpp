@@ -4,9 +4,9 @@
 // photo decoded and its entry written anew; the folder keeps only one class
 // at two sizes, and only for its user.
 
-#include "picker/photocache.h"
-#include "picker/photodecoder.h"
-#include "picker/photodiskcache.h"
+#include "photos/photocache.h"
+#include "photos/photodecoder.h"
+#include "photos/photodiskcache.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -13,8 +13,8 @@
 #include "rosterfixture.h"
 #include "roster/rosterwindow.h"
 #include "photos/phototakein.h"
-#include "picker/artwork.h"
-#include "picker/photodecoder.h"
+#include "assets/artwork.h"
+#include "photos/photodecoder.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "app/scaledlayout.h"
 #include "photos/cropview.h"
 #include "photos/phototakeindialog.h"
-#include "picker/artwork.h"
+#include "assets/artwork.h"
 #include "roster/rosterwindow.h"
 
 #include <QApplication>

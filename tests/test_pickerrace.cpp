@@ -23,7 +23,7 @@
 #include "announcer/speechengine.h"
 #include "app/twips.h"
 #include "data/datafiles.h"
-#include "picker/photocache.h"
+#include "photos/photocache.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "pickerfakes.h"

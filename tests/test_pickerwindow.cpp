@@ -10,7 +10,7 @@
 
 #include "app/frame.h"
 #include "app/twips.h"
-#include "picker/photocache.h"
+#include "photos/photocache.h"
 #include "picker/picturebox.h"
 #include "picker/pickerwindow.h"
 #include "picker/shapebox.h"

@@ -7,7 +7,7 @@
 // count; a stop request coasts a drawn number of steps, so that where the
 // reel stops follows no press however well timed.
 
-#include "picker/reels.h"
+#include "round/reels.h"
 #include "pickerfakes.h"
 
 #include <QTest>

@@ -9,7 +9,7 @@
 // none does while two are level at the front. The game's random source
 // mixes in the clock without losing its seeded state and never draws 1.0.
 
-#include "picker/track.h"
+#include "round/track.h"
 
 #include <QTest>
 

@@ -8,7 +8,7 @@
 
 #include "app/frame.h"
 #include "data/datafiles.h"
-#include "picker/photodecoder.h"
+#include "photos/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 #include "store/rosterstore.h"

@@ -6,7 +6,7 @@
 // than Qt Test's own.
 
 #include "app/frame.h"
-#include "picker/roundsetup.h"
+#include "round/roundsetup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -17,7 +17,7 @@
 // changes nothing. People are known by their lasting number in the store,
 // so a row that moves keeps its person and a row typed over is a new one.
 
-#include "picker/roundrecord.h"
+#include "round/roundrecord.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "photocards.h"
 
 #include "app/fonts.h"
-#include "picker/artwork.h"
+#include "assets/artwork.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -3,7 +3,7 @@
 // button states, one click or one tick at a time. The window owns the timers,
 // the widgets and the sound, and follows what these say after each call.
 
-#include "picker/randomsource.h"
+#include "round/randomsource.h"
 
 #include <QString>
 #include <array>

@@ -17,7 +17,7 @@
 #include <QString>
 #include <QThreadPool>
 
-#include "picker/roundsetup.h"
+#include "round/roundsetup.h"
 
 namespace picker {
 

@@ -5,7 +5,7 @@
 // tick.
 
 #include "app/displaysize.h"
-#include "picker/gametimer.h"
+#include "round/gametimer.h"
 
 #include <QString>
 #include <QtGlobal>

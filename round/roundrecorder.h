@@ -3,7 +3,7 @@
 // while the game runs, so the real recorder opens it just for the write; tests
 // pass one that keeps the rounds.
 
-#include "picker/roundrecord.h"
+#include "round/roundrecord.h"
 
 #include <QString>
 

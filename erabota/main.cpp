@@ -6,9 +6,9 @@
 #include "app/userfolder.h"
 #include "app/zoomstyle.h"
 #include "classlist/rostertransfer.h"
-#include "picker/photocache.h"
-#include "picker/photodiskcache.h"
-#include "picker/photodecoder.h"
+#include "photos/photocache.h"
+#include "photos/photodiskcache.h"
+#include "photos/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
 

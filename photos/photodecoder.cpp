@@ -1,6 +1,6 @@
 #include "photodecoder.h"
 
-#include "picker/decodecost.h"
+#include "photos/decodecost.h"
 
 #include <QElapsedTimer>
 #include <QFile>

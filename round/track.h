@@ -3,8 +3,8 @@
 // twips) of each lane's photo, car and helmet. The window draws what these
 // hold and owns the timers; tests drive the ticks directly.
 
-#include "picker/layout.h"
-#include "picker/randomsource.h"
+#include "round/layout.h"
+#include "round/randomsource.h"
 
 #include <array>
 #include <cstdint>

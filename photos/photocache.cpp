@@ -1,10 +1,10 @@
 #include "photocache.h"
 
 #include "app/datapath.h"
-#include "picker/photocards.h"
-#include "picker/photodecoder.h"
-#include "picker/photodiskcache.h"
-#include "picker/roundsetup.h"
+#include "photos/photocards.h"
+#include "photos/photodecoder.h"
+#include "photos/photodiskcache.h"
+#include "round/roundsetup.h"
 
 #include <QThreadPool>
 
