@@ -70,8 +70,10 @@ erabota_links_only(round Qt6::Core)
 # program that writes the store alone starts without them.
 erabota_links_only(store app_base round storeschema Qt6::Core Qt6::Sql ICU::uc ICU::i18n SQLite::SQLite3)
 erabota_links_only(turns store app_base round storeschema Qt6::Core Qt6::Sql ICU::uc ICU::i18n SQLite::SQLite3)
-# The ground floor's window-free helpers, and the sound library, which has no window.
+# The ground floor's window-free helpers.
 erabota_links_only(app_base Qt6::Core)
+# The sound side shows no window: a failure goes back to its caller.
+erabota_links_none(sound app_widgets Qt6::Widgets Qt6::Gui)
 # Nothing below the game window links it, or the windows above it.
 foreach(library store turns photos classlist classbook sound announcer assets app_base app_widgets)
   erabota_links_none(${library} picker roster)

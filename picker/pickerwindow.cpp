@@ -521,8 +521,8 @@ void PickerWindow::reelClick(int lane)
     if (click.startMusicPoll) {
         // When the music is already open the "open" fails quietly and "play"
         // carries on with the open piece.
-        m_sound.midiCommand(QStringLiteral("open"), dataFile(app::gamefiles::kReelMusic));
-        m_sound.midiCommand(QStringLiteral("play"));
+        m_sound.music(sound::MusicCommand::Open, dataFile(app::gamefiles::kReelMusic));
+        m_sound.music(sound::MusicCommand::Play);
         timer(kPollTimer).start();
     }
     if (click.startReelTimer)
@@ -535,7 +535,7 @@ void PickerWindow::reelTick(int lane)
 {
     const Reels::Tick tick = m_reels.tick(lane, *m_random);
     if (tick.stopped) {
-        m_sound.midiCommand(QStringLiteral("stop"));
+        m_sound.music(sound::MusicCommand::Stop);
         reelTimer(lane).stop();
         m_raceButton->setEnabled(m_reels.allStopped());
     }
@@ -691,10 +691,10 @@ void PickerWindow::prepareRace()
 
 void PickerWindow::startRace()
 {
-    m_sound.midiCommand(QStringLiteral("stop"));
-    m_sound.midiCommand(QStringLiteral("close"));
-    m_sound.midiCommand(QStringLiteral("open"), dataFile(app::gamefiles::kRaceMusic));
-    m_sound.midiCommand(QStringLiteral("play"));
+    m_sound.music(sound::MusicCommand::Stop);
+    m_sound.music(sound::MusicCommand::Close);
+    m_sound.music(sound::MusicCommand::Open, dataFile(app::gamefiles::kRaceMusic));
+    m_sound.music(sound::MusicCommand::Play);
     m_raceButton->hide();
     timer(kRaceTimer).start();
 }
@@ -767,11 +767,11 @@ void PickerWindow::finish(int lane)
     showPhoto(lane);
     // The race music is over: closed, it no longer holds the audio device
     // open through the finish.
-    m_sound.midiCommand(QStringLiteral("stop"));
-    m_sound.midiCommand(QStringLiteral("close"));
+    m_sound.music(sound::MusicCommand::Stop);
+    m_sound.music(sound::MusicCommand::Close);
     // The sound holds the window until it ends: show the frame and the photo first.
     repaint();
-    m_sound.playWave(dataFile(app::gamefiles::kGoalSound), 1);
+    m_sound.playWave(dataFile(app::gamefiles::kGoalSound), sound::WaveWait::UntilEnd);
     m_winnerLabel->show();
     m_winnerLabel->setText(name + tr(" さん"));
     if (m_nextRound)
@@ -998,8 +998,8 @@ QPushButton* PickerWindow::nextStepButton() const
 
 void PickerWindow::endRound()
 {
-    m_sound.midiCommand(QStringLiteral("stop"));
-    m_sound.midiCommand(QStringLiteral("close"));
+    m_sound.music(sound::MusicCommand::Stop);
+    m_sound.music(sound::MusicCommand::Close);
     m_roundRetryTimer->stop();
     QString error;
     if (m_recorder && !app::offWindowThread(this, [this, &error] { return m_recorder->finish(&error); }))

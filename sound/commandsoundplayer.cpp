@@ -1,11 +1,9 @@
 #include "commandsoundplayer.h"
 
 #include "app/filereport.h"
-#include "app/frame.h"
 #include "audiodevice.h"
 #include "wavefile.h"
 
-#include <QCoreApplication>
 #include <chrono>
 #include <thread>
 
@@ -22,23 +20,26 @@ CommandSoundPlayer::CommandSoundPlayer(CommandSender send, std::function<void(co
 {
 }
 
-void CommandSoundPlayer::midiCommand(const QString& command, const QString& file)
+bool CommandSoundPlayer::music(MusicCommand command, const QString& file)
 {
-    const QString word = command.toLower();
     QString text;
-    if (word == QLatin1String("open"))
+    switch (command) {
+    case MusicCommand::Open:
         text = QStringLiteral("Open \"") + file + QStringLiteral("\" alias Midi");
-    else if (word == QLatin1String("play"))
+        break;
+    case MusicCommand::Play:
         text = QStringLiteral("Play Midi");
-    else if (word == QLatin1String("stop"))
+        break;
+    case MusicCommand::Stop:
         text = QStringLiteral("Stop Midi");
-    else if (word == QLatin1String("close"))
+        break;
+    case MusicCommand::Close:
         text = QStringLiteral("Close Midi");
-    else {
-        app::showError(QCoreApplication::translate("sound", "未知の命令を実行しようとしました。"));
-        return;
+        break;
     }
-    m_send(text, nullptr, 0);
+    if (text.isEmpty())
+        return false;  // a value cast into the enum
+    return m_send(text, nullptr, 0) == 0;
 }
 
 bool CommandSoundPlayer::pollMusicStatus()
@@ -47,36 +48,39 @@ bool CommandSoundPlayer::pollMusicStatus()
     m_send(QStringLiteral("status Midi mode"), &reply, kStatusReplyLength);
     if (reply.left(7) != QLatin1String("stopped"))
         return false;
-    midiCommand(QStringLiteral("stop"));
-    midiCommand(QStringLiteral("close"));
+    music(MusicCommand::Stop);
+    music(MusicCommand::Close);
     return true;
 }
 
-void CommandSoundPlayer::playWave(const QString& file, std::int16_t wait)
+bool CommandSoundPlayer::playWave(const QString& file, WaveWait wait)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + m_waveWaitLimit;
     AudioDevice& device = AudioDevice::instance();
     if (!device.open())
-        return;   // the device has said why
+        return false;   // the device has said why on standard error
     QByteArray wave;
     QString problem = readWaveFile(file, &wave);
     const int channel = problem.isEmpty() ? device.playWave(wave, &problem) : -1;
     if (!problem.isEmpty())
         app::reportFileProblem(file, problem + QStringLiteral("; not played"));
-    if (channel < 0 || wait == 0)
-        return;
+    if (channel < 0)
+        return false;
+    if (wait == WaveWait::No)
+        return true;
     // The finish holds the whole window until the fanfare is over, or for
     // the wait limit at most.
     while (device.isPlaying(channel)) {
         if (Clock::now() >= deadline) {
             device.halt(channel);
-            return;
+            return true;
         }
         std::this_thread::sleep_for(kWaveWaitStep);
     }
     const auto heard = std::chrono::milliseconds(AudioDevice::kBufferMs);
     std::this_thread::sleep_for(std::min<Clock::duration>(heard, deadline - Clock::now()));
+    return true;
 }
 
 void CommandSoundPlayer::preload(const QStringList& musicFiles)

@@ -1,5 +1,7 @@
 #pragma once
-// The sound player over a command-string music device and the audio device.
+// The sound player over a command-string music device and the audio device:
+// each music command becomes the string the device takes ("Play Midi"), the
+// piece open under the alias Midi.
 
 #include "soundplayer.h"
 
@@ -21,9 +23,9 @@ public:
     CommandSoundPlayer(CommandSender send, std::function<void(const QStringList& musicFiles)> preload,
                        std::chrono::milliseconds waveWaitLimit = kWaveWaitLimit);
 
-    void midiCommand(const QString& command, const QString& file = {}) override;
+    bool music(MusicCommand command, const QString& file = {}) override;
     bool pollMusicStatus() override;
-    void playWave(const QString& file, std::int16_t wait) override;
+    bool playWave(const QString& file, WaveWait wait) override;
     void preload(const QStringList& musicFiles) override;
 
 private:

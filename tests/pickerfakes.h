@@ -23,33 +23,49 @@
 // A sound side that plays nothing and records nothing.
 class SilentSound : public sound::SoundPlayer {
 public:
-    void midiCommand(const QString&, const QString&) override {}
+    bool music(sound::MusicCommand, const QString&) override { return true; }
     bool pollMusicStatus() override { return true; }
-    void playWave(const QString&, std::int16_t) override {}
+    bool playWave(const QString&, sound::WaveWait) override { return true; }
     void preload(const QStringList&) override {}
 };
 
-// Music commands as "open <file>", "play", "stop", "close"; "poll"; "wave <file> <wait>".
+// Music commands as "open <file>", "play", "stop", "close"; "poll";
+// "wave <file> <1 when it waits for the end, else 0>".
 class RecordingSound : public sound::SoundPlayer {
 public:
     QStringList calls;
     bool musicStopped = false;        // what the next poll answers
     std::function<void()> duringWave; // runs while the wave "plays"
 
-    void midiCommand(const QString& command, const QString& file = {}) override
+    bool music(sound::MusicCommand command, const QString& file = {}) override
     {
-        calls << (command == QLatin1String("open") ? command + QLatin1Char(' ') + file : command);
+        switch (command) {
+        case sound::MusicCommand::Open:
+            calls << QStringLiteral("open ") + file;
+            break;
+        case sound::MusicCommand::Play:
+            calls << QStringLiteral("play");
+            break;
+        case sound::MusicCommand::Stop:
+            calls << QStringLiteral("stop");
+            break;
+        case sound::MusicCommand::Close:
+            calls << QStringLiteral("close");
+            break;
+        }
+        return true;
     }
     bool pollMusicStatus() override
     {
         calls << QStringLiteral("poll");
         return musicStopped;
     }
-    void playWave(const QString& file, std::int16_t wait) override
+    bool playWave(const QString& file, sound::WaveWait wait) override
     {
-        calls << QStringLiteral("wave %1 %2").arg(file).arg(wait);
+        calls << QStringLiteral("wave %1 %2").arg(file).arg(wait == sound::WaveWait::UntilEnd ? 1 : 0);
         if (duringWave)
             duringWave();
+        return true;
     }
     void preload(const QStringList&) override {}
 };

@@ -59,21 +59,21 @@ void AudioIdleTest::closesOnceNothingSounds()
     };
 
     // A wave, played to its end.
-    player.playWave(file("hito/goal.WAV"), 1);
+    player.playWave(file("hito/goal.WAV"), sound::WaveWait::UntilEnd);
     QTRY_VERIFY(!device.isOpen());
 
     // Music: held open while it is stopped, as between the reels.
     for (int round = 0; round < 2; ++round) {
-        player.midiCommand(QStringLiteral("open"), file("hito/oto1.mid"));
-        player.midiCommand(QStringLiteral("play"));
+        player.music(sound::MusicCommand::Open, file("hito/oto1.mid"));
+        player.music(sound::MusicCommand::Play);
         QCOMPARE(status(), QStringLiteral("playing"));
-        player.midiCommand(QStringLiteral("stop"));
+        player.music(sound::MusicCommand::Stop);
         QCoreApplication::processEvents();
         QVERIFY(device.isOpen());
-        player.midiCommand(QStringLiteral("play"));
+        player.music(sound::MusicCommand::Play);
         QCOMPARE(status(), QStringLiteral("playing"));
-        player.midiCommand(QStringLiteral("stop"));
-        player.midiCommand(QStringLiteral("close"));
+        player.music(sound::MusicCommand::Stop);
+        player.music(sound::MusicCommand::Close);
         // Closed, and opened again for the next round's music.
         QTRY_VERIFY(!device.isOpen());
     }

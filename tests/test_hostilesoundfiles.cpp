@@ -262,11 +262,11 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory()
     // The finish's call, or a reel start's.
     auto call = [&] {
         if (kind == Kind::Wave) {
-            m_player->playWave(file, 1);
+            m_player->playWave(file, sound::WaveWait::UntilEnd);
             return;
         }
-        m_player->midiCommand(QStringLiteral("open"), file);
-        m_player->midiCommand(QStringLiteral("play"));
+        m_player->music(sound::MusicCommand::Open, file);
+        m_player->music(sound::MusicCommand::Play);
     };
     const qint64 boundMs = kind == Kind::Wave ? kWaitingWaveBoundMs : kOtherCallBoundMs;
     const int calls = reason.isEmpty() ? 1 : 2;   // the second may not report again
@@ -296,13 +296,13 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory()
     // The game's next sounds play as usual.
     QElapsedTimer timer;
     timer.start();
-    m_player->playWave(beep(), 1);
+    m_player->playWave(beep(), sound::WaveWait::UntilEnd);
     QVERIFY2(timer.elapsed() >= kBeepMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
-    m_player->midiCommand(QStringLiteral("open"), tune());
-    m_player->midiCommand(QStringLiteral("play"));
+    m_player->music(sound::MusicCommand::Open, tune());
+    m_player->music(sound::MusicCommand::Play);
     QCOMPARE(status(), QStringLiteral("playing"));
-    m_player->midiCommand(QStringLiteral("stop"));
-    m_player->midiCommand(QStringLiteral("close"));
+    m_player->music(sound::MusicCommand::Stop);
+    m_player->music(sound::MusicCommand::Close);
 }
 
 void HostileSoundFilesTest::pipeLoadingInTheBackgroundLeavesTheWindowFree()
@@ -338,13 +338,13 @@ void HostileSoundFilesTest::missingFilesAreNamedOncePerRun()
         // Two rounds: three reel starts and stops, the race, the finish.
         for (int round = 0; round < 2; ++round) {
             for (int reel = 0; reel < 3; ++reel) {
-                m_player->midiCommand(QStringLiteral("open"), folder.filePath(QStringLiteral("hito/oto1.mid")));
-                m_player->midiCommand(QStringLiteral("play"));
-                m_player->midiCommand(QStringLiteral("stop"));
+                m_player->music(sound::MusicCommand::Open, folder.filePath(QStringLiteral("hito/oto1.mid")));
+                m_player->music(sound::MusicCommand::Play);
+                m_player->music(sound::MusicCommand::Stop);
             }
-            m_player->midiCommand(QStringLiteral("open"), folder.filePath(QStringLiteral("hito/oto2.mid")));
-            m_player->midiCommand(QStringLiteral("play"));
-            m_player->playWave(folder.filePath(QStringLiteral("hito/goal.WAV")), 1);
+            m_player->music(sound::MusicCommand::Open, folder.filePath(QStringLiteral("hito/oto2.mid")));
+            m_player->music(sound::MusicCommand::Play);
+            m_player->playWave(folder.filePath(QStringLiteral("hito/goal.WAV")), sound::WaveWait::UntilEnd);
         }
     }
 

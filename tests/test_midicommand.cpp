@@ -1,8 +1,9 @@
-// MidiCommand sends the game's fixed strings whatever the case of its word,
-// with no reply buffer; any other word shows "未知の命令を実行しようとしました。"
-// under the application's title and sends nothing. The music poll asks
-// "status Midi mode" with a 16-character buffer and, when the reply starts
-// with "stopped", stops and closes the music and asks to end the poll.
+// Each music command sends the game's fixed string, with no reply buffer, and
+// returns the device's refusal as false; a value that is no command sends
+// nothing and returns false, with no box shown from the sound side. The
+// music poll asks "status Midi mode" with a 16-character buffer and, when the
+// reply starts with "stopped", stops and closes the music and asks to end the
+// poll.
 
 #include "app/frame.h"
 #include "sound/commandsoundplayer.h"
@@ -35,12 +36,14 @@ private:
 
     QList<Sent> m_sent;
     QString m_statusReply;
+    int m_result = 0;   // what the device answers
     QStringList m_messages;
 };
 
 void MidiCommandTest::init()
 {
     m_sent.clear();
+    m_result = 0;
     m_messages.clear();
     app::setErrorHandler([this](const QString& text, const QString& title) {
         m_messages << title + QLatin1Char('|') + text;
@@ -59,42 +62,44 @@ sound::CommandSoundPlayer MidiCommandTest::player()
             m_sent << Sent{command, reply != nullptr, replyLength};
             if (reply && replyLength > 0)
                 *reply = m_statusReply.left(replyLength - 1);
-            return 0;
+            return m_result;
         },
         {});
 }
 
 void MidiCommandTest::sendsTheFixedStrings_data()
 {
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<QString>("sent");   // empty: nothing sent, the message shown
+    QTest::addColumn<sound::MusicCommand>("command");
+    QTest::addColumn<int>("result");     // what the device answers
+    QTest::addColumn<QString>("sent");   // empty: nothing sent
 
     const QString open = QStringLiteral("Open \"hito\\oto1.mid\" alias Midi");
-    QTest::newRow("open") << "open" << open;
-    QTest::newRow("OPEN") << "OPEN" << open;
-    QTest::newRow("Open") << "Open" << open;
-    QTest::newRow("play") << "PLAY" << "Play Midi";
-    QTest::newRow("stop") << "Stop" << "Stop Midi";
-    QTest::newRow("close") << "close" << "Close Midi";
-    QTest::newRow("unknown") << "pause" << "";
-    QTest::newRow("padded") << "open " << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("open") << sound::MusicCommand::Open << 0 << open;
+    QTest::newRow("play") << sound::MusicCommand::Play << 0 << "Play Midi";
+    QTest::newRow("stop") << sound::MusicCommand::Stop << 0 << "Stop Midi";
+    QTest::newRow("close") << sound::MusicCommand::Close << 0 << "Close Midi";
+    QTest::newRow("open refused") << sound::MusicCommand::Open << 8 << open;
+    QTest::newRow("play refused") << sound::MusicCommand::Play << 7 << "Play Midi";
+    QTest::newRow("no command") << sound::MusicCommand(4) << 0 << "";
+    QTest::newRow("negative") << sound::MusicCommand(-1) << 0 << "";
 }
 
 void MidiCommandTest::sendsTheFixedStrings()
 {
-    QFETCH(QString, word);
+    QFETCH(sound::MusicCommand, command);
+    QFETCH(int, result);
     QFETCH(QString, sent);
-    player().midiCommand(word, QStringLiteral("hito\\oto1.mid"));
+    m_result = result;
+    const bool done = player().music(command, QStringLiteral("hito\\oto1.mid"));
 
+    QCOMPARE(m_messages, QStringList{});
     if (sent.isEmpty()) {
         QVERIFY(m_sent.isEmpty());
-        QCOMPARE(m_messages, QStringList{app::applicationTitle()
-                                         + QStringLiteral("|未知の命令を実行しようとしました。")});
+        QVERIFY(!done);
     } else {
         const QList<Sent> expected{Sent{sent, false, 0}};
         QCOMPARE(m_sent, expected);
-        QCOMPARE(m_messages, QStringList{});
+        QCOMPARE(done, result == 0);
     }
 }
 

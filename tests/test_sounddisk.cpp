@@ -239,7 +239,7 @@ void SoundDiskTest::missingWavePlaysNothing()
     const qint64 start = rendered() + frames(0.25);   // after what the music left buffered
     QElapsedTimer timer;
     timer.start();
-    m_player->playWave(m_dir.filePath(QStringLiteral("hito/nothing.WAV")), 1);
+    QVERIFY(!m_player->playWave(m_dir.filePath(QStringLiteral("hito/nothing.WAV")), sound::WaveWait::UntilEnd));
     QVERIFY(timer.elapsed() < 500);
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(0.5), 3000);
     QCOMPARE(peak(start, rendered()), 0);
@@ -254,7 +254,7 @@ void SoundDiskTest::waveWithWaitReturnsAfterItsEnd()
     const qint64 start = rendered();
     QElapsedTimer timer;
     timer.start();
-    m_player->playWave(m_dir.filePath(QStringLiteral("hito/Goal.wav")), 1);
+    QVERIFY(m_player->playWave(m_dir.filePath(QStringLiteral("hito/Goal.wav")), sound::WaveWait::UntilEnd));
     QVERIFY2(timer.elapsed() >= kSeconds * 1000, qPrintable(QString::number(timer.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(kSeconds + 0.5), 3000);
     const qint64 heard = heardFrames(start, rendered());
@@ -269,7 +269,7 @@ void SoundDiskTest::waveWithoutWaitReturnsAtOnce()
     const qint64 start = rendered();
     QElapsedTimer timer;
     timer.start();
-    m_player->playWave(m_dir.filePath(QStringLiteral("long.wav")), 0);
+    QVERIFY(m_player->playWave(m_dir.filePath(QStringLiteral("long.wav")), sound::WaveWait::No));
     QVERIFY2(timer.elapsed() < kSeconds * 1000 / 2, qPrintable(QString::number(timer.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(heardFrames(start, rendered()) > frames(kSeconds * 0.9), 5000);
 }

@@ -1141,13 +1141,6 @@ Is it the same child?</translation>
     </message>
 </context>
 <context>
-    <name>sound</name>
-    <message>
-        <source>未知の命令を実行しようとしました。</source>
-        <translation>An unknown command was about to run.</translation>
-    </message>
-</context>
-<context>
     <name>store</name>
     <message>
         <source>よみがなは、ひらがなかカタカナ24文字以内で入力してください</source>
