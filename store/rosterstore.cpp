@@ -226,7 +226,7 @@ std::optional<RosterRows> RosterStore::load()
 {
     m_error.clear();
     m_rounds.clear();
-    m_settings = {};
+    forEachClassSetting([this](const auto& setting) { m_settings.*setting.member = setting.missing; });
     m_readingsRowid.reset();
     m_persons = {};
     m_since.clear();
@@ -497,12 +497,10 @@ bool RosterStore::readSettings()
     while (query.next()) {
         const QString key = query.value(0).toString();
         const QString value = query.value(1).toString();
-        if (key == QLatin1String(kFairTurnsSetting))
-            m_settings.fairTurns = value == u"1";
-        else if (key == QLatin1String(kCycleStartSetting))
-            m_settings.cycleStart = value.toLongLong();
-        else if (key == QLatin1String(kReducedMotionSetting))
-            m_settings.reducedMotion = value == u"1";
+        forEachClassSetting([&](const auto& setting) {
+            if (key == QLatin1String(setting.key))
+                readSettingText(value, &(m_settings.*setting.member));
+        });
     }
     if (query.lastError().isValid())
         return failReading(query.lastError());
@@ -635,12 +633,11 @@ QSqlError RosterStore::writeRoundPersons()
 
 bool RosterStore::writeSettings(const ClassSettings& settings)
 {
-    QList<std::pair<const char*, QString>> values{
-        {kFairTurnsSetting, settings.fairTurns ? QStringLiteral("1") : QStringLiteral("0")},
-        {kReducedMotionSetting, settings.reducedMotion ? QStringLiteral("1") : QStringLiteral("0")}};
-    // Only when changed, so that an earlier version's text stays as written.
-    if (settings.cycleStart != m_settings.cycleStart)
-        values.append({kCycleStartSetting, QString::number(settings.cycleStart)});
+    QList<std::pair<const char*, QString>> values;
+    forEachClassSetting([&](const auto& setting) {
+        if (!setting.writtenWhenChanged || settings.*setting.member != m_settings.*setting.member)
+            values.append({setting.key, settingText(settings.*setting.member)});
+    });
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     if (!query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (?, ?)")
                            .arg(quotedIdentifier(settingsTable().name))))

@@ -168,6 +168,7 @@ private slots:
     void sideFileStates();
     void classSettingsKeepTheirText_data();
     void classSettingsKeepTheirText();
+    void everyClassSettingIsReadAndWritten();
 };
 
 void RosterStoreTest::newStoreLayout()
@@ -1305,6 +1306,39 @@ void RosterStoreTest::classSettingsKeepTheirText()
     QVERIFY(reopened.load());
     QCOMPARE(reopened.settings().fairTurns, !fairTurns);
     QCOMPARE(qint64(reopened.settings().cycleStart), qint64(12));
+}
+
+namespace {
+// A value other than `value`, of its type.
+bool otherThan(bool value) { return !value; }
+std::int64_t otherThan(std::int64_t value) { return value + 5; }
+}  // namespace
+
+// Each setting of the class settings' table, the ones to come among them:
+// a store without its key reads the setting's missing value, and a changed
+// value is written under its key as its text and read back.
+void RosterStoreTest::everyClassSettingIsReadAndWritten()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.storePath();
+    RosterStore store(fixture.path());
+    QVERIFY(store.load());
+    store::ClassSettings changed = store.settings();
+    store::forEachClassSetting([&](const auto& setting) {
+        QVERIFY2(storedSetting(path, setting.key).isEmpty(), setting.key);
+        QVERIFY2(store.settings().*setting.member == setting.missing, setting.key);
+        changed.*setting.member = otherThan(setting.missing);
+    });
+    QVERIFY(!QTest::currentTestFailed());
+
+    QVERIFY(store.commit(taggedRoster(QStringLiteral("今")), changed));
+    RosterStore reopened(fixture.path());
+    QVERIFY(reopened.load());
+    store::forEachClassSetting([&](const auto& setting) {
+        QCOMPARE(storedSetting(path, setting.key), QStringList{store::settingText(changed.*setting.member)});
+        QVERIFY2(reopened.settings().*setting.member == changed.*setting.member, setting.key);
+    });
 }
 
 int main(int argc, char* argv[])
