@@ -69,16 +69,6 @@ constexpr double kTicksPerSecond = 64;
 constexpr double kMeanGapSeconds = 0.6;
 constexpr double kShortestGapSeconds = 0.1;
 
-class Seeded : public picker::RandomSource {
-public:
-    explicit Seeded(std::uint64_t seed) : m_engine(seed) {}
-    double uniform() override { return static_cast<double>(m_engine() >> 11) * 0x1.0p-53; }
-    std::mt19937_64& engine() { return m_engine; }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
 class Hand {
 public:
     Hand(double spreadSeconds, std::uint64_t seed) : m_gap(kMeanGapSeconds, spreadSeconds), m_engine(seed) {}
@@ -152,7 +142,7 @@ int race(picker::RandomSource& random)
 // Winning lanes of `count` real races, used again by the draws below.
 std::vector<std::uint8_t> laneShares(long count)
 {
-    Seeded random(2006);
+    picker::SeededRandom random(2006);
     std::vector<std::uint8_t> winners(static_cast<std::size_t>(count));
     std::array<long, 3> wins{};
     for (auto& winner : winners) {
@@ -189,7 +179,7 @@ void drawShares(long rounds, const std::vector<std::uint8_t>& raceWinners)
         long pooled = 0;
         for (const double spread : {0.05, 0.15, 0.5}) {
             for (const Stopping stopping : {Stopping::OneByOne, Stopping::AllThree}) {
-                Seeded random(std::uint64_t(n) * 1000 + std::uint64_t(spread * 100));
+                picker::SeededRandom random(std::uint64_t(n) * 1000 + std::uint64_t(spread * 100));
                 Hand hand(spread, std::uint64_t(n) * 7 + 1);
                 std::vector<long> candidate(people), won(people);
                 bool distinct = true;
@@ -273,7 +263,7 @@ void aimedShares(long rounds, const std::vector<std::uint8_t>& raceWinners)
     std::printf("%4s %8s %12s %12s\n", "n", "spread", "candidate", "wins");
     for (const int n : {10, 35, 41}) {
         for (const double spread : {0.015, 0.030, 0.060}) {
-            Seeded random(std::uint64_t(n) * 31 + std::uint64_t(spread * 1000));
+            picker::SeededRandom random(std::uint64_t(n) * 31 + std::uint64_t(spread * 1000));
             Hand hand(0.15, std::uint64_t(n) * 11 + 3);
             std::mt19937_64 engine(std::uint64_t(n) * 13 + std::uint64_t(spread * 1000));
             std::normal_distribution<double> error(0, spread);
@@ -395,7 +385,7 @@ private:
 // What plays a term's rounds: the real reels, and the real race's winners
 // taken in turn.
 struct Play {
-    Seeded random{99};
+    picker::SeededRandom random{99};
     Hand hand{0.15, 5};
     const std::vector<std::uint8_t>& raceWinners;
     std::size_t raceIndex = 0;

@@ -25,6 +25,10 @@ std::uint64_t mixBits(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+// The top 53 bits of a draw as a double's mantissa: multiples of 2^-53 in
+// [0, 1), never 1.0.
+double unitInterval(std::uint64_t draw) { return static_cast<double>(draw >> 11) * 0x1.0p-53; }
+
 }  // namespace
 
 int RandomSource::below(int n)
@@ -51,11 +55,8 @@ void ClockMixedRandom::mixClock()
     m_engine.discard(mixBits(m_clock()) & 63);
 }
 
-double ClockMixedRandom::uniform()
-{
-    // The top 53 bits as a double's mantissa: multiples of 2^-53 in [0, 1),
-    // never 1.0.
-    return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
-}
+double ClockMixedRandom::uniform() { return unitInterval(m_engine()); }
+
+double SeededRandom::uniform() { return unitInterval(m_engine()); }
 
 }  // namespace picker

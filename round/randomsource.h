@@ -1,6 +1,6 @@
 #pragma once
 // Chance for the reels and the race, passed in so that tests and the
-// fairness benchmark can use a seeded source.
+// benchmarks can use a seeded source (SeededRandom, the one they share).
 
 #include <cstdint>
 #include <random>
@@ -35,6 +35,24 @@ public:
 private:
     std::mt19937_64 m_engine;
     Clock m_clock;
+};
+
+// Reproducible draws from a seed alone, for the tests and the benchmarks:
+// the game's generator and draws, without the clock.
+class SeededRandom : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : m_engine(seed) {}
+    void mixClock() override { ++m_clockMixes; }
+    double uniform() override;
+
+    // How often a race tick asked for the clock to be mixed in.
+    int clockMixes() const { return m_clockMixes; }
+    // The generator, for a benchmark's draws of its own.
+    std::mt19937_64& engine() { return m_engine; }
+
+private:
+    std::mt19937_64 m_engine;
+    int m_clockMixes = 0;
 };
 
 }  // namespace picker

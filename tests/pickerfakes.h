@@ -1,6 +1,8 @@
 #pragma once
-// Recording stand-ins for the picker window's sound player and talking
-// character, so that tests see the calls in the order they were made.
+// The game window's tests' stand-ins and moves: sound players and talking
+// characters that record their calls in the order they were made, and a
+// teacher's steps through a round (the reel buttons, the reels stopped, the
+// race and the finish run to the winner), driven tick by tick.
 
 #include "announcer/announcer.h"
 #include "round/layout.h"
@@ -8,6 +10,7 @@
 #include "picker/pickerwindow.h"
 #include "round/track.h"
 #include "sound/soundplayer.h"
+#include "startat.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -18,7 +21,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <random>
 
 // A sound side that plays nothing and records nothing.
 class SilentSound : public sound::SoundPlayer {
@@ -70,10 +72,6 @@ public:
     void preload(const QStringList&) override {}
 };
 
-// Requests as "move x,y", "show", "speak <text shown>", "hide"; what each
-// speak says aloud goes to `spoken` when one is given. A request named in
-// `failing` fails as the real character's requests do: it is skipped, and
-// the requests after it still run.
 // A character that does nothing but say whether it is still talking.
 class BusyCharacter : public announcer::Character {
 public:
@@ -89,6 +87,10 @@ private:
     const bool& m_busy;
 };
 
+// Requests as "move x,y", "show", "speak <text shown>", "hide"; what each
+// speak says aloud goes to `spoken` when one is given. A request named in
+// `failing` fails as the real character's requests do: it is skipped, and
+// the requests after it still run.
 class RecordingCharacter : public announcer::Character {
 public:
     explicit RecordingCharacter(QStringList& log, QString failing = {},
@@ -131,28 +133,8 @@ inline announcer::CharacterFactory recordingFactory(QStringList& log, int& made,
     };
 }
 
-// Reproducible races: uniform draws from a seeded generator.
-class SeededRandom : public picker::RandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
-    double uniform() override { return double(m_engine() >> 11) * 0x1.0p-53; }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-// Every draw is `fraction`: a reel starts that far into the participants
-// and a stop request coasts that far round (0, the first person and no
-// coast, lets a test follow the photos one by one); a race with it moves one
-// lane only, 1 twip a tick.
-class StartAt : public picker::RandomSource {
-public:
-    explicit StartAt(double fraction = 0) : m_fraction(fraction) {}
-    double uniform() override { return m_fraction; }
-
-private:
-    double m_fraction;
-};
+// Whole rounds drawn reproducibly.
+using picker::SeededRandom;
 
 // The reel button of lane 0, 1 or 2.
 inline QPushButton* reelButton(picker::PickerWindow& window, int lane)

@@ -1,8 +1,9 @@
 #pragma once
-// The roster tests' working folder: a fresh empty store made by the data
-// tool, the folder made current (the roster window loads from there), and the
-// message box, the question box and the end of the program recorded instead
-// of shown. A question gets `answer`, or its last answer (as a box closed
+// The roster tests' class folder: a fresh empty store made as the data maker
+// makes one (or none), handed to the windows and stores a test makes; the
+// message box and the question box recorded instead of shown, and the end of
+// the program thrown as ProgramEnded (testsupport.h) instead of ending the
+// process. A question gets `answer`, or its last answer (as a box closed
 // without one) when that is -1.
 
 #include "app/frame.h"

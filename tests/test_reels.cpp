@@ -8,11 +8,12 @@
 // reel stops follows no press however well timed.
 
 #include "round/reels.h"
-#include "pickerfakes.h"
+#include "startat.h"
 
 #include <QTest>
 
 using picker::Reels;
+using picker::SeededRandom;
 
 namespace {
 

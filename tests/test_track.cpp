@@ -20,21 +20,10 @@
 #include <vector>
 
 using picker::LanePositions;
+using picker::SeededRandom;
 using picker::Track;
 
 namespace {
-
-// Reproducible draws for whole races.
-class SeededRandom : public picker::RandomSource {
-public:
-    explicit SeededRandom(std::uint64_t seed) : m_engine(seed) {}
-    double uniform() override { return std::generate_canonical<double, 53>(m_engine); }
-    int mixCount = 0;
-    void mixClock() override { ++mixCount; }
-
-private:
-    std::mt19937_64 m_engine;
-};
 
 // Hands out the given draws in order.
 class ScriptedRandom : public picker::RandomSource {
@@ -151,7 +140,7 @@ void TrackTest::oneDriverMovesPerTick()
         lanesSeen.insert(step.lane);
         distancesSeen.insert(step.distance);
     }
-    QCOMPARE(random.mixCount, 300);
+    QCOMPARE(random.clockMixes(), 300);
     QCOMPARE(lanesSeen.size(), std::size_t(3));
     QVERIFY(distancesSeen.size() > 40);  // the whole 1..50 range is in use
 }
