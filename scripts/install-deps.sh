@@ -16,6 +16,7 @@ packages=(
   xvfb xauth xdotool imagemagick sox sqlite3 python3
   python3-pyatspi at-spi2-core dbus
   desktop-file-utils appstream
+  nodejs
 )
 
 # Debian 13 splits Qt's SVG image plugin out of the library, and SDL_mixer
@@ -27,16 +28,28 @@ packages=(
 # package needs.
 [[ ${1:-} == package ]] && packages+=(build-essential dpkg-dev debhelper fakeroot lintian mmdebstrap)
 
+# npm, which brings the Jet reader's second opinion below, unless the
+# installed Node.js carries its own.
+command -v npm >/dev/null || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# mdb-reader, a JavaScript reader of Access files: test_jetreader reads the
+# files it writes with it too, for everyone (npm's global folder).
+if [[ ! -f "$(npm root -g)/mdb-reader/package.json" ]]; then
+  echo "Installing mdb-reader for Node.js"
+  $sudo npm install -g --no-audit --no-fund --loglevel=error mdb-reader@3
+fi

@@ -280,8 +280,10 @@ void ClassLockTest::lockStates()
     QFETCH(Outcome, outcome);
     QFETCH(QString, said);
 
-    if (state == LockState::Unreadable && geteuid() == 0)
-        QSKIP("root reads every file");
+    if (state == LockState::Unreadable && needsAnotherUser()) {
+        QVERIFY(passesAsAnotherUser());
+        return;
+    }
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = lockPath(folder.path());
@@ -296,7 +298,6 @@ void ClassLockTest::lockStates()
     case LockState::ProcessZero: QVERIFY(writeFile(path, "0\nerabota\n" + host + "\n")); break;
     case LockState::Unreadable:
         QVERIFY(writeFile(path, QByteArray::number(getpid()) + "\nerabota\n" + host + "\n"));
-        QVERIFY(QFile::setPermissions(path, {}));
         break;
     case LockState::Folder: QVERIFY(QDir().mkdir(path)); break;
     case LockState::FolderWithAFile: QVERIFY(writeFile(path + QStringLiteral("/note.txt"), "kept")); break;
@@ -330,6 +331,9 @@ void ClassLockTest::lockStates()
         QVERIFY(file.open(QIODevice::ReadWrite)
                 && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
+    // Unreadable only now: its time is set through the file opened.
+    if (state == LockState::Unreadable)
+        QVERIFY(QFile::setPermissions(path, {}));
     QStringList reported;
     app::setFileProblemHandler([&reported](const QString& file, const QString& problem) {
         reported << file + QStringLiteral(": ") + problem;

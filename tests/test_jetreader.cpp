@@ -420,16 +420,17 @@ void JetReaderTest::anotherReaderAgrees()
     const QString node = QStandardPaths::findExecutable("node");
     if (node.isEmpty())
         QSKIP("node is not installed");
-    // Finds mdb-reader where npm installs it for everyone (or on NODE_PATH)
-    // and prints the user tables and their records as JSON; exit status 3
-    // when mdb-reader is not there.
+    // Finds mdb-reader where npm installs it for everyone (scripts/install-deps.sh
+    // does: beside Node.js, or under /usr/local with Debian's npm), or on
+    // NODE_PATH, and prints the user tables and their records as JSON; exit
+    // status 3 when mdb-reader is not there.
     const QByteArray script = R"js(
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 const roots = [...(process.env.NODE_PATH ?? '').split(':').filter(Boolean),
-               join(dirname(process.execPath), '..', 'lib', 'node_modules')];
+               join(dirname(process.execPath), '..', 'lib', 'node_modules'), '/usr/local/lib/node_modules'];
 let entry;
 try {
     entry = createRequire(import.meta.url).resolve('mdb-reader', { paths: roots });

@@ -491,6 +491,10 @@ void RosterStoreTest::badStoreEndsUntouched()
 {
     QFETCH(BadStore, kind);
     QFETCH(QString, says);
+    if (kind == BadStore::ReadOnly && needsAnotherUser()) {
+        QVERIFY(passesAsAnotherUser());
+        return;
+    }
 
     RosterFixture fixture(false);
     QVERIFY(fixture.isValid());
@@ -539,8 +543,6 @@ void RosterStoreTest::badStoreEndsUntouched()
                       QStringLiteral("INSERT INTO gazo (gazo1) VALUES ('/a.jpg')")});
         break;
     case BadStore::ReadOnly:
-        if (geteuid() == 0)
-            QSKIP("the superuser writes to read-only files");
         QVERIFY(data::writeEmptyStore(path));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         break;

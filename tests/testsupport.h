@@ -2,8 +2,8 @@
 // What many tests need alike: files written and read whole, SQL run on a
 // store file as another program would, the end of the program seen as an
 // exception, a window's controls found by name, the people of a round, a
-// program run as a user runs it, and the main() of a test that needs more
-// than Qt Test's own.
+// program run as a user runs it, a test row run as a user other than root,
+// and the main() of a test that needs more than Qt Test's own.
 
 #include "app/frame.h"
 #include "round/roundsetup.h"
@@ -26,6 +26,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 
 // Writes `bytes` to `path`, making its folder and replacing any file there;
 // true when every byte is written.
@@ -191,3 +193,44 @@ inline ProgramRun runProgram(const QString& program, const QStringList& argument
         TestClass test;                                                      \
         return QTest::qExec(&test, argc, argv);                              \
     }
+
+// Root reads and writes every file whatever its permissions, so a row about
+// a file the user may not read or write proves nothing as root. Whether the
+// current row must run as another user: true as root.
+inline bool needsAnotherUser() { return geteuid() == 0; }
+
+// Runs the current test row in a copy of this test program started as the
+// user "nobody" (through setpriv), in a home folder of its own that holds
+// the copy (the build folder may be closed to other users); true when the
+// row ran there, was not skipped and passed. What it printed goes to the log.
+inline bool passesAsAnotherUser()
+{
+    const passwd* nobody = getpwnam("nobody");
+    QTemporaryDir home;
+    if (!nobody || !home.isValid() || ::chown(QFile::encodeName(home.path()).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+        return false;
+    const QString program = home.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), program))
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* folder : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.remove(QString::fromLatin1(folder));
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(home.path());
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=%1").arg(nobody->pw_uid), QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+                 QStringLiteral("--clear-groups"), QStringLiteral("--"), program,
+                 function + QLatin1Char(':') + tag});
+    if (!child.waitForFinished(120000))
+        return false;
+    const QString output = QString::fromUtf8(child.readAll());
+    qInfo().noquote() << "as nobody:" << output;
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+           && output.contains(QStringLiteral("::%1(%2)").arg(function, tag)) && output.contains(QStringLiteral(" 0 skipped"))
+           && output.contains(QStringLiteral("PASS   : "));
+}
