@@ -24,18 +24,10 @@ bool CommandSoundPlayer::music(MusicCommand command, const QString& file)
 {
     QString text;
     switch (command) {
-    case MusicCommand::Open:
-        text = QStringLiteral("Open \"") + file + QStringLiteral("\" alias Midi");
-        break;
-    case MusicCommand::Play:
-        text = QStringLiteral("Play Midi");
-        break;
-    case MusicCommand::Stop:
-        text = QStringLiteral("Stop Midi");
-        break;
-    case MusicCommand::Close:
-        text = QStringLiteral("Close Midi");
-        break;
+    case MusicCommand::Open: text = QStringLiteral("Open \"") + file + QStringLiteral("\" alias Midi"); break;
+    case MusicCommand::Play: text = QStringLiteral("Play Midi"); break;
+    case MusicCommand::Stop: text = QStringLiteral("Stop Midi"); break;
+    case MusicCommand::Close: text = QStringLiteral("Close Midi"); break;
     }
     if (text.isEmpty())
         return false;  // a value cast into the enum

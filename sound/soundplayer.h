@@ -19,8 +19,8 @@ enum class MusicCommand {
 
 // Whether the finish waits for its sound.
 enum class WaveWait {
-    No,         // returns at once
-    UntilEnd,   // returns when the sound has ended, or is cut off after a few seconds
+    No,        // returns at once
+    UntilEnd,  // returns when the sound has ended, or is cut off after a few seconds
 };
 
 class SoundPlayer {

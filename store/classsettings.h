@@ -54,7 +54,8 @@ constexpr void forEachClassSetting(Visit&& visit)
 static_assert(
     [] {
         bool agree = true;
-        forEachClassSetting([&](const auto& setting) { agree = agree && ClassSettings{}.*setting.member == setting.missing; });
+        forEachClassSetting(
+            [&](const auto& setting) { agree = agree && ClassSettings{}.*setting.member == setting.missing; });
         return agree;
     }(),
     "a setting's missing value is its value in ClassSettings{}");

@@ -184,14 +184,14 @@ inline ProgramRun runProgram(const QString& program, const QStringList& argument
 
 // main() for a test that keeps the class used last: the user's settings in
 // a folder of the test's own, never the real ones.
-#define ERABOTA_TEST_MAIN_OWN_SETTINGS(ApplicationClass, TestClass)          \
-    int main(int argc, char* argv[])                                         \
-    {                                                                        \
-        QTemporaryDir configHome;                                            \
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));    \
-        ApplicationClass application(argc, argv);                            \
-        TestClass test;                                                      \
-        return QTest::qExec(&test, argc, argv);                              \
+#define ERABOTA_TEST_MAIN_OWN_SETTINGS(ApplicationClass, TestClass)                                                    \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        QTemporaryDir configHome;                                                                                      \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));                                              \
+        ApplicationClass application(argc, argv);                                                                      \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
 // Root reads and writes every file whatever its permissions, so a row about
@@ -207,7 +207,8 @@ inline bool passesAsAnotherUser()
 {
     const passwd* nobody = getpwnam("nobody");
     QTemporaryDir home;
-    if (!nobody || !home.isValid() || ::chown(QFile::encodeName(home.path()).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+    if (!nobody || !home.isValid()
+        || ::chown(QFile::encodeName(home.path()).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
         return false;
     const QString program = home.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!QFile::copy(QCoreApplication::applicationFilePath(), program))
@@ -224,13 +225,12 @@ inline bool passesAsAnotherUser()
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=%1").arg(nobody->pw_uid), QStringLiteral("--regid=%1").arg(nobody->pw_gid),
-                 QStringLiteral("--clear-groups"), QStringLiteral("--"), program,
-                 function + QLatin1Char(':') + tag});
+                 QStringLiteral("--clear-groups"), QStringLiteral("--"), program, function + QLatin1Char(':') + tag});
     if (!child.waitForFinished(120000))
         return false;
     const QString output = QString::fromUtf8(child.readAll());
     qInfo().noquote() << "as nobody:" << output;
     return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-           && output.contains(QStringLiteral("::%1(%2)").arg(function, tag)) && output.contains(QStringLiteral(" 0 skipped"))
-           && output.contains(QStringLiteral("PASS   : "));
+        && output.contains(QStringLiteral("::%1(%2)").arg(function, tag))
+        && output.contains(QStringLiteral(" 0 skipped")) && output.contains(QStringLiteral("PASS   : "));
 }
