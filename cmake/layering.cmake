@@ -74,7 +74,11 @@ erabota_links_only(turns store app_base round storeschema Qt6::Core Qt6::Sql ICU
 erabota_links_only(app_base Qt6::Core)
 # The sound side shows no window: a failure goes back to its caller.
 erabota_links_none(sound app_widgets Qt6::Widgets Qt6::Gui)
-# Nothing below the game window links it, or the windows above it.
-foreach(library store turns photos classlist classbook sound announcer assets app_base app_widgets)
-  erabota_links_none(${library} picker roster)
+# Nothing below the game window links it, nor the roster window; the two
+# windows meet only in the program's start-up (erabota/).
+foreach(library store turns photos classlist classbook sound announcer assets app_base app_widgets round roster)
+  erabota_links_none(${library} picker)
+endforeach()
+foreach(library store turns photos classlist classbook sound announcer assets app_base app_widgets round picker)
+  erabota_links_none(${library} roster)
 endforeach()
