@@ -244,6 +244,9 @@ void PickerWindow::buildControls()
     m_againButton = makeButton("againButton", tr("もういちど"), kRaceButtonTwips);
     connect(m_againButton, &QPushButton::clicked, this, &PickerWindow::playAgain);
     m_againButton->hide();
+    m_passButton = makeButton("passButton", tr("パス"), kPassButtonTwips);
+    connect(m_passButton, &QPushButton::clicked, this, &PickerWindow::pass);
+    m_passButton->hide();
     m_buttonFace = m_raceButton->palette().color(QPalette::Button);
 
     m_roundNote = new QLabel(tr("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
@@ -283,7 +286,7 @@ void PickerWindow::buildControls()
         m_reelBadges[0], m_reelBadges[1], m_reelBadges[2],
         m_reelButtonBadges[0], m_reelButtonBadges[1], m_reelButtonBadges[2], m_winnerLabel,
         m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton, m_againButton,
-        m_roundNote};
+        m_passButton, m_roundNote};
     for (QWidget* widget : bottomToTop)
         widget->raise();
 
@@ -298,7 +301,7 @@ void PickerWindow::buildControls()
     // As the window reads: the winner's frame and the reels at the top, the
     // reel buttons below them, then the round's button and "おわり".
     app::chainTabOrder({m_winnerFrame, m_photos[0], m_photos[1], m_photos[2], m_reelButtons[0], m_reelButtons[1],
-                        m_reelButtons[2], m_raceButton, m_againButton, m_quitButton});
+                        m_reelButtons[2], m_raceButton, m_againButton, m_passButton, m_quitButton});
 
     m_reelButtons[0]->setFocus();
 }
@@ -776,6 +779,8 @@ void PickerWindow::finish(int lane)
     m_winnerLabel->setText(name + tr(" さん"));
     if (m_nextRound)
         m_againButton->show();
+    // A round not kept cannot be passed either.
+    m_passButton->setVisible(m_recorder != nullptr);
     if (m_voiced) {
         const QString ending = tr("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
@@ -783,30 +788,57 @@ void PickerWindow::finish(int lane)
         waitForTheCharacter(m_againButton);
     }
     // Written once the winner is on the screen, in a transaction of its own.
-    recordRound(lane);
+    recordRound(RoundEnd::Won);
     // A press made during the race, or held over while the fanfare or the
     // round's write held the window, must not take the winner off the
     // screen at once.
     m_lastKeyStepMs = m_keyClock();
 }
 
-void PickerWindow::recordRound(int winningLane)
+void PickerWindow::recordRound(RoundEnd end)
 {
     if (!m_recorder)
         return;
+    m_roundRecorded = true;
     RoundRecord round;
     round.playedAt = QDateTime::currentDateTime();
+    const ParticipantList& people = m_round.Participants;
     for (int lane = 0; lane < kLaneCount; ++lane) {
-        const std::size_t participant = std::size_t(m_reels.kazu(lane));
-        round.candidates[lane] = {m_round.Participants.names.at(participant),
-                                  m_round.Participants.rows.at(participant),
-                                  m_round.Participants.persons.at(participant)};
+        // A reel never started holds nobody yet.
+        if (!m_reels.hasSpun(lane)) {
+            round.candidates[lane].row = -1;
+            continue;
+        }
+        // A reel still spinning may stand on the empty entry after the last.
+        const std::size_t participant = std::size_t(m_reels.kazu(lane) % people.count);
+        round.candidates[lane] = {people.names.at(participant), people.rows.at(participant),
+                                  people.persons.at(participant)};
     }
-    round.winningLane = winningLane + 1;
-    round.startsCycle = m_round.Participants.startsCycle;
+    round.winningLane = m_winner + 1;
+    round.startsCycle = people.startsCycle;
+    round.end = end;
+    round.step = timer(kRaceTimer).isActive() || timer(kFinishTimer).isActive() ? RoundStep::Racing
+                 : m_botan4 != 0                                                ? RoundStep::Prepared
+                                                                                : RoundStep::Reels;
+    round.ticked = people.count + people.resting;
+    round.resting = people.resting;
     // One write at a time: no retry while this one runs.
     m_roundRetryTimer->stop();
     if (app::offWindowThread(this, [this, &round] { return m_recorder->record(round); })) {
+        m_roundNote->hide();
+        return;
+    }
+    m_roundNote->show();
+    m_roundRetryTimer->start();
+}
+
+void PickerWindow::pass()
+{
+    // The child keeps the turn: the round stays on the record as passed.
+    m_passButton->hide();
+    m_winnerLabel->setText(m_winnerLabel->text() + tr("（パス）"));
+    m_roundRetryTimer->stop();
+    if (app::offWindowThread(this, [this] { return m_recorder->pass(); })) {
         m_roundNote->hide();
         return;
     }
@@ -963,6 +995,9 @@ void PickerWindow::handleKey(const QKeyEvent& event)
     case Qt::Key_3:
         button = m_reelButtons[event.key() - Qt::Key_1];
         break;
+    case Qt::Key_P:
+        button = m_passButton;
+        break;
     case Qt::Key_F11:
         setFullScreen(!m_fullScreen);
         return;
@@ -1000,6 +1035,9 @@ void PickerWindow::endRound()
 {
     m_sound.midiCommand(QStringLiteral("stop"));
     m_sound.midiCommand(QStringLiteral("close"));
+    // A round left before its finish stays on the record, stopped where it got.
+    if (!m_roundRecorded)
+        recordRound(RoundEnd::Stopped);
     m_roundRetryTimer->stop();
     QString error;
     if (m_recorder && !app::offWindowThread(this, [this, &error] { return m_recorder->finish(&error); }))

@@ -168,7 +168,8 @@ private:
     // Stops the music and writes the rounds still unwritten, or sets them
     // aside; a box tells of a round lost.
     void endRound();
-    void recordRound(int winningLane);
+    void recordRound(RoundEnd end);
+    void pass();
     // What the character says for the participant on `lane`: the roster's
     // reading of the name when it has one, else the name for the engine to read.
     announcer::SpokenText spokenName(int lane) const;
@@ -233,6 +234,8 @@ private:
     QPushButton* m_raceButton = nullptr;            // Command5
     QPushButton* m_quitButton = nullptr;            // Command2
     QPushButton* m_againButton = nullptr;           // "もういちど", at the finish
+    QPushButton* m_passButton = nullptr;            // "パス", at the finish
+    bool m_roundRecorded = false;
     QLabel* m_roundNote = nullptr;                  // shown while the round is not saved
     QTimer* m_roundRetryTimer = nullptr;
     QTimer* m_characterWaitTimer = nullptr;

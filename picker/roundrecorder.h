@@ -1,5 +1,5 @@
 #pragma once
-// Where the game window hands each finished round. The roster store is closed
+// Where the game window hands each round as it ends. The roster store is closed
 // while the game runs, so the real recorder opens it just for the write; tests
 // pass one that keeps the rounds.
 
@@ -16,6 +16,9 @@ public:
     // keeping the window waiting for a store that another program holds.
     // False when any round is still unwritten: it is kept for retry().
     virtual bool record(const RoundRecord& round) = 0;
+    // The round recorded last was passed by its winner, who keeps the
+    // turn. False while that is unwritten: it is kept for retry().
+    virtual bool pass() = 0;
     // Writes the rounds still kept; true when none is left.
     virtual bool retry() = 0;
     // The last chance, as the game ends: writes the rounds still kept, or

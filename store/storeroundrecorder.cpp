@@ -23,6 +23,15 @@ bool StoreRoundRecorder::record(const picker::RoundRecord& round)
     return retry();
 }
 
+bool StoreRoundRecorder::pass()
+{
+    if (!m_unwritten.isEmpty())
+        m_unwritten.last().end = picker::RoundEnd::Passed;
+    else
+        m_passUnwritten = m_lastId != 0;
+    return retry();
+}
+
 bool StoreRoundRecorder::retry()
 {
     return write(kWindowLockWait);
@@ -45,14 +54,18 @@ bool StoreRoundRecorder::finish(QString* error)
 
 bool StoreRoundRecorder::write(std::chrono::milliseconds lockWait, QString* error)
 {
-    if (m_unwritten.isEmpty())
+    if (m_unwritten.isEmpty() && !m_passUnwritten)
         return true;
     RosterStore store(m_directory);
     store.setLockWait(lockWait);
-    if (store.recordRounds(m_unwritten)) {
+    if (!m_unwritten.isEmpty() && store.recordRounds(m_unwritten)) {
         m_unwritten.clear();
-        return true;
+        m_lastId = store.rounds().last().id;
     }
+    if (m_unwritten.isEmpty() && m_passUnwritten && store.passRound(m_lastId))
+        m_passUnwritten = false;
+    if (m_unwritten.isEmpty() && !m_passUnwritten)
+        return true;
     app::reportFileProblem(store.filePath(), store.errorMessage());
     if (error)
         *error = store.errorMessage();

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 
 namespace store {
 
@@ -22,6 +23,7 @@ public:
 
     // A store that cannot take the rounds is named once on standard error.
     bool record(const picker::RoundRecord& round) override;
+    bool pass() override;
     bool retry() override;
     bool finish(QString* error) override;
 
@@ -32,6 +34,8 @@ private:
 
     QString m_directory;
     QList<picker::RoundRecord> m_unwritten;  // oldest first
+    std::int64_t m_lastId = 0;  // the store's number of the round written last
+    bool m_passUnwritten = false;  // that round was passed, and the store does not know yet
 };
 
 }  // namespace store
