@@ -61,7 +61,9 @@ const char kUsage[] =
     "                 by which an import knows them). No window opens\n"
     "  --check-record say whether the record of rounds (きろく) is as the\n"
     "                 game kept it, or where it was changed, cut or\n"
-    "                 reordered. No window opens\n"
+    "                 reordered, and play each sealed round again from its\n"
+    "                 secret and its moments to confirm its candidates and\n"
+    "                 winner. No window opens\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -166,7 +168,10 @@ int checkRecord(const QString& folder, QTextStream& out, QTextStream& err)
     }
     const store::ChainCheck& check = store.chainCheck();
     (check.whole() ? out : err) << store::chainReport(check) << Qt::endl;
-    return check.whole() ? 0 : 1;
+    bool confirmed = false;
+    const QString seals = store::sealReport(store.rounds(), &confirmed);
+    (confirmed ? out : err) << seals << Qt::endl;
+    return check.whole() && confirmed ? 0 : 1;
 }
 
 // --import-roster, --export-roster and --check-record: no window, so no

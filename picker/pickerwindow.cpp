@@ -51,6 +51,7 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // or a backup's lock is over by then.
 constexpr int kRoundRetryMs = 5000;
 constexpr double kRoundNoteFontPoints = 15;
+constexpr double kSealFontPoints = 9;
 // How often a greyed step looks whether the character has finished: soon
 // enough that the class sees no gap.
 constexpr int kCharacterWaitMs = 100;
@@ -89,8 +90,13 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
       m_reels(m_round.Participants.count),
       m_reelPace(m_round.reducedMotion),
       m_random(std::make_unique<ClockMixedRandom>()),
+      m_seal(std::make_unique<SealedDraw>()),
       m_photoCache(photos)
 {
+    QList<int> rows;
+    for (int i = 0; i < m_round.Participants.count; ++i)
+        rows << m_round.Participants.rows[std::size_t(i)];
+    m_seal->setRows(rows);
     m_photoCache.setFolder(m_round.classFolder);
     // To a screen reader, a window and pictures. Told before the title is
     // set: Qt 6.8 makes the window's interface, once for good, at that point.
@@ -146,6 +152,8 @@ GameTimer& PickerWindow::reelTimer(int lane)
 void PickerWindow::setRandomSource(std::unique_ptr<RandomSource> random)
 {
     m_random = std::move(random);
+    m_seal.reset();
+    m_sealLabel->hide();
 }
 
 void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
@@ -264,6 +272,16 @@ void PickerWindow::buildControls()
     if (m_round.lookingOnly)
         m_roundNote->setText(tr("見るだけで開いているので、\nこの回のきろくは残しません。"));
     m_roundNote->setVisible(m_round.lookingOnly);
+    // The seal, in the corner below the reels that nothing covers once the
+    // helmets have gone up to the cars.
+    m_sealLabel = new QLabel(tr("ふうとう：%1").arg(m_seal->seal()), this);
+    m_sealLabel->setObjectName(QStringLiteral("sealLabel"));
+    app::placeInTwips(m_sealLabel, twipsRect(kSealTwips), m_scale);
+    m_sealLabel->setFont(app::gothicFont(kSealFontPoints));
+    QPalette sealPalette = m_sealLabel->palette();
+    sealPalette.setColor(QPalette::WindowText, Qt::white);
+    m_sealLabel->setPalette(sealPalette);
+    m_sealLabel->setAccessibleName(m_sealLabel->text());
     m_roundRetryTimer = new QTimer(this);
     m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
     m_roundRetryTimer->setInterval(kRoundRetryMs);
@@ -286,7 +304,7 @@ void PickerWindow::buildControls()
         m_reelBadges[0], m_reelBadges[1], m_reelBadges[2],
         m_reelButtonBadges[0], m_reelButtonBadges[1], m_reelButtonBadges[2], m_winnerLabel,
         m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton, m_againButton,
-        m_passButton, m_roundNote};
+        m_passButton, m_sealLabel, m_roundNote};
     for (QWidget* widget : bottomToTop)
         widget->raise();
 
@@ -520,7 +538,9 @@ void PickerWindow::loadBackground()
 
 void PickerWindow::reelClick(int lane)
 {
-    const Reels::Click click = m_reels.click(lane, *m_random);
+    if (m_seal)
+        m_seal->noteClick(lane);
+    const Reels::Click click = m_reels.click(lane, reelRandom(lane));
     if (click.startMusicPoll) {
         // When the music is already open the "open" fails quietly and "play"
         // carries on with the open piece.
@@ -536,7 +556,11 @@ void PickerWindow::reelClick(int lane)
 
 void PickerWindow::reelTick(int lane)
 {
-    const Reels::Tick tick = m_reels.tick(lane, *m_random);
+    if (m_seal)
+        m_seal->noteTick(lane);
+    const Reels::Tick tick = m_reels.tick(lane, reelRandom(lane));
+    if (tick.stopped && m_seal)
+        m_seal->noteStop(lane);
     if (tick.stopped) {
         m_sound.midiCommand(QStringLiteral("stop"));
         reelTimer(lane).stop();
@@ -704,7 +728,7 @@ void PickerWindow::startRace()
 
 void PickerWindow::raceTick()
 {
-    const Track::RaceStep step = m_track.raceTick(*m_random);
+    const Track::RaceStep step = m_track.raceTick(raceRandom());
     placeLane(step.lane);
     // The track, the window's background, tells a screen reader who leads.
     const int leader = m_track.leader();
@@ -820,6 +844,10 @@ void PickerWindow::recordRound(RoundEnd end)
     round.step = timer(kRaceTimer).isActive() || timer(kFinishTimer).isActive() ? RoundStep::Racing
                  : m_botan4 != 0                                                ? RoundStep::Prepared
                                                                                 : RoundStep::Reels;
+    if (m_seal) {
+        round.seal = QString::fromLatin1(m_seal->secret().toHex());
+        round.sealMoments = m_seal->moments();
+    }
     round.ticked = people.count + people.resting;
     round.resting = people.resting;
     // One write at a time: no retry while this one runs.

@@ -15,6 +15,7 @@
 #include "picker/photocache.h"
 #include "picker/reelpace.h"
 #include "picker/reels.h"
+#include "picker/sealeddraw.h"
 #include "picker/roundrecorder.h"
 #include "picker/roundsetup.h"
 #include "picker/track.h"
@@ -169,6 +170,8 @@ private:
     // aside; a box tells of a round lost.
     void endRound();
     void recordRound(RoundEnd end);
+    RandomSource& reelRandom(int lane) { return m_seal ? m_seal->reel(lane) : *m_random; }
+    RandomSource& raceRandom() { return m_seal ? m_seal->race() : *m_random; }
     void pass();
     // What the character says for the participant on `lane`: the roster's
     // reading of the name when it has one, else the name for the engine to read.
@@ -213,6 +216,9 @@ private:
     ReelPace m_reelPace;
     Track m_track;
     std::unique_ptr<RandomSource> m_random;
+    // The round's sealed draw; none once a test gives a random source of its own.
+    std::unique_ptr<SealedDraw> m_seal;
+    QLabel* m_sealLabel = nullptr;  // "ふうとう：4F2A-91C7"
     std::unique_ptr<RoundRecorder> m_recorder;
     PhotoCache& m_photoCache;
     std::int16_t m_botan4 = 0;

@@ -40,6 +40,10 @@ struct RoundRecord {
     int ticked = 0;   // people in the draw, resting ones included; 0 when not kept
     int resting = 0;  // of them, those fair turns had sit the round out
     QString takenBack;  // the reason it was taken back; empty while it stands
+    // The sealed draw's secret in hex and the moments of the presses
+    // (sealeddraw.h); empty for a round drawn without a seal.
+    QString seal;
+    QString sealMoments;
     // Hex SHA-256 of the entry before and of this one (recordchain.h); empty
     // for rounds kept before the record was chained.
     QString previousHash;

@@ -1,5 +1,7 @@
 #include "recordchain.h"
 
+#include "picker/sealeddraw.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 
@@ -27,7 +29,8 @@ const QStringList& chainedColumns()
         QStringLiteral("winner_row"),  QStringLiteral("red_person"),   QStringLiteral("yellow_person"),
         QStringLiteral("green_person"), QStringLiteral("winner_person"), QStringLiteral("new_cycle"),
         kRoundEnd,                     QStringLiteral("step"),         QStringLiteral("ticked"),
-        QStringLiteral("resting"),     QStringLiteral("taken_back"),   kPreviousHash};
+        QStringLiteral("resting"),     QStringLiteral("taken_back"),   QStringLiteral("seal"),
+        QStringLiteral("seal_moments"), kPreviousHash};
     return columns;
 }
 
@@ -125,6 +128,25 @@ QString chainReport(const ChainCheck& check)
         return QCoreApplication::translate("store", "きろくの%1番に、つながりのしるしがありません").arg(check.at);
     }
     return {};
+}
+
+QString sealReport(const QList<picker::RoundRecord>& rounds, bool* confirmed)
+{
+    int sealed = 0;
+    for (const picker::RoundRecord& round : rounds) {
+        const bool finished = round.end == picker::RoundEnd::Won || round.end == picker::RoundEnd::Passed;
+        if (round.seal.isEmpty() || !finished)
+            continue;
+        if (!picker::sealConfirms(round)) {
+            *confirmed = false;
+            return QCoreApplication::translate("store", "きろくの%1番は、ふうとうの通りになりません（ふうとう：%2）")
+                .arg(round.id)
+                .arg(picker::SealedDraw::sealOf(QByteArray::fromHex(round.seal.toLatin1())));
+        }
+        ++sealed;
+    }
+    *confirmed = true;
+    return QCoreApplication::translate("store", "ふうとうのある%1回を、もう一度やって確かめました").arg(sealed);
 }
 
 }  // namespace store

@@ -16,6 +16,8 @@
 // number ("id") is not in it: the order is held by the links alone, so that
 // entries swapped by their numbers show as swapped, not as changed.
 
+#include "picker/roundrecord.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -64,5 +66,10 @@ ChainCheck checkChain(const QList<ChainEntry>& entries);
 
 // `check` as the teacher reads it, in the class book and on the terminal.
 QString chainReport(const ChainCheck& check);
+
+// Replays every sealed round of `rounds` that reached its winner
+// (picker::sealConfirms()); says how many were confirmed, or the first that
+// was not, which `confirmed` then says too.
+QString sealReport(const QList<picker::RoundRecord>& rounds, bool* confirmed);
 
 }  // namespace store

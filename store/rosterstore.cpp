@@ -100,8 +100,14 @@ RoundCells cellsOf(const picker::RoundRecord& round)
                                                                               : QVariant(QMetaType::fromType<int>()));
     cells.insert(QStringLiteral("ticked"), round.ticked);
     cells.insert(QStringLiteral("resting"), round.resting);
-    cells.insert(QStringLiteral("taken_back"),
-                 round.takenBack.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(round.takenBack));
+    // Empty texts are kept as NULL.
+    cells.insert(QStringLiteral("taken_back"), round.takenBack);
+    cells.insert(QStringLiteral("seal"), round.seal);
+    cells.insert(QStringLiteral("seal_moments"), round.sealMoments);
+    for (const char* column : {"taken_back", "seal", "seal_moments"}) {
+        if (cells.value(QLatin1String(column)).toString().isEmpty())
+            cells.insert(QLatin1String(column), QVariant(QMetaType::fromType<QString>()));
+    }
     return cells;
 }
 
@@ -436,7 +442,8 @@ bool RosterStore::readRounds()
               newCycleColumn = place(QStringLiteral("new_cycle")), endColumn = place(QStringLiteral("round_end")),
               stepColumn = place(QStringLiteral("step")), tickedColumn = place(QStringLiteral("ticked")),
               restingColumn = place(QStringLiteral("resting")), takenBackColumn = place(QStringLiteral("taken_back")),
-              previousHashColumn = place(QStringLiteral("prev_hash")), hashColumn = place(QStringLiteral("hash"));
+              previousHashColumn = place(QStringLiteral("prev_hash")), hashColumn = place(QStringLiteral("hash")),
+              sealColumn = place(QStringLiteral("seal")), sealMomentsColumn = place(QStringLiteral("seal_moments"));
     QList<ChainEntry> chain;
     struct LaneColumns {
         int name, row, person;
@@ -469,6 +476,8 @@ bool RosterStore::readRounds()
         round.ticked = value(tickedColumn).toInt();
         round.resting = value(restingColumn).toInt();
         round.takenBack = value(takenBackColumn).toString();
+        round.seal = value(sealColumn).toString();
+        round.sealMoments = value(sealMomentsColumn).toString();
         round.previousHash = value(previousHashColumn).toString();
         round.hash = value(hashColumn).toString();
         // The cells as they are, names and all, for the chain's check.

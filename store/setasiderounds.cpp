@@ -36,7 +36,9 @@ QJsonObject toJson(const picker::RoundRecord& round)
             {QStringLiteral("end"), int(round.end)},
             {QStringLiteral("step"), int(round.step)},
             {QStringLiteral("ticked"), round.ticked},
-            {QStringLiteral("resting"), round.resting}};
+            {QStringLiteral("resting"), round.resting},
+            {QStringLiteral("seal"), round.seal},
+            {QStringLiteral("sealMoments"), round.sealMoments}};
 }
 
 std::optional<picker::RoundRecord> fromJson(const QJsonObject& object)
@@ -58,6 +60,8 @@ std::optional<picker::RoundRecord> fromJson(const QJsonObject& object)
                                               int(picker::RoundStep::Reels), int(picker::RoundStep::Racing)));
     round.ticked = std::max(object.value(QStringLiteral("ticked")).toInt(), 0);
     round.resting = std::max(object.value(QStringLiteral("resting")).toInt(), 0);
+    round.seal = object.value(QStringLiteral("seal")).toString();
+    round.sealMoments = object.value(QStringLiteral("sealMoments")).toString();
     for (int i = 0; i < picker::RoundRecord::kLanes; ++i) {
         const QJsonObject candidate = candidates[i].toObject();
         // Another program may have written the file: rows are 0..40 and

@@ -87,7 +87,7 @@ const StoreTable& roundsTable()
         rounds.columns.append({QStringLiteral("round_end"), text});
         for (const char* count : {"step", "ticked", "resting"})
             rounds.columns.append({QLatin1String(count), integer});
-        for (const char* column : {"taken_back", "prev_hash", "hash"})
+        for (const char* column : {"taken_back", "seal", "seal_moments", "prev_hash", "hash"})
             rounds.columns.append({QLatin1String(column), text});
         return rounds;
     }();

@@ -62,7 +62,9 @@ const StoreTable& readingsTable();
 // round: the first entry after the record was cleared). "ticked" and
 // "resting" count the people in the draw and those fair turns rested.
 // "taken_back" is the reason a won round was taken back ("mistaken_press",
-// "attendance", "other"), NULL while it stands. "prev_hash" and "hash" chain
+// "attendance", "other"), NULL while it stands. "seal" and "seal_moments"
+// are the sealed draw's secret in hex and the moments of the presses
+// (picker/sealeddraw.h). "prev_hash" and "hash" chain
 // the entries (recordchain.h). An earlier version reads each entry as a
 // round won by its winning car.
 const StoreTable& roundsTable();

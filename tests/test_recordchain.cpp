@@ -69,7 +69,8 @@ void RecordChainTest::canonicalFormIsFixed()
                             {"winning_lane", 1},                  {"new_cycle", 0},        {"round_end", "won"},
                             {"taken_back", "a\\b\nc"}};
     QByteArray expected = "erabota-kiroku-1\n2026-04-06T09:00:00\n" + QStringLiteral("陽翔").toUtf8() + "\n1\n";
-    expected += "\\N\n\\N\n\\N\n\\N\n1\n\\N\n\\N\n\\N\n\\N\n\\N\n\\N\n0\nwon\n\\N\n\\N\n\\N\na\\\\b\\nc\n\\N\n";
+    expected += "\\N\n\\N\n\\N\n\\N\n1\n\\N\n\\N\n\\N\n\\N\n\\N\n\\N\n0\nwon\n\\N\n\\N\n\\N\na\\\\b\\nc\n"
+                "\\N\n\\N\n\\N\n";
     QCOMPARE(store::canonicalForm(cells), expected);
     QCOMPARE(store::entryHash(cells),
              QString::fromLatin1(QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex()));

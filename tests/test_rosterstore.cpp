@@ -208,7 +208,8 @@ void RosterStoreTest::newStoreLayout()
                           "winning_lane INTEGER", "winner_name TEXT", "winner_row INTEGER", "red_person INTEGER",
                           "yellow_person INTEGER", "green_person INTEGER", "winner_person INTEGER",
                           "new_cycle INTEGER", "round_end TEXT", "step INTEGER", "ticked INTEGER",
-                          "resting INTEGER", "taken_back TEXT", "prev_hash TEXT", "hash TEXT"}));
+                          "resting INTEGER", "taken_back TEXT", "seal TEXT", "seal_moments TEXT", "prev_hash TEXT",
+                          "hash TEXT"}));
     QCOMPARE(columnsOf(QStringLiteral("settei")), (QStringList{"key TEXT key", "value TEXT"}));
     QCOMPARE(columnsOf(QStringLiteral("hito_id")),
              (QStringList{"row INTEGER key", "person INTEGER", "name TEXT", "since_round INTEGER"}));

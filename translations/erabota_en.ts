@@ -968,6 +968,10 @@ this round is not kept.</translation>
         <source>（パス）</source>
         <translation> (passed)</translation>
     </message>
+    <message>
+        <source>ふうとう：%1</source>
+        <translation>Seal: %1</translation>
+    </message>
 </context>
 <context>
     <name>roster::RosterWindow</name>
@@ -1532,6 +1536,14 @@ When the class is on a USB stick or a network folder, connect it again and start
     <message>
         <source>きろくが、ほかのプログラムで変更されています</source>
         <translation>the record was changed by another program</translation>
+    </message>
+    <message>
+        <source>きろくの%1番は、ふうとうの通りになりません（ふうとう：%2）</source>
+        <translation>Entry %1 of the record does not play out as its seal says (seal: %2)</translation>
+    </message>
+    <message>
+        <source>ふうとうのある%1回を、もう一度やって確かめました</source>
+        <translation>Played %1 sealed rounds again: each as recorded</translation>
     </message>
 </context>
 </TS>
