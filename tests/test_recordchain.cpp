@@ -59,6 +59,7 @@ private slots:
     void tamperingIsFoundWhereItIs();
     void clearedRecordLinksToTheOldChain();
     void passAndTakingBackKeepTheChain();
+    void earlierLayoutGainsTheChain();
 };
 
 void RecordChainTest::canonicalFormIsFixed()
@@ -184,6 +185,43 @@ void RecordChainTest::passAndTakingBackKeepTheChain()
     QVERIFY(store.load());
     QVERIFY(!store.takeBack(4, "other"));
     QCOMPARE(checked(fixture.path()).fault, ChainCheck::Fault::Changed);
+}
+
+void RecordChainTest::earlierLayoutGainsTheChain()
+{
+    // The layout of the version before: no ends, no seal, no chain. Its
+    // rounds were all won; the rounds it adds to a chained record later
+    // carry no hash, and are named.
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    QStringList statements;
+    for (const char* column :
+         {"round_end", "step", "ticked", "resting", "taken_back", "seal", "seal_moments", "prev_hash", "hash"})
+        statements << QStringLiteral("ALTER TABLE kiroku DROP COLUMN %1").arg(QLatin1String(column));
+    const QString oldRound = QStringLiteral(
+        "INSERT INTO kiroku (played_at, red_name, red_row, yellow_name, yellow_row, green_name, green_row, "
+        "winning_lane, winner_name, winner_row, new_cycle) VALUES ('2026-04-0%1T09:00:00', '陽翔', 1, '美桜', 2, "
+        "'蓮', 3, 2, '美桜', 2, 0)");
+    statements << oldRound.arg(1) << oldRound.arg(2);
+    runSql(fixture.storePath(), statements);
+    {
+        RosterStore store(fixture.path());
+        QVERIFY(store.load());
+        QCOMPARE(store.rounds().size(), 2);
+        QVERIFY(store.rounds().first().won());
+        QVERIFY(store.chainCheck().whole());
+        QCOMPARE(store.chainCheck().unchainedOld, 2);
+        QVERIFY2(store.recordRound(round(6, 1)), qPrintable(store.errorMessage()));
+    }
+    ChainCheck check = checked(fixture.path());
+    QVERIFY2(check.whole(), qPrintable(store::chainReport(check)));
+    QCOMPARE(check.chained, 1);
+    QCOMPARE(check.unchainedOld, 2);
+    // What the version before writes: its own columns only.
+    runSql(fixture.storePath(), {oldRound.arg(7)});
+    check = checked(fixture.path());
+    QCOMPARE(check.fault, ChainCheck::Fault::Unchained);
+    QCOMPARE(check.at, 4);
 }
 
 QTEST_MAIN(RecordChainTest)
