@@ -51,7 +51,7 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // or a backup's lock is over by then.
 constexpr int kRoundRetryMs = 5000;
 constexpr double kRoundNoteFontPoints = 15;
-constexpr double kSealFontPoints = 9;
+constexpr double kSealFontPoints = 12;
 // How often a greyed step looks whether the character has finished: soon
 // enough that the class sees no gap.
 constexpr int kCharacterWaitMs = 100;
@@ -278,7 +278,11 @@ void PickerWindow::buildControls()
     m_sealLabel->setObjectName(QStringLiteral("sealLabel"));
     app::placeInTwips(m_sealLabel, twipsRect(kSealTwips), m_scale);
     m_sealLabel->setFont(app::gothicFont(kSealFontPoints));
+    // On black, as the window is around the reels: the race's background
+    // has a crowd in this corner.
+    m_sealLabel->setAutoFillBackground(true);
     QPalette sealPalette = m_sealLabel->palette();
+    sealPalette.setColor(QPalette::Window, Qt::black);
     sealPalette.setColor(QPalette::WindowText, Qt::white);
     m_sealLabel->setPalette(sealPalette);
     m_sealLabel->setAccessibleName(m_sealLabel->text());

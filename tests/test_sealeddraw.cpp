@@ -146,7 +146,7 @@ void SealedDrawTest::aChangedRecordDoesNot_data()
     // Each changes round 2 and chains the record anew, as one who knew how
     // would: only the replay can tell.
     QTest::newRow("a stop moment") << "seal_moments = replace(seal_moments, ' s0@', ' s0@1')" << "きろくの2番は、ふうとうの通りになりません";
-    QTest::newRow("the secret") << "seal = '00' || substr(seal, 3)" << "きろくの2番は、ふうとうの通りになりません";
+    QTest::newRow("the secret") << "seal = iif(substr(seal, 1, 1) = '0', '1', '0') || substr(seal, 2)" << "きろくの2番は、ふうとうの通りになりません";
     QTest::newRow("a candidate") << "yellow_row = yellow_row + 2" << "きろくの2番は、ふうとうの通りになりません";
     QTest::newRow("the winner") << "winning_lane = winning_lane % 3 + 1" << "きろくの2番は、ふうとうの通りになりません";
 }
