@@ -336,6 +336,7 @@ void RosterWindow::buildControls()
         connect(m_name[row], &QLineEdit::textChanged, this, [this, row] {
             nameIncludeBox(row);
             showNamesakes();
+            countDraw();
         });
         nameIncludeBox(row);
 
@@ -343,6 +344,7 @@ void RosterWindow::buildControls()
                              top, kPhotoW, kBoxH);
         m_photo[row]->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         m_photo[row]->setAccessibleName(tr("画像ファイル %1番").arg(row + 1));
+        connect(m_photo[row], &QLineEdit::textChanged, this, &RosterWindow::countDraw);
 
         m_browse[row] = place(new QPushButton(tr("参照"), this),
                               QStringLiteral("Command1_") + index, kBrowseX + dx, top, kBrowseW,
@@ -1070,9 +1072,10 @@ FairTurns::Draw RosterWindow::fairDraw(bool* cycleEnded) const
 {
     if (!m_fairTurns->isChecked())
         return {};
+    // A row ticked without a name or a photo is unticked at "これでＯＫ".
     QList<RosterPerson> ticked;
     for (int row = 0; row < kRosterRows; ++row) {
-        if (m_include[row]->isChecked())
+        if (m_include[row]->isChecked() && isComplete(row))
             ticked.append({row, m_store->personAt(row, m_name[row]->text())});
     }
     const FairTurns turns = FairTurns::of(*m_store);
@@ -1090,8 +1093,8 @@ void RosterWindow::countDraw()
     QTimer::singleShot(0, this, [this] {
         m_drawCountDue = false;
         int ticked = 0;
-        for (const QCheckBox* include : m_include)
-            ticked += include->isChecked() ? 1 : 0;
+        for (int row = 0; row < kRosterRows; ++row)
+            ticked += m_include[row]->isChecked() && isComplete(row) ? 1 : 0;
         const qsizetype resting = m_store ? fairDraw().resting.size() : 0;
         m_drawCount->setText(tr("くじに入る人：%1人（お休み %2人）").arg(ticked - resting).arg(resting));
     });
