@@ -159,6 +159,15 @@ void PickerWindow::setRandomSource(std::unique_ptr<RandomSource> random)
 void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
 {
     m_recorder = std::move(recorder);
+    if (!m_recorder)
+        return;
+    // On the record from its start, stopped at the reels until it ends: a
+    // game cut off in the middle leaves it there. Its secret stays in the
+    // window until the end, where the record can no longer steer it.
+    RoundRecord beginning = roundNow(RoundEnd::Stopped);
+    beginning.seal.clear();
+    beginning.sealMoments.clear();
+    app::offWindowThread(this, [this, &beginning] { return m_recorder->begin(beginning); });
 }
 
 // Built at the design's own size; load() shows it at the chosen one.
@@ -823,11 +832,8 @@ void PickerWindow::finish(int lane)
     m_lastKeyStepMs = m_keyClock();
 }
 
-void PickerWindow::recordRound(RoundEnd end)
+RoundRecord PickerWindow::roundNow(RoundEnd end) const
 {
-    if (!m_recorder)
-        return;
-    m_roundRecorded = true;
     RoundRecord round;
     round.playedAt = QDateTime::currentDateTime();
     const ParticipantList& people = m_round.Participants;
@@ -845,7 +851,7 @@ void PickerWindow::recordRound(RoundEnd end)
     round.winningLane = m_winner + 1;
     round.startsCycle = people.startsCycle;
     round.end = end;
-    round.step = timer(kRaceTimer).isActive() || timer(kFinishTimer).isActive() ? RoundStep::Racing
+    round.step = m_timers[kRaceTimer - 1]->isActive() || m_timers[kFinishTimer - 1]->isActive() ? RoundStep::Racing
                  : m_botan4 != 0                                                ? RoundStep::Prepared
                                                                                 : RoundStep::Reels;
     if (m_seal) {
@@ -854,6 +860,15 @@ void PickerWindow::recordRound(RoundEnd end)
     }
     round.ticked = people.count + people.resting;
     round.resting = people.resting;
+    return round;
+}
+
+void PickerWindow::recordRound(RoundEnd end)
+{
+    if (!m_recorder)
+        return;
+    m_roundRecorded = true;
+    const RoundRecord round = roundNow(end);
     // One write at a time: no retry while this one runs.
     m_roundRetryTimer->stop();
     if (app::offWindowThread(this, [this, &round] { return m_recorder->record(round); })) {

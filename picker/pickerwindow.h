@@ -169,6 +169,8 @@ private:
     // Stops the music and writes the rounds still unwritten, or sets them
     // aside; a box tells of a round lost.
     void endRound();
+    // The round as it stands, ended by `end`.
+    RoundRecord roundNow(RoundEnd end) const;
     void recordRound(RoundEnd end);
     RandomSource& reelRandom(int lane) { return m_seal ? m_seal->reel(lane) : *m_random; }
     RandomSource& raceRandom() { return m_seal ? m_seal->race() : *m_random; }

@@ -888,18 +888,24 @@ bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
 
 bool RosterStore::passRound(std::int64_t id)
 {
-    return changeRound(id, QString(), QCoreApplication::translate("store", "パスを書き込め"));
+    return changeRound(id, Change::Pass, {}, QCoreApplication::translate("store", "パスを書き込め"));
 }
 
 bool RosterStore::takeBack(std::int64_t id, const QString& reason)
 {
-    return changeRound(id, reason, QCoreApplication::translate("store", "とりけしを書き込め"));
+    picker::RoundRecord round;
+    round.takenBack = reason;
+    return changeRound(id, Change::TakeBack, round, QCoreApplication::translate("store", "とりけしを書き込め"));
 }
 
-bool RosterStore::changeRound(std::int64_t id, const QString& reason, const QString& what)
+bool RosterStore::endRound(std::int64_t id, const picker::RoundRecord& round)
+{
+    return changeRound(id, Change::End, round, QCoreApplication::translate("store", "この回のきろくを書き込め"));
+}
+
+bool RosterStore::changeRound(std::int64_t id, Change change, const picker::RoundRecord& round, const QString& what)
 {
     m_error.clear();
-    const bool passing = reason.isEmpty();
     QMap<std::int64_t, QString> hashes;
     QSqlError error;
     {
@@ -909,26 +915,35 @@ bool RosterStore::changeRound(std::int64_t id, const QString& reason, const QStr
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (!db.transaction())
             return failWriting(what, db.lastError());
-        // Only the newest won round, and only once: a pass straight after
-        // the finish, a taking back at any time later.
+        // A pass straight after the finish and a taking back at any time
+        // later are for the newest won round only, and only once; a round's
+        // end is written over its beginning, the newest entry, kept as
+        // stopped at the reels.
+        const bool ending = change == Change::End;
         QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT id, coalesce(round_end, 'won'), taken_back FROM %1 "
-                                     "WHERE coalesce(round_end, 'won') IN ('won', 'passed') ORDER BY id DESC LIMIT 1")
-                          .arg(quotedIdentifier(roundsTable().name)));
+        query.prepare(QStringLiteral("SELECT id, coalesce(round_end, 'won'), taken_back FROM %1 %2 "
+                                     "ORDER BY id DESC LIMIT 1")
+                          .arg(quotedIdentifier(roundsTable().name),
+                               ending ? QString()
+                                      : QStringLiteral("WHERE coalesce(round_end, 'won') IN ('won', 'passed')")));
         if (!query.exec())
             error = query.lastError();
-        else if (!query.next() || query.value(0).toLongLong() != id || query.value(1).toString() != u"won"
-                 || !query.value(2).isNull())
-            error = QSqlError(QString(), QCoreApplication::translate("store", "いちばん新しい、当たった回ではありません"),
+        else if (!query.next() || query.value(0).toLongLong() != id
+                 || query.value(1).toString() != (ending ? u"stopped" : u"won") || !query.value(2).isNull())
+            error = QSqlError(QString(),
+                              ending ? QCoreApplication::translate("store", "この回のはじまりが、いちばん新しいきろくではありません")
+                                     : QCoreApplication::translate("store", "いちばん新しい、当たった回ではありません"),
                               QSqlError::UnknownError);
         if (!error.isValid()) {
             error = rechainFrom(
                 id,
                 [&](RoundCells& cells) {
-                    if (passing)
+                    if (change == Change::Pass)
                         cells.insert(QStringLiteral("round_end"), QStringLiteral("passed"));
+                    else if (change == Change::TakeBack)
+                        cells.insert(QStringLiteral("taken_back"), round.takenBack);
                     else
-                        cells.insert(QStringLiteral("taken_back"), reason);
+                        cells.insert(cellsOf(round));
                 },
                 hashes);
         }
@@ -940,19 +955,22 @@ bool RosterStore::changeRound(std::int64_t id, const QString& reason, const QStr
     if (error.isValid())
         return failWriting(what, error);
     QString previous;
-    for (picker::RoundRecord& round : m_rounds) {
-        if (round.id == id) {
-            if (passing)
-                round.end = picker::RoundEnd::Passed;
+    for (picker::RoundRecord& kept : m_rounds) {
+        if (kept.id == id) {
+            if (change == Change::Pass)
+                kept.end = picker::RoundEnd::Passed;
+            else if (change == Change::TakeBack)
+                kept.takenBack = round.takenBack;
             else
-                round.takenBack = reason;
+                kept = round;
+            kept.id = id;
         }
-        if (hashes.contains(round.id)) {
-            round.previousHash = previous;
-            round.hash = hashes.value(round.id);
+        if (hashes.contains(kept.id)) {
+            kept.previousHash = previous;
+            kept.hash = hashes.value(kept.id);
         }
-        if (!round.hash.isEmpty())
-            previous = round.hash;
+        if (!kept.hash.isEmpty())
+            previous = kept.hash;
     }
     return true;
 }
@@ -1076,12 +1094,12 @@ QSqlError RosterStore::rechainFrom(std::int64_t id, const std::function<void(Rou
     }
     if (query.lastError().isValid())
         return query.lastError();
+    QStringList assignments;
+    for (const QString& column : chainedColumns() + QStringList{QStringLiteral("hash")})
+        assignments << quotedIdentifier(column) + QStringLiteral(" = ?");
     QSqlQuery update(db);
     if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
-                            .arg(quotedIdentifier(roundsTable().name),
-                                 QStringList{QStringLiteral("round_end = ?"), QStringLiteral("taken_back = ?"),
-                                             QStringLiteral("prev_hash = ?"), QStringLiteral("hash = ?")}
-                                     .join(u", "))))
+                            .arg(quotedIdentifier(roundsTable().name), assignments.join(u", "))))
         return update.lastError();
     for (ChainEntry& entry : entries) {
         // The record is chained anew only as it was hashed: an entry changed
@@ -1096,8 +1114,8 @@ QSqlError RosterStore::rechainFrom(std::int64_t id, const std::function<void(Rou
                            previous.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(previous));
         previous = entryHash(entry.cells);
         hashes.insert(entry.id, previous);
-        for (const char* column : {"round_end", "taken_back", "prev_hash"})
-            update.addBindValue(entry.cells.value(QLatin1String(column)));
+        for (const QString& column : chainedColumns())
+            update.addBindValue(entry.cells.value(column));
         update.addBindValue(previous);
         update.addBindValue(QVariant::fromValue<qlonglong>(entry.id));
         if (!update.exec())

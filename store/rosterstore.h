@@ -127,6 +127,10 @@ public:
     // round, or the record from it on was changed by another program.
     bool passRound(std::int64_t id);
     bool takeBack(std::int64_t id, const QString& reason);
+    // The round begun as entry `id` (recordRound() of it as stopped at the
+    // reels, the newest entry) ended as `round`, which is written over it;
+    // the record is chained anew from it, as above.
+    bool endRound(std::int64_t id, const picker::RoundRecord& round);
 
     // Adds `rounds`, oldest first, in one transaction of their own, opening
     // the file for just that when the store is not open. False, with
@@ -196,7 +200,9 @@ private:
     // it on hashed anew; `hashes` their new hashes by id.
     QSqlError rechainFrom(std::int64_t id, const std::function<void(RoundCells&)>& change,
                           QMap<std::int64_t, QString>& hashes);
-    bool changeRound(std::int64_t id, const QString& reason, const QString& what);
+    enum class Change { Pass, TakeBack, End };
+    // `round` holds the reason taken back, or the round's end.
+    bool changeRound(std::int64_t id, Change change, const picker::RoundRecord& round, const QString& what);
     bool readRounds();
     bool readSettings();
     bool writeSettings(const ClassSettings& settings);

@@ -1,7 +1,8 @@
 // Every round is on the record, however it ended, and fair turns count only
 // the rounds that gave their winner a turn. A round played to its finish is
 // kept as won; one ended with "おわり" before the finish stays as stopped,
-// with the step it reached; a winner who passes ("パス", or the P key) keeps
+// with the step it reached, and one cut off stays as it began, stopped at
+// the reels; a winner who passes ("パス", or the P key) keeps
 // the turn; a round taken back in the class book ("とりけす") is as if it
 // had not been won. Played as a teacher plays: "これでＯＫ", PageDown
 // through the round, then "もういちど" or "おわり" and a new start, the
@@ -33,7 +34,7 @@ namespace {
 // How far the round is played before it ends.
 enum class Reach { OneReel, Reels, Prepared, Racing, Finish };
 // How it ends.
-enum class Ending { Quit, Again, Pass, TakeBack };
+enum class Ending { Quit, CutOff, Again, Pass, TakeBack };
 
 picker::PickerWindow* openPickerWindow()
 {
@@ -124,6 +125,9 @@ void RoundEndsTest::everyEndOnTheRecord_data()
                                        << RoundStep::Prepared << false;
     QTest::newRow("おわり in the race") << Reach::Racing << Ending::Quit << RoundEnd::Stopped << RoundStep::Racing
                                        << false;
+    // The program killed, the power gone: the round stays as it began.
+    QTest::newRow("cut off in the race") << Reach::Racing << Ending::CutOff << RoundEnd::Stopped << RoundStep::Reels
+                                         << false;
     QTest::newRow("passed, もういちど") << Reach::Finish << Ending::Pass << RoundEnd::Passed << RoundStep::Reels
                                        << false;
     QTest::newRow("taken back") << Reach::Finish << Ending::TakeBack << RoundEnd::Won << RoundStep::Reels << false;
@@ -188,8 +192,13 @@ void RoundEndsTest::everyEndOnTheRecord()
         QVERIFY(control<QPushButton>(*game, QStringLiteral("passButton"))->isHidden());
         QCOMPARE(control<QLabel>(*game, QStringLiteral("Label1"))->text(), winner + QStringLiteral(" さん（パス）"));
     }
-    if (ending == Ending::Quit) {
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(*game, QStringLiteral("Command2"))->click());
+    if (ending == Ending::Quit || ending == Ending::CutOff) {
+        if (ending == Ending::Quit)
+            QVERIFY_THROWS_EXCEPTION(ProgramEnded, control<QPushButton>(*game, QStringLiteral("Command2"))->click());
+        else
+            delete game;  // with the roster window, as a killed program leaves them
+        if (ending == Ending::CutOff)
+            roster.reset();
         roster = openRoster();  // the game started again, and who is here ticked again
         control<QPushButton>(*roster, QStringLiteral("Command3"))->click();
     } else {

@@ -1545,5 +1545,9 @@ When the class is on a USB stick or a network folder, connect it again and start
         <source>ふうとうのある%1回を、もう一度やって確かめました</source>
         <translation>Played %1 sealed rounds again: each as recorded</translation>
     </message>
+    <message>
+        <source>この回のはじまりが、いちばん新しいきろくではありません</source>
+        <translation>the beginning of this round is not the newest entry</translation>
+    </message>
 </context>
 </TS>
