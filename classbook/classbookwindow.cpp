@@ -19,6 +19,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -90,7 +92,87 @@ QString laneWords(int lane) { return ClassBookWindow::tr(kLaneWords[lane]); }
 
 QStringList roundHeadings()
 {
-    return {ClassBookWindow::tr("日時"), laneWords(0), laneWords(1), laneWords(2), ClassBookWindow::tr("当たった人")};
+    return {ClassBookWindow::tr("日時"), laneWords(0), laneWords(1), laneWords(2), ClassBookWindow::tr("当たった人"),
+            ClassBookWindow::tr("どうなったか")};
+}
+
+// The reasons a round can be taken back for, as kiroku keeps them.
+struct TakeBackReason {
+    const char* key;
+    const char* words;
+};
+const TakeBackReason kTakeBackReasons[] = {
+    {"mistaken_press", QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "押しまちがい")},
+    {"attendance", QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "出席のまちがい")},
+    {"other", QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "その他")},
+};
+
+QString reasonWords(const QString& key)
+{
+    for (const TakeBackReason& reason : kTakeBackReasons) {
+        if (key == QLatin1String(reason.key))
+            return ClassBookWindow::tr(reason.words);
+    }
+    return key;  // written by another program: shown as it is
+}
+
+// How a round ended, as the list and its CSV file say it.
+QString endWords(const picker::RoundRecord& round)
+{
+    if (!round.takenBack.isEmpty())
+        return ClassBookWindow::tr("とりけし（%1）").arg(reasonWords(round.takenBack));
+    switch (round.end) {
+    case picker::RoundEnd::Won:
+        return ClassBookWindow::tr("当たり");
+    case picker::RoundEnd::Passed:
+        return ClassBookWindow::tr("パス");
+    case picker::RoundEnd::Stopped: {
+        const char* const steps[] = {QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "リール"),
+                                     QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "じゅんび"),
+                                     QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "レース")};
+        return ClassBookWindow::tr("やめた（%1）").arg(ClassBookWindow::tr(steps[int(round.step)]));
+    }
+    case picker::RoundEnd::Cleared:
+        return ClassBookWindow::tr("きろくを消した");
+    }
+    return {};
+}
+
+bool hasWinner(const picker::RoundRecord& round)
+{
+    return round.end == picker::RoundEnd::Won || round.end == picker::RoundEnd::Passed;
+}
+
+// The newest round that reached its winner, when it can still be taken back.
+const picker::RoundRecord* takeBackable(const QList<picker::RoundRecord>& rounds)
+{
+    for (auto round = rounds.crbegin(); round != rounds.crend(); ++round) {
+        if (hasWinner(*round))
+            return round->won() ? &*round : nullptr;
+    }
+    return nullptr;
+}
+
+// Under the rounds: those stopped early today and in the whole record, those
+// passed and taken back, and whether the record is as it was kept.
+QString recordSummary(const QList<picker::RoundRecord>& rounds, const store::ChainCheck& chain)
+{
+    const QDate today = QDate::currentDate();
+    int stoppedToday = 0, stopped = 0, passed = 0, takenBack = 0;
+    for (const picker::RoundRecord& round : rounds) {
+        if (round.end == picker::RoundEnd::Stopped) {
+            ++stopped;
+            stoppedToday += round.playedAt.date() == today ? 1 : 0;
+        }
+        passed += round.end == picker::RoundEnd::Passed ? 1 : 0;
+        takenBack += round.takenBack.isEmpty() ? 0 : 1;
+    }
+    return ClassBookWindow::tr("やめた回：きょう %1回、このきろく %2回　パス %3回　とりけし %4回\n%5")
+        .arg(stoppedToday)
+        .arg(stopped)
+        .arg(passed)
+        .arg(takenBack)
+        .arg(store::chainReport(chain));
 }
 
 // A person's claim of fair turns as a teacher says it: the turns still owed
@@ -192,7 +274,7 @@ public:
         const int lane = index.column() - 1;
         if (role == Qt::DisplayRole)
             return text(shown, index.column());
-        if (role == Qt::BackgroundRole && lane + 1 == shown.winningLane)
+        if (role == Qt::BackgroundRole && hasWinner(shown) && lane + 1 == shown.winningLane)
             return QBrush(kWinningCar);
         return {};
     }
@@ -242,15 +324,19 @@ public:
     }
 
 private:
-    static constexpr int kColumns = 2 + picker::RoundRecord::kLanes;  // time, the cars, the winner
+    static constexpr int kColumns = 3 + picker::RoundRecord::kLanes;  // time, the cars, the winner, the end
 
     static QString text(const picker::RoundRecord& round, int column)
     {
         if (column == 0)
             return shownTime(round.playedAt);
-        if (column <= picker::RoundRecord::kLanes)
-            return shownPerson(round.candidates[std::size_t(column - 1)]);
-        return shownPerson(round.winner());
+        if (column <= picker::RoundRecord::kLanes) {
+            const picker::RoundCandidate& person = round.candidates[std::size_t(column - 1)];
+            return person.row < 0 ? QString() : shownPerson(person);
+        }
+        if (column == picker::RoundRecord::kLanes + 1)
+            return hasWinner(round) ? shownPerson(round.winner()) : QString();
+        return endWords(round);
     }
 
     // Minutes of the local clock, which shownTime() writes year first; an
@@ -321,7 +407,7 @@ ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingCh
                                  double zoom)
     : QDialog(parent), m_store(store), m_rows(rows), m_readingChanged(std::move(readingChanged)),
       m_rosterReplaced(std::move(rosterReplaced)), m_folder(folder), m_chooseFile(chooseCsvFile),
-      m_confirm(confirmQuestion), m_chooseClassList(chooseClassListFile),
+      m_confirm(confirmQuestion), m_chooseReason(chooseTakeBackReason), m_chooseClassList(chooseClassListFile),
       m_runPreview([](ClassListPreview& preview) { return preview.exec() == QDialog::Accepted; }),
       m_zoom(zoom)
 {
@@ -365,10 +451,15 @@ void ClassBookWindow::buildControls()
     m_clearButton = new QPushButton(tr("きろくを消す"), this);
     m_clearButton->setObjectName(QStringLiteral("clearRounds"));
     connect(m_clearButton, &QPushButton::clicked, this, &ClassBookWindow::clearRounds);
+    m_takeBackButton = new QPushButton(tr("とりけす"), this);
+    m_takeBackButton->setObjectName(QStringLiteral("takeBack"));
+    connect(m_takeBackButton, &QPushButton::clicked, this, &ClassBookWindow::takeBack);
+    m_recordSummary = new QLabel(this);
+    m_recordSummary->setObjectName(QStringLiteral("recordSummary"));
     auto* close = new QPushButton(tr("とじる"), this);
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    for (QPushButton* button : {save, load, m_clearButton, close})
+    for (QPushButton* button : {save, load, m_takeBackButton, m_clearButton, close})
         button->setAutoDefault(false);
     // A class another copy of the game has open is only looked at here.
     load->setEnabled(m_store.access() == RosterStore::Access::ReadWrite);
@@ -376,13 +467,15 @@ void ClassBookWindow::buildControls()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save);
     buttons->addWidget(load);
+    buttons->addWidget(m_takeBackButton);
     buttons->addWidget(m_clearButton);
     buttons->addStretch();
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_recordSummary);
     layout->addLayout(buttons);
-    app::chainTabOrder({m_tabs->tabBar(), m_list, m_rounds, save, load, m_clearButton, close});
+    app::chainTabOrder({m_tabs->tabBar(), m_list, m_rounds, save, load, m_takeBackButton, m_clearButton, close});
 }
 
 void ClassBookWindow::fillList()
@@ -429,7 +522,12 @@ void ClassBookWindow::fillRounds()
     m_rounds->setSortingEnabled(true);
     m_rounds->sortByColumn(0, Qt::DescendingOrder);
     m_rounds->resizeColumnsToContents();
-    m_clearButton->setEnabled(!rounds.isEmpty() && m_store.access() == RosterStore::Access::ReadWrite);
+    const bool writable = m_store.access() == RosterStore::Access::ReadWrite;
+    // A record cleared a moment ago holds only its clearing.
+    const bool onlyCleared = rounds.size() == 1 && rounds.first().end == picker::RoundEnd::Cleared;
+    m_clearButton->setEnabled(!rounds.isEmpty() && !onlyCleared && writable);
+    m_takeBackButton->setEnabled(takeBackable(rounds) && writable);
+    m_recordSummary->setText(recordSummary(rounds, m_store.chainCheck()));
 }
 
 void ClassBookWindow::readingEdited(QTableWidgetItem* item)
@@ -471,14 +569,18 @@ QList<QStringList> ClassBookWindow::roundsCsv() const
     QList<QStringList> csv{{tr("日時")}};
     for (int lane = 0; lane < picker::RoundRecord::kLanes; ++lane)
         csv[0] << laneWords(lane) + tr("の番号") << laneWords(lane) + tr("の名前");
-    csv[0] << tr("当たった車") << tr("当たった人の番号") << tr("当たった人の名前");
+    csv[0] << tr("当たった車") << tr("当たった人の番号") << tr("当たった人の名前") << tr("どうなったか");
     for (int shown = 0; shown < m_roundsModel->rowCount(); ++shown) {
         const picker::RoundRecord& round = m_roundsModel->round(shown);
         QStringList fields{round.playedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))};
         for (const picker::RoundCandidate& person : round.candidates)
-            fields << QString::number(person.row + 1) << person.name;
-        fields << laneWords(round.winningLane - 1) << QString::number(round.winner().row + 1)
-               << round.winner().name;
+            fields << (person.row < 0 ? QString() : QString::number(person.row + 1)) << person.name;
+        if (hasWinner(round))
+            fields << laneWords(round.winningLane - 1) << QString::number(round.winner().row + 1)
+                   << round.winner().name;
+        else
+            fields << QString() << QString() << QString();
+        fields << endWords(round);
         csv << fields;
     }
     return csv;
@@ -536,6 +638,41 @@ void ClassBookWindow::importClassList()
         m_rows[std::size_t(row)] = {rows.names[row], rows.readings[row]};
     fillList();
     m_rosterReplaced(rows);
+}
+
+QString chooseTakeBackReason(QWidget* parent, const QString& round)
+{
+    QStringList reasons;
+    for (const TakeBackReason& reason : kTakeBackReasons)
+        reasons << ClassBookWindow::tr(reason.words);
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(ClassBookWindow::tr("とりけす"));
+    dialog.setLabelText(ClassBookWindow::tr("%1 を、とりけします。わけをえらんでください。").arg(round));
+    dialog.setComboBoxItems(reasons);
+    dialog.setOkButtonText(ClassBookWindow::tr("とりけす"));
+    dialog.setCancelButtonText(ClassBookWindow::tr("やめる"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const qsizetype chosen = reasons.indexOf(dialog.textValue());
+    return chosen < 0 ? QString() : QLatin1String(kTakeBackReasons[chosen].key);
+}
+
+void ClassBookWindow::takeBack()
+{
+    const picker::RoundRecord* round = takeBackable(m_store.rounds());
+    if (!round)
+        return;
+    const QString reason =
+        m_chooseReason(this, tr("%1 の %2").arg(shownTime(round->playedAt), shownPerson(round->winner())));
+    if (reason.isEmpty())
+        return;
+    const std::int64_t id = round->id;
+    if (!app::offWindowThread(this, [this, id, &reason] { return m_store.takeBack(id, reason); })) {
+        app::showError(m_store.errorMessage(), app::dataErrorTitle());
+        return;
+    }
+    fillList();
+    fillRounds();
 }
 
 void ClassBookWindow::clearRounds()

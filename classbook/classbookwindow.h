@@ -2,8 +2,9 @@
 // "めいぼ", the class book: the roster rows that hold a name, each under its
 // row number, with each name's reading, how often and when each person was
 // last picked and who has had a turn in the current cycle of fair turns; and, under "きろく", every round played,
-// newest first. Either list can be saved as a CSV file for Excel, and the
-// rounds can be cleared for a new term.
+// newest first, with how each ended. Either list can be saved as a CSV file
+// for Excel; the newest won round can be taken back ("とりけす") with a
+// reason, and the rounds can be cleared for a new term.
 //
 // The book is opened from the roster window and is modal to it. Names are
 // edited in the roster window only; the book shows them as they stand there
@@ -27,6 +28,7 @@
 #include <array>
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -55,6 +57,9 @@ public:
     using SaveFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
     // Asks `question`; true for yes.
     using Confirmation = std::function<bool(QWidget* parent, const QString& question)>;
+    // Asks why `round` is taken back; the reason's key as kiroku keeps it
+    // ("mistaken_press", "attendance", "other"), empty when cancelled.
+    using ReasonChooser = std::function<QString(QWidget* parent, const QString& round)>;
     // Told of the whole roster once an import has written it to the store.
     using RosterReplaced = std::function<void(const store::RosterRows& rows)>;
     // Asks which class list to read, starting in `folder`; empty when cancelled.
@@ -72,6 +77,7 @@ public:
 
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setConfirmation(Confirmation confirm) { m_confirm = std::move(confirm); }
+    void setReasonChooser(ReasonChooser chooser) { m_chooseReason = std::move(chooser); }
     void setClassListChooser(ClassListChooser chooser) { m_chooseClassList = std::move(chooser); }
     void setPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
 
@@ -88,6 +94,7 @@ private:
     void saveCsv();
     void importClassList();
     void clearRounds();
+    void takeBack();
 
     store::RosterStore& m_store;
     Rows m_rows;
@@ -96,6 +103,7 @@ private:
     QString m_folder;
     SaveFileChooser m_chooseFile;
     Confirmation m_confirm;
+    ReasonChooser m_chooseReason;
     ClassListChooser m_chooseClassList;
     PreviewRunner m_runPreview;
     double m_zoom;  // display size, as the roster window's
@@ -105,6 +113,8 @@ private:
     QTableView* m_rounds = nullptr;
     RoundsModel* m_roundsModel = nullptr;
     QPushButton* m_clearButton = nullptr;
+    QPushButton* m_takeBackButton = nullptr;
+    QLabel* m_recordSummary = nullptr;  // rounds stopped, passed, taken back; the record's chain
     bool m_filling = false;  // the tables are being filled, not edited
 };
 
@@ -116,5 +126,8 @@ QString chooseClassListFile(QWidget* parent, const QString& folder);
 
 // A yes/no question box; "いいえ" is the default.
 bool confirmQuestion(QWidget* parent, const QString& question);
+
+// The box of "とりけす": the reason, from a short list.
+QString chooseTakeBackReason(QWidget* parent, const QString& round);
 
 }  // namespace classbook

@@ -11,6 +11,7 @@
 #include "photos/photodecoder.h"
 #include "picker/pickerwindow.h"
 #include "roster/rosterwindow.h"
+#include "store/rosterstore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,6 +29,7 @@ const char kUsage[] =
     "Usage: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit] [--lang ja|en]\n"
     "       erabota [--user-folder | --class NAME] --import-roster FILE\n"
     "       erabota [--user-folder | --class NAME] --export-roster FILE\n"
+    "       erabota [--user-folder | --class NAME] --check-record\n"
     "A classroom game that picks one person at random: tick who is present,\n"
     "stop three reels, and a car race decides.\n"
     "\n"
@@ -57,16 +59,23 @@ const char kUsage[] =
     "                 write the roster as a CSV file for Excel (名前, よみ,\n"
     "                 写真, 当たった回数, ID: each person's lasting number,\n"
     "                 by which an import knows them). No window opens\n"
+    "  --check-record say whether the record of rounds (きろく) is as the\n"
+    "                 game kept it, or where it was changed, cut or\n"
+    "                 reordered, and play each sealed round again from its\n"
+    "                 secret and its moments to confirm its candidates and\n"
+    "                 winner. No window opens\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when the store could not be used or the\n"
-    "roster not imported or exported, 2 for a wrong command line.\n";
+    "roster not imported or exported, or the record is not as kept, 2 for a\n"
+    "wrong command line.\n";
 
 // The game's options; a value comes as "--option VALUE" or "--option=VALUE".
 const QList<QCommandLineOption> kOptions = {
     {{"h", "help"}, {}}, {"version", {}}, {"user-folder", {}}, {"class", {}, "NAME"},
-    {"zoom", {}, "SIZE"}, {"import-roster", {}, "FILE"}, {"export-roster", {}, "FILE"}, app::languageOption()};
+    {"zoom", {}, "SIZE"}, {"import-roster", {}, "FILE"}, {"export-roster", {}, "FILE"}, {"check-record", {}},
+    app::languageOption()};
 
 // The first argument as typed that is no option or option's value; empty when
 // there is none. Parsed one more argument at a time, as the parser names an
@@ -141,16 +150,34 @@ std::function<QString()> commandLineProblem(const QCommandLineParser& parser, co
             return [name] { return QCoreApplication::translate("main", "--%1 needs a file").arg(name); };
         }
     }
-    if (parser.isSet("import-roster") && parser.isSet("export-roster"))
+    if (int(parser.isSet("import-roster")) + int(parser.isSet("export-roster")) + int(parser.isSet("check-record")) > 1)
         return [] {
-            return QCoreApplication::translate("main", "--import-roster and --export-roster go one at a time");
+            return QCoreApplication::translate("main",
+                                               "--import-roster, --export-roster and --check-record go one at a time");
         };
     return {};
 }
 
-// --import-roster and --export-roster: no window, so no display is needed.
+// --check-record: the chain of the record, read only.
+int checkRecord(const QString& folder, QTextStream& out, QTextStream& err)
+{
+    store::RosterStore store(folder, store::RosterStore::Access::ReadOnly);
+    if (!store.load()) {
+        err << "erabota: " << store.errorMessage() << Qt::endl;
+        return 1;
+    }
+    const store::ChainCheck& check = store.chainCheck();
+    (check.whole() ? out : err) << store::chainReport(check) << Qt::endl;
+    bool confirmed = false;
+    const QString seals = store::sealReport(store.rounds(), &confirmed);
+    (confirmed ? out : err) << seals << Qt::endl;
+    return check.whole() && confirmed ? 0 : 1;
+}
+
+// --import-roster, --export-roster and --check-record: no window, so no
+// display is needed.
 int transferRoster(bool userFolder, const QString& requestedClass, const QString& importFile,
-                   const QString& exportFile)
+                   const QString& exportFile, bool checksRecord)
 {
     QTextStream out(stdout), err(stderr);
     QString folder = QDir::currentPath();
@@ -169,6 +196,8 @@ int transferRoster(bool userFolder, const QString& requestedClass, const QString
         }
         folder = classes.folderOf(className);
     }
+    if (checksRecord)
+        return checkRecord(folder, out, err);
     return importFile.isEmpty() ? classlist::exportRosterFile(folder, exportFile, out, err)
                                 : classlist::importRosterFile(folder, importFile, out, err);
 }
@@ -213,7 +242,8 @@ int main(int argc, char* argv[])
 
     // A wrong command line, an import or an export opens no window, so no
     // display is needed.
-    if (problem || !importFile.isEmpty() || !exportFile.isEmpty()) {
+    const bool checksRecord = parser.isSet("check-record");
+    if (problem || !importFile.isEmpty() || !exportFile.isEmpty() || checksRecord) {
         QCoreApplication::setApplicationName(QStringLiteral("erabota"));
         QCoreApplication application(argc, argv);
         app::installTranslations(language);
@@ -221,7 +251,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "erabota: %s\n%s", qUtf8Printable(problem()), kUsage);
             return 2;
         }
-        return transferRoster(userFolder, requestedClass, importFile, exportFile);
+        return transferRoster(userFolder, requestedClass, importFile, exportFile, checksRecord);
     }
 
     QApplication::setApplicationName(QStringLiteral("erabota"));

@@ -51,6 +51,7 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // or a backup's lock is over by then.
 constexpr int kRoundRetryMs = 5000;
 constexpr double kRoundNoteFontPoints = 15;
+constexpr double kSealFontPoints = 12;
 // How often a greyed step looks whether the character has finished: soon
 // enough that the class sees no gap.
 constexpr int kCharacterWaitMs = 100;
@@ -89,8 +90,13 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
       m_reels(m_round.Participants.count),
       m_reelPace(m_round.reducedMotion),
       m_random(std::make_unique<ClockMixedRandom>()),
+      m_seal(std::make_unique<SealedDraw>()),
       m_photoCache(photos)
 {
+    QList<int> rows;
+    for (int i = 0; i < m_round.Participants.count; ++i)
+        rows << m_round.Participants.rows[std::size_t(i)];
+    m_seal->setRows(rows);
     m_photoCache.setFolder(m_round.classFolder);
     // To a screen reader, a window and pictures. Told before the title is
     // set: Qt 6.8 makes the window's interface, once for good, at that point.
@@ -146,11 +152,22 @@ GameTimer& PickerWindow::reelTimer(int lane)
 void PickerWindow::setRandomSource(std::unique_ptr<RandomSource> random)
 {
     m_random = std::move(random);
+    m_seal.reset();
+    m_sealLabel->hide();
 }
 
 void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
 {
     m_recorder = std::move(recorder);
+    if (!m_recorder)
+        return;
+    // On the record from its start, stopped at the reels until it ends: a
+    // game cut off in the middle leaves it there. Its secret stays in the
+    // window until the end, where the record can no longer steer it.
+    RoundRecord beginning = roundNow(RoundEnd::Stopped);
+    beginning.seal.clear();
+    beginning.sealMoments.clear();
+    app::offWindowThread(this, [this, &beginning] { return m_recorder->begin(beginning); });
 }
 
 // Built at the design's own size; load() shows it at the chosen one.
@@ -244,6 +261,9 @@ void PickerWindow::buildControls()
     m_againButton = makeButton("againButton", tr("もういちど"), kRaceButtonTwips);
     connect(m_againButton, &QPushButton::clicked, this, &PickerWindow::playAgain);
     m_againButton->hide();
+    m_passButton = makeButton("passButton", tr("パス"), kPassButtonTwips);
+    connect(m_passButton, &QPushButton::clicked, this, &PickerWindow::pass);
+    m_passButton->hide();
     m_buttonFace = m_raceButton->palette().color(QPalette::Button);
 
     m_roundNote = new QLabel(tr("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
@@ -261,6 +281,20 @@ void PickerWindow::buildControls()
     if (m_round.lookingOnly)
         m_roundNote->setText(tr("見るだけで開いているので、\nこの回のきろくは残しません。"));
     m_roundNote->setVisible(m_round.lookingOnly);
+    // The seal, in the corner below the reels that nothing covers once the
+    // helmets have gone up to the cars.
+    m_sealLabel = new QLabel(tr("ふうとう：%1").arg(m_seal->seal()), this);
+    m_sealLabel->setObjectName(QStringLiteral("sealLabel"));
+    app::placeInTwips(m_sealLabel, twipsRect(kSealTwips), m_scale);
+    m_sealLabel->setFont(app::gothicFont(kSealFontPoints));
+    // On black, as the window is around the reels: the race's background
+    // has a crowd in this corner.
+    m_sealLabel->setAutoFillBackground(true);
+    QPalette sealPalette = m_sealLabel->palette();
+    sealPalette.setColor(QPalette::Window, Qt::black);
+    sealPalette.setColor(QPalette::WindowText, Qt::white);
+    m_sealLabel->setPalette(sealPalette);
+    m_sealLabel->setAccessibleName(m_sealLabel->text());
     m_roundRetryTimer = new QTimer(this);
     m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
     m_roundRetryTimer->setInterval(kRoundRetryMs);
@@ -283,7 +317,7 @@ void PickerWindow::buildControls()
         m_reelBadges[0], m_reelBadges[1], m_reelBadges[2],
         m_reelButtonBadges[0], m_reelButtonBadges[1], m_reelButtonBadges[2], m_winnerLabel,
         m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton, m_againButton,
-        m_roundNote};
+        m_passButton, m_sealLabel, m_roundNote};
     for (QWidget* widget : bottomToTop)
         widget->raise();
 
@@ -298,7 +332,7 @@ void PickerWindow::buildControls()
     // As the window reads: the winner's frame and the reels at the top, the
     // reel buttons below them, then the round's button and "おわり".
     app::chainTabOrder({m_winnerFrame, m_photos[0], m_photos[1], m_photos[2], m_reelButtons[0], m_reelButtons[1],
-                        m_reelButtons[2], m_raceButton, m_againButton, m_quitButton});
+                        m_reelButtons[2], m_raceButton, m_againButton, m_passButton, m_quitButton});
 
     m_reelButtons[0]->setFocus();
 }
@@ -517,7 +551,9 @@ void PickerWindow::loadBackground()
 
 void PickerWindow::reelClick(int lane)
 {
-    const Reels::Click click = m_reels.click(lane, *m_random);
+    if (m_seal)
+        m_seal->noteClick(lane);
+    const Reels::Click click = m_reels.click(lane, reelRandom(lane));
     if (click.startMusicPoll) {
         // When the music is already open the "open" fails quietly and "play"
         // carries on with the open piece.
@@ -533,7 +569,11 @@ void PickerWindow::reelClick(int lane)
 
 void PickerWindow::reelTick(int lane)
 {
-    const Reels::Tick tick = m_reels.tick(lane, *m_random);
+    if (m_seal)
+        m_seal->noteTick(lane);
+    const Reels::Tick tick = m_reels.tick(lane, reelRandom(lane));
+    if (tick.stopped && m_seal)
+        m_seal->noteStop(lane);
     if (tick.stopped) {
         m_sound.music(sound::MusicCommand::Stop);
         reelTimer(lane).stop();
@@ -701,7 +741,7 @@ void PickerWindow::startRace()
 
 void PickerWindow::raceTick()
 {
-    const Track::RaceStep step = m_track.raceTick(*m_random);
+    const Track::RaceStep step = m_track.raceTick(raceRandom());
     placeLane(step.lane);
     // The track, the window's background, tells a screen reader who leads.
     const int leader = m_track.leader();
@@ -776,6 +816,8 @@ void PickerWindow::finish(int lane)
     m_winnerLabel->setText(name + tr(" さん"));
     if (m_nextRound)
         m_againButton->show();
+    // A round not kept cannot be passed either.
+    m_passButton->setVisible(m_recorder != nullptr);
     if (m_voiced) {
         const QString ending = tr("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
@@ -783,30 +825,67 @@ void PickerWindow::finish(int lane)
         waitForTheCharacter(m_againButton);
     }
     // Written once the winner is on the screen, in a transaction of its own.
-    recordRound(lane);
+    recordRound(RoundEnd::Won);
     // A press made during the race, or held over while the fanfare or the
     // round's write held the window, must not take the winner off the
     // screen at once.
     m_lastKeyStepMs = m_keyClock();
 }
 
-void PickerWindow::recordRound(int winningLane)
+RoundRecord PickerWindow::roundNow(RoundEnd end) const
+{
+    RoundRecord round;
+    round.playedAt = QDateTime::currentDateTime();
+    const ParticipantList& people = m_round.Participants;
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        // A reel never started holds nobody yet.
+        if (!m_reels.hasSpun(lane)) {
+            round.candidates[lane].row = -1;
+            continue;
+        }
+        // A reel still spinning may stand on the empty entry after the last.
+        const std::size_t participant = std::size_t(m_reels.kazu(lane) % people.count);
+        round.candidates[lane] = {people.names.at(participant), people.rows.at(participant),
+                                  people.persons.at(participant)};
+    }
+    round.winningLane = m_winner + 1;
+    round.startsCycle = people.startsCycle;
+    round.end = end;
+    round.step = m_timers[kRaceTimer - 1]->isActive() || m_timers[kFinishTimer - 1]->isActive() ? RoundStep::Racing
+                 : m_botan4 != 0                                                ? RoundStep::Prepared
+                                                                                : RoundStep::Reels;
+    if (m_seal) {
+        round.seal = QString::fromLatin1(m_seal->secret().toHex());
+        round.sealMoments = m_seal->moments();
+    }
+    round.ticked = people.count + people.resting;
+    round.resting = people.resting;
+    return round;
+}
+
+void PickerWindow::recordRound(RoundEnd end)
 {
     if (!m_recorder)
         return;
-    RoundRecord round;
-    round.playedAt = QDateTime::currentDateTime();
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        const std::size_t participant = std::size_t(m_reels.kazu(lane));
-        round.candidates[lane] = {m_round.Participants.names.at(participant),
-                                  m_round.Participants.rows.at(participant),
-                                  m_round.Participants.persons.at(participant)};
-    }
-    round.winningLane = winningLane + 1;
-    round.startsCycle = m_round.Participants.startsCycle;
+    m_roundRecorded = true;
+    const RoundRecord round = roundNow(end);
     // One write at a time: no retry while this one runs.
     m_roundRetryTimer->stop();
     if (app::offWindowThread(this, [this, &round] { return m_recorder->record(round); })) {
+        m_roundNote->hide();
+        return;
+    }
+    m_roundNote->show();
+    m_roundRetryTimer->start();
+}
+
+void PickerWindow::pass()
+{
+    // The child keeps the turn: the round stays on the record as passed.
+    m_passButton->hide();
+    m_winnerLabel->setText(m_winnerLabel->text() + tr("（パス）"));
+    m_roundRetryTimer->stop();
+    if (app::offWindowThread(this, [this] { return m_recorder->pass(); })) {
         m_roundNote->hide();
         return;
     }
@@ -963,6 +1042,9 @@ void PickerWindow::handleKey(const QKeyEvent& event)
     case Qt::Key_3:
         button = m_reelButtons[event.key() - Qt::Key_1];
         break;
+    case Qt::Key_P:
+        button = m_passButton;
+        break;
     case Qt::Key_F11:
         setFullScreen(!m_fullScreen);
         return;
@@ -1000,6 +1082,9 @@ void PickerWindow::endRound()
 {
     m_sound.music(sound::MusicCommand::Stop);
     m_sound.music(sound::MusicCommand::Close);
+    // A round left before its finish stays on the record, stopped where it got.
+    if (!m_roundRecorded)
+        recordRound(RoundEnd::Stopped);
     m_roundRetryTimer->stop();
     QString error;
     if (m_recorder && !app::offWindowThread(this, [this, &error] { return m_recorder->finish(&error); }))

@@ -17,6 +17,7 @@
 #include "round/reels.h"
 #include "round/roundrecorder.h"
 #include "round/roundsetup.h"
+#include "round/sealeddraw.h"
 #include "round/track.h"
 #include "sound/soundplayer.h"
 
@@ -168,7 +169,12 @@ private:
     // Stops the music and writes the rounds still unwritten, or sets them
     // aside; a box tells of a round lost.
     void endRound();
-    void recordRound(int winningLane);
+    // The round as it stands, ended by `end`.
+    RoundRecord roundNow(RoundEnd end) const;
+    void recordRound(RoundEnd end);
+    RandomSource& reelRandom(int lane) { return m_seal ? m_seal->reel(lane) : *m_random; }
+    RandomSource& raceRandom() { return m_seal ? m_seal->race() : *m_random; }
+    void pass();
     // What the character says for the participant on `lane`: the roster's
     // reading of the name when it has one, else the name for the engine to read.
     announcer::SpokenText spokenName(int lane) const;
@@ -212,6 +218,9 @@ private:
     ReelPace m_reelPace;
     Track m_track;
     std::unique_ptr<RandomSource> m_random;
+    // The round's sealed draw; none once a test gives a random source of its own.
+    std::unique_ptr<SealedDraw> m_seal;
+    QLabel* m_sealLabel = nullptr;  // "ふうとう：4F2A-91C7"
     std::unique_ptr<RoundRecorder> m_recorder;
     PhotoCache& m_photoCache;
     std::int16_t m_botan4 = 0;
@@ -233,6 +242,8 @@ private:
     QPushButton* m_raceButton = nullptr;            // Command5
     QPushButton* m_quitButton = nullptr;            // Command2
     QPushButton* m_againButton = nullptr;           // "もういちど", at the finish
+    QPushButton* m_passButton = nullptr;            // "パス", at the finish
+    bool m_roundRecorded = false;
     QLabel* m_roundNote = nullptr;                  // shown while the round is not saved
     QTimer* m_roundRetryTimer = nullptr;
     QTimer* m_characterWaitTimer = nullptr;

@@ -103,6 +103,8 @@ constexpr int kNoteX = 3022, kNoteY = 4080, kNoteW = 8400, kNoteH = 900;
 // "うごきを少なく", in the free band above the no-voice box, a row's pitch
 // (360 twips) higher.
 constexpr int kReducedMotionX = 8520, kReducedMotionY = 120, kReducedMotionW = 3735, kReducedMotionH = 255;
+// How many are in the draw, in the free corner above the title.
+constexpr int kDrawCountX = 120, kDrawCountY = 60, kDrawCountW = 4695, kDrawCountH = 270;
 constexpr double kNotePtSize = 16;  // points
 const QColor kNoteBackground(255, 255, 192);
 
@@ -322,6 +324,7 @@ void RosterWindow::buildControls()
 
         m_include[row] = place(new QCheckBox(this), QStringLiteral("Check1_") + index,
                                kCheckX + dx, top, kCheckW, kCheckH);
+        connect(m_include[row], &QCheckBox::toggled, this, &RosterWindow::countDraw);
         m_rowNumber[row] = label(this, QStringLiteral("rowNumber_") + index, rowNumber(row),
                                  app::gothicFont(kLabelPt), kNumberX + dx, top, kNumberW, kNumberH);
 
@@ -333,6 +336,7 @@ void RosterWindow::buildControls()
         connect(m_name[row], &QLineEdit::textChanged, this, [this, row] {
             nameIncludeBox(row);
             showNamesakes();
+            countDraw();
         });
         nameIncludeBox(row);
 
@@ -340,6 +344,7 @@ void RosterWindow::buildControls()
                              top, kPhotoW, kBoxH);
         m_photo[row]->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         m_photo[row]->setAccessibleName(tr("画像ファイル %1番").arg(row + 1));
+        connect(m_photo[row], &QLineEdit::textChanged, this, &RosterWindow::countDraw);
 
         m_browse[row] = place(new QPushButton(tr("参照"), this),
                               QStringLiteral("Command1_") + index, kBrowseX + dx, top, kBrowseW,
@@ -383,6 +388,9 @@ void RosterWindow::buildControls()
     m_fairTurns = place(new QCheckBox(tr("当たった人は休む"), this), QStringLiteral("fairTurns"),
                         kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
     m_fairTurns->setFont(app::gothicFont(kLabelPt));
+    connect(m_fairTurns, &QCheckBox::toggled, this, &RosterWindow::countDraw);
+    m_drawCount = label(this, QStringLiteral("drawCount"), QString(), app::gothicFont(kNotePt), kDrawCountX,
+                        kDrawCountY, kDrawCountW, kDrawCountH);
     m_reducedMotion = place(new QCheckBox(tr("うごきを少なく"), this), QStringLiteral("reducedMotion"),
                             kReducedMotionX, kReducedMotionY, kReducedMotionW, kReducedMotionH);
     m_reducedMotion->setFont(app::gothicFont(kLabelPt));
@@ -525,6 +533,7 @@ void RosterWindow::showRows(const RosterRows& rows)
 void RosterWindow::showSettings()
 {
     m_fairTurns->setChecked(m_store->settings().fairTurns);
+    countDraw();
     m_reducedMotion->setChecked(m_store->settings().reducedMotion);
 }
 
@@ -951,6 +960,8 @@ void RosterWindow::openClassBook()
         [this](const RosterRows& imported) { showImportedRoster(imported); }, m_folder, this,
         m_scale.zoom());
     book->setAttribute(Qt::WA_DeleteOnClose);
+    // A round taken back there may give its winner's turn back.
+    connect(book, &QDialog::finished, this, &RosterWindow::countDraw);
     book->open();
 }
 
@@ -1009,18 +1020,8 @@ void RosterWindow::acceptRoster()
     // ones, and "もとにもどす" still brings those back.
     if (!m_beforeClear || !holdsNoOne(currentRows()))
         commitRoster();
-    FairTurns::Draw draw;
     bool cycleEnded = false;
-    if (m_fairTurns->isChecked()) {
-        QList<RosterPerson> ticked;
-        for (int row = 0; row < kRosterRows; ++row) {
-            if (m_include[row]->isChecked())
-                ticked.append({row, m_store->personAt(row, m_name[row]->text())});
-        }
-        const FairTurns turns = FairTurns::of(*m_store);
-        draw = turns.draw(ticked);
-        cycleEnded = draw.newCycle && turns.cycleRuns();
-    }
+    const FairTurns::Draw draw = fairDraw(&cycleEnded);
 
     m_round = {.Participants = {},
                .displaySize = m_displaySize,
@@ -1039,6 +1040,7 @@ void RosterWindow::acceptRoster()
         ++list.count;
     }
     list.startsCycle = draw.newCycle;
+    list.resting = std::int16_t(draw.resting.size());
     if (list.count < kMinParticipants) {
         app::showError(tr("人数は３人以上にしてください"), inputErrorTitle());
         return;
@@ -1064,6 +1066,38 @@ void RosterWindow::acceptRoster()
     m_newCycleNote->show();
     m_newCycleNote->raise();
     m_handOverTimer->start(m_handOverPauseMs);
+}
+
+FairTurns::Draw RosterWindow::fairDraw(bool* cycleEnded) const
+{
+    if (!m_fairTurns->isChecked())
+        return {};
+    // A row ticked without a name or a photo is unticked at "これでＯＫ".
+    QList<RosterPerson> ticked;
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (m_include[row]->isChecked() && isComplete(row))
+            ticked.append({row, m_store->personAt(row, m_name[row]->text())});
+    }
+    const FairTurns turns = FairTurns::of(*m_store);
+    const FairTurns::Draw draw = turns.draw(ticked);
+    if (cycleEnded)
+        *cycleEnded = draw.newCycle && turns.cycleRuns();
+    return draw;
+}
+
+void RosterWindow::countDraw()
+{
+    // Ticking every row asks 41 times: counted once, when they are done.
+    if (std::exchange(m_drawCountDue, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_drawCountDue = false;
+        int ticked = 0;
+        for (int row = 0; row < kRosterRows; ++row)
+            ticked += m_include[row]->isChecked() && isComplete(row) ? 1 : 0;
+        const qsizetype resting = m_store ? fairDraw().resting.size() : 0;
+        m_drawCount->setText(tr("くじに入る人：%1人（お休み %2人）").arg(ticked - resting).arg(resting));
+    });
 }
 
 void RosterWindow::handOver()
@@ -1099,6 +1133,7 @@ void RosterWindow::comeBack()
     }
     if (!m_lookingOnly)
         takeInSetAsideRounds(this, *m_store);
+    countDraw();
     m_closing = false;
     m_lastStepMs = m_keyClock();
     show();

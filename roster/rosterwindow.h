@@ -22,6 +22,7 @@
 #include "round/roundsetup.h"
 #include "store/classlock.h"
 #include "store/rosterstore.h"
+#include "turns/fairturns.h"
 
 #include <QString>
 #include <QWidget>
@@ -149,6 +150,11 @@ private:
     // the changes go, and may go back. True when the end goes on.
     bool endsWithoutChanges();
     void acceptRoster();
+    // Who of the ticked rows sits the next round out by fair turns, and
+    // whether a cycle ends with it; none while fair turns are off.
+    turns::FairTurns::Draw fairDraw(bool* cycleEnded = nullptr) const;
+    // "くじに入る人", once the ticks of this moment are done.
+    void countDraw();
     void handOver();
     // Back from a round for the next one: the ticks and "音声を入れない" as
     // the teacher left them; the rounds read again for fair turns.
@@ -213,6 +219,8 @@ private:
     QLabel* m_newCycleNote = nullptr;
     QLabel* m_lookOnlyNote = nullptr;  // shown while looking only
     QLabel* m_namesakeNote = nullptr;
+    QLabel* m_drawCount = nullptr;  // how many are in the draw and how many rest
+    bool m_drawCountDue = false;
     QTimer* m_handOverTimer = nullptr;
     QWidget* m_inputBlocker = nullptr;
     store::RosterRows m_shownRows;  // as the store gave them: looking only, what a change here loses

@@ -58,6 +58,12 @@ constexpr double kReelButtonTwips[kLaneCount][4] = {
     {1800, 7920, 1815, 1215}, {6720, 7920, 1815, 1215}, {11760, 7920, 1815, 1215}};
 constexpr double kRaceButtonTwips[4] = {10560, 9720, 2295, 975};
 constexpr double kQuitButtonTwips[4] = {13200, 9720, 1695, 975};
+// "パス", at the finish: free space under the winner's name, between the
+// note of a round not saved and "もういちど".
+constexpr double kPassButtonTwips[4] = {7920, 9750, 2295, 975};
+// The sealed draw's seal: the bottom-left corner, left of the waiting
+// helmets and under the note of a round not saved.
+constexpr double kSealTwips[4] = {120, 10590, 2520, 360};
 
 // Each lane's number, in a badge of the lane's colour, wherever colour alone
 // would tell the lanes apart: big enough to read across a classroom (at

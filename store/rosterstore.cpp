@@ -1,6 +1,7 @@
 #include "rosterstore.h"
 
 #include "namecleaner.h"
+#include "recordchain.h"
 #include "setasiderounds.h"
 #include "sqlitecause.h"
 
@@ -51,6 +52,63 @@ QString storeUri(const QString& path, RosterStore::Access access)
     }
     return QStringLiteral("file:") + escaped
            + (access == RosterStore::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+}
+
+// kiroku's "round_end", by picker::RoundEnd.
+constexpr const char* kRoundEndNames[] = {"won", "passed", "stopped", "cleared"};
+
+picker::RoundEnd roundEndOf(const QVariant& value)
+{
+    for (std::size_t end = 0; end < std::size(kRoundEndNames); ++end) {
+        if (value.toString() == QLatin1String(kRoundEndNames[end]))
+            return picker::RoundEnd(end);
+    }
+    // Rounds kept before the column, and any word this version does not know.
+    return picker::RoundEnd::Won;
+}
+
+QVariant nullIfZero(std::int64_t value)
+{
+    return value != 0 ? QVariant::fromValue<qlonglong>(value) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+// `round`'s cells as kiroku keeps them, without the chain's.
+RoundCells cellsOf(const picker::RoundRecord& round)
+{
+    RoundCells cells;
+    cells.insert(QStringLiteral("played_at"), round.playedAt.toString(Qt::ISODate));
+    int lane = 0;
+    for (const char* colour : {"red", "yellow", "green"}) {
+        const picker::RoundCandidate& candidate = round.candidates[std::size_t(lane++)];
+        const QString prefix = QLatin1String(colour);
+        cells.insert(prefix + QStringLiteral("_name"), candidate.name);
+        // Rows are kept as numbered on the screen, 1..41.
+        cells.insert(prefix + QStringLiteral("_row"), candidate.row + 1);
+        // An unknown person is numbered from the row and name at the next load.
+        cells.insert(prefix + QStringLiteral("_person"), nullIfZero(candidate.person));
+    }
+    // A round stopped before the finish, and a clearing, have no winner.
+    if (round.end == picker::RoundEnd::Won || round.end == picker::RoundEnd::Passed) {
+        cells.insert(QStringLiteral("winning_lane"), round.winningLane);
+        cells.insert(QStringLiteral("winner_name"), round.winner().name);
+        cells.insert(QStringLiteral("winner_row"), round.winner().row + 1);
+        cells.insert(QStringLiteral("winner_person"), nullIfZero(round.winner().person));
+    }
+    cells.insert(QStringLiteral("new_cycle"), round.startsCycle ? 1 : 0);
+    cells.insert(QStringLiteral("round_end"), QLatin1String(kRoundEndNames[std::size_t(round.end)]));
+    cells.insert(QStringLiteral("step"), round.end == picker::RoundEnd::Stopped ? QVariant(int(round.step))
+                                                                              : QVariant(QMetaType::fromType<int>()));
+    cells.insert(QStringLiteral("ticked"), round.ticked);
+    cells.insert(QStringLiteral("resting"), round.resting);
+    // Empty texts are kept as NULL.
+    cells.insert(QStringLiteral("taken_back"), round.takenBack);
+    cells.insert(QStringLiteral("seal"), round.seal);
+    cells.insert(QStringLiteral("seal_moments"), round.sealMoments);
+    for (const char* column : {"taken_back", "seal", "seal_moments"}) {
+        if (cells.value(QLatin1String(column)).toString().isEmpty())
+            cells.insert(QLatin1String(column), QVariant(QMetaType::fromType<QString>()));
+    }
+    return cells;
 }
 
 QString quotedColumnList(const StoreTable& table)
@@ -226,6 +284,7 @@ std::optional<RosterRows> RosterStore::load()
 {
     m_error.clear();
     m_rounds.clear();
+    m_chain = {};
     forEachClassSetting([this](const auto& setting) { m_settings.*setting.member = setting.missing; });
     m_readingsRowid.reset();
     m_persons = {};
@@ -380,7 +439,12 @@ bool RosterStore::readRounds()
     const auto value = [&query](int index) { return index < 0 ? QVariant() : query.value(index); };
     const int idColumn = place(QStringLiteral("id")), playedAtColumn = place(QStringLiteral("played_at")),
               winningLaneColumn = place(QStringLiteral("winning_lane")),
-              newCycleColumn = place(QStringLiteral("new_cycle"));
+              newCycleColumn = place(QStringLiteral("new_cycle")), endColumn = place(QStringLiteral("round_end")),
+              stepColumn = place(QStringLiteral("step")), tickedColumn = place(QStringLiteral("ticked")),
+              restingColumn = place(QStringLiteral("resting")), takenBackColumn = place(QStringLiteral("taken_back")),
+              previousHashColumn = place(QStringLiteral("prev_hash")), hashColumn = place(QStringLiteral("hash")),
+              sealColumn = place(QStringLiteral("seal")), sealMomentsColumn = place(QStringLiteral("seal_moments"));
+    QList<ChainEntry> chain;
     struct LaneColumns {
         int name, row, person;
     };
@@ -406,6 +470,21 @@ bool RosterStore::readRounds()
                                       value(laneColumns[lane].person).toLongLong()};
         }
         round.winningLane = std::clamp(value(winningLaneColumn).toInt(), 1, picker::RoundRecord::kLanes);
+        round.end = roundEndOf(value(endColumn));
+        round.step = picker::RoundStep(std::clamp(value(stepColumn).toInt(), int(picker::RoundStep::Reels),
+                                                  int(picker::RoundStep::Racing)));
+        round.ticked = value(tickedColumn).toInt();
+        round.resting = value(restingColumn).toInt();
+        round.takenBack = value(takenBackColumn).toString();
+        round.seal = value(sealColumn).toString();
+        round.sealMoments = value(sealMomentsColumn).toString();
+        round.previousHash = value(previousHashColumn).toString();
+        round.hash = value(hashColumn).toString();
+        // The cells as they are, names and all, for the chain's check.
+        ChainEntry entry{round.id, {}};
+        for (int column = 0; column < columns.count(); ++column)
+            entry.cells.insert(columns.fieldName(column), query.value(column));
+        chain.append(std::move(entry));
         const QVariant newCycle = value(newCycleColumn);
         if (round.id > countAfter) {
             round.startsCycle = newCycle.isNull() ? first : newCycle.toInt() != 0;
@@ -417,6 +496,7 @@ bool RosterStore::readRounds()
     }
     if (query.lastError().isValid())
         return failReading(query.lastError());
+    m_chain = checkChain(chain);
     return true;
 }
 
@@ -478,7 +558,10 @@ void RosterStore::numberRounds(const RosterRows& loaded)
                 past.insert(key, m_nextPerson++);
             candidate.person = past.value(key);
         }
-        if (numbered)
+        // A chained round's cells stay as they were hashed: its people are
+        // numbered here at every load (the game numbers them before it
+        // plays, so only a round written by hand lacks them).
+        if (numbered && round.hash.isEmpty())
             m_unnumberedRounds.insert(round.id);
     }
 }
@@ -728,9 +811,23 @@ bool RosterStore::clearRounds()
     if (!db.transaction())
         return failWriting(QCoreApplication::translate("store", "きろくを消せ"), db.lastError());
     QSqlError error = addMissingTables();
+    // The new record begins with its clearing, which names the end of the
+    // cleared one's chain.
+    QString clearedEnd;
+    if (!error.isValid())
+        error = lastHash(clearedEnd);
     QSqlQuery query(db);
     if (!error.isValid() && !query.exec(QStringLiteral("DELETE FROM %1").arg(quotedIdentifier(roundsTable().name))))
         error = query.lastError();
+    picker::RoundRecord clearing;
+    clearing.playedAt = QDateTime::currentDateTime();
+    clearing.end = picker::RoundEnd::Cleared;
+    for (picker::RoundCandidate& candidate : clearing.candidates)
+        candidate.row = -1;  // kept as 0: no row
+    QList<std::int64_t> ids;
+    QList<QString> hashes;
+    if (!error.isValid())
+        error = insertEntries({clearing}, clearedEnd, ids, hashes);
     // Counting started after a round that is no longer there, and the
     // rounds' numbers begin again.
     if (!error.isValid()) {
@@ -748,7 +845,10 @@ bool RosterStore::clearRounds()
         db.rollback();
         return failWriting(QCoreApplication::translate("store", "きろくを消せ"), error);
     }
-    m_rounds.clear();
+    clearing.id = ids.value(0);
+    clearing.previousHash = clearedEnd;
+    clearing.hash = hashes.value(0);
+    m_rounds = {clearing};
     m_unnumberedRounds.clear();
     m_settings.cycleStart = 0;
     for (std::int64_t& since : m_since)
@@ -760,12 +860,13 @@ bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
 {
     m_error.clear();
     QList<std::int64_t> ids;
+    QList<QString> hashes;
     QSqlError error;
     {
         const OpenForWrite opened(*this);
         if (!m_open)
             return false;
-        error = insertRounds(rounds, ids);
+        error = insertRounds(rounds, ids, hashes);
     }
     if (error.isValid())
         return failWriting(rounds.size() == 1
@@ -775,7 +876,98 @@ bool RosterStore::recordRounds(const QList<picker::RoundRecord>& rounds)
     for (qsizetype i = 0; i < rounds.size(); ++i) {
         picker::RoundRecord stored = rounds[i];
         stored.id = ids[i];
+        stored.previousHash = i > 0 ? hashes[i - 1] : (m_rounds.isEmpty() ? QString() : m_rounds.last().hash);
+        stored.hash = hashes[i];
         m_rounds.append(stored);
+    }
+    return true;
+}
+
+bool RosterStore::passRound(std::int64_t id)
+{
+    return changeRound(id, Change::Pass, {}, QCoreApplication::translate("store", "パスを書き込め"));
+}
+
+bool RosterStore::takeBack(std::int64_t id, const QString& reason)
+{
+    picker::RoundRecord round;
+    round.takenBack = reason;
+    return changeRound(id, Change::TakeBack, round, QCoreApplication::translate("store", "とりけしを書き込め"));
+}
+
+bool RosterStore::endRound(std::int64_t id, const picker::RoundRecord& round)
+{
+    return changeRound(id, Change::End, round, QCoreApplication::translate("store", "この回のきろくを書き込め"));
+}
+
+bool RosterStore::changeRound(std::int64_t id, Change change, const picker::RoundRecord& round, const QString& what)
+{
+    m_error.clear();
+    QMap<std::int64_t, QString> hashes;
+    QSqlError error;
+    {
+        const OpenForWrite opened(*this);
+        if (!m_open)
+            return false;
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (!db.transaction())
+            return failWriting(what, db.lastError());
+        // A pass straight after the finish and a taking back at any time
+        // later are for the newest won round only, and only once; a round's
+        // end is written over its beginning, the newest entry, kept as
+        // stopped at the reels.
+        const bool ending = change == Change::End;
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT id, coalesce(round_end, 'won'), taken_back FROM %1 %2 "
+                                     "ORDER BY id DESC LIMIT 1")
+                          .arg(quotedIdentifier(roundsTable().name),
+                               ending ? QString()
+                                      : QStringLiteral("WHERE coalesce(round_end, 'won') IN ('won', 'passed')")));
+        if (!query.exec())
+            error = query.lastError();
+        else if (!query.next() || query.value(0).toLongLong() != id
+                 || query.value(1).toString() != (ending ? u"stopped" : u"won") || !query.value(2).isNull())
+            error = QSqlError(QString(),
+                              ending ? QCoreApplication::translate("store", "この回のはじまりが、いちばん新しいきろくではありません")
+                                     : QCoreApplication::translate("store", "いちばん新しい、当たった回ではありません"),
+                              QSqlError::UnknownError);
+        if (!error.isValid()) {
+            error = rechainFrom(
+                id,
+                [&](RoundCells& cells) {
+                    if (change == Change::Pass)
+                        cells.insert(QStringLiteral("round_end"), QStringLiteral("passed"));
+                    else if (change == Change::TakeBack)
+                        cells.insert(QStringLiteral("taken_back"), round.takenBack);
+                    else
+                        cells.insert(cellsOf(round));
+                },
+                hashes);
+        }
+        if (!error.isValid() && !db.commit())
+            error = db.lastError();
+        if (error.isValid())
+            db.rollback();
+    }
+    if (error.isValid())
+        return failWriting(what, error);
+    QString previous;
+    for (picker::RoundRecord& kept : m_rounds) {
+        if (kept.id == id) {
+            if (change == Change::Pass)
+                kept.end = picker::RoundEnd::Passed;
+            else if (change == Change::TakeBack)
+                kept.takenBack = round.takenBack;
+            else
+                kept = round;
+            kept.id = id;
+        }
+        if (hashes.contains(kept.id)) {
+            kept.previousHash = previous;
+            kept.hash = hashes.value(kept.id);
+        }
+        if (!kept.hash.isEmpty())
+            previous = kept.hash;
     }
     return true;
 }
@@ -812,53 +1004,121 @@ bool RosterStore::takeInSetAsideRounds()
     return true;
 }
 
-QSqlError RosterStore::insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids)
+QSqlError RosterStore::insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids,
+                                      QList<QString>& hashes)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
         return db.lastError();
     QSqlError error = addMissingTables();
-    const StoreTable& table = roundsTable();
-    const QStringList columns = table.columnNames().mid(1);  // the id is SQLite's to give
-    QStringList quotedColumns;
-    for (const QString& column : columns)
-        quotedColumns << quotedIdentifier(column);
-    QSqlQuery insert(db);
-    if (!error.isValid()
-        && !insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quotedIdentifier(table.name), quotedColumns.join(u", "),
-                                    QStringList(columns.size(), QStringLiteral("?")).join(u", "))))
-        error = insert.lastError();
-    // An unknown person is numbered from the row and name at the next load.
-    const auto person = [](const picker::RoundCandidate& candidate) {
-        return candidate.person > 0 ? QVariant::fromValue<qlonglong>(candidate.person)
-                                    : QVariant(QMetaType::fromType<qlonglong>());
-    };
-    for (const picker::RoundRecord& round : rounds) {
-        if (error.isValid())
-            break;
-        insert.addBindValue(round.playedAt.toString(Qt::ISODate));
-        // Rows are kept as numbered on the screen, 1..41.
-        for (const picker::RoundCandidate& candidate : round.candidates) {
-            insert.addBindValue(candidate.name);
-            insert.addBindValue(candidate.row + 1);
-        }
-        insert.addBindValue(round.winningLane);
-        insert.addBindValue(round.winner().name);
-        insert.addBindValue(round.winner().row + 1);
-        for (const picker::RoundCandidate& candidate : round.candidates)
-            insert.addBindValue(person(candidate));
-        insert.addBindValue(person(round.winner()));
-        insert.addBindValue(round.startsCycle ? 1 : 0);
-        if (!insert.exec())
-            error = insert.lastError();
-        ids.append(insert.lastInsertId().toLongLong());
-    }
+    QString previous;
+    if (!error.isValid())
+        error = lastHash(previous);
+    if (!error.isValid())
+        error = insertEntries(rounds, previous, ids, hashes);
     if (!error.isValid() && !db.commit())
         error = db.lastError();
     if (error.isValid())
         db.rollback();
     return error;
+}
+
+QSqlError RosterStore::lastHash(QString& hash)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("SELECT hash FROM %1 WHERE hash IS NOT NULL ORDER BY id DESC LIMIT 1")
+                        .arg(quotedIdentifier(roundsTable().name))))
+        return query.lastError();
+    hash = query.next() ? query.value(0).toString() : QString();
+    return {};
+}
+
+QSqlError RosterStore::insertEntries(const QList<picker::RoundRecord>& rounds, QString previous,
+                                     QList<std::int64_t>& ids, QList<QString>& hashes)
+{
+    const StoreTable& table = roundsTable();
+    const QStringList columns = table.columnNames().mid(1);  // the id is SQLite's to give
+    QStringList quotedColumns;
+    for (const QString& column : columns)
+        quotedColumns << quotedIdentifier(column);
+    QSqlQuery insert(QSqlDatabase::database(m_connectionName, false));
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quotedIdentifier(table.name), quotedColumns.join(u", "),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(u", "))))
+        return insert.lastError();
+    for (const picker::RoundRecord& round : rounds) {
+        RoundCells cells = cellsOf(round);
+        cells.insert(QStringLiteral("prev_hash"), previous.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                                      : QVariant(previous));
+        previous = entryHash(cells);
+        cells.insert(QStringLiteral("hash"), previous);
+        for (const QString& column : columns)
+            insert.addBindValue(cells.value(column));
+        if (!insert.exec())
+            return insert.lastError();
+        ids.append(insert.lastInsertId().toLongLong());
+        hashes.append(previous);
+    }
+    return {};
+}
+
+QSqlError RosterStore::rechainFrom(std::int64_t id, const std::function<void(RoundCells&)>& change,
+                                    QMap<std::int64_t, QString>& hashes)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery query(db);
+    QString previous;
+    if (!query.prepare(QStringLiteral("SELECT hash FROM %1 WHERE hash IS NOT NULL AND id < ? ORDER BY id DESC LIMIT 1")
+                           .arg(quotedIdentifier(roundsTable().name))))
+        return query.lastError();
+    query.addBindValue(QVariant::fromValue<qlonglong>(id));
+    if (!query.exec())
+        return query.lastError();
+    if (query.next())
+        previous = query.value(0).toString();
+    if (!query.prepare(QStringLiteral("SELECT * FROM %1 WHERE id >= ? ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
+        return query.lastError();
+    query.addBindValue(QVariant::fromValue<qlonglong>(id));
+    if (!query.exec())
+        return query.lastError();
+    QList<ChainEntry> entries;
+    while (query.next()) {
+        ChainEntry entry{query.value(QStringLiteral("id")).toLongLong(), {}};
+        const QSqlRecord record = query.record();
+        for (int column = 0; column < record.count(); ++column)
+            entry.cells.insert(record.fieldName(column), query.value(column));
+        entries.append(std::move(entry));
+    }
+    if (query.lastError().isValid())
+        return query.lastError();
+    QStringList assignments;
+    for (const QString& column : chainedColumns() + QStringList{QStringLiteral("hash")})
+        assignments << quotedIdentifier(column) + QStringLiteral(" = ?");
+    QSqlQuery update(db);
+    if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
+                            .arg(quotedIdentifier(roundsTable().name), assignments.join(u", "))))
+        return update.lastError();
+    for (ChainEntry& entry : entries) {
+        // The record is chained anew only as it was hashed: an entry changed
+        // elsewhere would otherwise be sealed as it is now.
+        const QString hash = entry.cells.value(QStringLiteral("hash")).toString();
+        if (hash.isEmpty() || entryHash(entry.cells) != hash)
+            return QSqlError(QString(), QCoreApplication::translate("store", "きろくが、ほかのプログラムで変更されています"),
+                             QSqlError::UnknownError);
+        if (entry.id == id)
+            change(entry.cells);
+        entry.cells.insert(QStringLiteral("prev_hash"),
+                           previous.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(previous));
+        previous = entryHash(entry.cells);
+        hashes.insert(entry.id, previous);
+        for (const QString& column : chainedColumns())
+            update.addBindValue(entry.cells.value(column));
+        update.addBindValue(previous);
+        update.addBindValue(QVariant::fromValue<qlonglong>(entry.id));
+        if (!update.exec())
+            return update.lastError();
+    }
+    return {};
 }
 
 void RosterStore::close()

@@ -11,6 +11,7 @@
 
 #include "round/roundrecord.h"
 #include "store/classsettings.h"
+#include "store/recordchain.h"
 #include "store/storeschema.h"
 
 #include <QList>
@@ -20,6 +21,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QSqlError;
@@ -109,9 +111,26 @@ public:
     // the one read here.
     bool changedElsewhere() const { return m_changedElsewhere; }
 
+    // Whether the chain of the record as loaded is whole, or where not.
+    const ChainCheck& chainCheck() const { return m_chain; }
+
     // Forgets every round, and the fair turns' cycles with them, in one
-    // transaction. False, with errorMessage(), when nothing changed.
+    // transaction; the new record's first entry says so and names the last
+    // hash of the cleared one. False, with errorMessage(), when nothing
+    // changed.
     bool clearRounds();
+
+    // The newest won round `id` was passed by its winner, or is taken back
+    // for `reason` (kiroku's "taken_back"); the record is chained anew from
+    // it. Opens the file for just that when the store is not open. False,
+    // with errorMessage(), when nothing changed: `id` is not the newest won
+    // round, or the record from it on was changed by another program.
+    bool passRound(std::int64_t id);
+    bool takeBack(std::int64_t id, const QString& reason);
+    // The round begun as entry `id` (recordRound() of it as stopped at the
+    // reels, the newest entry) ended as `round`, which is written over it;
+    // the record is chained anew from it, as above.
+    bool endRound(std::int64_t id, const picker::RoundRecord& round);
 
     // Adds `rounds`, oldest first, in one transaction of their own, opening
     // the file for just that when the store is not open. False, with
@@ -169,8 +188,21 @@ private:
     QSqlError writeIdentities(const RosterRows& rows, std::array<std::int64_t, kRosterRows>& persons,
                               QMap<std::int64_t, std::int64_t>& since);
     QSqlError writeRoundPersons();
-    // In a transaction of their own; `ids` the store's numbers, in order.
-    QSqlError insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids);
+    // In a transaction of their own; `ids` the store's numbers and
+    // `hashes` the chain's, in order.
+    QSqlError insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids, QList<QString>& hashes);
+    // Within a transaction: the newest entry's hash, empty for none.
+    QSqlError lastHash(QString& hash);
+    // Within a transaction: `rounds` chained on from `previous`.
+    QSqlError insertEntries(const QList<picker::RoundRecord>& rounds, QString previous, QList<std::int64_t>& ids,
+                            QList<QString>& hashes);
+    // Within a transaction: `change` made to entry `id`, and every entry from
+    // it on hashed anew; `hashes` their new hashes by id.
+    QSqlError rechainFrom(std::int64_t id, const std::function<void(RoundCells&)>& change,
+                          QMap<std::int64_t, QString>& hashes);
+    enum class Change { Pass, TakeBack, End };
+    // `round` holds the reason taken back, or the round's end.
+    bool changeRound(std::int64_t id, Change change, const picker::RoundRecord& round, const QString& what);
     bool readRounds();
     bool readSettings();
     bool writeSettings(const ClassSettings& settings);
@@ -194,6 +226,7 @@ private:
     std::optional<std::int64_t> m_picturesRowid;
     std::optional<std::int64_t> m_readingsRowid;
     QList<picker::RoundRecord> m_rounds;
+    ChainCheck m_chain;
     // The persons by row (named as m_stored's rows are shown), when they came
     // (by person), the next free number, and the rounds whose people were
     // numbered on loading, to be written at the next commit.

@@ -32,7 +32,13 @@ QJsonObject toJson(const picker::RoundRecord& round)
     return {{QStringLiteral("playedAt"), round.playedAt.toString(Qt::ISODate)},
             {QStringLiteral("candidates"), candidates},
             {QStringLiteral("winningLane"), round.winningLane},
-            {QStringLiteral("startsCycle"), round.startsCycle}};
+            {QStringLiteral("startsCycle"), round.startsCycle},
+            {QStringLiteral("end"), int(round.end)},
+            {QStringLiteral("step"), int(round.step)},
+            {QStringLiteral("ticked"), round.ticked},
+            {QStringLiteral("resting"), round.resting},
+            {QStringLiteral("seal"), round.seal},
+            {QStringLiteral("sealMoments"), round.sealMoments}};
 }
 
 std::optional<picker::RoundRecord> fromJson(const QJsonObject& object)
@@ -46,6 +52,16 @@ std::optional<picker::RoundRecord> fromJson(const QJsonObject& object)
         return std::nullopt;
     round.winningLane = lane;
     round.startsCycle = object.value(QStringLiteral("startsCycle")).toBool();
+    // A file of an earlier version names no end: its rounds were won. A
+    // side file holds rounds played, never a clearing.
+    round.end = picker::RoundEnd(std::clamp(object.value(QStringLiteral("end")).toInt(), int(picker::RoundEnd::Won),
+                                            int(picker::RoundEnd::Stopped)));
+    round.step = picker::RoundStep(std::clamp(object.value(QStringLiteral("step")).toInt(),
+                                              int(picker::RoundStep::Reels), int(picker::RoundStep::Racing)));
+    round.ticked = std::max(object.value(QStringLiteral("ticked")).toInt(), 0);
+    round.resting = std::max(object.value(QStringLiteral("resting")).toInt(), 0);
+    round.seal = object.value(QStringLiteral("seal")).toString();
+    round.sealMoments = object.value(QStringLiteral("sealMoments")).toString();
     for (int i = 0; i < picker::RoundRecord::kLanes; ++i) {
         const QJsonObject candidate = candidates[i].toObject();
         // Another program may have written the file: rows are 0..40 and

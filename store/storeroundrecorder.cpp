@@ -17,9 +17,33 @@ constexpr std::chrono::milliseconds kWindowLockWait{5};
 
 StoreRoundRecorder::StoreRoundRecorder(QString directory) : m_directory(std::move(directory)) {}
 
-bool StoreRoundRecorder::record(const picker::RoundRecord& round)
+bool StoreRoundRecorder::begin(const picker::RoundRecord& round)
 {
     m_unwritten.append(round);
+    m_beginningUnwritten = true;
+    m_begunId = 0;
+    return retry();
+}
+
+bool StoreRoundRecorder::record(const picker::RoundRecord& round)
+{
+    if (std::exchange(m_beginningUnwritten, false))
+        m_unwritten.last() = round;  // its beginning never reached the store
+    else if (m_begunId != 0)
+        m_endUnwritten = round;
+    else
+        m_unwritten.append(round);
+    return retry();
+}
+
+bool StoreRoundRecorder::pass()
+{
+    if (m_endUnwritten)
+        m_endUnwritten->end = picker::RoundEnd::Passed;
+    else if (!m_unwritten.isEmpty())
+        m_unwritten.last().end = picker::RoundEnd::Passed;
+    else
+        m_passUnwritten = m_lastId != 0;
     return retry();
 }
 
@@ -35,8 +59,15 @@ bool StoreRoundRecorder::finish(QString* error)
         return true;
     RosterStore store(m_directory);
     QString setAsideError;
-    if (setAsideRounds(store.filePath(), m_unwritten, &setAsideError)) {
+    // A round whose beginning is in the store comes in as a round of its
+    // own: its beginning stays there as stopped at the reels.
+    QList<picker::RoundRecord> rounds = m_unwritten;
+    if (m_endUnwritten)
+        rounds.append(*m_endUnwritten);
+    if (setAsideRounds(store.filePath(), rounds, &setAsideError)) {
         m_unwritten.clear();
+        m_endUnwritten.reset();
+        m_begunId = 0;
         return true;
     }
     *error += u'\n' + setAsideError;
@@ -45,14 +76,25 @@ bool StoreRoundRecorder::finish(QString* error)
 
 bool StoreRoundRecorder::write(std::chrono::milliseconds lockWait, QString* error)
 {
-    if (m_unwritten.isEmpty())
+    const auto allWritten = [this] { return m_unwritten.isEmpty() && !m_endUnwritten && !m_passUnwritten; };
+    if (allWritten())
         return true;
     RosterStore store(m_directory);
     store.setLockWait(lockWait);
-    if (store.recordRounds(m_unwritten)) {
+    if (!m_unwritten.isEmpty() && store.recordRounds(m_unwritten)) {
         m_unwritten.clear();
-        return true;
+        m_lastId = store.rounds().last().id;
+        if (std::exchange(m_beginningUnwritten, false))
+            m_begunId = m_lastId;
     }
+    if (m_unwritten.isEmpty() && m_endUnwritten && store.endRound(m_begunId, *m_endUnwritten)) {
+        m_lastId = std::exchange(m_begunId, 0);
+        m_endUnwritten.reset();
+    }
+    if (m_unwritten.isEmpty() && !m_endUnwritten && m_passUnwritten && store.passRound(m_lastId))
+        m_passUnwritten = false;
+    if (allWritten())
+        return true;
     app::reportFileProblem(store.filePath(), store.errorMessage());
     if (error)
         *error = store.errorMessage();

@@ -84,6 +84,11 @@ const StoreTable& roundsTable()
         for (const char* lane : {"red", "yellow", "green", "winner"})
             rounds.columns.append({QLatin1String(lane) + QStringLiteral("_person"), integer});
         rounds.columns.append({QStringLiteral("new_cycle"), integer});
+        rounds.columns.append({QStringLiteral("round_end"), text});
+        for (const char* count : {"step", "ticked", "resting"})
+            rounds.columns.append({QLatin1String(count), integer});
+        for (const char* column : {"taken_back", "seal", "seal_moments", "prev_hash", "hash"})
+            rounds.columns.append({QLatin1String(column), text});
         return rounds;
     }();
     return table;

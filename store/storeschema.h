@@ -58,6 +58,17 @@ const StoreTable& readingsTable();
 // "winner_name", "winner_row", "winner_person" repeat its person.
 // "new_cycle" is 1 when fair turns began a new cycle with the round, 0 when
 // not; rounds written before it was kept have none (NULL), nor a person.
+// "round_end" is "won" (NULL in rounds kept before it), "passed" (the
+// winner passed and keeps the turn), "stopped" (ended before the finish,
+// "step" 0 at the reels, 1 at "じゅんび", 2 in the race) or "cleared" (no
+// round: the first entry after the record was cleared). "ticked" and
+// "resting" count the people in the draw and those fair turns rested.
+// "taken_back" is the reason a won round was taken back ("mistaken_press",
+// "attendance", "other"), NULL while it stands. "seal" and "seal_moments"
+// are the sealed draw's secret in hex and the moments of the presses
+// (picker/sealeddraw.h). "prev_hash" and "hash" chain
+// the entries (recordchain.h). An earlier version reads each entry as a
+// round won by its winning car.
 const StoreTable& roundsTable();
 
 // "hito_id": the lasting number ("person", from 1) of the person in each

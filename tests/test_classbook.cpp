@@ -237,7 +237,7 @@ void ClassBookTest::roundsSortAsClicked()
     const auto shown = [book] {
         QStringList rows;
         for (const QStringList& fields : book->roundsCsv().mid(1))
-            rows << fields.first().mid(5) + QLatin1Char(' ') + fields.last();  // MM/dd HH:mm:ss, the winner
+            rows << fields.first().mid(5) + QLatin1Char(' ') + fields.at(9);  // MM/dd HH:mm:ss, the winner
         return rows;
     };
     const QStringList newestFirst{"04/09 09:00:20 蓮", "04/09 09:00:00 美桜", "04/08 09:00:00 蓮",
@@ -329,7 +329,7 @@ void ClassBookTest::roundsInTheBook()
     QCOMPARE(offered, QDir(fixture.path()).filePath(QStringLiteral("きろく.csv")));
     const QByteArray csv = fileBytes(csvPath);
     QVERIFY(csv.startsWith("\xEF\xBB\xBF日時,赤い車の番号,赤い車の名前,"));
-    QVERIFY2(csv.contains("\r\n2025/04/09 09:00:00,1,陽翔,2,美桜,3,蓮,黄色い車,2,美桜\r\n2025/04/08"),
+    QVERIFY2(csv.contains("\r\n2025/04/09 09:00:00,1,陽翔,2,美桜,3,蓮,黄色い車,2,美桜,当たり\r\n2025/04/08"),
              csv.constData());
     // Saved again on a full disk: the teacher is told, and the file is as it was.
     {
@@ -367,7 +367,9 @@ void ClassBookTest::roundsInTheBook()
     QVERIFY(store::storeBackups(fixture.storePath()).isEmpty());
 
     clear->click();
-    QCOMPARE(rounds->rowCount(), 0);
+    // The new record begins with its clearing.
+    QCOMPARE(rounds->rowCount(), 1);
+    QCOMPARE(rounds->index(0, 5).data().toString(), QStringLiteral("きろくを消した"));
     QCOMPARE(listCell(*book, 1, 3)->data(Qt::DisplayRole).toInt(), 0);
     QCOMPARE(listCell(*book, 1, 5)->text(), QString());
     QVERIFY(!clear->isEnabled());
@@ -383,7 +385,9 @@ void ClassBookTest::roundsInTheBook()
     book->close();
     endRoster(window);
     QVERIFY(other.load());
-    QVERIFY(other.rounds().isEmpty());
+    QCOMPARE(other.rounds().size(), 1);
+    QCOMPARE(other.rounds().first().end, picker::RoundEnd::Cleared);
+    QVERIFY(other.chainCheck().whole());
     QCOMPARE(storedSetting(fixture.storePath(), store::kCycleStartSetting), QStringList());
 }
 

@@ -94,12 +94,14 @@ lesson() {
   [[ -n $game ]] || { echo "no game window" >&2; return 1; }
   # Without a window manager nothing gives the new window the focus for
   # good: each press is sent to it after focusing it.
+  # The round is kept from its start; won once its end is written over it.
+  local won="SELECT count(*) FROM kiroku WHERE round_end = 'won'"
   for _ in $(seq 300); do
-    [[ $(sqlite3 "$store" 'SELECT count(*) FROM kiroku' 2>/dev/null) == 1 ]] && break
+    [[ $(sqlite3 "$store" "$won" 2>/dev/null) == 1 ]] && break
     xdotool windowfocus --sync "$game" key Next
     sleep 0.6
   done
-  [[ $(sqlite3 "$store" 'SELECT count(*) FROM kiroku') == 1 ]] || { echo "no round kept" >&2; return 1; }
+  [[ $(sqlite3 "$store" "$won") == 1 ]] || { echo "no round kept" >&2; return 1; }
   sleep 0.6
   xdotool windowfocus --sync "$game" key Next       # もういちど
   roster=$(timeout 30 xdotool search --sync --onlyvisible --name '^人の登録$' | head -n 1)

@@ -75,6 +75,8 @@ public:
         m_clockMs += m_writeMs;
         return true;
     }
+    bool begin(const picker::RoundRecord&) override { return true; }
+    bool pass() override { return true; }
     bool retry() override { return true; }
     bool finish(QString*) override { return true; }
 

@@ -754,14 +754,18 @@ void PickerRaceTest::finishRecordsRound()
     button(window, "Command5")->click();
     const int winner = runRace(window);
     QVERIFY(winner >= 0);
-    int storedDuringSound = -1;
-    m_sound.duringWave = [&] { storedDuringSound = int(storedRounds().size()); };
+    // Kept from the start as a round stopped at the reels.
+    QList<picker::RoundRecord> storedDuringSound;
+    m_sound.duringWave = [&] { storedDuringSound = storedRounds(); };
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     auto* label = window.findChild<QLabel*>("Label1");
     while (label->isHidden())
         window.finishTick();
 
-    QCOMPARE(storedDuringSound, 0);  // not before the winner is presented
+    // Its end not before the winner is presented.
+    QCOMPARE(storedDuringSound.size(), 1);
+    QCOMPARE(storedDuringSound.first().end, picker::RoundEnd::Stopped);
+    QCOMPARE(storedDuringSound.first().step, picker::RoundStep::Reels);
     const QList<picker::RoundRecord> rounds = storedRounds();
     QCOMPARE(rounds.size(), 1);
     const picker::RoundRecord& round = rounds[0];

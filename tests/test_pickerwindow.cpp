@@ -197,9 +197,10 @@ void PickerWindowTest::stacking()
     QStringList buttons = bottomToTop.mid(pictures.size(), 5);
     buttons.sort();
     QCOMPARE(buttons, QStringList({"Command1", "Command2", "Command3", "Command4", "Command5"}));
-    // "もういちど" where "スタート" stood, and the note of a round not saved
-    // over everything when it shows.
-    QCOMPARE(bottomToTop.mid(pictures.size() + 5), (QStringList{"againButton", "roundNote"}));
+    // "もういちど" where "スタート" stood, "パス" beside it, the seal, and
+    // the note of a round not saved over everything when it shows.
+    QCOMPARE(bottomToTop.mid(pictures.size() + 5),
+             (QStringList{"againButton", "passButton", "sealLabel", "roundNote"}));
 }
 
 void PickerWindowTest::designLook()

@@ -62,6 +62,16 @@ using store::StoreTable;
 
 namespace {
 
+// A round as the store gave it back, without the number and the chain's
+// hashes the store adds: what the game handed it.
+picker::RoundRecord asHanded(picker::RoundRecord round)
+{
+    round.id = 0;
+    round.previousHash.clear();
+    round.hash.clear();
+    return round;
+}
+
 RosterRows shownRows(const QWidget& window)
 {
     RosterRows rows;
@@ -198,7 +208,9 @@ void RosterStoreTest::newStoreLayout()
                           "yellow_name TEXT", "yellow_row INTEGER", "green_name TEXT", "green_row INTEGER",
                           "winning_lane INTEGER", "winner_name TEXT", "winner_row INTEGER", "red_person INTEGER",
                           "yellow_person INTEGER", "green_person INTEGER", "winner_person INTEGER",
-                          "new_cycle INTEGER"}));
+                          "new_cycle INTEGER", "round_end TEXT", "step INTEGER", "ticked INTEGER",
+                          "resting INTEGER", "taken_back TEXT", "seal TEXT", "seal_moments TEXT", "prev_hash TEXT",
+                          "hash TEXT"}));
     QCOMPARE(columnsOf(QStringLiteral("settei")), (QStringList{"key TEXT key", "value TEXT"}));
     QCOMPARE(columnsOf(QStringLiteral("hito_id")),
              (QStringList{"row INTEGER key", "person INTEGER", "name TEXT", "since_round INTEGER"}));
@@ -995,9 +1007,9 @@ void RosterStoreTest::setAsideRoundsAreTakenInAtStart()
     QVERIFY(store.load());
     QCOMPARE(store.rounds().size(), roundsAfter);
     for (int n = 0; n < roundsAfter; ++n) {
-        picker::RoundRecord stored = store.rounds()[n];
-        stored.id = 0;
-        QCOMPARE(stored, rounds[n]);
+        // Each is chained to the one before as it is taken in.
+        QCOMPARE(store.rounds()[n].previousHash, n > 0 ? store.rounds()[n - 1].hash : QString());
+        QCOMPARE(asHanded(store.rounds()[n]), rounds[n]);
     }
     QCOMPARE(QFileInfo::exists(sideFile), sideFileAfter);
     if (sideFileAfter)
@@ -1176,8 +1188,7 @@ void RosterStoreTest::sideFileStates()
         QVERIFY(store.load());
         QCOMPARE(store.rounds().size(), takenIn.size());
         for (qsizetype n = 0; n < takenIn.size(); ++n) {
-            picker::RoundRecord stored = store.rounds()[n];
-            stored.id = 0;
+            picker::RoundRecord stored = asHanded(store.rounds()[n]);
             for (picker::RoundCandidate& candidate : stored.candidates)
                 candidate.person = 0;
             QCOMPARE(stored, rounds[takenIn[n]]);
@@ -1239,8 +1250,10 @@ void RosterStoreTest::writesRunOnAnotherThreadThanTheLoad()
     const std::optional<RosterRows> loaded = again.load();
     QVERIFY2(loaded, qPrintable(again.errorMessage()));
     QCOMPARE(loaded->names, rows.names);
-    QCOMPARE(again.rounds().size(), 1);
-    QCOMPARE(again.rounds().first().winner().name, rows.names[1]);
+    // The clearing, then the round after it.
+    QCOMPARE(again.rounds().size(), 2);
+    QCOMPARE(again.rounds().first().end, picker::RoundEnd::Cleared);
+    QCOMPARE(again.rounds().last().winner().name, rows.names[1]);
     QVERIFY(again.settings().fairTurns);
     // And the store is written from the loading thread again afterwards.
     QVERIFY2(store.commit(taggedRoster(QStringLiteral("乙"))), qPrintable(store.errorMessage()));

@@ -266,6 +266,76 @@ The rounds were not cleared.</translation>
         <source>一覧</source>
         <translation>Lists</translation>
     </message>
+    <message>
+        <source>どうなったか</source>
+        <translation>How it ended</translation>
+    </message>
+    <message>
+        <source>押しまちがい</source>
+        <translation>Pressed by mistake</translation>
+    </message>
+    <message>
+        <source>出席のまちがい</source>
+        <translation>Wrong attendance</translation>
+    </message>
+    <message>
+        <source>その他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>とりけし（%1）</source>
+        <translation>Taken back (%1)</translation>
+    </message>
+    <message>
+        <source>当たり</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>パス</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>リール</source>
+        <translation>reels</translation>
+    </message>
+    <message>
+        <source>じゅんび</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>レース</source>
+        <translation>race</translation>
+    </message>
+    <message>
+        <source>やめた（%1）</source>
+        <translation>Stopped (%1)</translation>
+    </message>
+    <message>
+        <source>きろくを消した</source>
+        <translation>Record cleared</translation>
+    </message>
+    <message>
+        <source>やめた回：きょう %1回、このきろく %2回&#x3000;パス %3回&#x3000;とりけし %4回
+%5</source>
+        <translation>Stopped early: %1 today, %2 in this record   Passed: %3   Taken back: %4
+%5</translation>
+    </message>
+    <message>
+        <source>とりけす</source>
+        <translation>Take back</translation>
+    </message>
+    <message>
+        <source>%1 を、とりけします。わけをえらんでください。</source>
+        <translation>Taking back %1. Choose why.</translation>
+    </message>
+    <message>
+        <source>やめる</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 の %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>classlist</name>
@@ -667,8 +737,8 @@ Unticked, the roster keeps where the photo files are.</translation>
         <translation>--%1 needs a file</translation>
     </message>
     <message>
-        <source>--import-roster and --export-roster go one at a time</source>
-        <translation>--import-roster and --export-roster go one at a time</translation>
+        <source>--import-roster, --export-roster and --check-record go one at a time</source>
+        <translation>--import-roster, --export-roster and --check-record go one at a time</translation>
     </message>
 </context>
 <context>
@@ -889,6 +959,18 @@ this round is not kept.</translation>
     <message>
         <source>（%1番）</source>
         <translation> (No. %1)</translation>
+    </message>
+    <message>
+        <source>パス</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>（パス）</source>
+        <translation> (passed)</translation>
+    </message>
+    <message>
+        <source>ふうとう：%1</source>
+        <translation>Seal: %1</translation>
     </message>
 </context>
 <context>
@@ -1138,6 +1220,10 @@ Is it the same child?</translation>
     <message>
         <source>別の人</source>
         <translation>Another child</translation>
+    </message>
+    <message>
+        <source>くじに入る人：%1人（お休み %2人）</source>
+        <translation>In the draw: %1 (resting: %2)</translation>
     </message>
 </context>
 <context>
@@ -1395,6 +1481,66 @@ If this shows while that copy is not running, delete the file &quot;%3&quot;.</t
 USBメモリーやネットワークのフォルダーを使っているときは、つなぎなおしてから、もう一度起動してください。</source>
         <translation> is not found: the class folder &quot;%1&quot; is not there.
 When the class is on a USB stick or a network folder, connect it again and start the game again.</translation>
+    </message>
+    <message>
+        <source>きろくはそのままです（%1件がつながっています）</source>
+        <translation>The record is as it was kept (%1 entries chained)</translation>
+    </message>
+    <message>
+        <source>。前の版の%1件は、つながりの外です</source>
+        <translation>; %1 entries of an earlier version are outside the chain</translation>
+    </message>
+    <message>
+        <source>。消す前のきろくの終わり：%1</source>
+        <translation>; the cleared record ended in %1</translation>
+    </message>
+    <message>
+        <source>きろくの%1番が、あとから変えられています</source>
+        <translation>Entry %1 of the record was changed afterwards</translation>
+    </message>
+    <message>
+        <source>きろくの%1番より前が、消されています</source>
+        <translation>Entries before entry %1 of the record were deleted</translation>
+    </message>
+    <message>
+        <source>きろくの%1番と%2番のあいだが、消されています</source>
+        <translation>Entries between entries %1 and %2 of the record were deleted</translation>
+    </message>
+    <message>
+        <source>きろくの%1番と%2番の順番が、入れかえられています</source>
+        <translation>Entries %1 and %2 of the record were swapped</translation>
+    </message>
+    <message>
+        <source>きろくの%1番に、つながりのしるしがありません</source>
+        <translation>Entry %1 of the record carries no link of the chain</translation>
+    </message>
+    <message>
+        <source>パスを書き込め</source>
+        <translation>write the pass</translation>
+    </message>
+    <message>
+        <source>とりけしを書き込め</source>
+        <translation>write the taking back</translation>
+    </message>
+    <message>
+        <source>いちばん新しい、当たった回ではありません</source>
+        <translation>it is not the newest round won</translation>
+    </message>
+    <message>
+        <source>きろくが、ほかのプログラムで変更されています</source>
+        <translation>the record was changed by another program</translation>
+    </message>
+    <message>
+        <source>きろくの%1番は、ふうとうの通りになりません（ふうとう：%2）</source>
+        <translation>Entry %1 of the record does not play out as its seal says (seal: %2)</translation>
+    </message>
+    <message>
+        <source>ふうとうのある%1回を、もう一度やって確かめました</source>
+        <translation>Played %1 sealed rounds again: each as recorded</translation>
+    </message>
+    <message>
+        <source>この回のはじまりが、いちばん新しいきろくではありません</source>
+        <translation>the beginning of this round is not the newest entry</translation>
     </message>
 </context>
 </TS>

@@ -27,7 +27,7 @@ Wins winsOf(const QList<picker::RoundRecord>& rounds, std::int64_t person)
     if (person == 0)
         return wins;
     for (const picker::RoundRecord& round : rounds) {
-        if (round.winner().person == person) {
+        if (round.won() && round.winner().person == person) {
             ++wins.times;
             if (!wins.last.isValid() || round.playedAt > wins.last)
                 wins.last = round.playedAt;
@@ -48,7 +48,8 @@ FairTurns::FairTurns(const QList<Member>& members, const QList<picker::RoundReco
 
 void FairTurns::apply(const picker::RoundRecord& round)
 {
-    if (round.id <= m_countAfter)
+    // A round passed, stopped or taken back is as if it had not been played.
+    if (!round.won() || round.id <= m_countAfter)
         return;
     ++m_counted;
     for (Turns& turns : m_people) {

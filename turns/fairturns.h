@@ -13,8 +13,9 @@
 // turn less in the next cycle.
 //
 // The claims are worked out from the rounds kept in the store, which mark
-// the round that began each cycle: a round abandoned before the finish
-// changes nothing. People are known by their lasting number in the store,
+// the round that began each cycle: only won rounds count, so a round
+// stopped before the finish, passed by its winner or taken back changes
+// nobody's turn. People are known by their lasting number in the store,
 // so a row that moves keeps its person and a row typed over is a new one.
 
 #include "round/roundrecord.h"
@@ -40,7 +41,8 @@ struct RosterPerson {
 };
 
 // How often `person` has won among `rounds`, and the latest of those wins
-// (invalid when never), counted as the class book shows them.
+// (invalid when never), counted as the class book shows them: passed and
+// taken-back rounds are no wins.
 struct Wins {
     int times = 0;
     QDateTime last;
