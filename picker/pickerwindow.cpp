@@ -36,27 +36,16 @@ namespace picker {
 
 namespace {
 
-const QColor kLightRed(255, 128, 128);
-const QColor kLightYellow(255, 255, 128);
-const QColor kLightGreen(128, 255, 128);
 const QColor kFrameRed(255, 0, 0);
-const QColor kLabelBackground(192, 255, 255);
-const QColor kLabelText(255, 0, 255);
-
-constexpr double kButtonFontPoints = 20.25;
-constexpr double kLabelFontPoints = 36;
 
 constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // How often a round the store could not take is tried again; a sync tool's
 // or a backup's lock is over by then.
 constexpr int kRoundRetryMs = 5000;
-constexpr double kRoundNoteFontPoints = 15;
-constexpr double kSealFontPoints = 12;
 // How often a greyed step looks whether the character has finished: soon
 // enough that the class sees no gap.
 constexpr int kCharacterWaitMs = 100;
 
-const QString kLabelDesignText = QStringLiteral("あいうさえおかきくけこさしさん");
 // Each car by its number and its colour, as the cars and the badges show them.
 const char* const kCarWords[kLaneCount] = {QT_TRANSLATE_NOOP("picker::PickerWindow", "１ばん、赤い車は、"),
                                            QT_TRANSLATE_NOOP("picker::PickerWindow", "２ばん、黄色い車は、"),
@@ -68,16 +57,15 @@ constexpr int kPollTimer = 3;
 constexpr int kRaceTimer = 5;
 constexpr int kFinishTimer = 6;
 
-QRectF twipsRect(const double (&twips)[4])
+// The round's sealed draw, with the roster rows of its participants.
+std::unique_ptr<SealedDraw> sealedDraw(const ParticipantList& people)
 {
-    return QRectF(twips[0], twips[1], twips[2], twips[3]);
-}
-
-void setButtonColour(QPushButton* button, const QColor& colour)
-{
-    QPalette pal = button->palette();
-    pal.setColor(QPalette::Button, colour);
-    button->setPalette(pal);
+    auto seal = std::make_unique<SealedDraw>();
+    QList<int> rows;
+    for (int i = 0; i < people.count; ++i)
+        rows << people.rows[std::size_t(i)];
+    seal->setRows(rows);
+    return seal;
 }
 
 }  // namespace
@@ -87,16 +75,10 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     : QWidget(parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
       m_round(std::move(round)),
-      m_reels(m_round.Participants.count),
-      m_reelPace(m_round.reducedMotion),
-      m_random(std::make_unique<ClockMixedRandom>()),
-      m_seal(std::make_unique<SealedDraw>()),
+      m_game(m_round.Participants.count, m_round.reducedMotion, sealedDraw(m_round.Participants),
+             std::make_unique<ClockMixedRandom>()),
       m_photoCache(photos)
 {
-    QList<int> rows;
-    for (int i = 0; i < m_round.Participants.count; ++i)
-        rows << m_round.Participants.rows[std::size_t(i)];
-    m_seal->setRows(rows);
     m_photoCache.setFolder(m_round.classFolder);
     // To a screen reader, a window and pictures. Told before the title is
     // set: Qt 6.8 makes the window's interface, once for good, at that point.
@@ -133,7 +115,29 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     connect(&timer(kFinishTimer), &GameTimer::timeout, this, &PickerWindow::finishTick);
     connect(&m_photoCache, &PhotoCache::photoReady, this, &PickerWindow::photoReady);
 
-    buildControls();
+    m_ui = buildPickerControls(this, m_scale, m_round.lookingOnly, m_game.seal()->seal(), this);
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        const LanePositions& at = m_game.track().lane(lane);
+        m_photoTwips[lane] = QRectF(at.photo, kReelPhotoTopTwips, kReelPhotoSizeTwips, kReelPhotoSizeTwips);
+        m_carTwips[lane] = QRectF(at.car, kCarTopTwips[lane], kCarWidthTwips, kCarHeightTwips);
+        m_helmetTwips[lane] = QRectF(at.helmet, kHelmetTopTwips, kHelmetSizeTwips[lane], kHelmetSizeTwips[lane]);
+        nameReelButton(lane);
+        nameReel(lane);
+        connect(m_ui.reelButtons[lane], &QPushButton::clicked, this, [this, lane] { follow(m_game.reelClick(lane)); });
+    }
+    connect(m_ui.raceButton, &QPushButton::clicked, this, [this] { follow(m_game.raceClick()); });
+    connect(m_ui.quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
+    connect(m_ui.againButton, &QPushButton::clicked, this, [this] { follow(m_game.nextRoundClick()); });
+    connect(m_ui.passButton, &QPushButton::clicked, this, [this] { follow(m_game.passClick()); });
+    m_roundRetryTimer = new QTimer(this);
+    m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
+    m_roundRetryTimer->setInterval(kRoundRetryMs);
+    connect(m_roundRetryTimer, &QTimer::timeout, this, &PickerWindow::retryRound);
+    m_characterWaitTimer = new QTimer(this);
+    m_characterWaitTimer->setObjectName(QStringLiteral("characterWaitTimer"));
+    m_characterWaitTimer->setInterval(kCharacterWaitMs);
+    connect(m_characterWaitTimer, &QTimer::timeout, this, &PickerWindow::characterWaitTick);
+    m_ui.reelButtons[0]->setFocus();
     load();
 }
 
@@ -151,14 +155,21 @@ GameTimer& PickerWindow::reelTimer(int lane)
 
 void PickerWindow::setRandomSource(std::unique_ptr<RandomSource> random)
 {
-    m_random = std::move(random);
-    m_seal.reset();
-    m_sealLabel->hide();
+    m_game.setRandomSource(std::move(random));
+    m_ui.sealLabel->hide();
+}
+
+void PickerWindow::setNextRound(std::function<void()> nextRound)
+{
+    m_nextRound = std::move(nextRound);
+    m_game.setNextRoundOffered(bool(m_nextRound));
 }
 
 void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
 {
     m_recorder = std::move(recorder);
+    // A round not kept cannot be passed either.
+    m_game.setPassOffered(m_recorder != nullptr);
     if (!m_recorder)
         return;
     // On the record from its start, stopped at the reels until it ends: a
@@ -168,173 +179,6 @@ void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
     beginning.seal.clear();
     beginning.sealMoments.clear();
     app::offWindowThread(this, [this, &beginning] { return m_recorder->begin(beginning); });
-}
-
-// Built at the design's own size; load() shows it at the chosen one.
-void PickerWindow::buildControls()
-{
-    const auto makeShape = [this](const char* name) {
-        auto* shape = new ShapeBox(this);
-        shape->setObjectName(QString::fromLatin1(name));
-        return shape;
-    };
-    const auto makePicture = [this](const QString& name) {
-        auto* picture = new PictureBox(this);
-        picture->setObjectName(name);
-        return picture;
-    };
-    const auto makeButton = [this](const char* name, const QString& caption, const double (&twips)[4]) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setFont(app::proportionalGothicFont(kButtonFontPoints));
-        app::placeInTwips(button, twipsRect(twips), m_scale);
-        button->setAutoDefault(false);
-        button->installEventFilter(this);
-        return button;
-    };
-
-    static const char* const kBackdropNames[kLaneCount] = {"Shape1", "Shape3", "Shape4"};
-    const QColor backdropColours[kLaneCount] = {kLightRed, kLightYellow, kLightGreen};
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_backdrops[lane] = makeShape(kBackdropNames[lane]);
-        app::placeInTwips(m_backdrops[lane], twipsRect(kBackdropTwips[lane]), m_scale);
-        m_backdrops[lane]->setFill(backdropColours[lane]);
-    }
-    // Its thin outline is drawn in applyScale().
-
-    // Placed with its border in applyScale().
-    m_winnerFrame = makeShape("Shape2");
-    m_winnerFrame->hide();
-
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_photoTwips[lane] = QRectF(m_track.lane(lane).photo, kReelPhotoTopTwips, kReelPhotoSizeTwips,
-                                    kReelPhotoSizeTwips);
-        m_carTwips[lane] = QRectF(m_track.lane(lane).car, kCarTopTwips[lane], kCarWidthTwips,
-                                  kCarHeightTwips);
-        m_helmetTwips[lane] = QRectF(m_track.lane(lane).helmet, kHelmetTopTwips,
-                                     kHelmetSizeTwips[lane], kHelmetSizeTwips[lane]);
-
-        m_photos[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 1));
-        m_cars[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 4));
-        m_helmets[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 7));
-        m_cars[lane]->hide();
-        m_helmets[lane]->hide();
-    }
-
-    // The lanes' numbers; the helmets' are placed with their helmets.
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_reelBadges[lane] = makePicture(QStringLiteral("reelBadge%1").arg(lane + 1));
-        app::placeInTwips(m_reelBadges[lane], twipsRect(kReelBadgeTwips[lane]), m_scale);
-        m_reelButtonBadges[lane] = makePicture(QStringLiteral("reelButtonBadge%1").arg(lane + 1));
-        app::placeInTwips(m_reelButtonBadges[lane], twipsRect(kReelButtonBadgeTwips[lane]), m_scale);
-        m_helmetBadges[lane] = makePicture(QStringLiteral("helmetBadge%1").arg(lane + 1));
-        m_helmetBadges[lane]->hide();
-    }
-    m_winnerBadge = makePicture(QStringLiteral("winnerBadge"));
-    app::placeInTwips(m_winnerBadge, twipsRect(kWinnerBadgeTwips), m_scale);
-    m_winnerBadge->hide();
-
-    m_winnerLabel = new QLabel(kLabelDesignText, this);
-    m_winnerLabel->setObjectName(QStringLiteral("Label1"));
-    app::placeInTwips(m_winnerLabel, twipsRect(kLabelTwips), m_scale);
-    m_winnerLabel->setAlignment(Qt::AlignCenter);
-    m_winnerLabel->setFont(app::proportionalGothicFont(kLabelFontPoints));
-    m_winnerLabel->setAutoFillBackground(true);
-    QPalette labelPalette = m_winnerLabel->palette();
-    labelPalette.setColor(QPalette::Window, kLabelBackground);
-    labelPalette.setColor(QPalette::WindowText, kLabelText);
-    m_winnerLabel->setPalette(labelPalette);
-    m_winnerLabel->hide();
-
-    static const char* const kReelButtonNames[kLaneCount] = {"Command1", "Command3", "Command4"};
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_reelButtons[lane] = makeButton(kReelButtonNames[lane], tr("うごく"), kReelButtonTwips[lane]);
-        nameReelButton(lane);
-        connect(m_reelButtons[lane], &QPushButton::clicked, this, [this, lane] { reelClick(lane); });
-    }
-    m_raceButton = makeButton("Command5", tr("じゅんび"), kRaceButtonTwips);
-    m_raceButton->setEnabled(false);  // until three reels stand on three people
-    connect(m_raceButton, &QPushButton::clicked, this, &PickerWindow::commandFiveClick);
-    m_quitButton = makeButton("Command2", tr("おわり"), kQuitButtonTwips);
-    connect(m_quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
-    // Where "スタート" stood until the race began.
-    m_againButton = makeButton("againButton", tr("もういちど"), kRaceButtonTwips);
-    connect(m_againButton, &QPushButton::clicked, this, &PickerWindow::playAgain);
-    m_againButton->hide();
-    m_passButton = makeButton("passButton", tr("パス"), kPassButtonTwips);
-    connect(m_passButton, &QPushButton::clicked, this, &PickerWindow::pass);
-    m_passButton->hide();
-    m_buttonFace = m_raceButton->palette().color(QPalette::Button);
-
-    m_roundNote = new QLabel(tr("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), this);
-    m_roundNote->setObjectName(QStringLiteral("roundNote"));
-    app::placeInTwips(m_roundNote, twipsRect(kRoundNoteTwips), m_scale);
-    m_roundNote->setFont(app::proportionalGothicFont(kRoundNoteFontPoints));
-    m_roundNote->setAlignment(Qt::AlignCenter);
-    m_roundNote->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_roundNote->setAutoFillBackground(true);
-    QPalette notePalette = m_roundNote->palette();
-    notePalette.setColor(QPalette::Window, Qt::white);
-    notePalette.setColor(QPalette::WindowText, kFrameRed);
-    m_roundNote->setPalette(notePalette);
-    // Looking only, the note says from the start what the round's end would lose.
-    if (m_round.lookingOnly)
-        m_roundNote->setText(tr("見るだけで開いているので、\nこの回のきろくは残しません。"));
-    m_roundNote->setVisible(m_round.lookingOnly);
-    // The seal, in the corner below the reels that nothing covers once the
-    // helmets have gone up to the cars.
-    m_sealLabel = new QLabel(tr("ふうとう：%1").arg(m_seal->seal()), this);
-    m_sealLabel->setObjectName(QStringLiteral("sealLabel"));
-    app::placeInTwips(m_sealLabel, twipsRect(kSealTwips), m_scale);
-    m_sealLabel->setFont(app::gothicFont(kSealFontPoints));
-    // On black, as the window is around the reels: the race's background
-    // has a crowd in this corner.
-    m_sealLabel->setAutoFillBackground(true);
-    QPalette sealPalette = m_sealLabel->palette();
-    sealPalette.setColor(QPalette::Window, Qt::black);
-    sealPalette.setColor(QPalette::WindowText, Qt::white);
-    m_sealLabel->setPalette(sealPalette);
-    m_sealLabel->setAccessibleName(m_sealLabel->text());
-    m_roundRetryTimer = new QTimer(this);
-    m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
-    m_roundRetryTimer->setInterval(kRoundRetryMs);
-    connect(m_roundRetryTimer, &QTimer::timeout, this, &PickerWindow::retryRound);
-    m_characterWaitTimer = new QTimer(this);
-    m_characterWaitTimer->setObjectName(QStringLiteral("characterWaitTimer"));
-    m_characterWaitTimer->setInterval(kCharacterWaitMs);
-    connect(m_characterWaitTimer, &QTimer::timeout, this, &PickerWindow::characterWaitTick);
-
-    // Overlapping controls stack in this order, bottom first: the helmets
-    // cover the photos, the photos the backdrops, and the winner frame lies
-    // over the first photo but under the other two. The winner's number lies
-    // over the photo in the frame, and under the cars and helmets as the
-    // frame does; each helmet's number over the helmets. The note of a round
-    // not saved lies over everything.
-    const QList<QWidget*> bottomToTop = {
-        m_backdrops[1], m_backdrops[0], m_backdrops[2], m_photos[0], m_winnerFrame,
-        m_photos[1],    m_photos[2],    m_winnerBadge,  m_cars[0],   m_cars[1],   m_cars[2],
-        m_helmets[0],   m_helmets[1],   m_helmets[2],   m_helmetBadges[0], m_helmetBadges[1], m_helmetBadges[2],
-        m_reelBadges[0], m_reelBadges[1], m_reelBadges[2],
-        m_reelButtonBadges[0], m_reelButtonBadges[1], m_reelButtonBadges[2], m_winnerLabel,
-        m_reelButtons[0], m_quitButton, m_reelButtons[1], m_reelButtons[2], m_raceButton, m_againButton,
-        m_passButton, m_sealLabel, m_roundNote};
-    for (QWidget* widget : bottomToTop)
-        widget->raise();
-
-    // What the reels and the winner's frame show is told to a screen reader
-    // in their names, so Tab stops at them too (a click does not focus
-    // them). They take no keys: the game's keys go on to the window.
-    for (QWidget* picture : {static_cast<QWidget*>(m_winnerFrame), static_cast<QWidget*>(m_photos[0]),
-                             static_cast<QWidget*>(m_photos[1]), static_cast<QWidget*>(m_photos[2])})
-        picture->setFocusPolicy(Qt::TabFocus);
-    for (int lane = 0; lane < kLaneCount; ++lane)
-        nameReel(lane);
-    // As the window reads: the winner's frame and the reels at the top, the
-    // reel buttons below them, then the round's button and "おわり".
-    app::chainTabOrder({m_winnerFrame, m_photos[0], m_photos[1], m_photos[2], m_reelButtons[0], m_reelButtons[1],
-                        m_reelButtons[2], m_raceButton, m_againButton, m_passButton, m_quitButton});
-
-    m_reelButtons[0]->setFocus();
 }
 
 void PickerWindow::load()
@@ -416,21 +260,21 @@ void PickerWindow::applyScale(const app::Scale& scale, bool again)
     // (lane 1) or over it.
     const int border = std::max(1, scale.pixels(kWinnerFrameBorderTwips));
     const int inside = border / 2;
-    m_winnerFrame->setGeometry(
+    m_ui.winnerFrame->setGeometry(
         scale.rect(twipsRect(kWinnerFrameTwips)).adjusted(-inside, -inside, border - inside, border - inside));
-    m_winnerFrame->setOutline(kFrameRed, border);
-    m_backdrops[0]->setOutline(QApplication::palette().color(QPalette::WindowText),
+    m_ui.winnerFrame->setOutline(kFrameRed, border);
+    m_ui.backdrops[0]->setOutline(QApplication::palette().color(QPalette::WindowText),
                                std::max(1, scale.pixels(kBackdropOutlineTwips)));
 
     for (int lane = 0; lane < kLaneCount; ++lane) {
         placeLane(lane);
-        m_cars[lane]->setImage(carImage(lane, devicePixels(m_cars[lane]->size())));
-        m_helmets[lane]->setImage(helmetImage(lane, devicePixels(m_helmets[lane]->size())));
-        for (PictureBox* badge : {m_reelBadges[lane], m_reelButtonBadges[lane], m_helmetBadges[lane]})
+        m_ui.cars[lane]->setImage(carImage(lane, devicePixels(m_ui.cars[lane]->size())));
+        m_ui.helmets[lane]->setImage(helmetImage(lane, devicePixels(m_ui.helmets[lane]->size())));
+        for (PictureBox* badge : {m_ui.reelBadges[lane], m_ui.reelButtonBadges[lane], m_ui.helmetBadges[lane]})
             paintBadge(badge, lane);
     }
-    if (m_winner >= 0)
-        paintBadge(m_winnerBadge, m_winner);
+    if (m_game.winner() >= 0)
+        paintBadge(m_ui.winnerBadge, m_game.winner());
     if (!m_loaded)
         return;  // load() asks for the photos
 
@@ -547,60 +391,106 @@ void PickerWindow::loadBackground()
     update();
 }
 
-// ---- Reels -----------------------------------------------------------------
+// ---- The round's events ------------------------------------------------
 
-void PickerWindow::reelClick(int lane)
+void PickerWindow::follow(const RoundEvents& events)
 {
-    if (m_seal)
-        m_seal->noteClick(lane);
-    const Reels::Click click = m_reels.click(lane, reelRandom(lane));
-    if (click.startMusicPoll) {
-        // When the music is already open the "open" fails quietly and "play"
-        // carries on with the open piece.
-        m_sound.music(sound::MusicCommand::Open, dataFile(app::gamefiles::kReelMusic));
-        m_sound.music(sound::MusicCommand::Play);
-        timer(kPollTimer).start();
+    using Kind = RoundEvent::Kind;
+    for (const RoundEvent& event : events) {
+        const int lane = event.lane;
+        switch (event.kind) {
+        case Kind::Press:
+            pressButton(event.button, lane);
+            break;
+        case Kind::ReelStarted:
+            // When the music is already open the "open" fails quietly and
+            // "play" carries on with the open piece.
+            m_sound.music(sound::MusicCommand::Open, dataFile(app::gamefiles::kReelMusic));
+            m_sound.music(sound::MusicCommand::Play);
+            timer(kPollTimer).start();
+            reelTimer(lane).start();
+            showReelButton(lane);
+            break;
+        case Kind::ReelStopAsked:
+            showReelButton(lane);
+            break;
+        case Kind::ReelStopped:
+            m_sound.music(sound::MusicCommand::Stop);
+            reelTimer(lane).stop();
+            showReelButton(lane);
+            break;
+        case Kind::ReelShows:
+            m_shownParticipant[lane] = event.participant;
+            showPhoto(lane);
+            break;
+        case Kind::RacePrepared:
+            prepareRace();
+            break;
+        case Kind::RaceStarted:
+            startRace();
+            break;
+        case Kind::CarMoved:
+            placeLane(lane);
+            break;
+        case Kind::NewLeader:
+            // The track, the window's background, tells a screen reader who leads.
+            setAccessibleDescription(tr("先頭：%1（%2ばんの車）").arg(shownName(driver(lane)), QString::number(lane + 1)));
+            break;
+        case Kind::Crossed:
+            timer(kRaceTimer).stop();
+            timer(kFinishTimer).start();
+            break;
+        case Kind::Winner:
+            finish(lane);
+            break;
+        case Kind::WaitForAnnouncement:
+            m_characterWaitTimer->start();
+            break;
+        case Kind::AnnouncementOver:
+            m_characterWaitTimer->stop();
+            break;
+        case Kind::Passed:
+            pass();
+            break;
+        case Kind::NextRound:
+            playAgain();
+            break;
+        }
+        m_ui.raceButton->setEnabled(m_game.raceButtonEnabled());
+        m_ui.againButton->setEnabled(m_game.nextRoundEnabled());
     }
-    if (click.startReelTimer)
-        reelTimer(lane).start();
-    showReelButton(lane);
-    m_raceButton->setEnabled(m_reels.allStopped());
+}
+
+void PickerWindow::pressButton(RoundEvent::Button button, int lane)
+{
+    using Button = RoundEvent::Button;
+    QPushButton* pressed = button == Button::Reel        ? m_ui.reelButtons.at(std::size_t(lane))
+                           : button == Button::Race      ? m_ui.raceButton
+                           : button == Button::NextRound ? m_ui.againButton
+                                                         : m_ui.passButton;
+    pressed->click();
 }
 
 void PickerWindow::reelTick(int lane)
 {
-    if (m_seal)
-        m_seal->noteTick(lane);
-    const Reels::Tick tick = m_reels.tick(lane, reelRandom(lane));
-    if (tick.stopped && m_seal)
-        m_seal->noteStop(lane);
-    if (tick.stopped) {
-        m_sound.music(sound::MusicCommand::Stop);
-        reelTimer(lane).stop();
-        m_raceButton->setEnabled(m_reels.allStopped());
-    }
-    showReelButton(lane);
-    if (tick.shown >= 0 && tick.shown < kMaxParticipants && m_reelPace.paintTick(lane, tick.stopped)) {
-        m_shownParticipant[lane] = tick.shown;
-        showPhoto(lane);
-    }
+    follow(m_game.reelTick(lane));
 }
 
 void PickerWindow::showReelButton(int lane)
 {
-    const QString caption = m_reels.caption(lane);
-    if (caption != m_reelButtons[lane]->text()) {
-        m_reelButtons[lane]->setText(caption);
+    const QString caption = m_game.reels().caption(lane);
+    if (caption != m_ui.reelButtons[lane]->text()) {
+        m_ui.reelButtons[lane]->setText(caption);
         nameReelButton(lane);
     }
-    setButtonColour(m_reelButtons[lane], m_reels.highlighted(lane) ? kLightRed : m_buttonFace);
+    setButtonColour(m_ui.reelButtons[lane], m_game.reels().highlighted(lane) ? kHighlightRed : m_ui.buttonFace);
 }
 
 void PickerWindow::nameReelButton(int lane)
 {
     // Three buttons say "うごく": the name tells them apart.
-    app::updateAccessibleName(*m_reelButtons[lane],
-                              tr("%1（%2ばんのリール）").arg(m_reelButtons[lane]->text(), QString::number(lane + 1)));
+    app::updateAccessibleName(*m_ui.reelButtons[lane],
+                              tr("%1（%2ばんのリール）").arg(m_ui.reelButtons[lane]->text(), QString::number(lane + 1)));
 }
 
 void PickerWindow::nameReel(int lane)
@@ -610,18 +500,18 @@ void PickerWindow::nameReel(int lane)
     QString name;
     if (participant < 0)
         name = tr("%1ばんのリール").arg(number);
-    else if (m_botan4 == 0)
+    else if (!m_game.racePrepared())
         name = tr("%1ばんのリール：%2").arg(number, shownName(participant));
     else
         name = tr("%1ばんの車：%2").arg(number, shownName(participant));
-    app::updateAccessibleName(*m_photos[lane], name);
+    app::updateAccessibleName(*m_ui.photos[lane], name);
 }
 
 QSize PickerWindow::photoPixels(int lane) const
 {
     // Never below the reel size, so the cars and reels share decoded photos;
     // the winner frame gets a sharp picture at its own size.
-    const QSize box = devicePixels(m_photos[lane]->size());
+    const QSize box = devicePixels(m_ui.photos[lane]->size());
     const QSize reel = reelPhotoPixels();
     return {std::max(box.width(), reel.width()), std::max(box.height(), reel.height())};
 }
@@ -634,14 +524,14 @@ void PickerWindow::showPhoto(int lane)
     const QString name = shownName(participant);
     const QSize size = photoPixels(lane);
     // From "じゅんび" on, every photo but the winner's is seen through its helmet.
-    const NameCardView view = m_botan4 != 0 && lane != m_winner ? NameCardView::HelmetOpening : NameCardView::Whole;
+    const NameCardView view = m_game.racePrepared() && lane != m_game.winner() ? NameCardView::HelmetOpening : NameCardView::Whole;
     // Right after the window opens a reel outruns the background decode. A
     // loading card with the name keeps the reel visibly turning and always
     // names the person it stands on; holding the previous photo instead would
     // freeze the reel, and a reel stopping then would show the wrong person.
     const std::optional<QImage> photo =
         m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size, view);
-    m_photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
+    m_ui.photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
     nameReel(lane);
 }
 
@@ -661,71 +551,55 @@ void PickerWindow::pollTick()
         timer(kPollTimer).stop();
 }
 
-// ---- Race ------------------------------------------------------------------
-
-void PickerWindow::commandFiveClick()
-{
-    // A race prepared while a reel spins would put one person's name under
-    // another's photo.
-    if (!m_raceButton->isEnabled())
-        return;
-    if (m_botan4 == 0)
-        prepareRace();
-    else
-        startRace();
-}
-
 void PickerWindow::prepareRace()
 {
     loadBackground();
-    for (ShapeBox* backdrop : m_backdrops)
+    for (ShapeBox* backdrop : m_ui.backdrops)
         backdrop->hide();
-    for (QPushButton* button : m_reelButtons)
+    for (QPushButton* button : m_ui.reelButtons)
         button->hide();
     for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_reelBadges[lane]->hide();
-        m_reelButtonBadges[lane]->hide();
+        m_ui.reelBadges[lane]->hide();
+        m_ui.reelButtonBadges[lane]->hide();
     }
-    for (PictureBox* car : m_cars)
+    for (PictureBox* car : m_ui.cars)
         car->show();
-    m_track.placeAtStart();
     for (int lane = 0; lane < kLaneCount; ++lane) {
         m_photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips, kStartPhotoSizeTwips);
         m_helmetTwips[lane].moveTop(kStartTopTwips[lane]);
         placeLane(lane);
     }
     for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_helmets[lane]->show();
-        m_helmetBadges[lane]->show();
+        m_ui.helmets[lane]->show();
+        m_ui.helmetBadges[lane]->show();
     }
     // One of the three will fill the winner frame: decoded at its size in the
     // background during the race, so the finish need not wait.
     QStringList drivers;
     for (int lane = 0; lane < kLaneCount; ++lane)
-        drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
+        drivers << m_round.Participants.pictures.at(driver(lane));
     m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
-    m_botan4 = 1;
     // A name card is laid out anew for the helmet's face opening; a photo
     // stays as the reel showed it. Each photo is its car's driver now.
     for (int lane = 0; lane < kLaneCount; ++lane) {
-        if (m_round.Participants.pictures.at(m_reels.kazu(lane)).isEmpty())
+        if (m_round.Participants.pictures.at(driver(lane)).isEmpty())
             showPhoto(lane);
         nameReel(lane);
     }
-    m_raceButton->setText(tr("スタート"));
-    setButtonColour(m_raceButton, kLightRed);
+    m_ui.raceButton->setText(tr("スタート"));
+    setButtonColour(m_ui.raceButton, kHighlightRed);
     if (m_voiced) {
         QList<Announcement> introduction;
         for (int lane = 0; lane < kLaneCount; ++lane) {
-            const QString name = shownName(m_reels.kazu(lane));
+            const QString name = shownName(driver(lane));
             const QString ending = tr("さんです。");
             const QString car = tr(kCarWords[lane]);
             introduction.append({car + name + ending,
                                  announcer::SpokenText(car) + spokenName(lane)
                                      + announcer::SpokenText(ending)});
         }
-        announce(kIntroductionDxTwips, introduction, {m_raceButton, m_quitButton});
-        waitForTheCharacter(m_raceButton);
+        announce(kIntroductionDxTwips, introduction, {m_ui.raceButton, m_ui.quitButton});
+        waitForTheCharacter();
     }
 }
 
@@ -735,41 +609,28 @@ void PickerWindow::startRace()
     m_sound.music(sound::MusicCommand::Close);
     m_sound.music(sound::MusicCommand::Open, dataFile(app::gamefiles::kRaceMusic));
     m_sound.music(sound::MusicCommand::Play);
-    m_raceButton->hide();
+    m_ui.raceButton->hide();
     timer(kRaceTimer).start();
 }
 
 void PickerWindow::raceTick()
 {
-    const Track::RaceStep step = m_track.raceTick(raceRandom());
-    placeLane(step.lane);
-    // The track, the window's background, tells a screen reader who leads.
-    const int leader = m_track.leader();
-    if (leader >= 0 && leader != m_leader) {
-        m_leader = leader;
-        setAccessibleDescription(tr("先頭：%1（%2ばんの車）")
-                                     .arg(shownName(m_reels.kazu(leader)),
-                                          QString::number(leader + 1)));
-    }
-    if (step.crossed) {
-        timer(kRaceTimer).stop();
-        timer(kFinishTimer).start();
-    }
+    follow(m_game.raceTick());
 }
 
 void PickerWindow::placeLane(int lane)
 {
-    const LanePositions& at = m_track.lane(lane);
+    const LanePositions& at = m_game.track().lane(lane);
     // The winner's photo has left its car for the frame.
-    if (lane != m_winner)
+    if (lane != m_game.winner())
         m_photoTwips[lane].moveLeft(at.photo);
     m_carTwips[lane].moveLeft(at.car);
     m_helmetTwips[lane].moveLeft(at.helmet);
-    m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
-    m_cars[lane]->setGeometry(m_scale.rect(m_carTwips[lane]));
-    m_helmets[lane]->setGeometry(m_scale.rect(m_helmetTwips[lane]));
+    m_ui.photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
+    m_ui.cars[lane]->setGeometry(m_scale.rect(m_carTwips[lane]));
+    m_ui.helmets[lane]->setGeometry(m_scale.rect(m_helmetTwips[lane]));
     const QRectF& helmet = m_helmetTwips[lane];
-    m_helmetBadges[lane]->setGeometry(m_scale.rect(std::max(0.0, helmet.left() + kHelmetBadgeDxTwips),
+    m_ui.helmetBadges[lane]->setGeometry(m_scale.rect(std::max(0.0, helmet.left() + kHelmetBadgeDxTwips),
                                                    helmet.top() + kHelmetBadgeDyTwips, kHelmetBadgeSizeTwips,
                                                    kHelmetBadgeSizeTwips));
 }
@@ -783,25 +644,20 @@ void PickerWindow::paintBadge(PictureBox* badge, int lane)
 
 void PickerWindow::finishTick()
 {
-    const Track::FinishStep step = m_track.finishTick();
-    if (step.movedLane >= 0)
-        placeLane(step.movedLane);
-    if (step.winner >= 0)
-        finish(step.winner);
+    follow(m_game.finishTick());
 }
 
 void PickerWindow::finish(int lane)
 {
-    m_winner = lane;
     timer(kFinishTimer).stop();
     // The reels stood still since "じゅんび", so this is the person in the frame.
-    const QString name = shownName(m_reels.kazu(lane));
-    m_winnerFrame->setAccessibleName(tr("当たった人：%1（%2ばんの車）").arg(name, QString::number(lane + 1)));
-    m_winnerFrame->show();
-    paintBadge(m_winnerBadge, lane);
-    m_winnerBadge->show();
+    const QString name = shownName(driver(lane));
+    m_ui.winnerFrame->setAccessibleName(tr("当たった人：%1（%2ばんの車）").arg(name, QString::number(lane + 1)));
+    m_ui.winnerFrame->show();
+    paintBadge(m_ui.winnerBadge, lane);
+    m_ui.winnerBadge->show();
     m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
-    m_photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
+    m_ui.photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
     // Sharp once decoded at the frame's size (asked for at "じゅんび"); until
     // then the reel's photo, stretched, never a wait.
     showPhoto(lane);
@@ -812,24 +668,22 @@ void PickerWindow::finish(int lane)
     // The sound holds the window until it ends: show the frame and the photo first.
     repaint();
     m_sound.playWave(dataFile(app::gamefiles::kGoalSound), sound::WaveWait::UntilEnd);
-    m_winnerLabel->show();
-    m_winnerLabel->setText(name + tr(" さん"));
-    if (m_nextRound)
-        m_againButton->show();
-    // A round not kept cannot be passed either.
-    m_passButton->setVisible(m_recorder != nullptr);
+    m_ui.winnerLabel->show();
+    m_ui.winnerLabel->setText(name + tr(" さん"));
+    m_ui.againButton->setVisible(m_game.nextRoundShown());
+    m_ui.passButton->setVisible(m_game.passShown());
     if (m_voiced) {
         const QString ending = tr("さんに、きまりました");
         announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
-                 {m_winnerLabel, m_winnerFrame, m_winnerBadge, m_quitButton, m_againButton});
-        waitForTheCharacter(m_againButton);
+                 {m_ui.winnerLabel, m_ui.winnerFrame, m_ui.winnerBadge, m_ui.quitButton, m_ui.againButton});
+        waitForTheCharacter();
     }
     // Written once the winner is on the screen, in a transaction of its own.
     recordRound(RoundEnd::Won);
     // A press made during the race, or held over while the fanfare or the
     // round's write held the window, must not take the winner off the
     // screen at once.
-    m_lastKeyStepMs = m_keyClock();
+    m_game.countStepAt(m_keyClock());
 }
 
 RoundRecord PickerWindow::roundNow(RoundEnd end) const
@@ -839,24 +693,22 @@ RoundRecord PickerWindow::roundNow(RoundEnd end) const
     const ParticipantList& people = m_round.Participants;
     for (int lane = 0; lane < kLaneCount; ++lane) {
         // A reel never started holds nobody yet.
-        if (!m_reels.hasSpun(lane)) {
+        if (!m_game.reels().hasSpun(lane)) {
             round.candidates[lane].row = -1;
             continue;
         }
         // A reel still spinning may stand on the empty entry after the last.
-        const std::size_t participant = std::size_t(m_reels.kazu(lane) % people.count);
+        const std::size_t participant = std::size_t(driver(lane) % people.count);
         round.candidates[lane] = {people.names.at(participant), people.rows.at(participant),
                                   people.persons.at(participant)};
     }
-    round.winningLane = m_winner + 1;
+    round.winningLane = m_game.winner() + 1;
     round.startsCycle = people.startsCycle;
     round.end = end;
-    round.step = m_timers[kRaceTimer - 1]->isActive() || m_timers[kFinishTimer - 1]->isActive() ? RoundStep::Racing
-                 : m_botan4 != 0                                                ? RoundStep::Prepared
-                                                                                : RoundStep::Reels;
-    if (m_seal) {
-        round.seal = QString::fromLatin1(m_seal->secret().toHex());
-        round.sealMoments = m_seal->moments();
+    round.step = m_game.step();
+    if (const SealedDraw* seal = m_game.seal()) {
+        round.seal = QString::fromLatin1(seal->secret().toHex());
+        round.sealMoments = seal->moments();
     }
     round.ticked = people.count + people.resting;
     round.resting = people.resting;
@@ -872,24 +724,24 @@ void PickerWindow::recordRound(RoundEnd end)
     // One write at a time: no retry while this one runs.
     m_roundRetryTimer->stop();
     if (app::offWindowThread(this, [this, &round] { return m_recorder->record(round); })) {
-        m_roundNote->hide();
+        m_ui.roundNote->hide();
         return;
     }
-    m_roundNote->show();
+    m_ui.roundNote->show();
     m_roundRetryTimer->start();
 }
 
 void PickerWindow::pass()
 {
     // The child keeps the turn: the round stays on the record as passed.
-    m_passButton->hide();
-    m_winnerLabel->setText(m_winnerLabel->text() + tr("（パス）"));
+    m_ui.passButton->hide();
+    m_ui.winnerLabel->setText(m_ui.winnerLabel->text() + tr("（パス）"));
     m_roundRetryTimer->stop();
     if (app::offWindowThread(this, [this] { return m_recorder->pass(); })) {
-        m_roundNote->hide();
+        m_ui.roundNote->hide();
         return;
     }
-    m_roundNote->show();
+    m_ui.roundNote->show();
     m_roundRetryTimer->start();
 }
 
@@ -902,7 +754,7 @@ void PickerWindow::retryRound()
         m_roundRetryTimer->start();
         return;
     }
-    m_roundNote->hide();
+    m_ui.roundNote->hide();
 }
 
 QString PickerWindow::shownName(int participant) const
@@ -913,7 +765,7 @@ QString PickerWindow::shownName(int participant) const
 
 announcer::SpokenText PickerWindow::spokenName(int lane) const
 {
-    const std::size_t participant = std::size_t(m_reels.kazu(lane));
+    const std::size_t participant = std::size_t(driver(lane));
     const QString& reading = m_round.Participants.readings.at(participant);
     // A reading is kana, which only the Japanese voice says. A namesake's
     // row is shown in the balloon, not said.
@@ -943,27 +795,22 @@ void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcem
     m_announcer->hide();
 }
 
-void PickerWindow::waitForTheCharacter(QPushButton* button)
+bool PickerWindow::characterTalking() const
 {
-    if (!m_announcer || !m_announcer->isBusy())
-        return;
-    m_waitingButton = button;
-    button->setEnabled(false);
-    m_characterWaitTimer->start();
+    return m_announcer && m_announcer->isBusy();
+}
+
+void PickerWindow::waitForTheCharacter()
+{
+    if (characterTalking())
+        follow(m_game.waitForAnnouncement());
 }
 
 void PickerWindow::characterWaitTick()
 {
-    if (!m_waitingButton || (m_announcer && m_announcer->isBusy()))
+    if (!m_game.waitingForAnnouncement() || characterTalking())
         return;
-    m_characterWaitTimer->stop();
-    QPushButton* button = std::exchange(m_waitingButton, nullptr);
-    button->setEnabled(true);
-    if (!std::exchange(m_pressKept, false))
-        return;
-    m_lastKeyStepMs = m_keyClock();
-    if (!button->isHidden())
-        button->click();
+    follow(m_game.announcementOver(m_keyClock()));
 }
 
 // ---- Keyboard and presenter remote ----------------------------------------
@@ -976,7 +823,7 @@ void PickerWindow::keyPressEvent(QKeyEvent* event)
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        const auto lane = std::find(m_reelButtons.begin(), m_reelButtons.end(), watched) - m_reelButtons.begin();
+        const auto lane = std::find(m_ui.reelButtons.begin(), m_ui.reelButtons.end(), watched) - m_ui.reelButtons.begin();
         if (lane < kLaneCount)
             return !takeReelPress(int(lane), *static_cast<QMouseEvent*>(event));
         return QWidget::eventFilter(watched, event);
@@ -998,14 +845,7 @@ bool PickerWindow::takeReelPress(int lane, const QMouseEvent& event)
     // would stop the reel the first just started.
     if (event.type() == QEvent::MouseButtonDblClick)
         return false;
-    if (event.button() != Qt::LeftButton)
-        return true;
-    const qint64 now = m_keyClock();
-    std::optional<qint64>& last = m_lastReelPressMs[std::size_t(lane)];
-    if (last && now - *last < kKeyStepIntervalMs)
-        return false;
-    last = now;
-    return true;
+    return event.button() != Qt::LeftButton || m_game.takeReelPress(lane, m_keyClock());
 }
 
 void PickerWindow::handleKey(const QKeyEvent& event)
@@ -1013,38 +853,22 @@ void PickerWindow::handleKey(const QKeyEvent& event)
     // A held key repeats: one step per press.
     if (event.isAutoRepeat())
         return;
-    QPushButton* button = nullptr;
     switch (event.key()) {
     case Qt::Key_PageDown:
     case Qt::Key_Right:
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const qint64 now = m_keyClock();
-        if (m_lastKeyStepMs && now - *m_lastKeyStepMs < kKeyStepIntervalMs)
-            return;
-        button = nextStepButton();
-        // The race waits until the class has heard who drives, the next
-        // round until it has heard who won; the press is kept till then.
-        const bool waitsForTheCharacter = (button == m_raceButton && m_botan4 == 1) || button == m_againButton;
-        if (waitsForTheCharacter && !button->isHidden())
-            waitForTheCharacter(button);
-        if (button && button == m_waitingButton) {
-            m_pressKept = true;
-            return;
-        }
-        if (button && !button->isHidden() && button->isEnabled())
-            m_lastKeyStepMs = now;
-        break;
-    }
+    case Qt::Key_Enter:
+        follow(m_game.nextKey(m_keyClock(), characterTalking()));
+        return;
     case Qt::Key_1:
     case Qt::Key_2:
     case Qt::Key_3:
-        button = m_reelButtons[event.key() - Qt::Key_1];
-        break;
+        follow(m_game.reelKey(event.key() - Qt::Key_1));
+        return;
     case Qt::Key_P:
-        button = m_passButton;
-        break;
+        follow(m_game.passKey());
+        return;
     case Qt::Key_F11:
         setFullScreen(!m_fullScreen);
         return;
@@ -1055,25 +879,6 @@ void PickerWindow::handleKey(const QKeyEvent& event)
     default:
         return;
     }
-    if (button && !button->isHidden() && button->isEnabled())
-        button->click();
-}
-
-QPushButton* PickerWindow::nextStepButton() const
-{
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        if (m_reels.botan(lane) != 0 && m_reels.kime(lane) == 0)
-            return m_reelButtons[lane];
-    }
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        if (!m_reels.hasSpun(lane))
-            return m_reelButtons[lane];
-    }
-    if (m_winner >= 0)
-        return m_againButton;
-    // "じゅんび" once the reels stand still, then "スタート"; while a stop is
-    // still on its way the button is disabled and the key waits.
-    return m_raceButton;
 }
 
 // ---- End -------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
 // The game window, in its voiced (erabota1) and silent (erabota2) variants:
 // three reels, then a race of three cars and the winner in the red frame.
-// The rules live in Reels and Track; this window owns the timers and the
-// controls, decides what sounds, and shows what the rules say after each
-// click or tick. It is shown at the display size its round was given; F11
+// The round itself, its phase and what comes next, is a Round
+// (round/round.h); this window owns the timers and the controls, hands the
+// round each click, key and tick, and shows, sounds and says the events it
+// returns. It is shown at the display size its round was given; F11
 // shows it full screen, the design area as large as fits and centred on
 // black, and Esc brings it back. A screen reader is told whom each reel and
 // each car shows, who leads the race and who won, as accessible names and
@@ -11,14 +12,12 @@
 
 #include "announcer/announcer.h"
 #include "app/twips.h"
-#include "round/gametimer.h"
 #include "photos/photocache.h"
-#include "round/reelpace.h"
-#include "round/reels.h"
+#include "picker/pickercontrols.h"
+#include "round/gametimer.h"
+#include "round/round.h"
 #include "round/roundrecorder.h"
 #include "round/roundsetup.h"
-#include "round/sealeddraw.h"
-#include "round/track.h"
 #include "sound/soundplayer.h"
 
 #include <QImage>
@@ -40,9 +39,6 @@ class QPushButton;
 
 namespace picker {
 
-class PictureBox;
-class ShapeBox;
-
 class PickerWindow : public QWidget {
     Q_OBJECT
 public:
@@ -56,13 +52,15 @@ public:
 
     bool isVoiced() const { return m_voiced; }
 
-    // Window-level state; lanes 0, 1, 2 are the red, yellow and green lanes.
-    std::int16_t kazu(int lane) const { return m_reels.kazu(lane); }
-    std::int16_t kime(int lane) const { return m_reels.kime(lane); }
-    std::int16_t botan(int lane) const { return m_reels.botan(lane); }
-    std::int16_t botan4() const { return m_botan4; }
-    std::int16_t kei() const { return m_track.kei(); }
-    const Track& track() const { return m_track; }
+    // The round's state under the design's names (docs/glossary.md); lanes
+    // 0, 1, 2 are the red, yellow and green lanes.
+    const Round& round() const { return m_game; }
+    std::int16_t kazu(int lane) const { return m_game.reels().kazu(lane); }
+    std::int16_t kime(int lane) const { return m_game.reels().kime(lane); }
+    std::int16_t botan(int lane) const { return m_game.reels().botan(lane); }
+    std::int16_t botan4() const { return m_game.racePrepared() ? 1 : 0; }
+    std::int16_t kei() const { return m_game.track().kei(); }
+    const Track& track() const { return m_game.track(); }
 
     // Timer1..Timer6 by their number.
     GameTimer& timer(int number);
@@ -88,7 +86,7 @@ public:
     // Offers the next round at the finish: "もういちど" (and the remote's
     // next key) ends this window as "おわり" does, but calls `nextRound`
     // instead of ending the program. Without it there is no such button.
-    void setNextRound(std::function<void()> nextRound) { m_nextRound = std::move(nextRound); }
+    void setNextRound(std::function<void()> nextRound);
 
     // The clock a key press is timed by, in milliseconds; steady unless set.
     void setKeyClock(std::function<qint64()> nowMs) { m_keyClock = std::move(nowMs); }
@@ -118,7 +116,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildControls();
     void load();
     // Starts decoding every participant's photo at the reels' size.
     void preloadReelPhotos();
@@ -141,27 +138,25 @@ private:
     QString dataFile(const char* path) const;
     void loadBackground();
 
-    void reelClick(int lane);
-    void commandFiveClick();
+    // Shows, sounds and says what happened in the round, in order.
+    void follow(const RoundEvents& events);
+    // Clicks the button a key pressed, as the mouse would.
+    void pressButton(RoundEvent::Button button, int lane);
     // Keyboard and presenter remote: PageDown, Right, Space and Enter take
-    // the round's next step, once per press (a held key does not repeat) and
-    // not within kKeyStepIntervalMs of the step before (the finish counts as
-    // one); "スタート" waits until the character has introduced the drivers
-    // and "もういちど" until it has named the winner: a press made meanwhile
-    // is kept and carried out then, once; 1, 2 and 3 press the reel
-    // buttons; F11 toggles full screen and Esc leaves it; every other key
-    // does nothing, so a stray press cannot end or reset a round.
+    // the round's next step (Round::nextKey), once per press (a held key
+    // does not repeat); 1, 2 and 3 press the reel buttons, P "パス"; F11
+    // toggles full screen and Esc leaves it; every other key does nothing,
+    // so a stray press cannot end or reset a round.
     void handleKey(const QKeyEvent& event);
-    // A mouse press on the reel button of `lane` counts as a keypress does:
-    // not within kKeyStepIntervalMs of the one before on that button, and
-    // never the second press of a double-click. False for one to drop.
+    // A mouse press on the reel button of `lane` counts as a keypress does
+    // (Round::takeReelPress), and never the second press of a double-click.
+    // False for one to drop.
     bool takeReelPress(int lane, const QMouseEvent& event);
-    // What the next button press of a round is: a reel's stop, the next
-    // reel's start, "じゅんび", "スタート", then "もういちど"; null when
-    // none is due.
-    QPushButton* nextStepButton() const;
-    // Greys `button` until the character falls silent (characterWaitTick()).
-    void waitForTheCharacter(QPushButton* button);
+    bool characterTalking() const;
+    // The round's next step waits while the character talks (characterWaitTick()).
+    void waitForTheCharacter();
+    // The participant on `lane`'s reel (its car's driver from "じゅんび" on).
+    int driver(int lane) const { return m_game.reels().kazu(lane); }
     void prepareRace();
     void startRace();
     void finish(int lane);
@@ -172,8 +167,6 @@ private:
     // The round as it stands, ended by `end`.
     RoundRecord roundNow(RoundEnd end) const;
     void recordRound(RoundEnd end);
-    RandomSource& reelRandom(int lane) { return m_seal ? m_seal->reel(lane) : *m_random; }
-    RandomSource& raceRandom() { return m_seal ? m_seal->race() : *m_random; }
     void pass();
     // What the character says for the participant on `lane`: the roster's
     // reading of the name when it has one, else the name for the engine to read.
@@ -214,43 +207,18 @@ private:
 
     RoundSetup m_round;
     std::array<QString, kMaxParticipants> m_namesakeMarks;  // "（12番）" of a namesake, else empty
-    Reels m_reels;
-    ReelPace m_reelPace;
-    Track m_track;
-    std::unique_ptr<RandomSource> m_random;
-    // The round's sealed draw; none once a test gives a random source of its own.
-    std::unique_ptr<SealedDraw> m_seal;
-    QLabel* m_sealLabel = nullptr;  // "ふうとう：4F2A-91C7"
+    // The round being played: its phase, reels, track, draw and winner.
+    Round m_game;
     std::unique_ptr<RoundRecorder> m_recorder;
     PhotoCache& m_photoCache;
-    std::int16_t m_botan4 = 0;
 
     std::array<GameTimer*, 6> m_timers{};
-
-    std::array<ShapeBox*, 3> m_backdrops{};        // Shape1, Shape3, Shape4
-    ShapeBox* m_winnerFrame = nullptr;              // Shape2
-    std::array<PictureBox*, 3> m_photos{};          // Image1..Image3
-    std::array<PictureBox*, 3> m_cars{};            // Image4..Image6
-    std::array<PictureBox*, 3> m_helmets{};         // Image7..Image9
-    QLabel* m_winnerLabel = nullptr;                // Label1
-    // The lanes' numbers beside their colours.
-    std::array<PictureBox*, 3> m_reelBadges{};
-    std::array<PictureBox*, 3> m_reelButtonBadges{};
-    std::array<PictureBox*, 3> m_helmetBadges{};
-    PictureBox* m_winnerBadge = nullptr;
-    std::array<QPushButton*, 3> m_reelButtons{};    // Command1, Command3, Command4
-    QPushButton* m_raceButton = nullptr;            // Command5
-    QPushButton* m_quitButton = nullptr;            // Command2
-    QPushButton* m_againButton = nullptr;           // "もういちど", at the finish
-    QPushButton* m_passButton = nullptr;            // "パス", at the finish
+    PickerControls m_ui;
     bool m_roundRecorded = false;
-    QLabel* m_roundNote = nullptr;                  // shown while the round is not saved
     QTimer* m_roundRetryTimer = nullptr;
     QTimer* m_characterWaitTimer = nullptr;
-    QPushButton* m_waitingButton = nullptr;  // greyed while the character talks
-    bool m_pressKept = false;               // a step pressed while it talked
 
-    // Places in twips; the left edges come from m_track.
+    // Places in twips; the left edges come from the round's track.
     std::array<QRectF, 3> m_photoTwips;
     std::array<QRectF, 3> m_carTwips;
     std::array<QRectF, 3> m_helmetTwips;
@@ -262,15 +230,11 @@ private:
     // QImage would convert it on Qt's thread pool on every tick.
     QPixmap m_background;
     bool m_backgroundShown = false;
-    int m_winner = -1;    // the lane in the winner frame
-    int m_leader = -1;    // the lane the window's description names as leading the race
     app::Scale m_scale;   // the design area in the window
     bool m_loaded = false;
     std::function<void()> m_nextRound;
     bool m_goingOn = false;  // closing for the next round, not ending
     std::function<qint64()> m_keyClock = steadyClockMs;
-    std::optional<qint64> m_lastKeyStepMs;
-    std::array<std::optional<qint64>, 3> m_lastReelPressMs;  // the last mouse press taken on each reel button
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
     bool m_fullScreen = false;

@@ -1,8 +1,7 @@
 #include "sealeddraw.h"
 
-#include "round/reels.h"
+#include "round/round.h"
 #include "round/roundrecord.h"
-#include "round/track.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -93,14 +92,13 @@ std::optional<ReplayedRound> replaySealedRound(const QByteArray& secret, const Q
     const auto count = rows.size();
     if (secret.size() != SealedDraw::kSecretBytes || count < 3 || count > 41)
         return std::nullopt;
-    SealedDraw draw(secret);
-    Reels reels{std::int16_t(count)};
+    Round round(std::int16_t(count), false, std::make_unique<SealedDraw>(secret), nullptr);
     std::array<int, 3> ticks{};
     // Runs `lane` on to `until` ticks; false if it stops on the way.
     const auto runTo = [&](int lane, int until) {
         while (ticks[std::size_t(lane)] < until) {
             ++ticks[std::size_t(lane)];
-            if (reels.tick(lane, draw.reel(lane)).stopped)
+            if (contains(round.reelTick(lane), RoundEvent::Kind::ReelStopped))
                 return false;
         }
         return true;
@@ -121,29 +119,28 @@ std::optional<ReplayedRound> replaySealedRound(const QByteArray& secret, const Q
         }
         if (stop) {
             ++ticks[std::size_t(lane)];
-            if (!reels.tick(lane, draw.reel(lane)).stopped)
+            if (!contains(round.reelTick(lane), RoundEvent::Kind::ReelStopped))
                 return std::nullopt;
         } else {
-            reels.click(lane, draw.reel(lane));
+            round.reelClick(lane);
         }
     }
-    if (!reels.allStopped())
+    // "じゅんび" and "スタート", as the teacher pressed them.
+    if (!contains(round.raceClick(), RoundEvent::Kind::RacePrepared)
+        || !contains(round.raceClick(), RoundEvent::Kind::RaceStarted))
         return std::nullopt;
-    ReplayedRound round;
+    ReplayedRound replayed;
     for (int lane = 0; lane < 3; ++lane)
-        round.rows[std::size_t(lane)] = rows.at(reels.kazu(lane));
-    Track track;
-    track.placeAtStart();
+        replayed.rows[std::size_t(lane)] = rows.at(round.reels().kazu(lane));
     int raceTicks = 0;
-    while (!track.raceTick(draw.race()).crossed) {
+    while (!contains(round.raceTick(), RoundEvent::Kind::Crossed)) {
         if (++raceTicks > kMostRaceTicks)
             return std::nullopt;
     }
     for (int tick = 0; tick < kMostFinishTicks; ++tick) {
-        const int winner = track.finishTick().winner;
-        if (winner >= 0) {
-            round.winningLane = winner + 1;
-            return round;
+        if (contains(round.finishTick(), RoundEvent::Kind::Winner)) {
+            replayed.winningLane = round.winner() + 1;
+            return replayed;
         }
     }
     return std::nullopt;
