@@ -72,7 +72,7 @@ std::unique_ptr<SealedDraw> sealedDraw(const ParticipantList& people)
 
 PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& photos, RoundSetup round,
                            announcer::CharacterFactory characterFactory, QWidget* parent)
-    : QWidget(parent), m_voiced(voiced), m_sound(sound),
+    : ZoomedWindow(round.displaySize, parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
       m_round(std::move(round)),
       m_game(m_round.Participants.count, m_round.reducedMotion, sealedDraw(m_round.Participants),
@@ -92,7 +92,6 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     }
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～") + (m_round.lookingOnly ? tr("（見るだけ）") : QString()));
-    setFixedSize(m_scale.size(kClientWidthTwips, kClientHeightTwips));
     setAutoFillBackground(true);
     // "おわり" and a close request end the program themselves; closing for
     // the next round, with the roster back, must not end it.
@@ -115,7 +114,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     connect(&timer(kFinishTimer), &GameTimer::timeout, this, &PickerWindow::finishTick);
     connect(&m_photoCache, &PhotoCache::photoReady, this, &PickerWindow::photoReady);
 
-    m_ui = buildPickerControls(this, m_scale, m_round.lookingOnly, m_game.seal()->seal(), this);
+    m_ui = buildPickerControls(this, scale(), m_round.lookingOnly, m_game.seal()->seal(), this);
     for (int lane = 0; lane < kLaneCount; ++lane) {
         const LanePositions& at = m_game.track().lane(lane);
         m_photoTwips[lane] = QRectF(at.photo, kReelPhotoTopTwips, kReelPhotoSizeTwips, kReelPhotoSizeTwips);
@@ -183,14 +182,7 @@ void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
 
 void PickerWindow::load()
 {
-    // The frame's size counts when the window fits the screen; the platform
-    // knows it once the native window exists.
-    winId();
-    showAtZoom(chosenZoom());
-    centreOnScreen();
-    // On a screen with another device pixel ratio the pictures are made anew
-    // at its device pixels.
-    connect(windowHandle(), &QWindow::screenChanged, this, [this] { applyScale(m_scale, true); });
+    showAtChosenSize();
     if (m_voiced) {
         m_announcer = m_characterFactory ? m_characterFactory() : announcer::setUpAnnouncer();
         if (m_announcer)
@@ -212,46 +204,8 @@ void PickerWindow::preloadReelPhotos()
                          reelPhotoPixels());
 }
 
-void PickerWindow::centreOnScreen()
+void PickerWindow::applyScale(const app::Scale& scale)
 {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The outer size counts the window frame. A window larger than the
-    // design's keeps clear of the screen's panels.
-    const QRect area = m_round.displaySize != app::DisplaySize{} ? screen->availableGeometry() : screen->geometry();
-    move(app::centredIn(area, frameGeometry().size()));
-}
-
-double PickerWindow::chosenZoom() const
-{
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QSize available = screen ? screen->availableGeometry().size() : size();
-    return app::windowZoom(m_round.displaySize, QSize(kClientWidthTwips, kClientHeightTwips),
-                           app::frameMargins(*this), available);
-}
-
-app::Scale PickerWindow::fullScreenScale() const
-{
-    const app::Scale design;
-    const double zoom = std::min(width() / design.pixelsF(kClientWidthTwips),
-                                 height() / design.pixelsF(kClientHeightTwips));
-    const QSize area = app::Scale(zoom).size(kClientWidthTwips, kClientHeightTwips);
-    return app::Scale(zoom, QPoint((width() - area.width()) / 2, (height() - area.height()) / 2));
-}
-
-void PickerWindow::showAtZoom(double zoom)
-{
-    m_normalZoom = zoom;
-    setFixedSize(app::Scale(zoom).size(kClientWidthTwips, kClientHeightTwips));
-    applyScale(app::Scale(zoom), true);
-}
-
-void PickerWindow::applyScale(const app::Scale& scale, bool again)
-{
-    if (scale == m_scale && !again)
-        return;
-    m_scale = scale;
     app::relayout(this, scale);
 
     // The border (10 pixels at the design size) is centred on the frame's
@@ -286,79 +240,9 @@ void PickerWindow::applyScale(const app::Scale& scale, bool again)
     update();
 }
 
-void PickerWindow::setFullScreen(bool on)
-{
-    if (on == m_fullScreen)
-        return;
-    m_fullScreen = on;
-    if (!on) {
-        showNormal();
-        showAtZoom(m_normalZoom);
-        centreOnScreen();
-        return;
-    }
-    // Free to take the screen's size; resizeEvent() places the design area.
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    showFullScreen();
-    applyScale(fullScreenScale());
-    // A window manager takes the window to the whole screen; on a bare X
-    // server nothing does, and the window takes it itself once it is clear
-    // that nothing will.
-    QTimer::singleShot(m_fullScreenWait, this, [this] {
-        const QScreen* screen = this->screen();
-        if (!m_fullScreen || !screen || geometry() == screen->geometry())
-            return;
-        m_takingScreen = true;
-        setGeometry(screen->geometry());
-        m_takingScreen = false;
-    });
-}
-
-void PickerWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_fullScreen)
-        applyScale(fullScreenScale());
-}
-
-void PickerWindow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || m_takingScreen)
-        return;
-    // The window manager's own way out of full screen.
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if (m_fullScreen && (change->oldState() & Qt::WindowFullScreen) && !isFullScreen())
-        setFullScreen(false);
-}
-
-void PickerWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // A window larger than the design's fits the screen with the frame the
-    // window manager gave it, which some platforms tell only once it is shown.
-    if (!event->spontaneous() && !m_refittedOnShow && m_round.displaySize != app::DisplaySize{}) {
-        m_refittedOnShow = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_fullScreen)
-                return;
-            const double zoom = chosenZoom();
-            if (zoom != m_normalZoom)
-                showAtZoom(zoom);
-            centreOnScreen();
-        });
-    }
-}
-
-QSize PickerWindow::devicePixels(QSize logical) const
-{
-    return app::devicePixels(logical, devicePixelRatioF());
-}
-
 QSize PickerWindow::reelPhotoPixels() const
 {
-    return devicePixels(m_scale.size(kReelPhotoSizeTwips, kReelPhotoSizeTwips));
+    return devicePixels(scale().size(kReelPhotoSizeTwips, kReelPhotoSizeTwips));
 }
 
 void PickerWindow::paintEvent(QPaintEvent*)
@@ -367,7 +251,7 @@ void PickerWindow::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     // At the pixmap's own device pixels: a plain copy, no scaling.
-    painter.drawPixmap(m_scale.rect(0, 0, kClientWidthTwips, kClientHeightTwips).topLeft(), m_background);
+    painter.drawPixmap(scale().rect(0, 0, kClientWidthTwips, kClientHeightTwips).topLeft(), m_background);
 }
 
 QString PickerWindow::dataFile(const char* path) const
@@ -384,7 +268,7 @@ void PickerWindow::loadBackground()
         app::reportFileProblem(path, reader.errorString() + QStringLiteral("; no race background"));
         return;
     }
-    m_background = QPixmap::fromImage(picture.scaled(devicePixels(m_scale.size(kClientWidthTwips, kClientHeightTwips)),
+    m_background = QPixmap::fromImage(picture.scaled(devicePixels(scale().size(kClientWidthTwips, kClientHeightTwips)),
                                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_background.setDevicePixelRatio(devicePixelRatioF());
     m_backgroundShown = true;
@@ -578,7 +462,7 @@ void PickerWindow::prepareRace()
     QStringList drivers;
     for (int lane = 0; lane < kLaneCount; ++lane)
         drivers << m_round.Participants.pictures.at(driver(lane));
-    m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
+    m_photoCache.preload(drivers, devicePixels(scale().rect(twipsRect(kWinnerFrameTwips)).size()));
     // A name card is laid out anew for the helmet's face opening; a photo
     // stays as the reel showed it. Each photo is its car's driver now.
     for (int lane = 0; lane < kLaneCount; ++lane) {
@@ -626,11 +510,11 @@ void PickerWindow::placeLane(int lane)
         m_photoTwips[lane].moveLeft(at.photo);
     m_carTwips[lane].moveLeft(at.car);
     m_helmetTwips[lane].moveLeft(at.helmet);
-    m_ui.photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
-    m_ui.cars[lane]->setGeometry(m_scale.rect(m_carTwips[lane]));
-    m_ui.helmets[lane]->setGeometry(m_scale.rect(m_helmetTwips[lane]));
+    m_ui.photos[lane]->setGeometry(scale().rect(m_photoTwips[lane]));
+    m_ui.cars[lane]->setGeometry(scale().rect(m_carTwips[lane]));
+    m_ui.helmets[lane]->setGeometry(scale().rect(m_helmetTwips[lane]));
     const QRectF& helmet = m_helmetTwips[lane];
-    m_ui.helmetBadges[lane]->setGeometry(m_scale.rect(std::max(0.0, helmet.left() + kHelmetBadgeDxTwips),
+    m_ui.helmetBadges[lane]->setGeometry(scale().rect(std::max(0.0, helmet.left() + kHelmetBadgeDxTwips),
                                                    helmet.top() + kHelmetBadgeDyTwips, kHelmetBadgeSizeTwips,
                                                    kHelmetBadgeSizeTwips));
 }
@@ -657,7 +541,7 @@ void PickerWindow::finish(int lane)
     paintBadge(m_ui.winnerBadge, lane);
     m_ui.winnerBadge->show();
     m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
-    m_ui.photos[lane]->setGeometry(m_scale.rect(m_photoTwips[lane]));
+    m_ui.photos[lane]->setGeometry(scale().rect(m_photoTwips[lane]));
     // Sharp once decoded at the frame's size (asked for at "じゅんび"); until
     // then the reel's photo, stretched, never a wait.
     showPhoto(lane);
@@ -782,12 +666,12 @@ void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcem
     QList<QRect> covered;
     for (const QWidget* widget : keepClear)
         covered << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    m_announcer->setZoom(m_scale.zoom());
+    m_announcer->setZoom(scale().zoom());
     m_announcer->setStage(frameGeometry(), covered);
     // Full screen has no frame: the character keeps its place in the design area.
-    const QPoint at = m_fullScreen
-        ? announcer::announcementPosition(mapToGlobal(m_scale.origin()), dxTwips, m_scale.zoom())
-        : announcer::announcementPosition(*this, dxTwips, m_scale.zoom());
+    const QPoint at = fullScreenShown()
+        ? announcer::announcementPosition(mapToGlobal(scale().origin()), dxTwips, scale().zoom())
+        : announcer::announcementPosition(*this, dxTwips, scale().zoom());
     m_announcer->moveTo(at.x(), at.y());
     m_announcer->show();
     for (const Announcement& announcement : announcements)
@@ -870,7 +754,7 @@ void PickerWindow::handleKey(const QKeyEvent& event)
         follow(m_game.passKey());
         return;
     case Qt::Key_F11:
-        setFullScreen(!m_fullScreen);
+        setFullScreen(!fullScreenShown());
         return;
     case Qt::Key_Escape:
         // Leaves full screen and nothing more: it never ends a round.

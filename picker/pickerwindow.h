@@ -14,6 +14,7 @@
 #include "app/twips.h"
 #include "photos/photocache.h"
 #include "picker/pickercontrols.h"
+#include "picker/zoomedwindow.h"
 #include "round/gametimer.h"
 #include "round/round.h"
 #include "round/roundrecorder.h"
@@ -39,7 +40,7 @@ class QPushButton;
 
 namespace picker {
 
-class PickerWindow : public QWidget {
+class PickerWindow : public ZoomedWindow {
     Q_OBJECT
 public:
     // Photos come from `photos`, which outlives the window and keeps them
@@ -65,15 +66,8 @@ public:
     // Timer1..Timer6 by their number.
     GameTimer& timer(int number);
 
-    // Where the design area stands and at what zoom.
-    const app::Scale& scale() const { return m_scale; }
-
     // The race draws from this source from now on (the game's own mixes in the clock).
     void setRandomSource(std::unique_ptr<RandomSource> random);
-
-    // How long full screen waits for a window manager before the window takes
-    // the screen itself: 500 ms unless set.
-    void setFullScreenWait(std::chrono::milliseconds wait) { m_fullScreenWait = wait; }
 
     // Each finished round goes to `recorder`; without one it is not kept.
     void setRoundRecorder(std::unique_ptr<RoundRecorder> recorder);
@@ -108,9 +102,6 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Takes the game's keys before a focused button sees them.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -119,20 +110,8 @@ private:
     void load();
     // Starts decoding every participant's photo at the reels' size.
     void preloadReelPhotos();
-    void centreOnScreen();
 
-    // The zoom of the chosen display size on the window's screen, out of full screen.
-    double chosenZoom() const;
-    // The design area as large as fits the window, centred in it.
-    app::Scale fullScreenScale() const;
-    // Places and draws everything at `scale`, when it is not there already
-    // or `again` (the screen changed).
-    void applyScale(const app::Scale& scale, bool again = false);
-    // Out of full screen: the window's client area is the design area at `zoom`.
-    void showAtZoom(double zoom);
-    void setFullScreen(bool on);
-    // The device pixels of a box of `logical` pixels on the window's screen.
-    QSize devicePixels(QSize logical) const;
+    void applyScale(const app::Scale& scale) override;
     QSize reelPhotoPixels() const;
     // The local file of one of the game's data paths in the class folder.
     QString dataFile(const char* path) const;
@@ -230,16 +209,10 @@ private:
     // QImage would convert it on Qt's thread pool on every tick.
     QPixmap m_background;
     bool m_backgroundShown = false;
-    app::Scale m_scale;   // the design area in the window
     bool m_loaded = false;
     std::function<void()> m_nextRound;
     bool m_goingOn = false;  // closing for the next round, not ending
     std::function<qint64()> m_keyClock = steadyClockMs;
-    double m_normalZoom = 1.0;  // out of full screen
-    bool m_refittedOnShow = false;
-    bool m_fullScreen = false;
-    bool m_takingScreen = false;  // the window sizes itself to the screen
-    std::chrono::milliseconds m_fullScreenWait{500};
 };
 
 // Creates, loads and shows the picker window for `round` modeless (voiced or
