@@ -39,9 +39,6 @@ namespace {
 const QColor kFrameRed(255, 0, 0);
 
 constexpr std::chrono::milliseconds kMusicPollPeriod{200};
-// How often a round the store could not take is tried again; a sync tool's
-// or a backup's lock is over by then.
-constexpr int kRoundRetryMs = 5000;
 // How often a greyed step looks whether the character has finished: soon
 // enough that the class sees no gap.
 constexpr int kCharacterWaitMs = 100;
@@ -128,10 +125,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     connect(m_ui.quitButton, &QPushButton::clicked, this, &PickerWindow::quit);
     connect(m_ui.againButton, &QPushButton::clicked, this, [this] { follow(m_game.nextRoundClick()); });
     connect(m_ui.passButton, &QPushButton::clicked, this, [this] { follow(m_game.passClick()); });
-    m_roundRetryTimer = new QTimer(this);
-    m_roundRetryTimer->setObjectName(QStringLiteral("roundRetryTimer"));
-    m_roundRetryTimer->setInterval(kRoundRetryMs);
-    connect(m_roundRetryTimer, &QTimer::timeout, this, &PickerWindow::retryRound);
+    m_keeping = new RoundKeeping(this, m_ui.roundNote);
     m_characterWaitTimer = new QTimer(this);
     m_characterWaitTimer->setObjectName(QStringLiteral("characterWaitTimer"));
     m_characterWaitTimer->setInterval(kCharacterWaitMs);
@@ -166,18 +160,16 @@ void PickerWindow::setNextRound(std::function<void()> nextRound)
 
 void PickerWindow::setRoundRecorder(std::unique_ptr<RoundRecorder> recorder)
 {
-    m_recorder = std::move(recorder);
+    m_keeping->setRecorder(std::move(recorder));
     // A round not kept cannot be passed either.
-    m_game.setPassOffered(m_recorder != nullptr);
-    if (!m_recorder)
-        return;
+    m_game.setPassOffered(m_keeping->keepsRounds());
     // On the record from its start, stopped at the reels until it ends: a
     // game cut off in the middle leaves it there. Its secret stays in the
     // window until the end, where the record can no longer steer it.
-    RoundRecord beginning = roundNow(RoundEnd::Stopped);
+    RoundRecord beginning = m_game.record(m_round.Participants, RoundEnd::Stopped);
     beginning.seal.clear();
     beginning.sealMoments.clear();
-    app::offWindowThread(this, [this, &beginning] { return m_recorder->begin(beginning); });
+    m_keeping->begin(beginning);
 }
 
 void PickerWindow::load()
@@ -563,56 +555,11 @@ void PickerWindow::finish(int lane)
         waitForTheCharacter();
     }
     // Written once the winner is on the screen, in a transaction of its own.
-    recordRound(RoundEnd::Won);
+    m_keeping->record(m_game.record(m_round.Participants, RoundEnd::Won));
     // A press made during the race, or held over while the fanfare or the
     // round's write held the window, must not take the winner off the
     // screen at once.
     m_game.countStepAt(m_keyClock());
-}
-
-RoundRecord PickerWindow::roundNow(RoundEnd end) const
-{
-    RoundRecord round;
-    round.playedAt = QDateTime::currentDateTime();
-    const ParticipantList& people = m_round.Participants;
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        // A reel never started holds nobody yet.
-        if (!m_game.reels().hasSpun(lane)) {
-            round.candidates[lane].row = -1;
-            continue;
-        }
-        // A reel still spinning may stand on the empty entry after the last.
-        const std::size_t participant = std::size_t(driver(lane) % people.count);
-        round.candidates[lane] = {people.names.at(participant), people.rows.at(participant),
-                                  people.persons.at(participant)};
-    }
-    round.winningLane = m_game.winner() + 1;
-    round.startsCycle = people.startsCycle;
-    round.end = end;
-    round.step = m_game.step();
-    if (const SealedDraw* seal = m_game.seal()) {
-        round.seal = QString::fromLatin1(seal->secret().toHex());
-        round.sealMoments = seal->moments();
-    }
-    round.ticked = people.count + people.resting;
-    round.resting = people.resting;
-    return round;
-}
-
-void PickerWindow::recordRound(RoundEnd end)
-{
-    if (!m_recorder)
-        return;
-    m_roundRecorded = true;
-    const RoundRecord round = roundNow(end);
-    // One write at a time: no retry while this one runs.
-    m_roundRetryTimer->stop();
-    if (app::offWindowThread(this, [this, &round] { return m_recorder->record(round); })) {
-        m_ui.roundNote->hide();
-        return;
-    }
-    m_ui.roundNote->show();
-    m_roundRetryTimer->start();
 }
 
 void PickerWindow::pass()
@@ -620,25 +567,12 @@ void PickerWindow::pass()
     // The child keeps the turn: the round stays on the record as passed.
     m_ui.passButton->hide();
     m_ui.winnerLabel->setText(m_ui.winnerLabel->text() + tr("（パス）"));
-    m_roundRetryTimer->stop();
-    if (app::offWindowThread(this, [this] { return m_recorder->pass(); })) {
-        m_ui.roundNote->hide();
-        return;
-    }
-    m_ui.roundNote->show();
-    m_roundRetryTimer->start();
+    m_keeping->pass();
 }
 
 void PickerWindow::retryRound()
 {
-    if (!m_recorder)
-        return;
-    m_roundRetryTimer->stop();
-    if (!app::offWindowThread(this, [this] { return m_recorder->retry(); })) {
-        m_roundRetryTimer->start();
-        return;
-    }
-    m_ui.roundNote->hide();
+    m_keeping->retry();
 }
 
 QString PickerWindow::shownName(int participant) const
@@ -772,12 +706,9 @@ void PickerWindow::endRound()
     m_sound.music(sound::MusicCommand::Stop);
     m_sound.music(sound::MusicCommand::Close);
     // A round left before its finish stays on the record, stopped where it got.
-    if (!m_roundRecorded)
-        recordRound(RoundEnd::Stopped);
-    m_roundRetryTimer->stop();
-    QString error;
-    if (m_recorder && !app::offWindowThread(this, [this, &error] { return m_recorder->finish(&error); }))
-        app::showFailure(error + tr("\nこの回のきろくは残せませんでした。"), app::dataErrorTitle());
+    if (!m_keeping->endRecorded())
+        m_keeping->record(m_game.record(m_round.Participants, RoundEnd::Stopped));
+    m_keeping->finish();
 }
 
 void PickerWindow::quit()

@@ -14,6 +14,7 @@
 #include "app/twips.h"
 #include "photos/photocache.h"
 #include "picker/pickercontrols.h"
+#include "picker/roundkeeping.h"
 #include "picker/zoomedwindow.h"
 #include "round/gametimer.h"
 #include "round/round.h"
@@ -143,9 +144,6 @@ private:
     // Stops the music and writes the rounds still unwritten, or sets them
     // aside; a box tells of a round lost.
     void endRound();
-    // The round as it stands, ended by `end`.
-    RoundRecord roundNow(RoundEnd end) const;
-    void recordRound(RoundEnd end);
     void pass();
     // What the character says for the participant on `lane`: the roster's
     // reading of the name when it has one, else the name for the engine to read.
@@ -188,13 +186,11 @@ private:
     std::array<QString, kMaxParticipants> m_namesakeMarks;  // "（12番）" of a namesake, else empty
     // The round being played: its phase, reels, track, draw and winner.
     Round m_game;
-    std::unique_ptr<RoundRecorder> m_recorder;
     PhotoCache& m_photoCache;
 
     std::array<GameTimer*, 6> m_timers{};
     PickerControls m_ui;
-    bool m_roundRecorded = false;
-    QTimer* m_roundRetryTimer = nullptr;
+    RoundKeeping* m_keeping = nullptr;
     QTimer* m_characterWaitTimer = nullptr;
 
     // Places in twips; the left edges come from the round's track.

@@ -42,6 +42,34 @@ RoundStep Round::step() const
     return RoundStep::Reels;
 }
 
+RoundRecord Round::record(const ParticipantList& people, RoundEnd end) const
+{
+    RoundRecord round;
+    round.playedAt = QDateTime::currentDateTime();
+    for (int lane = 0; lane < RoundRecord::kLanes; ++lane) {
+        // A reel never started holds nobody yet.
+        if (!m_reels.hasSpun(lane)) {
+            round.candidates[lane].row = -1;
+            continue;
+        }
+        // A reel still spinning may stand on the empty entry after the last.
+        const std::size_t participant = std::size_t(m_reels.kazu(lane) % people.count);
+        round.candidates[lane] = {people.names.at(participant), people.rows.at(participant),
+                                  people.persons.at(participant)};
+    }
+    round.winningLane = m_winner + 1;
+    round.startsCycle = people.startsCycle;
+    round.end = end;
+    round.step = step();
+    if (const SealedDraw* seal = m_seal.get()) {
+        round.seal = QString::fromLatin1(seal->secret().toHex());
+        round.sealMoments = seal->moments();
+    }
+    round.ticked = people.count + people.resting;
+    round.resting = people.resting;
+    return round;
+}
+
 bool Round::raceButtonEnabled() const
 {
     // A race prepared while a reel spins would put one person's name under

@@ -21,6 +21,8 @@
 
 namespace picker {
 
+struct ParticipantList;
+
 struct RoundEvent {
     // The buttons a key may press.
     enum class Button { None, Reel, Race, NextRound, Pass };
@@ -85,6 +87,9 @@ public:
     bool waitingForAnnouncement() const { return m_waitingForAnnouncement; }
     // How far a round stopped now got.
     RoundStep step() const;
+    // The round as it stands, of `people` (those it was made for), ended by
+    // `end`: the candidates the reels hold, the winner, the draw's secret.
+    RoundRecord record(const ParticipantList& people, RoundEnd end) const;
 
     // The buttons, as the teacher finds them: the reel buttons until
     // "じゅんび"; "じゅんび" (enabled once three reels stand still), then
