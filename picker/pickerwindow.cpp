@@ -2,32 +2,24 @@
 
 #include "app/accessibility.h"
 #include "app/datapath.h"
-#include "app/displaysize.h"
 #include "app/filereport.h"
-#include "app/fonts.h"
-#include "app/frame.h"
 #include "app/gamefiles.h"
-#include "app/language.h"
-#include "app/offthreadsave.h"
+#include "app/programend.h"
 #include "app/scaledlayout.h"
 #include "assets/artwork.h"
-#include "round/layout.h"
-#include "round/namesakes.h"
 #include "picker/picturebox.h"
 #include "picker/shapebox.h"
+#include "round/layout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -42,11 +34,6 @@ constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // How often a greyed step looks whether the character has finished: soon
 // enough that the class sees no gap.
 constexpr int kCharacterWaitMs = 100;
-
-// Each car by its number and its colour, as the cars and the badges show them.
-const char* const kCarWords[kLaneCount] = {QT_TRANSLATE_NOOP("picker::PickerWindow", "１ばん、赤い車は、"),
-                                           QT_TRANSLATE_NOOP("picker::PickerWindow", "２ばん、黄色い車は、"),
-                                           QT_TRANSLATE_NOOP("picker::PickerWindow", "３ばん、緑の車は、")};
 
 // Timer numbers of the reels of lanes 0..2.
 constexpr int kReelTimerNumber[kLaneCount] = {1, 2, 4};
@@ -72,6 +59,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     : ZoomedWindow(round.displaySize, parent), m_voiced(voiced), m_sound(sound),
       m_characterFactory(std::move(characterFactory)),
       m_round(std::move(round)),
+      m_names(m_round.Participants),
       m_game(m_round.Participants.count, m_round.reducedMotion, sealedDraw(m_round.Participants),
              std::make_unique<ClockMixedRandom>()),
       m_photoCache(photos)
@@ -82,11 +70,6 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     app::exposeAs("picker::PickerWindow", QAccessible::Window);
     app::exposeAs("picker::PictureBox", QAccessible::Graphic);
     app::exposeAs("picker::ShapeBox", QAccessible::Graphic);
-    const ParticipantList& people = m_round.Participants;
-    for (const QList<int>& group : namesakes(std::span(people.names.data(), std::size_t(people.count)))) {
-        for (int participant : group)
-            m_namesakeMarks[std::size_t(participant)] = tr("（%1番）").arg(people.rows[std::size_t(participant)] + 1);
-    }
     setObjectName(voiced ? QStringLiteral("erabota1") : QStringLiteral("erabota2"));
     setWindowTitle(QStringLiteral("ぽてらか～") + (m_round.lookingOnly ? tr("（見るだけ）") : QString()));
     setAutoFillBackground(true);
@@ -310,7 +293,7 @@ void PickerWindow::follow(const RoundEvents& events)
             break;
         case Kind::NewLeader:
             // The track, the window's background, tells a screen reader who leads.
-            setAccessibleDescription(tr("先頭：%1（%2ばんの車）").arg(shownName(driver(lane)), QString::number(lane + 1)));
+            setAccessibleDescription(tr("先頭：%1（%2ばんの車）").arg(m_names.shown(driver(lane)), QString::number(lane + 1)));
             break;
         case Kind::Crossed:
             timer(kRaceTimer).stop();
@@ -377,9 +360,9 @@ void PickerWindow::nameReel(int lane)
     if (participant < 0)
         name = tr("%1ばんのリール").arg(number);
     else if (!m_game.racePrepared())
-        name = tr("%1ばんのリール：%2").arg(number, shownName(participant));
+        name = tr("%1ばんのリール：%2").arg(number, m_names.shown(participant));
     else
-        name = tr("%1ばんの車：%2").arg(number, shownName(participant));
+        name = tr("%1ばんの車：%2").arg(number, m_names.shown(participant));
     app::updateAccessibleName(*m_ui.photos[lane], name);
 }
 
@@ -397,7 +380,7 @@ void PickerWindow::showPhoto(int lane)
     const int participant = m_shownParticipant[lane];
     if (participant < 0)
         return;
-    const QString name = shownName(participant);
+    const QString name = m_names.shown(participant);
     const QSize size = photoPixels(lane);
     // From "じゅんび" on, every photo but the winner's is seen through its helmet.
     const NameCardView view = m_game.racePrepared() && lane != m_game.winner() ? NameCardView::HelmetOpening : NameCardView::Whole;
@@ -465,16 +448,8 @@ void PickerWindow::prepareRace()
     m_ui.raceButton->setText(tr("スタート"));
     setButtonColour(m_ui.raceButton, kHighlightRed);
     if (m_voiced) {
-        QList<Announcement> introduction;
-        for (int lane = 0; lane < kLaneCount; ++lane) {
-            const QString name = shownName(driver(lane));
-            const QString ending = tr("さんです。");
-            const QString car = tr(kCarWords[lane]);
-            introduction.append({car + name + ending,
-                                 announcer::SpokenText(car) + spokenName(lane)
-                                     + announcer::SpokenText(ending)});
-        }
-        announce(kIntroductionDxTwips, introduction, {m_ui.raceButton, m_ui.quitButton});
+        announce(kIntroductionDxTwips, m_names.introduction({driver(0), driver(1), driver(2)}),
+                 {m_ui.raceButton, m_ui.quitButton});
         waitForTheCharacter();
     }
 }
@@ -527,7 +502,7 @@ void PickerWindow::finish(int lane)
 {
     timer(kFinishTimer).stop();
     // The reels stood still since "じゅんび", so this is the person in the frame.
-    const QString name = shownName(driver(lane));
+    const QString name = m_names.shown(driver(lane));
     m_ui.winnerFrame->setAccessibleName(tr("当たった人：%1（%2ばんの車）").arg(name, QString::number(lane + 1)));
     m_ui.winnerFrame->show();
     paintBadge(m_ui.winnerBadge, lane);
@@ -549,8 +524,7 @@ void PickerWindow::finish(int lane)
     m_ui.againButton->setVisible(m_game.nextRoundShown());
     m_ui.passButton->setVisible(m_game.passShown());
     if (m_voiced) {
-        const QString ending = tr("さんに、きまりました");
-        announce(kWinnerDxTwips, {{name + ending, spokenName(lane) + announcer::SpokenText(ending)}},
+        announce(kWinnerDxTwips, {m_names.winner(driver(lane))},
                  {m_ui.winnerLabel, m_ui.winnerFrame, m_ui.winnerBadge, m_ui.quitButton, m_ui.againButton});
         waitForTheCharacter();
     }
@@ -559,7 +533,7 @@ void PickerWindow::finish(int lane)
     // A press made during the race, or held over while the fanfare or the
     // round's write held the window, must not take the winner off the
     // screen at once.
-    m_game.countStepAt(m_keyClock());
+    m_game.countStep();
 }
 
 void PickerWindow::pass()
@@ -573,23 +547,6 @@ void PickerWindow::pass()
 void PickerWindow::retryRound()
 {
     m_keeping->retry();
-}
-
-QString PickerWindow::shownName(int participant) const
-{
-    const std::size_t at = std::size_t(participant);
-    return m_round.Participants.names.at(at) + m_namesakeMarks.at(at);
-}
-
-announcer::SpokenText PickerWindow::spokenName(int lane) const
-{
-    const std::size_t participant = std::size_t(driver(lane));
-    const QString& reading = m_round.Participants.readings.at(participant);
-    // A reading is kana, which only the Japanese voice says. A namesake's
-    // row is shown in the balloon, not said.
-    if (!reading.isEmpty() && app::interfaceLanguage() == app::Language::Japanese)
-        return announcer::SpokenText().say(reading);
-    return announcer::SpokenText(m_round.Participants.names.at(participant));
 }
 
 void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcements,
@@ -628,7 +585,7 @@ void PickerWindow::characterWaitTick()
 {
     if (!m_game.waitingForAnnouncement() || characterTalking())
         return;
-    follow(m_game.announcementOver(m_keyClock()));
+    follow(m_game.announcementOver());
 }
 
 // ---- Keyboard and presenter remote ----------------------------------------
@@ -663,7 +620,7 @@ bool PickerWindow::takeReelPress(int lane, const QMouseEvent& event)
     // would stop the reel the first just started.
     if (event.type() == QEvent::MouseButtonDblClick)
         return false;
-    return event.button() != Qt::LeftButton || m_game.takeReelPress(lane, m_keyClock());
+    return event.button() != Qt::LeftButton || m_game.takeReelPress(lane);
 }
 
 void PickerWindow::handleKey(const QKeyEvent& event)
@@ -671,32 +628,12 @@ void PickerWindow::handleKey(const QKeyEvent& event)
     // A held key repeats: one step per press.
     if (event.isAutoRepeat())
         return;
-    switch (event.key()) {
-    case Qt::Key_PageDown:
-    case Qt::Key_Right:
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        follow(m_game.nextKey(m_keyClock(), characterTalking()));
-        return;
-    case Qt::Key_1:
-    case Qt::Key_2:
-    case Qt::Key_3:
-        follow(m_game.reelKey(event.key() - Qt::Key_1));
-        return;
-    case Qt::Key_P:
-        follow(m_game.passKey());
-        return;
-    case Qt::Key_F11:
+    if (event.key() == Qt::Key_F11)
         setFullScreen(!fullScreenShown());
-        return;
-    case Qt::Key_Escape:
-        // Leaves full screen and nothing more: it never ends a round.
-        setFullScreen(false);
-        return;
-    default:
-        return;
-    }
+    else if (event.key() == Qt::Key_Escape)
+        setFullScreen(false);  // and nothing more: it never ends a round
+    else
+        follow(m_game.key(event.key(), characterTalking()));
 }
 
 // ---- End -------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "photos/photocache.h"
 #include "picker/pickercontrols.h"
 #include "picker/roundkeeping.h"
+#include "picker/roundnames.h"
 #include "picker/zoomedwindow.h"
 #include "round/gametimer.h"
 #include "round/round.h"
@@ -84,7 +85,7 @@ public:
     void setNextRound(std::function<void()> nextRound);
 
     // The clock a key press is timed by, in milliseconds; steady unless set.
-    void setKeyClock(std::function<qint64()> nowMs) { m_keyClock = std::move(nowMs); }
+    void setKeyClock(std::function<qint64()> nowMs) { m_game.setKeyClock(std::move(nowMs)); }
 
 public slots:
     // The timers' ticks, also callable directly.
@@ -122,11 +123,9 @@ private:
     void follow(const RoundEvents& events);
     // Clicks the button a key pressed, as the mouse would.
     void pressButton(RoundEvent::Button button, int lane);
-    // Keyboard and presenter remote: PageDown, Right, Space and Enter take
-    // the round's next step (Round::nextKey), once per press (a held key
-    // does not repeat); 1, 2 and 3 press the reel buttons, P "パス"; F11
-    // toggles full screen and Esc leaves it; every other key does nothing,
-    // so a stray press cannot end or reset a round.
+    // Keyboard and presenter remote: F11 toggles full screen and Esc leaves
+    // it; the round takes the others (Round::key), once per press (a held
+    // key does not repeat).
     void handleKey(const QKeyEvent& event);
     // A mouse press on the reel button of `lane` counts as a keypress does
     // (Round::takeReelPress), and never the second press of a double-click.
@@ -145,13 +144,6 @@ private:
     // aside; a box tells of a round lost.
     void endRound();
     void pass();
-    // What the character says for the participant on `lane`: the roster's
-    // reading of the name when it has one, else the name for the engine to read.
-    announcer::SpokenText spokenName(int lane) const;
-    // The participant's name as the window shows it: with the roster row
-    // when another participant has the same name.
-    QString shownName(int participant) const;
-
     GameTimer& reelTimer(int lane);
     void showReelButton(int lane);
     // The accessible names that tell a screen reader what the lane's reel
@@ -170,10 +162,6 @@ private:
     // Says `texts` through the character from the announcement point `dxTwips`
     // right of the window, its balloon off the widgets in `keepClear` (what the
     // class must see, and the buttons the teacher may need to press).
-    struct Announcement {
-        QString shown;
-        announcer::SpokenText spoken;
-    };
     void announce(double dxTwips, const QList<Announcement>& announcements,
                   const QList<const QWidget*>& keepClear);
 
@@ -183,7 +171,7 @@ private:
     std::unique_ptr<announcer::Character> m_announcer;
 
     RoundSetup m_round;
-    std::array<QString, kMaxParticipants> m_namesakeMarks;  // "（12番）" of a namesake, else empty
+    RoundNames m_names;
     // The round being played: its phase, reels, track, draw and winner.
     Round m_game;
     PhotoCache& m_photoCache;
@@ -208,7 +196,6 @@ private:
     bool m_loaded = false;
     std::function<void()> m_nextRound;
     bool m_goingOn = false;  // closing for the next round, not ending
-    std::function<qint64()> m_keyClock = steadyClockMs;
 };
 
 // Creates, loads and shows the picker window for `round` modeless (voiced or

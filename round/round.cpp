@@ -1,6 +1,6 @@
 #include "round.h"
 
-#include "round/roundsetup.h"
+#include <QtCore/qnamespace.h>
 
 #include <algorithm>
 
@@ -196,8 +196,29 @@ Round::Step Round::nextStep(int* lane) const
     return raceButtonShown() ? Step::Race : Step::None;
 }
 
-RoundEvents Round::nextKey(qint64 nowMs, bool talking)
+RoundEvents Round::key(int key, bool talking)
 {
+    switch (key) {
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return nextKey(talking);
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+        return press(Button::Reel, key - Qt::Key_1);
+    case Qt::Key_P:
+        return press(Button::Pass);
+    default:
+        return {};
+    }
+}
+
+RoundEvents Round::nextKey(bool talking)
+{
+    const qint64 nowMs = m_keyClock();
     if (m_lastStepMs && nowMs - *m_lastStepMs < kKeyStepIntervalMs)
         return {};
     int lane = -1;
@@ -234,16 +255,6 @@ RoundEvents Round::nextKey(qint64 nowMs, bool talking)
     return {};
 }
 
-RoundEvents Round::reelKey(int lane)
-{
-    return press(Button::Reel, lane);
-}
-
-RoundEvents Round::passKey()
-{
-    return press(Button::Pass);
-}
-
 RoundEvents Round::press(Button button, int lane) const
 {
     const bool pressable = button == Button::Reel        ? reelButtonsShown()
@@ -255,8 +266,9 @@ RoundEvents Round::press(Button button, int lane) const
     return {{.kind = Kind::Press, .lane = lane, .button = button}};
 }
 
-bool Round::takeReelPress(int lane, qint64 nowMs)
+bool Round::takeReelPress(int lane)
 {
+    const qint64 nowMs = m_keyClock();
     std::optional<qint64>& last = m_lastReelPressMs[std::size_t(lane)];
     if (last && nowMs - *last < kKeyStepIntervalMs)
         return false;
@@ -272,7 +284,7 @@ RoundEvents Round::waitForAnnouncement()
     return {{Kind::WaitForAnnouncement}};
 }
 
-RoundEvents Round::announcementOver(qint64 nowMs)
+RoundEvents Round::announcementOver()
 {
     if (!m_waitingForAnnouncement)
         return {};
@@ -280,7 +292,7 @@ RoundEvents Round::announcementOver(qint64 nowMs)
     RoundEvents events{{Kind::AnnouncementOver}};
     if (!std::exchange(m_stepKept, false))
         return events;
-    m_lastStepMs = nowMs;
+    m_lastStepMs = m_keyClock();
     const RoundEvents step = press(m_phase == Phase::Prepared ? Button::Race : Button::NextRound);
     events.insert(events.end(), step.begin(), step.end());
     return events;

@@ -10,18 +10,18 @@
 #include "round/reelpace.h"
 #include "round/reels.h"
 #include "round/roundrecord.h"
+#include "round/roundsetup.h"
 #include "round/sealeddraw.h"
 #include "round/track.h"
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace picker {
-
-struct ParticipantList;
 
 struct RoundEvent {
     // The buttons a key may press.
@@ -117,34 +117,37 @@ public:
     RoundEvents raceTick();
     RoundEvents finishTick();
 
-    // The keyboard and the presenter remote press the buttons (Press
-    // events) that are shown and enabled. `nextKey` (PageDown, Right,
-    // Space, Enter) takes the round's next step: a reel's stop, the next
-    // reel's start, "じゅんび", "スタート", then "もういちど"; not within
+    // The clock key presses are timed by, in milliseconds; steady unless set.
+    void setKeyClock(std::function<qint64()> nowMs) { m_keyClock = std::move(nowMs); }
+
+    // A key of the keyboard or the presenter remote (a Qt::Key), which
+    // presses a button that is shown and enabled (a Press event). PageDown,
+    // Right, Space and Enter take the round's next step: a reel's stop, the
+    // next reel's start, "じゅんび", "スタート", then "もういちど"; not within
     // kKeyStepIntervalMs of the step before (the finish counts as one), and
-    // while the character `talking` "スタート" and "もういちど" wait for it:
-    // the press is kept and carried out once it falls silent. `nowMs` is
-    // the key clock.
-    RoundEvents nextKey(qint64 nowMs, bool talking);
-    RoundEvents reelKey(int lane);  // 1, 2, 3
-    RoundEvents passKey();          // P
+    // while the character is `talking`, "スタート" and "もういちど" wait for
+    // it: the press is kept and made once it falls silent. 1, 2 and 3 press
+    // the reel buttons, P "パス"; every other key does nothing, so a stray
+    // press cannot end or reset a round.
+    RoundEvents key(int key, bool talking);
     // A mouse press on a reel button counts as a key press does: not within
     // kKeyStepIntervalMs of the one before on that button. False for one to drop.
-    bool takeReelPress(int lane, qint64 nowMs);
+    bool takeReelPress(int lane);
     // The finish, the fanfare and its record held the window: a press made
     // meanwhile must not take the winner off the screen at once.
-    void countStepAt(qint64 nowMs) { m_lastStepMs = nowMs; }
+    void countStep() { m_lastStepMs = m_keyClock(); }
 
     // The character started talking after "じゅんび" or the winner: the
     // next step waits for it.
     RoundEvents waitForAnnouncement();
     // It has fallen silent: a press kept meanwhile is made now.
-    RoundEvents announcementOver(qint64 nowMs);
+    RoundEvents announcementOver();
 
 private:
     // What the next step key presses, as a button would be.
     enum class Step { None, StopReel, StartReel, Race, NextRound };
     Step nextStep(int* lane) const;
+    RoundEvents nextKey(bool talking);
     // `button` pressed, when it is shown and enabled.
     RoundEvents press(RoundEvent::Button button, int lane = -1) const;
     RandomSource& reelRandom(int lane) { return m_seal ? m_seal->reel(lane) : *m_random; }
@@ -163,6 +166,7 @@ private:
     bool m_passOffered = false;
     bool m_waitingForAnnouncement = false;
     bool m_stepKept = false;  // a step pressed while the character talked
+    std::function<qint64()> m_keyClock = steadyClockMs;
     std::optional<qint64> m_lastStepMs;  // the key clock at the last step a key took
     std::array<std::optional<qint64>, 3> m_lastReelPressMs;  // the last mouse press taken on each reel button
 };
