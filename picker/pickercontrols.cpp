@@ -3,13 +3,16 @@
 #include "app/accessibility.h"
 #include "app/fonts.h"
 #include "app/scaledlayout.h"
+#include "assets/artwork.h"
 #include "picker/picturebox.h"
 #include "picker/shapebox.h"
 #include "round/layout.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace picker {
 
@@ -17,7 +20,7 @@ namespace {
 
 const QColor kLightYellow(255, 255, 128);
 const QColor kLightGreen(128, 255, 128);
-const QColor kNoteRed(255, 0, 0);
+const QColor kFrameRed(255, 0, 0);
 const QColor kLabelBackground(192, 255, 255);
 const QColor kLabelText(255, 0, 255);
 
@@ -51,8 +54,8 @@ void setButtonColour(QPushButton* button, const QColor& colour)
     button->setPalette(pal);
 }
 
-PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, bool lookingOnly, const QString& seal,
-                                   QObject* keyFilter)
+PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, const Track& track, bool lookingOnly,
+                                   const QString& seal, QObject* keyFilter)
 {
     PickerControls ui;
     const auto makeShape = [window](const char* name) {
@@ -89,6 +92,10 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, boo
     ui.winnerFrame->hide();
 
     for (int lane = 0; lane < kLaneCount; ++lane) {
+        const LanePositions& at = track.lane(lane);
+        ui.photoTwips[lane] = QRectF(at.photo, kReelPhotoTopTwips, kReelPhotoSizeTwips, kReelPhotoSizeTwips);
+        ui.carTwips[lane] = QRectF(at.car, kCarTopTwips[lane], kCarWidthTwips, kCarHeightTwips);
+        ui.helmetTwips[lane] = QRectF(at.helmet, kHelmetTopTwips, kHelmetSizeTwips[lane], kHelmetSizeTwips[lane]);
         ui.photos[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 1));
         ui.cars[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 4));
         ui.helmets[lane] = makePicture(QStringLiteral("Image%1").arg(lane + 7));
@@ -137,7 +144,7 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, boo
     ui.roundNote->setFont(app::proportionalGothicFont(kRoundNoteFontPoints));
     ui.roundNote->setAlignment(Qt::AlignCenter);
     ui.roundNote->setFrameStyle(QFrame::Box | QFrame::Plain);
-    setColours(ui.roundNote, Qt::white, kNoteRed);
+    setColours(ui.roundNote, Qt::white, kFrameRed);
     // Looking only, the note says from the start what the round's end would lose.
     if (lookingOnly)
         ui.roundNote->setText(QCoreApplication::translate("picker::PickerWindow", "見るだけで開いているので、\nこの回のきろくは残しません。"));
@@ -182,6 +189,81 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, boo
                         ui.reelButtons[1], ui.reelButtons[2], ui.raceButton, ui.againButton, ui.passButton,
                         ui.quitButton});
     return ui;
+}
+
+void PickerControls::placeLane(int lane, const LanePositions& at, bool photoInFrame, const app::Scale& scale)
+{
+    if (!photoInFrame)
+        photoTwips[lane].moveLeft(at.photo);
+    carTwips[lane].moveLeft(at.car);
+    helmetTwips[lane].moveLeft(at.helmet);
+    photos[lane]->setGeometry(scale.rect(photoTwips[lane]));
+    cars[lane]->setGeometry(scale.rect(carTwips[lane]));
+    helmets[lane]->setGeometry(scale.rect(helmetTwips[lane]));
+    const QRectF& helmet = helmetTwips[lane];
+    helmetBadges[lane]->setGeometry(scale.rect(std::max(0.0, helmet.left() + kHelmetBadgeDxTwips),
+                                               helmet.top() + kHelmetBadgeDyTwips, kHelmetBadgeSizeTwips,
+                                               kHelmetBadgeSizeTwips));
+}
+
+void PickerControls::showStart(const Track& track, const app::Scale& scale)
+{
+    for (ShapeBox* backdrop : backdrops)
+        backdrop->hide();
+    for (QPushButton* button : reelButtons)
+        button->hide();
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        reelBadges[lane]->hide();
+        reelButtonBadges[lane]->hide();
+    }
+    for (PictureBox* car : cars)
+        car->show();
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips, kStartPhotoSizeTwips);
+        helmetTwips[lane].moveTop(kStartTopTwips[lane]);
+        placeLane(lane, track.lane(lane), false, scale);
+    }
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        helmets[lane]->show();
+        helmetBadges[lane]->show();
+    }
+}
+
+void PickerControls::showInFrame(int lane, const app::Scale& scale, double devicePixelRatio)
+{
+    winnerFrame->show();
+    winnerBadge->setImage(laneBadgeImage(lane, app::devicePixels(winnerBadge->size(), devicePixelRatio)));
+    winnerBadge->show();
+    photoTwips[lane] = twipsRect(kWinnerFrameTwips);
+    photos[lane]->setGeometry(scale.rect(photoTwips[lane]));
+}
+
+void PickerControls::draw(const Track& track, int winner, const app::Scale& scale, double devicePixelRatio)
+{
+    // The border (10 pixels at the design size) is centred on the frame's
+    // rectangle: the winner's photo fills that rectangle exactly, so half the
+    // border always shows around it, whether the photo lies under the frame
+    // (lane 1) or over it.
+    const int border = std::max(1, scale.pixels(kWinnerFrameBorderTwips));
+    const int inside = border / 2;
+    winnerFrame->setGeometry(
+        scale.rect(twipsRect(kWinnerFrameTwips)).adjusted(-inside, -inside, border - inside, border - inside));
+    winnerFrame->setOutline(kFrameRed, border);
+    backdrops[0]->setOutline(QApplication::palette().color(QPalette::WindowText),
+                             std::max(1, scale.pixels(kBackdropOutlineTwips)));
+
+    const auto paint = [devicePixelRatio](PictureBox* picture, auto image, int lane) {
+        picture->setImage(image(lane, app::devicePixels(picture->size(), devicePixelRatio)));
+    };
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        placeLane(lane, track.lane(lane), lane == winner, scale);
+        paint(cars[lane], carImage, lane);
+        paint(helmets[lane], helmetImage, lane);
+        for (PictureBox* badge : {reelBadges[lane], reelButtonBadges[lane], helmetBadges[lane]})
+            paint(badge, laneBadgeImage, lane);
+    }
+    if (winner >= 0)
+        paint(winnerBadge, laneBadgeImage, winner);
 }
 
 }  // namespace picker

@@ -6,6 +6,7 @@
 // round goes, and connects them.
 
 #include "app/twips.h"
+#include "round/track.h"
 
 #include <QColor>
 #include <QRectF>
@@ -46,13 +47,33 @@ struct PickerControls {
     QLabel* roundNote = nullptr;                  // shown while the round is not saved
     QLabel* sealLabel = nullptr;                  // "ふうとう：4F2A-91C7"
     QColor buttonFace;                            // a button's own colour
+
+    // Where each lane's photo, car and helmet stand, in twips; the left
+    // edges follow the round's track.
+    std::array<QRectF, 3> photoTwips;
+    std::array<QRectF, 3> carTwips;
+    std::array<QRectF, 3> helmetTwips;
+
+    // Moves `lane`'s photo (unless it is in the winner's frame), car and
+    // helmet to the left edges `at`.
+    void placeLane(int lane, const LanePositions& at, bool photoInFrame, const app::Scale& scale);
+    // "じゅんび": the reels' controls go, the cars come, with the photos and
+    // the helmets on them at the start, at `track`'s positions.
+    void showStart(const Track& track, const app::Scale& scale);
+    // The winner's red frame, its number, and the photo of `lane` in it.
+    void showInFrame(int lane, const app::Scale& scale, double devicePixelRatio);
+    // Draws the frame's border, the backdrops' outline, the cars, the
+    // helmets and the numbers at `scale` (the winner's of lane `winner`, or
+    // -1), at the device pixels of `devicePixelRatio`, with the lanes at
+    // `track`'s positions.
+    void draw(const Track& track, int winner, const app::Scale& scale, double devicePixelRatio);
 };
 
-// The controls of `window` at `scale`, with the note of a round looked at
+// The controls of `window` at `scale`, the lanes at `track`'s positions, with the note of a round looked at
 // only shown when `lookingOnly`, and the seal `seal`. The buttons send their
 // keys to `keyFilter`.
-PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, bool lookingOnly, const QString& seal,
-                                   QObject* keyFilter);
+PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, const Track& track, bool lookingOnly,
+                                   const QString& seal, QObject* keyFilter);
 
 // A rectangle of the layout table: left, top, width, height in twips.
 QRectF twipsRect(const double (&twips)[4]);

@@ -28,8 +28,6 @@ namespace picker {
 
 namespace {
 
-const QColor kFrameRed(255, 0, 0);
-
 constexpr std::chrono::milliseconds kMusicPollPeriod{200};
 // How often a greyed step looks whether the character has finished: soon
 // enough that the class sees no gap.
@@ -94,12 +92,8 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
     connect(&timer(kFinishTimer), &GameTimer::timeout, this, &PickerWindow::finishTick);
     connect(&m_photoCache, &PhotoCache::photoReady, this, &PickerWindow::photoReady);
 
-    m_ui = buildPickerControls(this, scale(), m_round.lookingOnly, m_game.seal()->seal(), this);
+    m_ui = buildPickerControls(this, scale(), m_game.track(), m_round.lookingOnly, m_game.seal()->seal(), this);
     for (int lane = 0; lane < kLaneCount; ++lane) {
-        const LanePositions& at = m_game.track().lane(lane);
-        m_photoTwips[lane] = QRectF(at.photo, kReelPhotoTopTwips, kReelPhotoSizeTwips, kReelPhotoSizeTwips);
-        m_carTwips[lane] = QRectF(at.car, kCarTopTwips[lane], kCarWidthTwips, kCarHeightTwips);
-        m_helmetTwips[lane] = QRectF(at.helmet, kHelmetTopTwips, kHelmetSizeTwips[lane], kHelmetSizeTwips[lane]);
         nameReelButton(lane);
         nameReel(lane);
         connect(m_ui.reelButtons[lane], &QPushButton::clicked, this, [this, lane] { follow(m_game.reelClick(lane)); });
@@ -182,28 +176,7 @@ void PickerWindow::preloadReelPhotos()
 void PickerWindow::applyScale(const app::Scale& scale)
 {
     app::relayout(this, scale);
-
-    // The border (10 pixels at the design size) is centred on the frame's
-    // rectangle: the winner's photo fills that rectangle exactly, so half the
-    // border always shows around it, whether the photo lies under the frame
-    // (lane 1) or over it.
-    const int border = std::max(1, scale.pixels(kWinnerFrameBorderTwips));
-    const int inside = border / 2;
-    m_ui.winnerFrame->setGeometry(
-        scale.rect(twipsRect(kWinnerFrameTwips)).adjusted(-inside, -inside, border - inside, border - inside));
-    m_ui.winnerFrame->setOutline(kFrameRed, border);
-    m_ui.backdrops[0]->setOutline(QApplication::palette().color(QPalette::WindowText),
-                               std::max(1, scale.pixels(kBackdropOutlineTwips)));
-
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        placeLane(lane);
-        m_ui.cars[lane]->setImage(carImage(lane, devicePixels(m_ui.cars[lane]->size())));
-        m_ui.helmets[lane]->setImage(helmetImage(lane, devicePixels(m_ui.helmets[lane]->size())));
-        for (PictureBox* badge : {m_ui.reelBadges[lane], m_ui.reelButtonBadges[lane], m_ui.helmetBadges[lane]})
-            paintBadge(badge, lane);
-    }
-    if (m_game.winner() >= 0)
-        paintBadge(m_ui.winnerBadge, m_game.winner());
+    m_ui.draw(m_game.track(), m_game.winner(), scale, devicePixelRatioF());
     if (!m_loaded)
         return;  // load() asks for the photos
 
@@ -289,7 +262,7 @@ void PickerWindow::follow(const RoundEvents& events)
             startRace();
             break;
         case Kind::CarMoved:
-            placeLane(lane);
+            m_ui.placeLane(lane, m_game.track().lane(lane), lane == m_game.winner(), scale());
             break;
         case Kind::NewLeader:
             // The track, the window's background, tells a screen reader who leads.
@@ -413,25 +386,7 @@ void PickerWindow::pollTick()
 void PickerWindow::prepareRace()
 {
     loadBackground();
-    for (ShapeBox* backdrop : m_ui.backdrops)
-        backdrop->hide();
-    for (QPushButton* button : m_ui.reelButtons)
-        button->hide();
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_ui.reelBadges[lane]->hide();
-        m_ui.reelButtonBadges[lane]->hide();
-    }
-    for (PictureBox* car : m_ui.cars)
-        car->show();
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_photoTwips[lane].setRect(0, kStartTopTwips[lane], kStartPhotoSizeTwips, kStartPhotoSizeTwips);
-        m_helmetTwips[lane].moveTop(kStartTopTwips[lane]);
-        placeLane(lane);
-    }
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        m_ui.helmets[lane]->show();
-        m_ui.helmetBadges[lane]->show();
-    }
+    m_ui.showStart(m_game.track(), scale());
     // One of the three will fill the winner frame: decoded at its size in the
     // background during the race, so the finish need not wait.
     QStringList drivers;
@@ -469,28 +424,6 @@ void PickerWindow::raceTick()
     follow(m_game.raceTick());
 }
 
-void PickerWindow::placeLane(int lane)
-{
-    const LanePositions& at = m_game.track().lane(lane);
-    // The winner's photo has left its car for the frame.
-    if (lane != m_game.winner())
-        m_photoTwips[lane].moveLeft(at.photo);
-    m_carTwips[lane].moveLeft(at.car);
-    m_helmetTwips[lane].moveLeft(at.helmet);
-    m_ui.photos[lane]->setGeometry(scale().rect(m_photoTwips[lane]));
-    m_ui.cars[lane]->setGeometry(scale().rect(m_carTwips[lane]));
-    m_ui.helmets[lane]->setGeometry(scale().rect(m_helmetTwips[lane]));
-    const QRectF& helmet = m_helmetTwips[lane];
-    m_ui.helmetBadges[lane]->setGeometry(scale().rect(std::max(0.0, helmet.left() + kHelmetBadgeDxTwips),
-                                                   helmet.top() + kHelmetBadgeDyTwips, kHelmetBadgeSizeTwips,
-                                                   kHelmetBadgeSizeTwips));
-}
-
-void PickerWindow::paintBadge(PictureBox* badge, int lane)
-{
-    badge->setImage(laneBadgeImage(lane, devicePixels(badge->size())));
-}
-
 // ---- Finish ----------------------------------------------------------------
 
 void PickerWindow::finishTick()
@@ -504,11 +437,7 @@ void PickerWindow::finish(int lane)
     // The reels stood still since "じゅんび", so this is the person in the frame.
     const QString name = m_names.shown(driver(lane));
     m_ui.winnerFrame->setAccessibleName(tr("当たった人：%1（%2ばんの車）").arg(name, QString::number(lane + 1)));
-    m_ui.winnerFrame->show();
-    paintBadge(m_ui.winnerBadge, lane);
-    m_ui.winnerBadge->show();
-    m_photoTwips[lane] = twipsRect(kWinnerFrameTwips);
-    m_ui.photos[lane]->setGeometry(scale().rect(m_photoTwips[lane]));
+    m_ui.showInFrame(lane, scale(), devicePixelRatioF());
     // Sharp once decoded at the frame's size (asked for at "じゅんび"); until
     // then the reel's photo, stretched, never a wait.
     showPhoto(lane);

@@ -156,9 +156,6 @@ private:
     // brings the new one; never waits for a decode.
     void showPhoto(int lane);
     void photoReady(const QString& path, QSize size);
-    void placeLane(int lane);
-    // Shows the number of `lane` in `badge`, drawn at its device pixels.
-    void paintBadge(PictureBox* badge, int lane);
     // Says `texts` through the character from the announcement point `dxTwips`
     // right of the window, its balloon off the widgets in `keepClear` (what the
     // class must see, and the buttons the teacher may need to press).
@@ -181,10 +178,6 @@ private:
     RoundKeeping* m_keeping = nullptr;
     QTimer* m_characterWaitTimer = nullptr;
 
-    // Places in twips; the left edges come from the round's track.
-    std::array<QRectF, 3> m_photoTwips;
-    std::array<QRectF, 3> m_carTwips;
-    std::array<QRectF, 3> m_helmetTwips;
     std::array<int, 3> m_shownParticipant{-1, -1, -1};  // photo on each reel, -1 none
 
     QColor m_buttonFace;
