@@ -7,6 +7,7 @@
 #include "picker/picturebox.h"
 #include "picker/shapebox.h"
 #include "round/layout.h"
+#include "picker/windowwords.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -127,18 +128,18 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, con
     // The captions are the game window's own words to translate.
     static const char* const kReelButtonNames[kLaneCount] = {"Command1", "Command3", "Command4"};
     for (int lane = 0; lane < kLaneCount; ++lane)
-        ui.reelButtons[lane] = makeButton(kReelButtonNames[lane], QCoreApplication::translate("picker::PickerWindow", "うごく"), kReelButtonTwips[lane]);
-    ui.raceButton = makeButton("Command5", QCoreApplication::translate("picker::PickerWindow", "じゅんび"), kRaceButtonTwips);
+        ui.reelButtons[lane] = makeButton(kReelButtonNames[lane], WindowWords::tr("うごく"), kReelButtonTwips[lane]);
+    ui.raceButton = makeButton("Command5", WindowWords::tr("じゅんび"), kRaceButtonTwips);
     ui.raceButton->setEnabled(false);  // until three reels stand on three people
-    ui.quitButton = makeButton("Command2", QCoreApplication::translate("picker::PickerWindow", "おわり"), kQuitButtonTwips);
+    ui.quitButton = makeButton("Command2", WindowWords::tr("おわり"), kQuitButtonTwips);
     // Where "スタート" stood until the race began.
-    ui.againButton = makeButton("againButton", QCoreApplication::translate("picker::PickerWindow", "もういちど"), kRaceButtonTwips);
+    ui.againButton = makeButton("againButton", WindowWords::tr("もういちど"), kRaceButtonTwips);
     ui.againButton->hide();
-    ui.passButton = makeButton("passButton", QCoreApplication::translate("picker::PickerWindow", "パス"), kPassButtonTwips);
+    ui.passButton = makeButton("passButton", WindowWords::tr("パス"), kPassButtonTwips);
     ui.passButton->hide();
     ui.buttonFace = ui.raceButton->palette().color(QPalette::Button);
 
-    ui.roundNote = new QLabel(QCoreApplication::translate("picker::PickerWindow", "この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), window);
+    ui.roundNote = new QLabel(WindowWords::tr("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), window);
     ui.roundNote->setObjectName(QStringLiteral("roundNote"));
     app::placeInTwips(ui.roundNote, twipsRect(kRoundNoteTwips), scale);
     ui.roundNote->setFont(app::proportionalGothicFont(kRoundNoteFontPoints));
@@ -147,11 +148,11 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, con
     setColours(ui.roundNote, Qt::white, kFrameRed);
     // Looking only, the note says from the start what the round's end would lose.
     if (lookingOnly)
-        ui.roundNote->setText(QCoreApplication::translate("picker::PickerWindow", "見るだけで開いているので、\nこの回のきろくは残しません。"));
+        ui.roundNote->setText(WindowWords::tr("見るだけで開いているので、\nこの回のきろくは残しません。"));
     ui.roundNote->setVisible(lookingOnly);
     // The seal, in the corner below the reels that nothing covers once the
     // helmets have gone up to the cars.
-    ui.sealLabel = new QLabel(QCoreApplication::translate("picker::PickerWindow", "ふうとう：%1").arg(seal), window);
+    ui.sealLabel = new QLabel(WindowWords::tr("ふうとう：%1").arg(seal), window);
     ui.sealLabel->setObjectName(QStringLiteral("sealLabel"));
     app::placeInTwips(ui.sealLabel, twipsRect(kSealTwips), scale);
     ui.sealLabel->setFont(app::gothicFont(kSealFontPoints));
@@ -191,6 +192,23 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, con
     return ui;
 }
 
+void PickerControls::showReelButton(int lane, const QString& caption, bool highlighted)
+{
+    if (caption != reelButtons[lane]->text()) {
+        reelButtons[lane]->setText(caption);
+        nameReelButton(lane);
+    }
+    setButtonColour(reelButtons[lane], highlighted ? kHighlightRed : buttonFace);
+}
+
+void PickerControls::nameReelButton(int lane)
+{
+    // Three buttons say "うごく": the name tells them apart.
+    app::updateAccessibleName(*reelButtons[lane],
+                              WindowWords::tr("%1（%2ばんのリール）")
+                                  .arg(reelButtons[lane]->text(), QString::number(lane + 1)));
+}
+
 void PickerControls::placeLane(int lane, const LanePositions& at, bool photoInFrame, const app::Scale& scale)
 {
     if (!photoInFrame)
@@ -227,6 +245,8 @@ void PickerControls::showStart(const Track& track, const app::Scale& scale)
         helmets[lane]->show();
         helmetBadges[lane]->show();
     }
+    raceButton->setText(WindowWords::tr("スタート"));
+    setButtonColour(raceButton, kHighlightRed);
 }
 
 void PickerControls::showInFrame(int lane, const app::Scale& scale, double devicePixelRatio)

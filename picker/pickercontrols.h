@@ -54,11 +54,15 @@ struct PickerControls {
     std::array<QRectF, 3> carTwips;
     std::array<QRectF, 3> helmetTwips;
 
+    // The reel button of `lane` with `caption` ("うごく" or "とまる"), in
+    // light red when `highlighted`, and named for a screen reader.
+    void showReelButton(int lane, const QString& caption, bool highlighted);
+    void nameReelButton(int lane);
     // Moves `lane`'s photo (unless it is in the winner's frame), car and
     // helmet to the left edges `at`.
     void placeLane(int lane, const LanePositions& at, bool photoInFrame, const app::Scale& scale);
     // "じゅんび": the reels' controls go, the cars come, with the photos and
-    // the helmets on them at the start, at `track`'s positions.
+    // the helmets on them at the start, at `track`'s positions; "スタート".
     void showStart(const Track& track, const app::Scale& scale);
     // The winner's red frame, its number, and the photo of `lane` in it.
     void showInFrame(int lane, const app::Scale& scale, double devicePixelRatio);

@@ -94,7 +94,7 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
 
     m_ui = buildPickerControls(this, scale(), m_game.track(), m_round.lookingOnly, m_game.seal()->seal(), this);
     for (int lane = 0; lane < kLaneCount; ++lane) {
-        nameReelButton(lane);
+        m_ui.nameReelButton(lane);
         nameReel(lane);
         connect(m_ui.reelButtons[lane], &QPushButton::clicked, this, [this, lane] { follow(m_game.reelClick(lane)); });
     }
@@ -241,15 +241,15 @@ void PickerWindow::follow(const RoundEvents& events)
             m_sound.music(sound::MusicCommand::Play);
             timer(kPollTimer).start();
             reelTimer(lane).start();
-            showReelButton(lane);
+            m_ui.showReelButton(lane, m_game.reels().caption(lane), m_game.reels().highlighted(lane));
             break;
         case Kind::ReelStopAsked:
-            showReelButton(lane);
+            m_ui.showReelButton(lane, m_game.reels().caption(lane), m_game.reels().highlighted(lane));
             break;
         case Kind::ReelStopped:
             m_sound.music(sound::MusicCommand::Stop);
             reelTimer(lane).stop();
-            showReelButton(lane);
+            m_ui.showReelButton(lane, m_game.reels().caption(lane), m_game.reels().highlighted(lane));
             break;
         case Kind::ReelShows:
             m_shownParticipant[lane] = event.participant;
@@ -266,7 +266,8 @@ void PickerWindow::follow(const RoundEvents& events)
             break;
         case Kind::NewLeader:
             // The track, the window's background, tells a screen reader who leads.
-            setAccessibleDescription(tr("先頭：%1（%2ばんの車）").arg(m_names.shown(driver(lane)), QString::number(lane + 1)));
+            setAccessibleDescription(
+                tr("先頭：%1（%2ばんの車）").arg(m_names.shown(driver(lane)), QString::number(lane + 1)));
             break;
         case Kind::Crossed:
             timer(kRaceTimer).stop();
@@ -308,23 +309,6 @@ void PickerWindow::reelTick(int lane)
     follow(m_game.reelTick(lane));
 }
 
-void PickerWindow::showReelButton(int lane)
-{
-    const QString caption = m_game.reels().caption(lane);
-    if (caption != m_ui.reelButtons[lane]->text()) {
-        m_ui.reelButtons[lane]->setText(caption);
-        nameReelButton(lane);
-    }
-    setButtonColour(m_ui.reelButtons[lane], m_game.reels().highlighted(lane) ? kHighlightRed : m_ui.buttonFace);
-}
-
-void PickerWindow::nameReelButton(int lane)
-{
-    // Three buttons say "うごく": the name tells them apart.
-    app::updateAccessibleName(*m_ui.reelButtons[lane],
-                              tr("%1（%2ばんのリール）").arg(m_ui.reelButtons[lane]->text(), QString::number(lane + 1)));
-}
-
 void PickerWindow::nameReel(int lane)
 {
     const QString number = QString::number(lane + 1);
@@ -356,7 +340,8 @@ void PickerWindow::showPhoto(int lane)
     const QString name = m_names.shown(participant);
     const QSize size = photoPixels(lane);
     // From "じゅんび" on, every photo but the winner's is seen through its helmet.
-    const NameCardView view = m_game.racePrepared() && lane != m_game.winner() ? NameCardView::HelmetOpening : NameCardView::Whole;
+    const NameCardView view =
+        m_game.racePrepared() && lane != m_game.winner() ? NameCardView::HelmetOpening : NameCardView::Whole;
     // Right after the window opens a reel outruns the background decode. A
     // loading card with the name keeps the reel visibly turning and always
     // names the person it stands on; holding the previous photo instead would
@@ -400,8 +385,6 @@ void PickerWindow::prepareRace()
             showPhoto(lane);
         nameReel(lane);
     }
-    m_ui.raceButton->setText(tr("スタート"));
-    setButtonColour(m_ui.raceButton, kHighlightRed);
     if (m_voiced) {
         announce(kIntroductionDxTwips, m_names.introduction({driver(0), driver(1), driver(2)}),
                  {m_ui.raceButton, m_ui.quitButton});
@@ -527,7 +510,8 @@ void PickerWindow::keyPressEvent(QKeyEvent* event)
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        const auto lane = std::find(m_ui.reelButtons.begin(), m_ui.reelButtons.end(), watched) - m_ui.reelButtons.begin();
+        const auto& reels = m_ui.reelButtons;
+        const auto lane = std::find(reels.begin(), reels.end(), watched) - reels.begin();
         if (lane < kLaneCount)
             return !takeReelPress(int(lane), *static_cast<QMouseEvent*>(event));
         return QWidget::eventFilter(watched, event);

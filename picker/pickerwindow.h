@@ -145,10 +145,8 @@ private:
     void endRound();
     void pass();
     GameTimer& reelTimer(int lane);
-    void showReelButton(int lane);
-    // The accessible names that tell a screen reader what the lane's reel
-    // button does and whom its reel (its car, from "じゅんび" on) shows.
-    void nameReelButton(int lane);
+    // The accessible name that tells a screen reader whom the lane's reel
+    // (its car, from "じゅんび" on) shows.
     void nameReel(int lane);
     QSize photoPixels(int lane) const;
     // Shows the lane's participant's photo if it is decoded, else a loading

@@ -2,8 +2,8 @@
 
 #include "app/frame.h"
 #include "app/offthreadsave.h"
+#include "picker/windowwords.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
 
@@ -66,7 +66,7 @@ void RoundKeeping::finish()
     m_retryTimer->stop();
     QString error;
     if (m_recorder && !app::offWindowThread(m_window, [this, &error] { return m_recorder->finish(&error); }))
-        app::showFailure(error + QCoreApplication::translate("picker::PickerWindow", "\nこの回のきろくは残せませんでした。"),
+        app::showFailure(error + WindowWords::tr("\nこの回のきろくは残せませんでした。"),
                          app::dataErrorTitle());
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/language.h"
 #include "round/namesakes.h"
+#include "picker/windowwords.h"
 
-#include <QCoreApplication>
 
 namespace picker {
 
@@ -20,7 +20,7 @@ RoundNames::RoundNames(const ParticipantList& people) : m_people(people)
 {
     for (const QList<int>& group : namesakes(std::span(people.names.data(), std::size_t(people.count)))) {
         for (int participant : group)
-            m_namesakeMarks[std::size_t(participant)] = QCoreApplication::translate("picker::PickerWindow", "（%1番）")
+            m_namesakeMarks[std::size_t(participant)] = WindowWords::tr("（%1番）")
                                                             .arg(people.rows[std::size_t(participant)] + 1);
     }
 }
@@ -46,8 +46,8 @@ QList<Announcement> RoundNames::introduction(const std::array<int, 3>& drivers) 
     QList<Announcement> lines;
     for (std::size_t lane = 0; lane < drivers.size(); ++lane) {
         const QString name = shown(drivers[lane]);
-        const QString ending = QCoreApplication::translate("picker::PickerWindow", "さんです。");
-        const QString car = QCoreApplication::translate("picker::PickerWindow", kCarWords[lane]);
+        const QString ending = WindowWords::tr("さんです。");
+        const QString car = WindowWords::tr(kCarWords[lane]);
         lines.append({car + name + ending,
                       announcer::SpokenText(car) + spoken(drivers[lane]) + announcer::SpokenText(ending)});
     }
@@ -56,7 +56,7 @@ QList<Announcement> RoundNames::introduction(const std::array<int, 3>& drivers) 
 
 Announcement RoundNames::winner(int participant) const
 {
-    const QString ending = QCoreApplication::translate("picker::PickerWindow", "さんに、きまりました");
+    const QString ending = WindowWords::tr("さんに、きまりました");
     return {shown(participant) + ending, spoken(participant) + announcer::SpokenText(ending)};
 }
 
