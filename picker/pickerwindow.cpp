@@ -2,7 +2,6 @@
 
 #include "app/accessibility.h"
 #include "app/datapath.h"
-#include "app/filereport.h"
 #include "app/gamefiles.h"
 #include "app/programend.h"
 #include "app/scaledlayout.h"
@@ -13,11 +12,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -183,8 +180,6 @@ void PickerWindow::applyScale(const app::Scale& scale)
     preloadReelPhotos();
     for (int lane = 0; lane < kLaneCount; ++lane)
         showPhoto(lane);
-    if (m_backgroundShown)
-        loadBackground();
     update();
 }
 
@@ -193,34 +188,9 @@ QSize PickerWindow::reelPhotoPixels() const
     return devicePixels(scale().size(kReelPhotoSizeTwips, kReelPhotoSizeTwips));
 }
 
-void PickerWindow::paintEvent(QPaintEvent*)
-{
-    if (m_background.isNull())
-        return;
-    QPainter painter(this);
-    // At the pixmap's own device pixels: a plain copy, no scaling.
-    painter.drawPixmap(scale().rect(0, 0, kClientWidthTwips, kClientHeightTwips).topLeft(), m_background);
-}
-
 QString PickerWindow::dataFile(const char* path) const
 {
     return app::resolveDataPath(QString::fromUtf8(path), m_round.classFolder);
-}
-
-void PickerWindow::loadBackground()
-{
-    const QString path = dataFile(app::gamefiles::kRaceBackground);
-    QImageReader reader(path);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        app::reportFileProblem(path, reader.errorString() + QStringLiteral("; no race background"));
-        return;
-    }
-    m_background = QPixmap::fromImage(picture.scaled(devicePixels(scale().size(kClientWidthTwips, kClientHeightTwips)),
-                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    m_background.setDevicePixelRatio(devicePixelRatioF());
-    m_backgroundShown = true;
-    update();
 }
 
 // ---- The round's events ------------------------------------------------
@@ -370,7 +340,7 @@ void PickerWindow::pollTick()
 
 void PickerWindow::prepareRace()
 {
-    loadBackground();
+    showBackground(dataFile(app::gamefiles::kRaceBackground));
     m_ui.showStart(m_game.track(), scale());
     // One of the three will fill the winner frame: decoded at its size in the
     // background during the race, so the finish need not wait.

@@ -24,7 +24,6 @@
 #include "sound/soundplayer.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -103,7 +102,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Takes the game's keys before a focused button sees them.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,7 +115,6 @@ private:
     QSize reelPhotoPixels() const;
     // The local file of one of the game's data paths in the class folder.
     QString dataFile(const char* path) const;
-    void loadBackground();
 
     // Shows, sounds and says what happened in the round, in order.
     void follow(const RoundEvents& events);
@@ -182,8 +179,6 @@ private:
     // The race track at the design area's device pixels, in the screen's
     // format: each race tick copies its dirty part 1:1, where drawing a
     // QImage would convert it on Qt's thread pool on every tick.
-    QPixmap m_background;
-    bool m_backgroundShown = false;
     bool m_loaded = false;
     std::function<void()> m_nextRound;
     bool m_goingOn = false;  // closing for the next round, not ending

@@ -1,8 +1,11 @@
 #include "zoomedwindow.h"
 
+#include "app/filereport.h"
 #include "round/layout.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -36,6 +39,38 @@ void ZoomedWindow::rescale(const app::Scale& scale, bool again)
         return;
     m_scale = scale;
     applyScale(scale);
+    if (!m_backgroundPath.isEmpty())
+        loadBackground();
+}
+
+void ZoomedWindow::showBackground(const QString& path)
+{
+    m_backgroundPath = path;
+    loadBackground();
+}
+
+void ZoomedWindow::loadBackground()
+{
+    QImageReader reader(m_backgroundPath);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        app::reportFileProblem(m_backgroundPath, reader.errorString() + QStringLiteral("; no race background"));
+        m_backgroundPath.clear();
+        return;
+    }
+    m_background = QPixmap::fromImage(picture.scaled(devicePixels(m_scale.size(kClientWidthTwips, kClientHeightTwips)),
+                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_background.setDevicePixelRatio(devicePixelRatioF());
+    update();
+}
+
+void ZoomedWindow::paintEvent(QPaintEvent*)
+{
+    if (m_background.isNull())
+        return;
+    QPainter painter(this);
+    // At the pixmap's own device pixels: a plain copy, no scaling.
+    painter.drawPixmap(m_scale.rect(0, 0, kClientWidthTwips, kClientHeightTwips).topLeft(), m_background);
 }
 
 void ZoomedWindow::centreOnScreen()

@@ -9,6 +9,8 @@
 #include "app/displaysize.h"
 #include "app/twips.h"
 
+#include <QPixmap>
+#include <QString>
 #include <QWidget>
 
 #include <chrono>
@@ -33,10 +35,14 @@ protected:
     void setFullScreen(bool on);
     // The device pixels of a box of `logical` pixels on the window's screen.
     QSize devicePixels(QSize logical) const;
+    // Shows the picture in `path` over the whole design area from now on,
+    // at every zoom; a file that cannot be read is reported and shows nothing.
+    void showBackground(const QString& path);
 
     // Places and draws everything at `scale`, which scale() holds from now on.
     virtual void applyScale(const app::Scale& scale) = 0;
 
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -51,8 +57,15 @@ private:
     app::Scale fullScreenScale() const;
     // Out of full screen: the window's client area is the design area at `zoom`.
     void showAtZoom(double zoom);
+    // Reads the background at the design area's device pixels.
+    void loadBackground();
 
     app::DisplaySize m_displaySize;
+    // The background at the design area's device pixels, in the screen's
+    // format: each race tick copies its dirty part 1:1, where drawing a
+    // QImage would convert it on Qt's thread pool on every tick.
+    QPixmap m_background;
+    QString m_backgroundPath;  // empty until one is shown
     app::Scale m_scale;         // the design area in the window
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
