@@ -11,7 +11,6 @@
 // the window's description, as these change.
 
 #include "announcer/announcer.h"
-#include "app/twips.h"
 #include "photos/photocache.h"
 #include "picker/pickercontrols.h"
 #include "picker/roundkeeping.h"
@@ -23,16 +22,11 @@
 #include "round/roundsetup.h"
 #include "sound/soundplayer.h"
 
-#include <QImage>
-#include <QRectF>
-#include <QWidget>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QMouseEvent;
@@ -175,10 +169,6 @@ private:
 
     std::array<int, 3> m_shownParticipant{-1, -1, -1};  // photo on each reel, -1 none
 
-    QColor m_buttonFace;
-    // The race track at the design area's device pixels, in the screen's
-    // format: each race tick copies its dirty part 1:1, where drawing a
-    // QImage would convert it on Qt's thread pool on every tick.
     bool m_loaded = false;
     std::function<void()> m_nextRound;
     bool m_goingOn = false;  // closing for the next round, not ending
