@@ -278,7 +278,7 @@ bool Round::takeReelPress(int lane)
 
 RoundEvents Round::waitForAnnouncement()
 {
-    if (m_phase != Phase::Prepared && m_phase != Phase::Won)
+    if ((m_phase != Phase::Prepared && m_phase != Phase::Won) || m_waitingForAnnouncement)
         return {};
     m_waitingForAnnouncement = true;
     return {{Kind::WaitForAnnouncement}};
