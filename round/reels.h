@@ -37,18 +37,20 @@ public:
     };
     Tick tick(int lane, RandomSource& random);
 
-    // The reel's position; kNobody until it has first started.
+    // Under the design's names: the reel's position (kazu), kNobody until
+    // it has first started; 1 once its stop is requested (kime); 1 while it
+    // spins (botan).
     static constexpr std::int16_t kNobody = -1;
-    std::int16_t kazu(int lane) const { return m_kazu[lane]; }
-    std::int16_t kime(int lane) const { return m_kime[lane]; }
-    std::int16_t botan(int lane) const { return m_botan[lane]; }
+    std::int16_t kazu(int lane) const { return m_position[lane]; }
+    std::int16_t kime(int lane) const { return m_stopRequested[lane]; }
+    std::int16_t botan(int lane) const { return m_spinning[lane]; }
 
     // What the reel button shows: "うごく" or "とまる", and whether it has the
     // light red background (only between a start and the stop request).
     QString caption(int lane) const;
     bool highlighted(int lane) const;
 
-    bool hasSpun(int lane) const { return m_spun[lane]; }
+    bool hasSpun(int lane) const { return m_started[lane]; }
 
     // All three reels have spun and stand still, so they hold three different
     // people: only then may the race be prepared.
@@ -56,12 +58,12 @@ public:
 
 private:
     std::int16_t m_count;
-    std::array<std::int16_t, 3> m_kazu{kNobody, kNobody, kNobody};
-    std::array<std::int16_t, 3> m_kime{};
-    std::array<std::int16_t, 3> m_botan{};
+    std::array<std::int16_t, 3> m_position{kNobody, kNobody, kNobody};  // kazu1..kazu3
+    std::array<std::int16_t, 3> m_stopRequested{};                      // kime1..kime3
+    std::array<std::int16_t, 3> m_spinning{};                           // botan1..botan3
     std::array<std::int16_t, 3> m_coast{};  // steps still to go after a stop request
     std::array<bool, 3> m_highlighted{};
-    std::array<bool, 3> m_spun{};  // started at least once
+    std::array<bool, 3> m_started{};  // started at least once
 };
 
 }  // namespace picker

@@ -46,7 +46,7 @@ Track::RaceStep Track::raceTick(RandomSource& random)
     random.mixClock();
     const int lane = random.below(kLaneCount);
     const int distance = random.below(kMaxStepTwips) + 1;
-    m_kei = static_cast<std::int16_t>(distance);
+    m_lastStepTwips = static_cast<std::int16_t>(distance);
 
     LanePositions& moved = m_lanes[lane];
     moved.photo -= distance;

@@ -24,7 +24,8 @@ public:
     Track();
 
     const LanePositions& lane(int lane) const { return m_lanes[lane]; }
-    std::int16_t kei() const { return m_kei; }
+    // The latest race step, in twips (kei in the design).
+    std::int16_t kei() const { return m_lastStepTwips; }
 
     // The lane whose car has the least way left to its finish line; -1 while
     // two cars lead level, as all three do at the start.
@@ -48,7 +49,7 @@ public:
 
 private:
     std::array<LanePositions, 3> m_lanes;
-    std::int16_t m_kei = 0;
+    std::int16_t m_lastStepTwips = 0;  // kei
 };
 
 }  // namespace picker
