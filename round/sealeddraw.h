@@ -86,7 +86,8 @@ struct ReplayedRound {
 };
 
 // Plays the round of `secret` and `moments` (SealedDraw::moments()) again
-// with the real rules: the reels, then the race and its run-out. Nothing
+// with the real rules, a Round: the reels, "じゅんび" and "スタート", the
+// race and its run-out. Nothing
 // when the moments are not a round those rules can play: a reel stops where
 // none stopped, or does not stop where one did.
 std::optional<ReplayedRound> replaySealedRound(const QByteArray& secret, const QString& moments);
