@@ -83,7 +83,6 @@ public:
     const SealedDraw* seal() const { return m_seal.get(); }
     // The lane in the winner's frame, or -1.
     int winner() const { return m_winner; }
-    bool passed() const { return m_passed; }
     bool waitingForAnnouncement() const { return m_waitingForAnnouncement; }
     // How far a round stopped now got.
     RoundStep step() const;
