@@ -81,14 +81,18 @@ const StoreTable& identitiesTable();
 // "settei": the class's settings, a "key" and its "value" as text.
 const StoreTable& settingsTable();
 
-// Setting keys. "1" when "当たった人は休む" is ticked, else "0".
-constexpr char kFairTurnsSetting[] = "fair_turns";
+// Setting keys, each one array for the whole program (inline):
+// kClassSettings, an inline variable kept once for the program, points at
+// them, and a copy of them in each file is one the linker may drop (g++
+// with lld does).
+// "1" when "当たった人は休む" is ticked, else "0".
+inline constexpr char kFairTurnsSetting[] = "fair_turns";
 // Fair turns count only the rounds after this id; absent or 0 when they count
 // from the first round kept. Written by earlier versions when a cycle began
 // (the rounds now say so themselves), and removed with the rounds.
-constexpr char kCycleStartSetting[] = "cycle_after_round";
+inline constexpr char kCycleStartSetting[] = "cycle_after_round";
 // "1" when "うごきを少なく" is ticked, else "0".
-constexpr char kReducedMotionSetting[] = "reduced_motion";
+inline constexpr char kReducedMotionSetting[] = "reduced_motion";
 
 // Every table of a new store, in the order they are made.
 const QList<StoreTable>& storeTables();
