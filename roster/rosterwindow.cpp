@@ -712,16 +712,43 @@ bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RosterWindow::cleanNameBox(int row)
+bool RosterWindow::cleanNameBox(int row)
 {
     const CleanedName cleaned = cleanName(m_name[row]->text());
     m_name[row]->setText(cleaned.text);
     if (cleaned.tooLong) {
-        app::showError(tr("名前は12文字以内で入力してください"), inputErrorTitle());
-        m_name[row]->setText(QString());
-        return;
+        refuseTooLongName(row);
+        return false;
     }
     askWhetherMended(row);
+    return true;
+}
+
+void RosterWindow::refuseTooLongName(int row)
+{
+    app::showError(tr("名前は12文字以内で入力してください"), inputErrorTitle());
+    // The name is shortened where it stands rather than typed again. The
+    // focus goes back once the box has finished losing it, which would
+    // clear the selection.
+    QLineEdit* box = m_name[row];
+    QMetaObject::invokeMethod(
+        box,
+        [box] {
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+bool RosterWindow::namesFit()
+{
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (cleanName(m_name[row]->text()).tooLong) {
+            refuseTooLongName(row);
+            return false;
+        }
+    }
+    return true;
 }
 
 void RosterWindow::askWhetherMended(int row)
@@ -965,7 +992,7 @@ bool RosterWindow::endsWithoutChanges()
 
 void RosterWindow::finish()
 {
-    if (!endsWithoutChanges())
+    if (!namesFit() || !endsWithoutChanges())
         return;
     m_closing = true;
     saveBeforeEnd();
@@ -986,10 +1013,12 @@ void RosterWindow::closeEvent(QCloseEvent* event)
     // A close request from the window manager (Alt+F4) ends like "おわり",
     // with the name being typed cleaned as if its box had lost the focus.
     for (int row = 0; row < kRosterRows; ++row) {
-        if (m_name[row]->hasFocus())
-            cleanNameBox(row);
+        if (m_name[row]->hasFocus() && !cleanNameBox(row)) {
+            event->ignore();
+            return;
+        }
     }
-    if (!endsWithoutChanges()) {
+    if (!namesFit() || !endsWithoutChanges()) {
         event->ignore();
         return;
     }
@@ -1000,6 +1029,8 @@ void RosterWindow::closeEvent(QCloseEvent* event)
 
 void RosterWindow::acceptRoster()
 {
+    if (!namesFit())
+        return;
     untickIncompleteRows();
     const bool noVoice = m_noVoice->isChecked();
 
