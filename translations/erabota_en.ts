@@ -580,6 +580,10 @@ Unticked, the roster keeps where the photo files are.</translation>
         <source>前の名簿の同じ名前の人は別の行が引きつぐので、新しい人として入れます</source>
         <translation>Another row takes the earlier roster&apos;s person of this name, so this row comes in as a new person</translation>
     </message>
+    <message>
+        <source>同じ名前が%1人います</source>
+        <translation>%1 children have this name</translation>
+    </message>
 </context>
 <context>
     <name>jet</name>
