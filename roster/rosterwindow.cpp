@@ -5,6 +5,7 @@
 #include "app/fonts.h"
 #include "app/filereport.h"
 #include "app/frame.h"
+#include "app/language.h"
 #include "app/displaysize.h"
 #include "app/offthreadsave.h"
 #include "picker/namesakes.h"
@@ -290,8 +291,14 @@ void RosterWindow::buildControls()
     // The display size of both windows, beside the no-voice box. On Linux
     // Qt names a combo box by its choice and tells a screen reader of its
     // label by the label's buddy.
+    // In English the label is a word, wider than 倍率's box: it reaches left,
+    // flush with the box, into the free end of 音声を入れない's line.
+    const bool english = app::interfaceLanguage() == app::Language::English;
     QLabel* displaySizeLabel = label(this, QStringLiteral("displaySizeLabel"), tr("倍率"),
-                                     app::gothicFont(kWindowPt), 12360, 480, 360, 255);
+                                     app::gothicFont(kWindowPt), english ? 11280 : 12360, 480,
+                                     english ? 1440 : 360, 255);
+    if (english)
+        displaySizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_displaySizeBox = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
     displaySizeLabel->setBuddy(m_displaySizeBox);
     for (const app::DisplaySize& choice : app::displaySizeChoices())
@@ -323,7 +330,7 @@ void RosterWindow::buildControls()
         m_include[row] = place(new QCheckBox(this), QStringLiteral("Check1_") + index,
                                kCheckX + dx, top, kCheckW, kCheckH);
         m_rowNumber[row] = label(this, QStringLiteral("rowNumber_") + index, rowNumber(row),
-                                 app::gothicFont(kLabelPt), kNumberX + dx, top, kNumberW, kNumberH);
+                                 app::fixedGothicFont(kLabelPt), kNumberX + dx, top, kNumberW, kNumberH);
 
         // Names are typed with the Japanese input method, paths in Latin.
         m_name[row] = place(new QLineEdit(this), QStringLiteral("Text1_") + index, kNameX + dx, top,

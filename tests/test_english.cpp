@@ -4,7 +4,7 @@
 // the game has comes first, and `--lang` overrides them for a run of either
 // program. In English every text of the roster, the game, the class book,
 // the import preview and the photo take-in fits its control at 100% and at
-// the largest size that fits the screen, and the character announces the
+// the largest size that fits the screen, in proportional Latin letters, and the character announces the
 // drivers and the winner in English with their names as written.
 
 #include "offscreenscreens.h"
@@ -386,6 +386,19 @@ void EnglishTest::textsFit()
     QCoreApplication::processEvents();
     const QStringList faults = textsThatDoNotFit(*shown, alternates);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // English words in a typewriter's letters, an i as wide as an m, read
+    // as a listing, not as the game's words.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2}"));
+    QStringList typewritten;
+    for (const QWidget* control : shown->findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<const QAbstractButton*>(control);
+        const auto* label = qobject_cast<const QLabel*>(control);
+        const QString text = button ? button->text() : label ? label->text() : QString();
+        const QFontMetrics metrics = control->fontMetrics();
+        if (text.contains(word) && metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'm'))
+            typewritten << control->objectName();
+    }
+    QVERIFY2(typewritten.isEmpty(), qPrintable(typewritten.join(u' ')));
 }
 
 void EnglishTest::announcedInEnglish_data()

@@ -935,11 +935,11 @@ this round is not kept.</translation>
     </message>
     <message>
         <source>倍率</source>
-        <translation>×</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>名前</source>
-        <translation>Name</translation>
+        <translation>Pupil</translation>
     </message>
     <message>
         <source>画像ファイル</source>
