@@ -96,15 +96,28 @@ double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwi
 
 QMargins frameMargins(const QWidget& window)
 {
+    // A window manager frames a window a moment after it is shown, and the
+    // platform tells the frame only then; the game window sized and centred
+    // before that would have its title bar above the screen. Until a
+    // window's own frame is known it is taken to be the one the window
+    // manager gave the last window (the roster's).
+    static QMargins lastKnown;
     const QRect inner = window.geometry();
     const QRect outer = window.frameGeometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (!margins.isNull())
+        lastKnown = margins;
+    else if (!window.isFullScreen() && !(window.windowFlags() & Qt::FramelessWindowHint))
+        return lastKnown;
+    return margins;
 }
 
 QPoint centredIn(const QRect& area, QSize outer)
 {
-    return {area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2};
+    // Never above or left of the area, where the title bar could not be reached.
+    return {area.x() + std::max(0, (area.width() - outer.width()) / 2),
+            area.y() + std::max(0, (area.height() - outer.height()) / 2)};
 }
 
 }  // namespace app
