@@ -3,10 +3,12 @@
 // program; the interface follows the user's languages, Japanese unless one
 // the game has comes first, and `--lang` overrides them for a run of either
 // program, whose lines on the terminal (the usage, a wrong option, an
-// export's end, the data maker's files) are in that language. In English every text of the roster, the game, the class book,
-// the import preview and the photo take-in fits its control at 100% and at
-// the largest size that fits the screen, in proportional Latin letters, and the character announces the
-// drivers and the winner in English with their names as written.
+// export's end, the data maker's files) are in that language. In English
+// every text of the roster, the game, the class book, the import preview
+// and the photo take-in fits its control at 100% and at the largest size
+// that fits the screen, in proportional Latin letters, and the character
+// announces the drivers and the winner in English with their names as
+// written.
 
 #include "offscreenscreens.h"
 #include "pickerfakes.h"
