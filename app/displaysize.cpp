@@ -99,8 +99,8 @@ QMargins frameMargins(const QWidget& window)
     // A window manager frames a window a moment after it is shown, and the
     // platform tells the frame only then; the game window sized and centred
     // before that would have its title bar above the screen. Until a
-    // window's own frame is known it is taken to be the one the window
-    // manager gave the last window (the roster's).
+    // window's own frame is known it is taken to be the last one known of
+    // another (the game window of the round before).
     static QMargins lastKnown;
     const QRect inner = window.geometry();
     const QRect outer = window.frameGeometry();
@@ -115,9 +115,7 @@ QMargins frameMargins(const QWidget& window)
 
 QPoint centredIn(const QRect& area, QSize outer)
 {
-    // Never above or left of the area, where the title bar could not be reached.
-    return {area.x() + std::max(0, (area.width() - outer.width()) / 2),
-            area.y() + std::max(0, (area.height() - outer.height()) / 2)};
+    return {area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2};
 }
 
 }  // namespace app

@@ -58,8 +58,7 @@ double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwi
 // known, the frame last known of another window (none before any).
 QMargins frameMargins(const QWidget& window);
 
-// Where a window of `outer` pixels (frame included) stands centred on `area`;
-// one larger than the area at its top left corner.
+// Where a window of `outer` pixels (frame included) stands centred on `area`.
 QPoint centredIn(const QRect& area, QSize outer);
 
 }  // namespace app
