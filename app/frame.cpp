@@ -19,7 +19,8 @@ QWidget* boxParent()
     return QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::activeModalWidget();
 }
 
-// A presenter remote's next key on a message box: its OK, as Enter is.
+// A presenter remote's next key on a message box: its default answer, or
+// its OK, as Enter is.
 class NextKeyAccepts : public QObject {
 public:
     using QObject::QObject;
@@ -29,7 +30,11 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_PageDown)
             return QObject::eventFilter(watched, event);
-        static_cast<QMessageBox*>(parent())->accept();
+        auto* box = static_cast<QMessageBox*>(parent());
+        if (QPushButton* answer = box->defaultButton())
+            answer->click();
+        else
+            box->accept();
         return true;
     }
 };
@@ -57,6 +62,7 @@ int askChoice(const QString& text, const QStringList& answers, const QString& ti
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
         box.setEscapeButton(buttons.last());
     }
+    box.installEventFilter(new NextKeyAccepts(&box));
     box.exec();
     const qsizetype chosen = buttons.indexOf(box.clickedButton());
     return int(chosen >= 0 ? chosen : answers.size() - 1);

@@ -27,9 +27,9 @@ void showError(const QString& text, const QString& title = {});
 // kFailureExitStatus.
 void showFailure(const QString& text, const QString& title = {});
 
-// A question box with one button per answer, the first the default;
-// returns the index of the answer chosen (the last when the box is closed
-// without one).
+// A question box with one button per answer, the first the default, which
+// Enter and PageDown choose; returns the index of the answer chosen (the
+// last when the box is closed without one).
 int askChoice(const QString& text, const QStringList& answers, const QString& title = {});
 
 using ErrorHandler = std::function<void(const QString& text, const QString& title)>;

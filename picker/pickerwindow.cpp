@@ -496,15 +496,21 @@ void PickerWindow::showEvent(QShowEvent* event)
     // window manager gave it, which some platforms tell only once it is shown.
     if (!event->spontaneous() && !m_refittedOnShow && m_round.displaySize != app::DisplaySize{}) {
         m_refittedOnShow = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_fullScreen)
-                return;
-            const double zoom = chosenZoom();
-            if (zoom != m_normalZoom)
-                showAtZoom(zoom);
-            centreOnScreen();
-        });
+        QTimer::singleShot(0, this, &PickerWindow::fitWithFrame);
+        // An X window manager tells the frame only once it has framed the
+        // window, which it does before the window first shows on the screen.
+        windowHandle()->installEventFilter(this);
     }
+}
+
+void PickerWindow::fitWithFrame()
+{
+    if (m_fullScreen)
+        return;
+    const double zoom = chosenZoom();
+    if (zoom != m_normalZoom)
+        showAtZoom(zoom);
+    centreOnScreen();
 }
 
 QSize PickerWindow::devicePixels(QSize logical) const
@@ -975,6 +981,13 @@ void PickerWindow::keyPressEvent(QKeyEvent* event)
 
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+            windowHandle()->removeEventFilter(this);
+            QTimer::singleShot(0, this, &PickerWindow::fitWithFrame);
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto lane = std::find(m_reelButtons.begin(), m_reelButtons.end(), watched) - m_reelButtons.begin();
         if (lane < kLaneCount)

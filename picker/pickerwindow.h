@@ -120,6 +120,9 @@ protected:
 private:
     void buildControls();
     void load();
+    // At a size larger than the design's: the zoom and the place that fit
+    // the screen with the window's frame, once the platform tells it.
+    void fitWithFrame();
     // Starts decoding every participant's photo at the reels' size.
     void preloadReelPhotos();
     void centreOnScreen();

@@ -4,6 +4,7 @@
 #include "audiodevice.h"
 #include "soundfile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -141,20 +142,24 @@ bool SdlMusicBackend::prepare()
         return false;   // the device has said why
     // Only a regular file: the synthesizer reads it with m_mutex held.
     if (!QFileInfo(QString::fromUtf8(kSoundFontPath)).isFile()) {
-        std::fprintf(stderr,
-                     "erabota: no music: the soundfont %s is missing (package timgm6mb-soundfont)\n",
-                     kSoundFontPath);
+        std::fprintf(stderr, "erabota: %s\n",
+                     qUtf8Printable(QCoreApplication::translate(
+                                        "sound", "音楽なし：サウンドフォント %1 がありません（パッケージ timgm6mb-soundfont）")
+                                        .arg(QString::fromUtf8(kSoundFontPath))));
         return false;
     }
     if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
-        std::fprintf(stderr, "erabota: no music: no MIDI synthesizer (%s)\n", Mix_GetError());
+        std::fprintf(stderr, "erabota: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：MIDI のシンセサイザーがありません（%1）")
+                                        .arg(QString::fromUtf8(Mix_GetError()))));
         return false;
     }
     Mix_SetSoundFonts(kSoundFontPath);
     m_resident = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
     if (!m_resident) {
-        std::fprintf(stderr, "erabota: no music: the synthesizer cannot load %s (%s)\n",
-                     kSoundFontPath, Mix_GetError());
+        std::fprintf(stderr, "erabota: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：シンセサイザーが %1 を読み込めません（%2）")
+                                        .arg(QString::fromUtf8(kSoundFontPath), QString::fromUtf8(Mix_GetError()))));
         return false;
     }
     m_ready = true;
