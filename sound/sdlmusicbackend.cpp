@@ -127,8 +127,7 @@ SdlMusicBackend::~SdlMusicBackend()
         m_preparer.join();
     for (const auto& [path, loaded] : m_closed)
         Mix_FreeMusic(mixMusic(loaded.music));
-    if (m_resident)
-        Mix_FreeMusic(mixMusic(m_resident));
+    freeResident();
 }
 
 bool SdlMusicBackend::prepare()
@@ -197,13 +196,18 @@ bool SdlMusicBackend::release()
     for (const auto& [path, loaded] : m_closed)
         Mix_FreeMusic(mixMusic(loaded.music));
     m_closed.clear();
-    if (m_resident)
-        Mix_FreeMusic(mixMusic(m_resident));
-    m_resident = nullptr;
+    freeResident();
     // A synthesizer that could not load is not tried again.
     if (m_ready)
         m_prepared = m_ready = false;
     return true;
+}
+
+void SdlMusicBackend::freeResident()
+{
+    if (m_resident)
+        Mix_FreeMusic(mixMusic(m_resident));
+    m_resident = nullptr;
 }
 
 SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
@@ -232,6 +236,8 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
             if (!loaded.music)
                 problem = QStringLiteral("the synthesizer cannot load it (%1)").arg(QString::fromUtf8(Mix_GetError()));
         }
+        if (loaded.music)
+            freeResident();
     }
     if (!problem.isEmpty())
         app::reportFileProblem(path, problem + QStringLiteral("; no music"));

@@ -57,14 +57,18 @@ private:
     // closes; false while the preparing thread runs.
     bool release();
     Loaded loadFile(const QString& path);   // takes m_mutex once the file is read
+    void freeResident();                     // with m_mutex held
 
     // Guards what follows except m_current. Held while the synthesizer loads
     // (reading its soundfont, a regular file), never while a data file is read.
     std::mutex m_mutex;
     bool m_prepared = false;
     bool m_ready = false;
-    // An empty piece kept loaded so that FluidSynth keeps the soundfont's
-    // samples cached between pieces: each piece has a synthesizer of its own.
+    // An empty piece that loads the soundfont's samples into FluidSynth's
+    // cache, kept until the first piece is loaded: each piece has a
+    // synthesizer of its own, which shares the samples (6 MB) but holds the
+    // soundfont's presets itself (8 MB), and the pieces closed stay loaded
+    // to keep the samples from then on.
     MusicHandle m_resident = nullptr;
     Piece* m_current = nullptr;   // the piece holding the music stream
     // Pieces closed, kept loaded for the next open of the same unchanged file:
