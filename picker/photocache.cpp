@@ -12,6 +12,10 @@
 #include <condition_variable>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace picker {
 
 namespace {
@@ -20,6 +24,19 @@ namespace {
 // reels in the first lap, and a card for each of 41 names at 200% would
 // hold 50 MB for a second's use.
 constexpr qint64 kLoadingCardBytes = qint64(16) << 20;
+constexpr qint64 kPixelBytes = 4;  // both formats the decoder gives
+
+// Each decoding thread frees what its decodes held (libjpeg's rows and
+// tables, blocks under the 1 MiB that goes straight back) into an arena of
+// its own, where glibc keeps it resident: some 25 MB over a round's photos
+// at 200 % on a machine of many cores. Handed back to the system once the
+// photos queued are all in.
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // The photo `file` with `stamp` at `size`: as kept on `disk` (when there is
 // one), else decoded and then kept there.
@@ -161,8 +178,10 @@ struct PhotoCache::Private {
         }
         entry.askedAs.clear();
         entry.job.reset();
-        if (--pendingJobs == 0)
+        if (--pendingJobs == 0) {
             QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
+            pool.start(&giveBackFreedMemory);
+        }
     }
 
     // The entry's picture, or its placeholder card when it has none.
@@ -212,11 +231,22 @@ struct PhotoCache::Private {
         return bytes;
     }
 
+    // The bytes of the pictures kept and of those being decoded, at the size
+    // they will have.
+    qint64 boundBytes() const
+    {
+        qint64 bytes = 0;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            bytes += it->job ? kPixelBytes * it.key().size.width() * it.key().size.height()
+                             : it->image.sizeInBytes();
+        return bytes;
+    }
+
     // Drops the least recently shown entries beyond the bounds; entries still
     // being decoded stay until they are collected.
     void evict()
     {
-        while (entries.size() > kMaxKeptPhotos || keptBytes() > kMaxKeptBytes) {
+        while (entries.size() > kMaxKeptPhotos || boundBytes() > kMaxKeptBytes) {
             auto oldest = entries.end();
             for (auto it = entries.begin(); it != entries.end(); ++it) {
                 if (!it->job && (oldest == entries.end() || it->lastUse < oldest->lastUse))

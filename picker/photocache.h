@@ -65,14 +65,15 @@ public:
     std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size,
                                        NameCardView view = NameCardView::Whole);
 
-    // What the decoded pictures kept may hold at most: the 41 reel photos at
-    // 200 % (560 x 560 pixels, 49 MiB) and eight winners' frames (960 x 960,
-    // 3.5 MiB each). A lesson of many rounds shows a winner's frame of
-    // another three each round; those of the rounds longest ago go, read
-    // again (from the cache folder, in a few milliseconds) if they win again.
-    static constexpr qint64 kMaxKeptBytes = qint64(80) << 20;
+    // What the decoded pictures kept, and those being decoded, may hold at
+    // most: the 41 reel photos at 200 % (560 x 560 pixels, 49 MiB) and four
+    // winners' frames (960 x 960, 3.5 MiB each). Each race decodes its three
+    // drivers' frames; those of the races before go as these are queued,
+    // read again (from the cache folder, in a few milliseconds, during the
+    // race) if they win again.
+    static constexpr qint64 kMaxKeptBytes = qint64(64) << 20;
 
-    // The bytes of the pictures kept now.
+    // The bytes of the pictures kept now (not those being decoded).
     qint64 keptBytes() const;
 
     // What stands in for a photo still being decoded: a grey card with the
