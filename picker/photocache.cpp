@@ -139,6 +139,7 @@ struct PhotoCache::Private {
     app::DataPaths paths;  // the files of the paths asked for, in `folder`
     std::unique_ptr<PhotoDiskCache> disk;  // none: nothing kept between runs
     QThreadPool pool;
+    QThreadPool onePool;  // one thread: Decodes::OneAfterAnother
     QHash<Key, Entry> entries;
     quint64 useClock = 0;
     int pendingJobs = 0;
@@ -161,7 +162,7 @@ struct PhotoCache::Private {
         return *cards.insert(key, paint(name, size));
     }
 
-    void queue(const Key& key, const QString& path);
+    void queue(const Key& key, const QString& path, Decodes decodes = Decodes::AtOnce);
 
     // Moves a finished job's picture into its entry, once.
     void collect(Entry& entry)
@@ -259,7 +260,7 @@ struct PhotoCache::Private {
     }
 };
 
-void PhotoCache::Private::queue(const Key& key, const QString& path)
+void PhotoCache::Private::queue(const Key& key, const QString& path, Decodes decodes)
 {
     auto job = std::make_shared<Job>();
     job->key = key;
@@ -268,7 +269,7 @@ void PhotoCache::Private::queue(const Key& key, const QString& path)
     entry.askedAs = {path};
     entry.lastUse = ++useClock;
     ++pendingJobs;
-    pool.start([this, job] {
+    (decodes == Decodes::AtOnce ? pool : onePool).start([this, job] {
         if (!decoder.awaitTurn(closing) || !job->claim())
             return;
         job->decode(decoder, disk.get(), closing);
@@ -280,14 +281,17 @@ void PhotoCache::Private::queue(const Key& key, const QString& path)
 PhotoCache::PhotoCache(PhotoDecoder& decoder, QString folder, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, decoder, std::move(folder)))
 {
+    d->onePool.setMaxThreadCount(1);
 }
 
 PhotoCache::~PhotoCache()
 {
     d->closing = true;
     d->decoder.wakeWaiting();
-    d->pool.clear();
-    d->pool.waitForDone();
+    for (QThreadPool* pool : {&d->pool, &d->onePool}) {
+        pool->clear();
+        pool->waitForDone();
+    }
 }
 
 void PhotoCache::setFolder(const QString& folder)
@@ -303,7 +307,7 @@ void PhotoCache::keepOnDisk(const QString& cacheFolder)
     d->disk = std::make_unique<PhotoDiskCache>(cacheFolder);
 }
 
-void PhotoCache::preload(const QStringList& paths, QSize size)
+void PhotoCache::preload(const QStringList& paths, QSize size, Decodes decodes)
 {
     if (size.isEmpty())
         return;
@@ -314,7 +318,7 @@ void PhotoCache::preload(const QStringList& paths, QSize size)
         const Key key{d->paths.resolve(path), size};
         const auto it = d->entries.find(key);
         if (it == d->entries.end()) {
-            d->queue(key, path);
+            d->queue(key, path, decodes);
             ++queued;
         } else if (it->job && !it->askedAs.contains(path)) {
             it->askedAs << path;

@@ -26,6 +26,13 @@ class PhotoDecoder;
 // winner's frame), or only through the helmet's face opening in the race.
 enum class NameCardView { Whole, HelmetOpening };
 
+// How photos preloaded are decoded: all at once, on as many threads as
+// there are cores (the reels, needed now), or one after the other, for
+// photos not needed for a while (the winner's frame, during the race):
+// three 12-megapixel photos decoded at once for the frame at 200 % hold
+// some 45 MB meanwhile.
+enum class Decodes { AtOnce, OneAfterAnother };
+
 class PhotoCache : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +53,7 @@ public:
 
     // Starts decoding these photo paths (as written in the roster) at `size`
     // pixels in the background.
-    void preload(const QStringList& paths, QSize size);
+    void preload(const QStringList& paths, QSize size, Decodes decodes = Decodes::AtOnce);
 
     // The photo at `size` pixels: from the cache when the file is unchanged,
     // otherwise decoded now, waiting for a background decode of it that is

@@ -659,11 +659,13 @@ void PickerWindow::prepareRace()
         m_helmetBadges[lane]->show();
     }
     // One of the three will fill the winner frame: decoded at its size in the
-    // background during the race, so the finish need not wait.
+    // background during the race, one after the other, so the finish need
+    // not wait.
     QStringList drivers;
     for (int lane = 0; lane < kLaneCount; ++lane)
         drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
-    m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
+    m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()),
+                         Decodes::OneAfterAnother);
     m_botan4 = 1;
     // A name card is laid out anew for the helmet's face opening; a photo
     // stays as the reel showed it. Each photo is its car's driver now.
