@@ -1,6 +1,7 @@
 #include "photocache.h"
 
 #include "app/datapath.h"
+#include "app/freedmemory.h"
 #include "picker/photocards.h"
 #include "picker/photodecoder.h"
 #include "picker/photodiskcache.h"
@@ -12,10 +13,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace picker {
 
 namespace {
@@ -25,18 +22,6 @@ namespace {
 // hold 50 MB for a second's use.
 constexpr qint64 kLoadingCardBytes = qint64(16) << 20;
 constexpr qint64 kPixelBytes = 4;  // both formats the decoder gives
-
-// Each decoding thread frees what its decodes held (libjpeg's rows and
-// tables, blocks under the 1 MiB that goes straight back) into an arena of
-// its own, where glibc keeps it resident: some 25 MB over a round's photos
-// at 200 % on a machine of many cores. Handed back to the system once the
-// photos queued are all in.
-void giveBackFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 // The photo `file` with `stamp` at `size`: as kept on `disk` (when there is
 // one), else decoded and then kept there.
@@ -181,7 +166,7 @@ struct PhotoCache::Private {
         entry.job.reset();
         if (--pendingJobs == 0) {
             QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
-            pool.start(&giveBackFreedMemory);
+            pool.start(&app::giveBackFreedMemory);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/freedmemory.h"
 #include "app/gamefiles.h"
 #include "app/language.h"
 #include "app/offthreadsave.h"
@@ -1040,6 +1041,12 @@ PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
     window->setRoundRecorder(std::move(recorder));
     window->setNextRound(std::move(nextRound));
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Once it is gone, what it freed in small blocks over a round (its
+    // widgets, texts and cards) goes back to the system.
+    QObject::connect(window, &QObject::destroyed, [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &app::giveBackFreedMemory,
+                                  Qt::QueuedConnection);
+    });
     window->show();
     return window;
 }
