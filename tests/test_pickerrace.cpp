@@ -904,7 +904,11 @@ void PickerRaceTest::unrecordedRoundIsKept()
         std::optional<FileSizeLimit> fullDisk;
         if (room == SideFileRoom::FullDisk)
             fullDisk.emplace(64);  // bytes; the side file takes some 600
+        // "おわり" waits for a lock never freed as long as the store's wait
+        // lasts, here a tenth of a second rather than the usual 2 s.
+        store::setBusyTimeout(std::chrono::milliseconds(100));
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.quit());
+        store::setBusyTimeout(usualLockWait);
     }
     lock.reset();
 
