@@ -127,7 +127,6 @@ SdlMusicBackend::~SdlMusicBackend()
         m_preparer.join();
     for (const auto& [path, loaded] : m_closed)
         Mix_FreeMusic(mixMusic(loaded.music));
-    freeResident();
 }
 
 bool SdlMusicBackend::prepare()
@@ -150,13 +149,19 @@ bool SdlMusicBackend::prepare()
         return false;
     }
     Mix_SetSoundFonts(kSoundFontPath);
-    m_resident = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
-    if (!m_resident) {
+    m_ready = true;
+    return true;
+}
+
+bool SdlMusicBackend::soundFontLoads()
+{
+    Mix_Music* empty = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
+    if (!empty) {
         std::fprintf(stderr, "erabota: no music: the synthesizer cannot load %s (%s)\n",
                      kSoundFontPath, Mix_GetError());
         return false;
     }
-    m_ready = true;
+    Mix_FreeMusic(empty);
     return true;
 }
 
@@ -196,18 +201,10 @@ bool SdlMusicBackend::release()
     for (const auto& [path, loaded] : m_closed)
         Mix_FreeMusic(mixMusic(loaded.music));
     m_closed.clear();
-    freeResident();
     // A synthesizer that could not load is not tried again.
     if (m_ready)
         m_prepared = m_ready = false;
     return true;
-}
-
-void SdlMusicBackend::freeResident()
-{
-    if (m_resident)
-        Mix_FreeMusic(mixMusic(m_resident));
-    m_resident = nullptr;
 }
 
 SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
@@ -220,6 +217,8 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
         problem = QStringLiteral("not a Standard MIDI File");
     if (problem.isEmpty()) {
         std::lock_guard lock(m_mutex);
+        if (!m_ready)
+            return loaded;   // the soundfont failed a piece before, and has said so
         const auto closed = m_closed.find(path);
         if (closed != m_closed.end()) {
             if (closed->second.bytes == loaded.bytes)
@@ -233,11 +232,16 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
             // with it until it is freed.
             loaded.music = Mix_LoadMUS_RW(
                 SDL_RWFromConstMem(loaded.bytes.constData(), static_cast<int>(loaded.bytes.size())), 1);
-            if (!loaded.music)
+            if (!loaded.music) {
                 problem = QStringLiteral("the synthesizer cannot load it (%1)").arg(QString::fromUtf8(Mix_GetError()));
+                // Not the piece's fault when the soundfont is: that is said
+                // once, and no piece is tried again till the device closes.
+                if (!soundFontLoads()) {
+                    problem.clear();
+                    m_ready = false;
+                }
+            }
         }
-        if (loaded.music)
-            freeResident();
     }
     if (!problem.isEmpty())
         app::reportFileProblem(path, problem + QStringLiteral("; no music"));
