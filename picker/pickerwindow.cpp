@@ -6,6 +6,7 @@
 #include "app/filereport.h"
 #include "app/fonts.h"
 #include "app/frame.h"
+#include "app/freedmemory.h"
 #include "app/gamefiles.h"
 #include "app/language.h"
 #include "app/offthreadsave.h"
@@ -705,11 +706,13 @@ void PickerWindow::prepareRace()
         m_helmetBadges[lane]->show();
     }
     // One of the three will fill the winner frame: decoded at its size in the
-    // background during the race, so the finish need not wait.
+    // background during the race, one after the other, so the finish need
+    // not wait.
     QStringList drivers;
     for (int lane = 0; lane < kLaneCount; ++lane)
         drivers << m_round.Participants.pictures.at(m_reels.kazu(lane));
-    m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()));
+    m_photoCache.preload(drivers, devicePixels(m_scale.rect(twipsRect(kWinnerFrameTwips)).size()),
+                         Decodes::OneAfterAnother);
     m_botan4 = 1;
     // A name card is laid out anew for the helmet's face opening; a photo
     // stays as the reel showed it. Each photo is its car's driver now.
@@ -1136,6 +1139,12 @@ PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
     window->setRoundRecorder(std::move(recorder));
     window->setNextRound(std::move(nextRound));
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Once it is gone, what it freed in small blocks over a round (its
+    // widgets, texts and cards) goes back to the system.
+    QObject::connect(window, &QObject::destroyed, [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &app::giveBackFreedMemory,
+                                  Qt::QueuedConnection);
+    });
     window->show();
     return window;
 }

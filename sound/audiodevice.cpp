@@ -1,5 +1,7 @@
 #include "audiodevice.h"
 
+#include "app/freedmemory.h"
+
 #include <QCoreApplication>
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -143,6 +145,9 @@ void AudioDevice::closeIfIdle()
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_open = false;
+    // The music freed with the device was the synthesizer's presets, in a
+    // great many small blocks.
+    app::giveBackFreedMemory();
 }
 
 void AudioDevice::releaseFinished()

@@ -128,8 +128,6 @@ SdlMusicBackend::~SdlMusicBackend()
         m_preparer.join();
     for (const auto& [path, loaded] : m_closed)
         Mix_FreeMusic(mixMusic(loaded.music));
-    if (m_resident)
-        Mix_FreeMusic(mixMusic(m_resident));
 }
 
 bool SdlMusicBackend::prepare()
@@ -155,14 +153,20 @@ bool SdlMusicBackend::prepare()
         return false;
     }
     Mix_SetSoundFonts(kSoundFontPath);
-    m_resident = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
-    if (!m_resident) {
+    m_ready = true;
+    return true;
+}
+
+bool SdlMusicBackend::soundFontLoads()
+{
+    Mix_Music* empty = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
+    if (!empty) {
         std::fprintf(stderr, "erabota: %s\n",
                      qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：シンセサイザーが %1 を読み込めません（%2）")
                                         .arg(QString::fromUtf8(kSoundFontPath), QString::fromUtf8(Mix_GetError()))));
         return false;
     }
-    m_ready = true;
+    Mix_FreeMusic(empty);
     return true;
 }
 
@@ -202,9 +206,6 @@ bool SdlMusicBackend::release()
     for (const auto& [path, loaded] : m_closed)
         Mix_FreeMusic(mixMusic(loaded.music));
     m_closed.clear();
-    if (m_resident)
-        Mix_FreeMusic(mixMusic(m_resident));
-    m_resident = nullptr;
     // A synthesizer that could not load is not tried again.
     if (m_ready)
         m_prepared = m_ready = false;
@@ -221,6 +222,8 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
         problem = QStringLiteral("not a Standard MIDI File");
     if (problem.isEmpty()) {
         std::lock_guard lock(m_mutex);
+        if (!m_ready)
+            return loaded;   // the soundfont failed a piece before, and has said so
         const auto closed = m_closed.find(path);
         if (closed != m_closed.end()) {
             if (closed->second.bytes == loaded.bytes)
@@ -234,8 +237,15 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
             // with it until it is freed.
             loaded.music = Mix_LoadMUS_RW(
                 SDL_RWFromConstMem(loaded.bytes.constData(), static_cast<int>(loaded.bytes.size())), 1);
-            if (!loaded.music)
+            if (!loaded.music) {
                 problem = QStringLiteral("the synthesizer cannot load it (%1)").arg(QString::fromUtf8(Mix_GetError()));
+                // Not the piece's fault when the soundfont is: that is said
+                // once, and no piece is tried again till the device closes.
+                if (!soundFontLoads()) {
+                    problem.clear();
+                    m_ready = false;
+                }
+            }
         }
     }
     if (!problem.isEmpty())
