@@ -544,7 +544,7 @@ void PickerWindow::loadBackground()
     QImageReader reader(path);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        app::reportFileProblem(path, reader.errorString() + QStringLiteral("; no race background"));
+        app::reportFileProblem(path, reader.errorString() + tr("（レースの背景なし）"));
         return;
     }
     m_background = QPixmap::fromImage(picture.scaled(devicePixels(m_scale.size(kClientWidthTwips, kClientHeightTwips)),

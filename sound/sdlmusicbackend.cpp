@@ -219,7 +219,7 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
     // whatever stands at the path, reading it cannot hold the lock.
     QString problem = readSoundFile(path, kMidiMaxBytes, &loaded.bytes);
     if (problem.isEmpty() && !isStandardMidi(loaded.bytes))
-        problem = QStringLiteral("not a Standard MIDI File");
+        problem = QCoreApplication::translate("sound", "Standard MIDI File ではありません");
     if (problem.isEmpty()) {
         std::lock_guard lock(m_mutex);
         if (!m_ready)
@@ -238,7 +238,7 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
             loaded.music = Mix_LoadMUS_RW(
                 SDL_RWFromConstMem(loaded.bytes.constData(), static_cast<int>(loaded.bytes.size())), 1);
             if (!loaded.music) {
-                problem = QStringLiteral("the synthesizer cannot load it (%1)").arg(QString::fromUtf8(Mix_GetError()));
+                problem = QCoreApplication::translate("sound", "シンセサイザーが読み込めません（%1）").arg(QString::fromUtf8(Mix_GetError()));
                 // Not the piece's fault when the soundfont is: that is said
                 // once, and no piece is tried again till the device closes.
                 if (!soundFontLoads()) {
@@ -249,7 +249,7 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
         }
     }
     if (!problem.isEmpty())
-        app::reportFileProblem(path, problem + QStringLiteral("; no music"));
+        app::reportFileProblem(path, problem + QCoreApplication::translate("sound", "（音楽なし）"));
     return loaded;
 }
 

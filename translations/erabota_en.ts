@@ -1114,6 +1114,10 @@ this round is not kept.</translation>
         <source>ふうとう：%1</source>
         <translation>Seal: %1</translation>
     </message>
+    <message>
+        <source>（レースの背景なし）</source>
+        <translation>; no race background</translation>
+    </message>
 </context>
 <context>
     <name>roster::RosterWindow</name>
@@ -1389,6 +1393,74 @@ Is it the same child?</translation>
     <message>
         <source>音楽なし：シンセサイザーが %1 を読み込めません（%2）</source>
         <translation>no music: the synthesizer cannot load %1 (%2)</translation>
+    </message>
+    <message>
+        <source>（鳴らしません）</source>
+        <translation>; not played</translation>
+    </message>
+    <message>
+        <source>Standard MIDI File ではありません</source>
+        <translation>not a Standard MIDI File</translation>
+    </message>
+    <message>
+        <source>シンセサイザーが読み込めません（%1）</source>
+        <translation>the synthesizer cannot load it (%1)</translation>
+    </message>
+    <message>
+        <source>（音楽なし）</source>
+        <translation>; no music</translation>
+    </message>
+    <message>
+        <source>名前つきパイプで、ファイルではありません</source>
+        <translation>a named pipe, not a file</translation>
+    </message>
+    <message>
+        <source>デバイスで、ファイルではありません</source>
+        <translation>a device, not a file</translation>
+    </message>
+    <message>
+        <source>フォルダーで、ファイルではありません</source>
+        <translation>a folder, not a file</translation>
+    </message>
+    <message>
+        <source>ふつうのファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>音のファイルに許される %1 より大きいです</source>
+        <translation>larger than the %1 a sound may have</translation>
+    </message>
+    <message>
+        <source>RIFF WAVE のファイルではありません</source>
+        <translation>not a RIFF WAVE file</translation>
+    </message>
+    <message>
+        <source>fmt チャンクがありません</source>
+        <translation>no format chunk</translation>
+    </message>
+    <message>
+        <source>data チャンクがありません</source>
+        <translation>no data chunk</translation>
+    </message>
+    <message>
+        <source>サンプリング周波数が %1 Hz で、%2～%3 Hz の外です</source>
+        <translation>a sample rate of %1 Hz, outside %2..%3 Hz</translation>
+    </message>
+    <message>
+        <source>チャンネルが %1 で、1～%2 ではありません</source>
+        <translation>%1 channels, not 1..%2</translation>
+    </message>
+    <message>
+        <source>1サンプルが %1 ビットです</source>
+        <translation>%1 bits a sample</translation>
+    </message>
+    <message>
+        <source>サンプルが %1 バイトとあり、%2 より多いです</source>
+        <translation>declares %1 bytes of samples, more than %2</translation>
+    </message>
+    <message>
+        <source>音が %1 秒とあり、%2 秒より長いです</source>
+        <translation>declares %1 s of sound, more than %2 s</translation>
     </message>
 </context>
 <context>
