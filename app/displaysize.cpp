@@ -94,6 +94,14 @@ double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwi
                     fitZoom(rosterClientTwips, frame, available));
 }
 
+QMargins ownFrameMargins(const QWidget& window)
+{
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 QMargins frameMargins(const QWidget& window)
 {
     // A window manager frames a window a moment after it is shown, and the
@@ -102,10 +110,7 @@ QMargins frameMargins(const QWidget& window)
     // window's own frame is known it is taken to be the last one known of
     // another (the game window of the round before).
     static QMargins lastKnown;
-    const QRect inner = window.geometry();
-    const QRect outer = window.frameGeometry();
-    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
-                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins margins = ownFrameMargins(window);
     if (!margins.isNull())
         lastKnown = margins;
     else if (!window.isFullScreen() && !(window.windowFlags() & Qt::FramelessWindowHint))

@@ -58,6 +58,10 @@ double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwi
 // known, the frame last known of another window (none before any).
 QMargins frameMargins(const QWidget& window);
 
+// The frame the platform has told for this window, in pixels: none before
+// the window manager has framed it.
+QMargins ownFrameMargins(const QWidget& window);
+
 // Where a window of `outer` pixels (frame included) stands centred on `area`.
 QPoint centredIn(const QRect& area, QSize outer);
 

@@ -14,8 +14,10 @@ ChoiceHandler g_choiceHandler;
 
 // Right after a file dialog closes no window may be active yet: a box then
 // goes over the modal window that opened the dialog.
-QWidget* boxParent()
+QWidget* boxParent(QWidget* over)
 {
+    if (over)
+        return over;
     return QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::activeModalWidget();
 }
 
@@ -48,12 +50,12 @@ QString applicationTitle()
 
 QString dataErrorTitle() { return QCoreApplication::translate("app", "データエラー"); }
 
-int askChoice(const QString& text, const QStringList& answers, const QString& title)
+int askChoice(const QString& text, const QStringList& answers, const QString& title, QWidget* over)
 {
     if (g_choiceHandler)
         return g_choiceHandler(text, answers);
     QMessageBox box(QMessageBox::Question, title.isEmpty() ? applicationTitle() : title, text,
-                    QMessageBox::NoButton, boxParent());
+                    QMessageBox::NoButton, boxParent(over));
     box.setAttribute(Qt::WA_QuitOnClose, false);
     QList<QAbstractButton*> buttons;
     for (const QString& answer : answers)
@@ -68,14 +70,14 @@ int askChoice(const QString& text, const QStringList& answers, const QString& ti
     return int(chosen >= 0 ? chosen : answers.size() - 1);
 }
 
-void showError(const QString& text, const QString& title)
+void showError(const QString& text, const QString& title, QWidget* over)
 {
     const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
     if (g_errorHandler) {
         g_errorHandler(text, shownTitle);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok, boxParent());
+    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok, boxParent(over));
     // A box without a parent is a window of its own; closing it must not
     // end the program as the last window closed.
     box.setAttribute(Qt::WA_QuitOnClose, false);
@@ -83,10 +85,10 @@ void showError(const QString& text, const QString& title)
     box.exec();
 }
 
-void showFailure(const QString& text, const QString& title)
+void showFailure(const QString& text, const QString& title, QWidget* over)
 {
     noteFailure();
-    showError(text, title);
+    showError(text, title, over);
 }
 
 void setErrorHandler(ErrorHandler handler) { g_errorHandler = std::move(handler); }

@@ -304,6 +304,24 @@ void PickerWindow::buildControls()
     m_characterWaitTimer->setObjectName(QStringLiteral("characterWaitTimer"));
     m_characterWaitTimer->setInterval(kCharacterWaitMs);
     connect(m_characterWaitTimer, &QTimer::timeout, this, &PickerWindow::characterWaitTick);
+    m_frameWatch = new QTimer(this);
+    m_frameWatch->setInterval(kFrameWatchMs);
+    connect(m_frameWatch, &QTimer::timeout, this, [this] {
+        fitToANewFrame();
+        if (!m_fittedFrame.isNull() || ++m_frameWatchTicks >= kFrameWatchTicks) {
+            m_frameWatch->stop();
+            return;
+        }
+        // The platform reads the frame again once the window is configured:
+        // on a loaded machine the window manager may frame the window after
+        // the platform last read it, and configure it no more. A move there
+        // and back, a pixel, has it read again.
+        if (m_frameWatchTicks % kFrameWatchNudgeTicks == 0 && !m_fullScreen) {
+            const QPoint at = pos();
+            move(at + QPoint(1, 0));
+            move(at);
+        }
+    });
 
     // Overlapping controls stack in this order, bottom first: the helmets
     // cover the photos, the photos the backdrops, and the winner frame lies
@@ -499,9 +517,21 @@ void PickerWindow::showEvent(QShowEvent* event)
         m_refittedOnShow = true;
         QTimer::singleShot(0, this, &PickerWindow::fitWithFrame);
         // An X window manager tells the frame only once it has framed the
-        // window, which it does before the window first shows on the screen.
+        // window: by its first expose, by a move after it, or on a loaded
+        // machine only after both, which the watch sees.
         windowHandle()->installEventFilter(this);
+        m_frameWatch->start();
     }
+}
+
+void PickerWindow::fitToANewFrame()
+{
+    const QMargins frame = app::ownFrameMargins(*this);
+    // Not framed yet, or fitted to this frame already (a move by the teacher).
+    if (frame.isNull() || frame == m_fittedFrame)
+        return;
+    m_fittedFrame = frame;
+    fitWithFrame();
 }
 
 void PickerWindow::fitWithFrame()
@@ -985,10 +1015,8 @@ void PickerWindow::keyPressEvent(QKeyEvent* event)
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle()) {
-        if (event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-            windowHandle()->removeEventFilter(this);
-            QTimer::singleShot(0, this, &PickerWindow::fitWithFrame);
-        }
+        if ((event->type() == QEvent::Expose && windowHandle()->isExposed()) || event->type() == QEvent::Move)
+            QTimer::singleShot(0, this, &PickerWindow::fitToANewFrame);
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {

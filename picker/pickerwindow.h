@@ -123,6 +123,9 @@ private:
     // At a size larger than the design's: the zoom and the place that fit
     // the screen with the window's frame, once the platform tells it.
     void fitWithFrame();
+    // fitWithFrame() once the window manager's frame is known, and again if
+    // it gives another.
+    void fitToANewFrame();
     // Starts decoding every participant's photo at the reels' size.
     void preloadReelPhotos();
     void centreOnScreen();
@@ -276,6 +279,13 @@ private:
     std::array<std::optional<qint64>, 3> m_lastReelPressMs;  // the last mouse press taken on each reel button
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
+    QMargins m_fittedFrame;  // the window manager's frame the window was last fitted to
+    // Looks for the frame after the window is first shown, until it is known.
+    QTimer* m_frameWatch = nullptr;
+    int m_frameWatchTicks = 0;
+    static constexpr int kFrameWatchMs = 100;
+    static constexpr int kFrameWatchTicks = 50;       // 5 s
+    static constexpr int kFrameWatchNudgeTicks = 5;   // 0.5 s
     bool m_fullScreen = false;
     bool m_takingScreen = false;  // the window sizes itself to the screen
     std::chrono::milliseconds m_fullScreenWait{500};

@@ -467,7 +467,7 @@ void RosterWindow::load()
         rows = readInJetStore(&problem);
     if (!rows) {
         app::showFailure(m_store->errorMessage() + problem + tr("\nプログラムを終了します。"),
-                         app::dataErrorTitle());
+                         app::dataErrorTitle(), this);
         app::endProgram();
     }
     if (!m_lookingOnly)
@@ -484,7 +484,7 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
             *problem = u'\n' + offer.problem;
         return std::nullopt;
     }
-    if (app::askChoice(offer.question, {tr("読み込む"), tr("終わる")}, app::dataErrorTitle())
+    if (app::askChoice(offer.question, {tr("読み込む"), tr("終わる")}, app::dataErrorTitle(), this)
         != 0) {
         // Ends as for any store that cannot be used, the file as it was.
         app::noteFailure();
@@ -492,7 +492,7 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
     }
     QString error;
     if (!classlist::readInJetStore(m_folder, offer.list, &error)) {
-        app::showFailure(error + tr("\nプログラムを終了します。"), app::dataErrorTitle());
+        app::showFailure(error + tr("\nプログラムを終了します。"), app::dataErrorTitle(), this);
         app::endProgram();
     }
     return m_store->load();
@@ -506,7 +506,7 @@ ClassLock RosterWindow::lockOrTakeOver(const QString& folder, bool lookOnly)
         if (lookOnly)
             answers << tr("見るだけで開く");
         answers << (lookOnly ? tr("終わる") : tr("開かない"));
-        const int answer = app::askChoice(lock.message, answers, app::dataErrorTitle());
+        const int answer = app::askChoice(lock.message, answers, app::dataErrorTitle(), this);
         if (answer == 0)
             lock = store::takeOverClass(folder);
         else if (answer == answers.size() - 1 && lookOnly)
@@ -516,7 +516,7 @@ ClassLock RosterWindow::lockOrTakeOver(const QString& folder, bool lookOnly)
     }
     if (lock.heldElsewhere && lookOnly
         && app::askChoice(lock.message + tr("\n名簿を見るだけで開きますか？（保存はしません）"),
-                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle())
+                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle(), this)
                != 0)
         app::endProgram();
     return lock;

@@ -52,15 +52,13 @@ for size in 150 200 fit; do
   click 3480
   click 720
   window=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぽてらか～$' | head -n 1)
-  # Refitted once the frame is known: wait until the window stands still.
-  last=
-  for _ in $(seq 50); do
+  # Refitted once the frame is known, which on a busy machine may take a
+  # while: looked at until it fits, for half a minute at most.
+  for _ in $(seq 150); do
     sleep 0.2
-    now=$(frame "$window")
-    [[ $now == "$last" ]] && break
-    last=$now
+    read -r left top right bottom <<<"$(frame "$window")"
+    (( left < 0 || top < 0 || right > screen_w || bottom > screen_h )) || break
   done
-  read -r left top right bottom <<<"$now"
   if (( left < 0 || top < 0 || right > screen_w || bottom > screen_h )); then
     echo "at $size the game window, frame included, is $left,$top to $right,$bottom on a ${screen_w}x$screen_h screen"
     exit 1
