@@ -722,6 +722,10 @@ Unticked, the roster keeps where the photo files are.</translation>
         <source>」「</source>
         <translation>&quot;, &quot;</translation>
     </message>
+    <message>
+        <source>Access の名簿を読むプログラム %1 を始められません（%2）</source>
+        <translation>cannot start %1, the program that reads Access rosters (%2)</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
