@@ -4,6 +4,7 @@
 
 #include "app/twips.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cmath>
@@ -105,14 +106,16 @@ std::unique_ptr<Character> setUpAnnouncer(const AnnouncerOptions& options)
 {
     auto agent = std::make_unique<Agent>(options);
     if (!agent->characters().load(kCharacterId, kCharacterFile)) {
-        qWarning("erabota: no announcer: %s; the game goes on without it",
-                 qUtf8Printable(agent->characters().errorMessage()));
+        qWarning("erabota: %s", qUtf8Printable(QCoreApplication::translate(
+                                    "announcer", "キャラクターなし：%1。キャラクターなしでゲームを続けます")
+                                    .arg(agent->characters().errorMessage())));
     }
     AgentCharacter* character = agent->characters().character(kCharacterId);
     if (character) {
         QObject::connect(character, &AgentCharacter::voiceUnavailable, character, [](const QString& reason) {
-            qWarning("erabota: no voice for the announcer: %s; it shows its words without speaking",
-                     qUtf8Printable(reason));
+            qWarning("erabota: %s", qUtf8Printable(QCoreApplication::translate(
+                                        "announcer", "キャラクターの声なし：%1。話さずに、ことばを出します")
+                                        .arg(reason)));
         });
         character->setTtsModeId(QLatin1String(options.language == app::Language::English
                                                   ? AgentCharacter::kEnglishModeId

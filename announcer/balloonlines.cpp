@@ -34,11 +34,17 @@ std::vector<BreakPlace> breakPlaces(const QString& text)
         breaks->setText(units);
         for (int32_t at = breaks->next(); at != icu::BreakIterator::DONE; at = breaks->next()) {
             const bool mandatory = breaks->getRuleStatus() >= UBRK_LINE_HARD;
+            // English puts a space after its punctuation; Japanese none.
+            qsizetype before = at - 1;
+            while (before > 0 && text.at(before) == u' ')
+                --before;
             Breaks kind = Breaks::InsidePhrase;
-            if (mandatory || at == text.size() || QStringView(u"、。，．！？!?,").contains(text.at(at - 1)))
+            if (mandatory || at == text.size() || QStringView(u"、。，．！？!?,").contains(text.at(before)))
                 kind = Breaks::BetweenPhrases;
             else if (QStringView(text).sliced(at).startsWith(u"さん"))
                 kind = Breaks::AfterName;
+            else if (text.at(at - 1) == u' ')
+                kind = Breaks::BetweenWords;
             places.push_back({at, kind, mandatory});
         }
     }
@@ -67,7 +73,7 @@ BalloonLines balloonLines(const QString& text, const QFontMetrics& metrics, int 
     while (start < text.size()) {
         // Of the places that fit, never past a line feed, the farthest of the
         // best kind; else the first place, however wide.
-        std::array<std::optional<std::size_t>, 3> farthest;
+        std::array<std::optional<std::size_t>, std::size_t(Breaks::InsidePhrase) + 1> farthest;
         for (std::size_t place = next; place < places.size(); ++place) {
             if (metrics.horizontalAdvance(lineText(start, places[place].at)) > widthPx)
                 break;

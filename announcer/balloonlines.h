@@ -6,8 +6,9 @@
 // (never before 、 。 or a small kana). Of those, the ones right after a
 // punctuation mark close a phrase of what the character says, and lines
 // break there whenever the phrases fit. A phrase wider than a whole line
-// breaks where the name in it ends, before its "さん"; only where even that
-// does not fit, at another of ICU's places.
+// breaks where the name in it ends, before its "さん"; in English, between
+// two words (a name is written with U+3000, never a plain space, so it stays
+// whole); only where even that does not fit, at another of ICU's places.
 
 #include <QFontMetrics>
 #include <QString>
@@ -17,7 +18,7 @@ namespace announcer {
 
 struct BalloonLines {
     // The worst break the lines needed, best first.
-    enum class Breaks { BetweenPhrases, AfterName, InsidePhrase };
+    enum class Breaks { BetweenPhrases, AfterName, BetweenWords, InsidePhrase };
 
     QStringList lines;
     Breaks breaks = Breaks::BetweenPhrases;

@@ -93,7 +93,8 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
     // Inside the stage first; then anywhere on the screen. Of the places
     // clear of what must stay in view, the one nearest the character.
     for (const QRect& area : {stage, screenArea})
-    for (const Breaks worst : {Breaks::BetweenPhrases, Breaks::AfterName, Breaks::InsidePhrase}) {
+    for (const Breaks worst :
+         {Breaks::BetweenPhrases, Breaks::AfterName, Breaks::BetweenWords, Breaks::InsidePhrase}) {
         std::optional<QRect> best;
         const Layout* bestLayout = nullptr;
         for (const Layout& layout : layouts) {

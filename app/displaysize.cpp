@@ -94,12 +94,28 @@ double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwi
                     fitZoom(rosterClientTwips, frame, available));
 }
 
-QMargins frameMargins(const QWidget& window)
+QMargins ownFrameMargins(const QWidget& window)
 {
     const QRect inner = window.geometry();
     const QRect outer = window.frameGeometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+QMargins frameMargins(const QWidget& window)
+{
+    // A window manager frames a window a moment after it is shown, and the
+    // platform tells the frame only then; the game window sized and centred
+    // before that would have its title bar above the screen. Until a
+    // window's own frame is known it is taken to be the last one known of
+    // another (the game window of the round before).
+    static QMargins lastKnown;
+    const QMargins margins = ownFrameMargins(window);
+    if (!margins.isNull())
+        lastKnown = margins;
+    else if (!window.isFullScreen() && !(window.windowFlags() & Qt::FramelessWindowHint))
+        return lastKnown;
+    return margins;
 }
 
 QPoint centredIn(const QRect& area, QSize outer)

@@ -54,8 +54,13 @@ double windowZoom(DisplaySize size, QSize clientTwips, const QMargins& frame, QS
 double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwips,
                   const QMargins& frame, QSize available);
 
-// The frame the platform gives a top-level window, in pixels; none before it is known.
+// The frame the platform gives a top-level window, in pixels; before it is
+// known, the frame last known of another window (none before any).
 QMargins frameMargins(const QWidget& window);
+
+// The frame the platform has told for this window, in pixels: none before
+// the window manager has framed it.
+QMargins ownFrameMargins(const QWidget& window);
 
 // Where a window of `outer` pixels (frame included) stands centred on `area`.
 QPoint centredIn(const QRect& area, QSize outer);

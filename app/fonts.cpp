@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include "app/language.h"
 #include "app/twips.h"
 
 namespace app {
@@ -23,7 +24,15 @@ void installFontAliases()
     QFont::insertSubstitution(kPGothic, QStringLiteral("IPAPGothic"));
 }
 
-QFont gothicFont(double pointSize, double zoom) { return designFont(kGothic, pointSize, zoom); }
+// The fixed-pitch stand-in writes Latin letters as a typewriter does, which
+// reads oddly in English words: there the proportional one writes them.
+QFont gothicFont(double pointSize, double zoom)
+{
+    return designFont(interfaceLanguage() == Language::English ? kPGothic : kGothic, pointSize, zoom);
+}
+
+QFont fixedGothicFont(double pointSize, double zoom) { return designFont(kGothic, pointSize, zoom); }
+
 QFont proportionalGothicFont(double pointSize, double zoom)
 {
     return designFont(kPGothic, pointSize, zoom);

@@ -12,7 +12,11 @@ namespace app {
 void installFontAliases();
 
 // At the design's 96 dots per inch, times `zoom` (the display size).
-QFont gothicFont(double pointSize, double zoom = 1.0);              // "ＭＳ ゴシック"
+// "ＭＳ ゴシック"; in English "ＭＳ Ｐゴシック", whose Latin letters are proportional.
+QFont gothicFont(double pointSize, double zoom = 1.0);
+// "ＭＳ ゴシック" in every language: for figures in boxes sized to its
+// fixed-width digits (the roster's row numbers).
+QFont fixedGothicFont(double pointSize, double zoom = 1.0);
 QFont proportionalGothicFont(double pointSize, double zoom = 1.0);  // "ＭＳ Ｐゴシック"
 
 }  // namespace app

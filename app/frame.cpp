@@ -14,12 +14,15 @@ ChoiceHandler g_choiceHandler;
 
 // Right after a file dialog closes no window may be active yet: a box then
 // goes over the modal window that opened the dialog.
-QWidget* boxParent()
+QWidget* boxParent(QWidget* over)
 {
+    if (over)
+        return over;
     return QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::activeModalWidget();
 }
 
-// A presenter remote's next key on a message box: its OK, as Enter is.
+// A presenter remote's next key on a message box: its default answer, or
+// its OK, as Enter is.
 class NextKeyAccepts : public QObject {
 public:
     using QObject::QObject;
@@ -29,7 +32,11 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_PageDown)
             return QObject::eventFilter(watched, event);
-        static_cast<QMessageBox*>(parent())->accept();
+        auto* box = static_cast<QMessageBox*>(parent());
+        if (QPushButton* answer = box->defaultButton())
+            answer->click();
+        else
+            box->accept();
         return true;
     }
 };
@@ -43,12 +50,12 @@ QString applicationTitle()
 
 QString dataErrorTitle() { return QCoreApplication::translate("app", "データエラー"); }
 
-int askChoice(const QString& text, const QStringList& answers, const QString& title)
+int askChoice(const QString& text, const QStringList& answers, const QString& title, QWidget* over)
 {
     if (g_choiceHandler)
         return g_choiceHandler(text, answers);
     QMessageBox box(QMessageBox::Question, title.isEmpty() ? applicationTitle() : title, text,
-                    QMessageBox::NoButton, boxParent());
+                    QMessageBox::NoButton, boxParent(over));
     box.setAttribute(Qt::WA_QuitOnClose, false);
     QList<QAbstractButton*> buttons;
     for (const QString& answer : answers)
@@ -57,19 +64,20 @@ int askChoice(const QString& text, const QStringList& answers, const QString& ti
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
         box.setEscapeButton(buttons.last());
     }
+    box.installEventFilter(new NextKeyAccepts(&box));
     box.exec();
     const qsizetype chosen = buttons.indexOf(box.clickedButton());
     return int(chosen >= 0 ? chosen : answers.size() - 1);
 }
 
-void showError(const QString& text, const QString& title)
+void showError(const QString& text, const QString& title, QWidget* over)
 {
     const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
     if (g_errorHandler) {
         g_errorHandler(text, shownTitle);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok, boxParent());
+    QMessageBox box(QMessageBox::Critical, shownTitle, text, QMessageBox::Ok, boxParent(over));
     // A box without a parent is a window of its own; closing it must not
     // end the program as the last window closed.
     box.setAttribute(Qt::WA_QuitOnClose, false);
@@ -77,10 +85,10 @@ void showError(const QString& text, const QString& title)
     box.exec();
 }
 
-void showFailure(const QString& text, const QString& title)
+void showFailure(const QString& text, const QString& title, QWidget* over)
 {
     noteFailure();
-    showError(text, title);
+    showError(text, title, over);
 }
 
 void setErrorHandler(ErrorHandler handler) { g_errorHandler = std::move(handler); }

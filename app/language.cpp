@@ -53,7 +53,7 @@ QString languageArgumentProblem(const QString& argument)
 {
     if (parseLanguage(argument))
         return {};
-    return QCoreApplication::translate("app", "--lang takes ja or en, not \"%1\"").arg(argument);
+    return QCoreApplication::translate("app", "--lang に指定できるのは ja か en です（「%1」ではなく）").arg(argument);
 }
 
 Language languageFor(const QStringList& uiLanguages)

@@ -25,6 +25,11 @@ export XDG_CACHE_HOME=${CACHE:-$work/cache}
 game_pid= xvfb_pid=
 trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 zoom=${ZOOM:-100}
+# A display another program's server holds would get this run's keys.
+if [ -e "/tmp/.X${display#:}-lock" ] || [ -e "/tmp/.X11-unix/X${display#:}" ]; then
+    echo "display $display is in use; give another" >&2
+    exit 1
+fi
 Xvfb "$display" -screen 0 $((1600 * zoom / 100))x$((1000 * zoom / 100))x24 >/dev/null 2>&1 & xvfb_pid=$!
 sleep 1
 "$build/bin/erabota-makedata" "$work/class" >/dev/null

@@ -1,8 +1,8 @@
 // bench_sound: how quickly music starts, heard through SDL's disk driver.
-// Prints the time to open the audio device, to load the synthesizer with its
-// soundfont, to open "oto1.mid" the first time and again after a close, and
-// from "play" to the first sample that is not silent (median of several
-// starts). Run on demand: bench_sound [starts].
+// Prints the time to open the audio device, to ready the synthesizer, to
+// open "oto1.mid" the first time (loading the soundfont with it) and again
+// after a close, and from "play" to the first sample that is not silent
+// (median of several starts). Run on demand: bench_sound [starts].
 
 #include "data/datafiles.h"
 #include "sound/audiodevice.h"
@@ -80,7 +80,7 @@ int main(int argc, char* argv[])
     start = Clock::now();
     if (!synthesizer.prepare())
         return 1;
-    std::printf("load the synthesizer and soundfont:   %7.1f ms\n", millisecondsSince(start));
+    std::printf("ready the synthesizer:                %7.1f ms\n", millisecondsSince(start));
 
     const QString open = QStringLiteral("open \"%1\" alias Midi").arg(music);
     std::vector<double> reopens;
@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
             return 1;
         const double opened = millisecondsSince(start);
         if (i == 0)
-            std::printf("first open of oto1.mid (loads it):    %7.1f ms\n", opened);
+            std::printf("first open of oto1.mid (and soundfont): %5.1f ms\n", opened);
         else
             reopens.push_back(opened);
         const auto play = Clock::now();

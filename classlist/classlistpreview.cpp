@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -188,6 +189,16 @@ void ClassListPreview::showList()
     for (const ClassListNote& warning : std::as_const(m_list.warnings))
         remarks[warning.line] << warning.message;
     const RosterRows rows = roster();
+    // Namesakes are told apart by their row number in the game; the
+    // teacher sees here that the list has two of a name.
+    const int shownRows = int(std::min<qsizetype>(m_list.rows.size(), kRosterRows));
+    QHash<QString, int> timesNamed;
+    for (int row = 0; row < shownRows; ++row)
+        ++timesNamed[rows.names[row]];
+    for (int row = 0; row < shownRows; ++row) {
+        if (const int times = timesNamed.value(rows.names[row]); times > 1 && !rows.names[row].isEmpty())
+            remarks[m_list.rows[row].line] << tr("同じ名前が%1人います").arg(times);
+    }
     // A name the list has more often than the roster had: the rows left over
     // come in as new people, without the record of the one they may be.
     store::RosterStore store(m_classFolder, store::RosterStore::Access::ReadOnly);
@@ -206,7 +217,7 @@ void ClassListPreview::showList()
         }
     }
     m_rows->clearContents();
-    m_rows->setRowCount(int(std::min<qsizetype>(m_list.rows.size(), kRosterRows)));
+    m_rows->setRowCount(shownRows);
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         setRow(m_rows, row,
                {QString::number(row + 1), rows.names[row], rows.readings[row], rows.pictures[row],

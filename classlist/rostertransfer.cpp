@@ -239,12 +239,13 @@ int exportRosterFile(const QString& classFolder, const QString& file, QTextStrea
         return 1;
     }
     const qsizetype people = records.size() - 1;
-    const char* written = people == 1 ? QT_TRANSLATE_NOOP("classlist", "%1 person of the roster in %2 written to %3")
-                                      : QT_TRANSLATE_NOOP("classlist", "%1 people of the roster in %2 written to %3");
+    // One text in Japanese; English says one person otherwise.
+    const QString written =
+        people == 1 ? QCoreApplication::translate("classlist", "%2 の名簿の%1人を %3 に書き出しました。", "one person")
+                    : QCoreApplication::translate("classlist", "%2 の名簿の%1人を %3 に書き出しました。", "people");
     out << "erabota: "
-        << QCoreApplication::translate("classlist", written)
-               .arg(QString::number(people), QDir::toNativeSeparators(store.filePath()),
-                    QDir::toNativeSeparators(file))
+        << written.arg(QString::number(people), QDir::toNativeSeparators(store.filePath()),
+                       QDir::toNativeSeparators(file))
         << Qt::endl;
     return 0;
 }

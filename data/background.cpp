@@ -285,7 +285,7 @@ bool writeRaceBackground(const QString& path)
     writer.setQuality(kJpegQuality);
     if (!writer.write(image)) {
         std::fprintf(stderr, "erabota-makedata: %s\n",
-                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot write the race background %1: %2")
+                     qUtf8Printable(QCoreApplication::translate("makedata", "レースの背景 %1 を書けません：%2")
                                         .arg(path, writer.errorString())));
         return false;
     }

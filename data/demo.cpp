@@ -97,7 +97,7 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
         return true;  // somebody's roster: never replaced
     if (!dir.mkpath(QStringLiteral("photos"))) {
         std::fprintf(stderr, "erabota-makedata: %s\n",
-                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot create %1/photos").arg(folder)));
+                     qUtf8Printable(QCoreApplication::translate("makedata", "%1/photos を作れません").arg(folder)));
         return false;
     }
     for (const SamplePerson& person : kSamplePeople) {
@@ -105,7 +105,7 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
         if (!drawPortrait(person).save(dir.filePath(file), "JPEG", 90)) {
             std::fprintf(stderr, "erabota-makedata: %s\n",
                          qUtf8Printable(
-                             QCoreApplication::translate("makedata", "cannot write %1").arg(dir.filePath(file))));
+                             QCoreApplication::translate("makedata", "%1 を書けません").arg(dir.filePath(file))));
             return false;
         }
         *written << file;
@@ -120,7 +120,7 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
         db.setDatabaseName(store);
         if (!db.open())
             std::fprintf(stderr, "erabota-makedata: %s\n",
-                         qUtf8Printable(QCoreApplication::translate("makedata", "cannot open %1: %2")
+                         qUtf8Printable(QCoreApplication::translate("makedata", "%1 を開けません：%2")
                                             .arg(store, db.lastError().text())));
         else {
             const auto insertStatement = [](const store::StoreTable& table) {
@@ -147,7 +147,7 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
             }
             if (!ok)
                 std::fprintf(stderr, "erabota-makedata: %s\n",
-                             qUtf8Printable(QCoreApplication::translate("makedata", "cannot fill %1: %2")
+                             qUtf8Printable(QCoreApplication::translate("makedata", "%1 に書き込めません：%2")
                                                 .arg(store, db.lastError().text())));
             db.close();
         }

@@ -27,13 +27,16 @@ double frequencyOf(int midiKey)
 // The first `harmonics` harmonics at `phase` (radians), the nth at 1/n of
 // the fundamental's level times (1.2 × brightness)^(n − 1). Each sin(nφ)
 // comes from the two before it, sin((n + 1)φ) = 2 cos φ sin(nφ) − sin((n − 1)φ):
-// two library calls a sample rather than one a harmonic, which made the
-// fanfare most of the data maker's time.
+// one library call a sample rather than one a harmonic, which made the
+// fanfare most of the data maker's time. sincos() gives both to the bit as
+// sin() and cos() do, in the time of one.
 double harmonicSum(double phase, double brightness, int harmonics)
 {
-    const double twiceCos = 2 * std::cos(phase);
-    double previous = 0.0;              // sin(0 φ)
-    double current = std::sin(phase);   // sin(1 φ)
+    double sine = 0.0, cosine = 0.0;
+    ::sincos(phase, &sine, &cosine);
+    const double twiceCos = 2 * cosine;
+    double previous = 0.0;   // sin(0 φ)
+    double current = sine;   // sin(1 φ)
     double amplitude = 1.0;
     double sum = 0.0;
     for (int n = 1; n <= harmonics; ++n) {

@@ -19,23 +19,25 @@ namespace {
 
 constexpr int kUsageStatus = 2;  // as for any command-line tool's misuse
 
-const char kUsage[] =
-    "Usage: erabota-makedata [--demo] [--lang ja|en] FOLDER\n"
-    "Prepares FOLDER for the game erabota: the data folder hito (music, finish\n"
-    "sound, race background) and an empty roster store erabota2006.mdb when\n"
-    "there is none yet. An existing store is always kept.\n"
-    "Then start the game in FOLDER: cd FOLDER && erabota\n"
+const char kUsage[] = QT_TRANSLATE_NOOP(
+    "makedata",
+    "使い方: erabota-makedata [--demo] [--lang ja|en] FOLDER\n"
+    "ゲーム erabota のために FOLDER を用意します：データのフォルダー hito\n"
+    "（音楽、ゴールの音、レースの背景）と、まだなければ空の名簿 erabota2006.mdb。\n"
+    "もうある名簿は、いつもそのままにします。\n"
+    "そのあと FOLDER の中でゲームを起動します：cd FOLDER && erabota\n"
     "\n"
-    "  --demo     a new store holds six sample people, with portraits in photos/\n"
+    "  --demo     新しい名簿に、見本の6人を写真（photos/）つきで入れる\n"
     "  --lang ja|en\n"
-    "             the language of the messages (otherwise the user's language\n"
-    "             when the game has it, else Japanese)\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "             メッセージのことば（なければ使う人のことばがゲームにあれば\n"
+    "             それ、なければ日本語）\n"
+    "  --help     この説明を出して終わる\n"
+    "  --version  版を出して終わる\n");
 
-const char kJetRosterNote[] =
-    "A roster kept in Access (a .mdb file) is read into the new store with\n"
-    "「めいぼ」の「読み込み」 in the game, or: erabota --import-roster FILE.mdb\n";
+const char kJetRosterNote[] = QT_TRANSLATE_NOOP(
+    "makedata",
+    "Access で作った名簿（.mdb ファイル）は、ゲームの「めいぼ」の「読み込み」か、\n"
+    "erabota --import-roster FILE.mdb で新しい名簿に読み込めます。\n");
 
 struct DataFile {
     const char* name;  // relative to FOLDER
@@ -54,7 +56,7 @@ void report(const QString& line)
     std::printf("%s\n", qUtf8Printable(line));
 }
 
-QString wrote(const QString& name) { return QCoreApplication::translate("makedata", "wrote %1").arg(name); }
+QString wrote(const QString& name) { return QCoreApplication::translate("makedata", "%1 を書きました").arg(name); }
 
 // Only a regular file, or nothing yet, can take a data file: written "into"
 // a folder it fails, and into a device (a link to /dev/null) or a pipe it
@@ -65,7 +67,7 @@ bool isFileOrFree(const QString& path)
     if ((!info.exists() && !info.isSymLink()) || info.isFile())
         return true;
     const QString message =
-        QCoreApplication::translate("makedata", "%1 is not a regular file; nothing written there").arg(path);
+        QCoreApplication::translate("makedata", "%1 は普通のファイルではないので、何も書きませんでした").arg(path);
     std::fprintf(stderr, "erabota-makedata: %s\n", qUtf8Printable(message));
     return false;
 }
@@ -97,7 +99,7 @@ bool makeStore(const QDir& folder, bool demo, bool* made)
     if (!isFileOrFree(path))
         return false;
     if (QFileInfo::exists(path)) {
-        report(QCoreApplication::translate("makedata", "kept %1 (already there)").arg(name));
+        report(QCoreApplication::translate("makedata", "%1 はもうあるので、そのままにしました").arg(name));
         return true;
     }
     if (demo) {
@@ -126,10 +128,6 @@ int main(int argc, char* argv[])
     // refused below as any wrong value is.
     if (!parser.parse(arguments))
         parser.parse(arguments + QStringList{QString()});
-    if (parser.isSet("help")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     if (parser.isSet("version")) {
         std::printf("erabota-makedata %s\n", ERABOTA_VERSION);
         return 0;
@@ -147,26 +145,31 @@ int main(int argc, char* argv[])
     const QString languageArgument = parser.value(app::kLanguageOptionName);
     app::installTranslations(app::parseLanguage(languageArgument).value_or(app::systemLanguage()));
 
-    const auto usageError = [](const QString& message) {
-        std::fprintf(stderr, "erabota-makedata: %s\n%s", qUtf8Printable(message), kUsage);
+    const QString usage = QCoreApplication::translate("makedata", kUsage);
+    if (parser.isSet("help")) {
+        std::fputs(qUtf8Printable(usage), stdout);
+        return 0;
+    }
+    const auto usageError = [&usage](const QString& message) {
+        std::fprintf(stderr, "erabota-makedata: %s\n%s", qUtf8Printable(message), qUtf8Printable(usage));
         return kUsageStatus;
     };
     if (const QString refused = refusedArgument(arguments); !refused.isEmpty())
-        return usageError(QCoreApplication::translate("makedata", "unknown option %1").arg(refused));
+        return usageError(QCoreApplication::translate("makedata", "%1 というオプションはありません").arg(refused));
     if (parser.isSet(app::kLanguageOptionName) && !app::parseLanguage(languageArgument))
         return usageError(app::languageArgumentProblem(languageArgument));
     const QStringList folders = parser.positionalArguments();
     if (folders.isEmpty())
-        return usageError(QCoreApplication::translate("makedata", "no FOLDER given"));
+        return usageError(QCoreApplication::translate("makedata", "FOLDER がありません"));
     if (folders.size() > 1)
         return usageError(
-            QCoreApplication::translate("makedata", "one FOLDER only (%1, %2)").arg(folders[0], folders[1]));
+            QCoreApplication::translate("makedata", "FOLDER は一つだけです（%1、%2）").arg(folders[0], folders[1]));
 
     const QDir folder(folders[0]);
     const QString dataFolder = QString::fromUtf8(app::gamefiles::kDataFolder);
     if (!folder.mkpath(dataFolder)) {
         std::fprintf(stderr, "erabota-makedata: %s\n",
-                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot create the folder %1")
+                     qUtf8Printable(QCoreApplication::translate("makedata", "フォルダー %1 を作れません")
                                         .arg(folder.filePath(dataFolder))));
         return 1;
     }
@@ -182,6 +185,6 @@ int main(int argc, char* argv[])
     }
     // A class coming from the Windows PC brings its roster in an Access file.
     if (madeStore)
-        std::fputs(kJetRosterNote, stdout);
+        std::fputs(qUtf8Printable(QCoreApplication::translate("makedata", kJetRosterNote)), stdout);
     return ok ? 0 : 1;
 }

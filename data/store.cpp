@@ -17,7 +17,7 @@ bool writeEmptyStore(const QString& path)
         return true;
     std::fprintf(stderr, "erabota-makedata: %s: %s\n", qUtf8Printable(path),
                  qUtf8Printable(QFileInfo::exists(path)
-                                    ? QCoreApplication::translate("makedata", "already exists, kept as it is")
+                                    ? QCoreApplication::translate("makedata", "もうあるので、そのままにしました")
                                     : error));
     return false;
 }

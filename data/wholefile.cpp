@@ -13,7 +13,7 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
         || !file.flush()) {
         std::fprintf(stderr, "erabota-makedata: %s\n",
-                     qUtf8Printable(QCoreApplication::translate("makedata", "cannot write %1: %2")
+                     qUtf8Printable(QCoreApplication::translate("makedata", "%1 を書けません：%2")
                                         .arg(path, file.errorString())));
         return false;
     }

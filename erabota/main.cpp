@@ -25,51 +25,50 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit] [--lang ja|en]\n"
-    "       erabota [--user-folder | --class NAME] --import-roster FILE\n"
-    "       erabota [--user-folder | --class NAME] --export-roster FILE\n"
-    "       erabota [--user-folder | --class NAME] --check-record\n"
-    "A classroom game that picks one person at random: tick who is present,\n"
-    "stop three reels, and a car race decides.\n"
+// The usage, in Japanese and through the translation.
+const char kUsage[] = QT_TRANSLATE_NOOP(
+    "main",
+    "使い方: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit] [--lang ja|en]\n"
+    "        erabota [--user-folder | --class NAME] --import-roster FILE\n"
+    "        erabota [--user-folder | --class NAME] --export-roster FILE\n"
+    "        erabota [--user-folder | --class NAME] --check-record\n"
+    "教室で一人をえらぶゲームです。出席の人にチェックを入れて三つのリールを\n"
+    "止めると、車のレースで一人がきまります。\n"
     "\n"
-    "Without options the game runs in the current folder, which holds the\n"
-    "roster store erabota2006.mdb and the data folder hito.\n"
+    "オプションがなければ、今のフォルダーでゲームをします。そのフォルダーに\n"
+    "名簿 erabota2006.mdb とデータのフォルダー hito があります。\n"
     "\n"
-    "  --user-folder  run in the user's own data folder for the game\n"
-    "                 (made on first start; the desktop menu uses this),\n"
-    "                 in the class used last; the roster window switches\n"
-    "                 classes and makes new ones\n"
-    "  --class NAME   run in the class NAME of the user's data folder\n"
-    "  --zoom SIZE    show the game at 100, 125, 150, 175 or 200 percent of its\n"
-    "                 design size, or \"fit\" for the largest that fits the\n"
-    "                 screen, for this run (otherwise the size chosen last\n"
-    "                 time in the roster window); F11 in the game: full screen\n"
-    "  --lang ja|en   the language of the windows and of the character, for this\n"
-    "                 run (otherwise the user's language when the game has it,\n"
-    "                 else Japanese)\n"
+    "  --user-folder  ゲーム用の自分のフォルダーの、前に使ったクラスでする\n"
+    "                 （はじめての時に作ります。デスクトップのメニューはこれ\n"
+    "                 で起動します）。名簿の画面でクラスを切り替えたり、新しく\n"
+    "                 作ったりできます\n"
+    "  --class NAME   自分のフォルダーのクラス NAME でする\n"
+    "  --zoom SIZE    ゲームを元の大きさの 100、125、150、175、200 パーセントか、\n"
+    "                 「fit」で画面に入るいちばん大きな大きさで出す（この回だけ。\n"
+    "                 なければ名簿の画面で前に選んだ大きさ）。ゲームの中の F11\n"
+    "                 で全画面\n"
+    "  --lang ja|en   画面とキャラクターのことば（この回だけ。なければ使う人の\n"
+    "                 ことばがゲームにあればそれ、なければ日本語）\n"
     "  --import-roster FILE\n"
-    "                 replace the whole roster of that folder or class by the\n"
-    "                 class list FILE (CSV or tab-separated, UTF-8 or\n"
-    "                 Shift_JIS; columns 名前, よみ, 写真), or by the roster\n"
-    "                 of an Access file FILE.mdb (photos found beside it),\n"
-    "                 after a backup of the store; with the file refused\n"
-    "                 nothing is written. No window opens\n"
+    "                 そのフォルダーかクラスの名簿を、すべてクラスの名簿ファイル\n"
+    "                 FILE（CSV かタブ区切り、UTF-8 か Shift_JIS。列は 名前、\n"
+    "                 よみ、写真）か、Access のファイル FILE.mdb の名簿（写真は\n"
+    "                 そのそばから）に置き換える。名簿のバックアップを残して\n"
+    "                 から書き、読めないファイルでは何も書きません。画面は出ません\n"
     "  --export-roster FILE\n"
-    "                 write the roster as a CSV file for Excel (名前, よみ,\n"
-    "                 写真, 当たった回数, ID: each person's lasting number,\n"
-    "                 by which an import knows them). No window opens\n"
-    "  --check-record say whether the record of rounds (きろく) is as the\n"
-    "                 game kept it, or where it was changed, cut or\n"
-    "                 reordered, and play each sealed round again from its\n"
-    "                 secret and its moments to confirm its candidates and\n"
-    "                 winner. No window opens\n"
-    "  --help         show this text and exit\n"
-    "  --version      show the version and exit\n"
+    "                 名簿を Excel 用の CSV ファイルに書き出す（名前、よみ、写真、\n"
+    "                 当たった回数、ID：読み込む時にその人とわかる、その人の\n"
+    "                 番号）。画面は出ません\n"
+    "  --check-record きろくがゲームの残したままか、どこが変えられたり、消され\n"
+    "                 たり、入れかえられたりしたかを言い、ふうとうのある回を\n"
+    "                 そのひみつと時刻からもう一度やって、候補と当たった人を\n"
+    "                 確かめる。画面は出ません\n"
+    "  --help         この説明を出して終わる\n"
+    "  --version      版を出して終わる\n"
     "\n"
-    "Exit status: 0 on success, 1 when the store could not be used or the\n"
-    "roster not imported or exported, or the record is not as kept, 2 for a\n"
-    "wrong command line.\n";
+    "終わりのステータス：うまくいけば 0、名簿が使えなかった時や読み込み・\n"
+    "書き出しができなかった時、きろくが残したままでない時は 1、コマンド\n"
+    "ラインがまちがっている時は 2。\n");
 
 // The game's options; a value comes as "--option VALUE" or "--option=VALUE".
 const QList<QCommandLineOption> kOptions = {
@@ -130,11 +129,11 @@ QString chooseClass(app::ClassFolders& classes, const QString& requested, bool m
 std::function<QString()> commandLineProblem(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (const QString refused = refusedArgument(arguments); !refused.isEmpty())
-        return [refused] { return QCoreApplication::translate("main", "unknown option %1").arg(refused); };
+        return [refused] { return QCoreApplication::translate("main", "%1 というオプションはありません").arg(refused); };
     for (const QString& value : parser.values("zoom")) {
         if (!app::parseDisplaySize(value))
             return [value] {
-                return QCoreApplication::translate("main", "--zoom takes 100, 125, 150, 175, 200 or fit, not \"%1\"")
+                return QCoreApplication::translate("main", "--zoom に指定できるのは 100、125、150、175、200、fit です（「%1」ではなく）")
                     .arg(value);
             };
     }
@@ -146,14 +145,14 @@ std::function<QString()> commandLineProblem(const QCommandLineParser& parser, co
         if (parser.values(option).contains(QString())) {
             const QString name = QString::fromLatin1(option);
             if (name == u"class")
-                return [] { return QCoreApplication::translate("main", "--class needs a class name"); };
-            return [name] { return QCoreApplication::translate("main", "--%1 needs a file").arg(name); };
+                return [] { return QCoreApplication::translate("main", "--class にはクラスの名前が要ります"); };
+            return [name] { return QCoreApplication::translate("main", "--%1 にはファイルが要ります").arg(name); };
         }
     }
     if (int(parser.isSet("import-roster")) + int(parser.isSet("export-roster")) + int(parser.isSet("check-record")) > 1)
         return [] {
-            return QCoreApplication::translate("main",
-                                               "--import-roster, --export-roster and --check-record go one at a time");
+            return QCoreApplication::translate(
+                "main", "--import-roster と --export-roster と --check-record は一度に一つずつです");
         };
     return {};
 }
@@ -224,10 +223,6 @@ int main(int argc, char* argv[])
     // An option at the end still waiting for its value gets an empty one,
     // refused below as any empty value is.
     parser.parse(arguments + QStringList{QString()});
-    if (parser.isSet("help")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     if (parser.isSet("version")) {
         std::printf("erabota %s\n", ERABOTA_VERSION);
         return 0;
@@ -240,15 +235,20 @@ int main(int argc, char* argv[])
                   exportFile = parser.value("export-roster");
     const bool userFolder = parser.isSet("user-folder") || parser.isSet("class");
 
-    // A wrong command line, an import or an export opens no window, so no
-    // display is needed.
+    // The usage, a wrong command line, an import, an export or the record's
+    // check opens no window, so no display is needed.
     const bool checksRecord = parser.isSet("check-record");
-    if (problem || !importFile.isEmpty() || !exportFile.isEmpty() || checksRecord) {
+    if (parser.isSet("help") || problem || !importFile.isEmpty() || !exportFile.isEmpty() || checksRecord) {
         QCoreApplication::setApplicationName(QStringLiteral("erabota"));
         QCoreApplication application(argc, argv);
         app::installTranslations(language);
+        const QString usage = QCoreApplication::translate("main", kUsage);
+        if (parser.isSet("help")) {
+            std::fputs(qUtf8Printable(usage), stdout);
+            return 0;
+        }
         if (problem) {
-            std::fprintf(stderr, "erabota: %s\n%s", qUtf8Printable(problem()), kUsage);
+            std::fprintf(stderr, "erabota: %s\n%s", qUtf8Printable(problem()), qUtf8Printable(usage));
             return 2;
         }
         return transferRoster(userFolder, requestedClass, importFile, exportFile, checksRecord);

@@ -2,12 +2,15 @@
 
 #include "jettext.h"
 
+#include "app/language.h"
+
 #include <QCoreApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
@@ -16,11 +19,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <iconv.h>
@@ -375,9 +380,9 @@ FirstRecord readFirstRecord(MdbHandle* mdb, const QString& path, MdbCatalogEntry
     return {cells, {}};
 }
 
-// The child's address space may grow by this much beyond what it has from
-// the parent; not under AddressSanitizer, whose shadow memory is larger.
-void limitChildMemory()
+// The reader's address space may grow by this much beyond what it has at
+// its start; not under AddressSanitizer, whose shadow memory is larger.
+void limitReaderMemory()
 {
 #if !ERABOTA_ADDRESS_SANITIZER
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -431,37 +436,42 @@ RosterReading readWithLibmdb(const QString& path)
     return reading;
 }
 
-// Reads in a child process of its own, which is ended once it takes longer
-// than kReadTime or grows beyond kReadMemoryBytes: a file that has libmdb
-// loop or eat memory is refused as damaged, and the game goes on.
-RosterReading readInChild(const QString& path)
+// The reader program: beside the running one (a build tree, where the
+// tests are too), else where the package installs it.
+QString readerProgram()
+{
+    const QString beside = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path()
+                           + QStringLiteral("/erabota-jetread");
+    return QFileInfo(beside).isExecutable() ? beside : QStringLiteral(ERABOTA_JET_READER);
+}
+
+// Reads in the reader program, which is ended once it takes longer than
+// kReadTime; it bounds its own memory by kReadMemoryBytes. A file that has
+// libmdb loop or eat memory is refused as damaged, and the game goes on.
+RosterReading readInReader(const QString& path)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return {{}, damagedMessage(path)};
-    const pid_t child = ::fork();
-    if (child < 0) {
+    const QByteArray program = QFile::encodeName(readerProgram());
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray language = app::interfaceLanguage() == app::Language::English ? "en" : "ja";
+    std::array<char*, 5> argv{const_cast<char*>(program.constData()), const_cast<char*>("--lang"),
+                              const_cast<char*>(language.constData()), const_cast<char*>(file.constData()),
+                              nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The pipe's end becomes the reader's standard output, kept over exec.
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         ::close(ends[0]);
         ::close(ends[1]);
-        return {{}, damagedMessage(path)};
-    }
-    if (child == 0) {
-        ::close(ends[0]);
-        limitChildMemory();
-        const RosterReading reading = readWithLibmdb(path);
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << reading.error << qint32(reading.rows.size());
-        for (const RosterRow& row : reading.rows)
-            out << row.name << row.photoPath << row.needsLook;
-        for (const char* data = bytes.constData(), *end = data + bytes.size(); data < end;) {
-            const ssize_t written = ::write(ends[1], data, std::size_t(end - data));
-            if (written <= 0 && errno != EINTR)
-                ::_exit(1);
-            data += std::max<ssize_t>(written, 0);
-        }
-        // No destructor, no handler of the parent's: only the reading leaves.
-        ::_exit(0);
+        return {{},
+                QCoreApplication::translate("jet", "Access の名簿を読むプログラム %1 を始められません（%2）")
+                    .arg(QString::fromLocal8Bit(program), QString::fromLocal8Bit(std::strerror(spawned)))};
     }
     ::close(ends[1]);
     QByteArray bytes;
@@ -515,7 +525,25 @@ RosterReading readRoster(const QString& path)
         return {{}, error};
     if (QString error = jetFileError(path); !error.isEmpty())
         return {{}, error};
-    return readInChild(path);
+    return readInReader(path);
+}
+
+int readForCaller(const QString& path, int out)
+{
+    limitReaderMemory();
+    const RosterReading reading = readWithLibmdb(path);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << reading.error << qint32(reading.rows.size());
+    for (const RosterRow& row : reading.rows)
+        stream << row.name << row.photoPath << row.needsLook;
+    for (const char* data = bytes.constData(), *end = data + bytes.size(); data < end;) {
+        const ssize_t written = ::write(out, data, std::size_t(end - data));
+        if (written <= 0 && errno != EINTR)
+            return 1;
+        data += std::max<ssize_t>(written, 0);
+    }
+    return 0;
 }
 
 }  // namespace jet

@@ -8,9 +8,12 @@
 // opened read-only and never changed. A file that cannot be taken (no regular
 // file, not a Jet database, damaged or cut short, without the two tables)
 // gives a message in Japanese that names the file and says what is wrong.
-// libmdb, which trusts the file's pointers, reads in a child process given
-// a few seconds and a bounded memory: a file that has it loop or eat memory
-// is refused as damaged, and the caller waits no longer than that. The
+// libmdb, which trusts the file's pointers, reads in a program of its own
+// (erabota-jetread), given a few seconds and a bounded memory: a file that
+// has it loop or eat memory is refused as damaged, and the caller waits no
+// longer than that. A program started afresh, not a copy of the caller: a
+// copy of a program with threads may find a lock held for ever that another
+// thread held at the copy's moment (the allocator's, the translations'). The
 // chains of parts of the roster's long texts are followed here, not by
 // libmdb: a part met twice refuses the file as damaged at once. The catalog
 // is read without its entries' properties, whose chains the roster does
@@ -42,5 +45,10 @@ struct RosterReading {
 };
 
 RosterReading readRoster(const QString& path);
+
+// erabota-jetread's own part: reads `path` with libmdb, its memory bounded,
+// and writes the reading to the file descriptor `out` for readRoster().
+// Returns the program's exit status.
+int readForCaller(const QString& path, int out);
 
 }  // namespace jet

@@ -1,6 +1,7 @@
 #include "photocache.h"
 
 #include "app/datapath.h"
+#include "app/freedmemory.h"
 #include "photos/photocards.h"
 #include "photos/photodecoder.h"
 #include "photos/photodiskcache.h"
@@ -20,6 +21,7 @@ namespace {
 // reels in the first lap, and a card for each of 41 names at 200% would
 // hold 50 MB for a second's use.
 constexpr qint64 kLoadingCardBytes = qint64(16) << 20;
+constexpr qint64 kPixelBytes = 4;  // both formats the decoder gives
 
 // The photo `file` with `stamp` at `size`: as kept on `disk` (when there is
 // one), else decoded and then kept there.
@@ -122,6 +124,7 @@ struct PhotoCache::Private {
     app::DataPaths paths;  // the files of the paths asked for, in `folder`
     std::unique_ptr<PhotoDiskCache> disk;  // none: nothing kept between runs
     QThreadPool pool;
+    QThreadPool onePool;  // one thread: Decodes::OneAfterAnother
     QHash<Key, Entry> entries;
     quint64 useClock = 0;
     int pendingJobs = 0;
@@ -144,7 +147,7 @@ struct PhotoCache::Private {
         return *cards.insert(key, paint(name, size));
     }
 
-    void queue(const Key& key, const QString& path);
+    void queue(const Key& key, const QString& path, Decodes decodes = Decodes::AtOnce);
 
     // Moves a finished job's picture into its entry, once.
     void collect(Entry& entry)
@@ -161,8 +164,10 @@ struct PhotoCache::Private {
         }
         entry.askedAs.clear();
         entry.job.reset();
-        if (--pendingJobs == 0)
+        if (--pendingJobs == 0) {
             QMetaObject::invokeMethod(q, &PhotoCache::preloaded, Qt::QueuedConnection);
+            pool.start(&app::giveBackFreedMemory);
+        }
     }
 
     // The entry's picture, or its placeholder card when it has none.
@@ -212,11 +217,22 @@ struct PhotoCache::Private {
         return bytes;
     }
 
+    // The bytes of the pictures kept and of those being decoded, at the size
+    // they will have.
+    qint64 boundBytes() const
+    {
+        qint64 bytes = 0;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            bytes += it->job ? kPixelBytes * it.key().size.width() * it.key().size.height()
+                             : it->image.sizeInBytes();
+        return bytes;
+    }
+
     // Drops the least recently shown entries beyond the bounds; entries still
     // being decoded stay until they are collected.
     void evict()
     {
-        while (entries.size() > kMaxKeptPhotos || keptBytes() > kMaxKeptBytes) {
+        while (entries.size() > kMaxKeptPhotos || boundBytes() > kMaxKeptBytes) {
             auto oldest = entries.end();
             for (auto it = entries.begin(); it != entries.end(); ++it) {
                 if (!it->job && (oldest == entries.end() || it->lastUse < oldest->lastUse))
@@ -229,7 +245,7 @@ struct PhotoCache::Private {
     }
 };
 
-void PhotoCache::Private::queue(const Key& key, const QString& path)
+void PhotoCache::Private::queue(const Key& key, const QString& path, Decodes decodes)
 {
     auto job = std::make_shared<Job>();
     job->key = key;
@@ -238,7 +254,7 @@ void PhotoCache::Private::queue(const Key& key, const QString& path)
     entry.askedAs = {path};
     entry.lastUse = ++useClock;
     ++pendingJobs;
-    pool.start([this, job] {
+    (decodes == Decodes::AtOnce ? pool : onePool).start([this, job] {
         if (!decoder.awaitTurn(closing) || !job->claim())
             return;
         job->decode(decoder, disk.get(), closing);
@@ -250,14 +266,17 @@ void PhotoCache::Private::queue(const Key& key, const QString& path)
 PhotoCache::PhotoCache(PhotoDecoder& decoder, QString folder, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, decoder, std::move(folder)))
 {
+    d->onePool.setMaxThreadCount(1);
 }
 
 PhotoCache::~PhotoCache()
 {
     d->closing = true;
     d->decoder.wakeWaiting();
-    d->pool.clear();
-    d->pool.waitForDone();
+    for (QThreadPool* pool : {&d->pool, &d->onePool}) {
+        pool->clear();
+        pool->waitForDone();
+    }
 }
 
 void PhotoCache::setFolder(const QString& folder)
@@ -273,7 +292,7 @@ void PhotoCache::keepOnDisk(const QString& cacheFolder)
     d->disk = std::make_unique<PhotoDiskCache>(cacheFolder);
 }
 
-void PhotoCache::preload(const QStringList& paths, QSize size)
+void PhotoCache::preload(const QStringList& paths, QSize size, Decodes decodes)
 {
     if (size.isEmpty())
         return;
@@ -284,7 +303,7 @@ void PhotoCache::preload(const QStringList& paths, QSize size)
         const Key key{d->paths.resolve(path), size};
         const auto it = d->entries.find(key);
         if (it == d->entries.end()) {
-            d->queue(key, path);
+            d->queue(key, path, decodes);
             ++queued;
         } else if (it->job && !it->askedAs.contains(path)) {
             it->askedAs << path;

@@ -26,6 +26,13 @@ class PhotoDecoder;
 // winner's frame), or only through the helmet's face opening in the race.
 enum class NameCardView { Whole, HelmetOpening };
 
+// How photos preloaded are decoded: all at once, on as many threads as
+// there are cores (the reels, needed now), or one after the other, for
+// photos not needed for a while (the winner's frame, during the race):
+// three 12-megapixel photos decoded at once for the frame at 200 % hold
+// some 45 MB meanwhile.
+enum class Decodes { AtOnce, OneAfterAnother };
+
 class PhotoCache : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +53,7 @@ public:
 
     // Starts decoding these photo paths (as written in the roster) at `size`
     // pixels in the background.
-    void preload(const QStringList& paths, QSize size);
+    void preload(const QStringList& paths, QSize size, Decodes decodes = Decodes::AtOnce);
 
     // The photo at `size` pixels: from the cache when the file is unchanged,
     // otherwise decoded now, waiting for a background decode of it that is
@@ -65,14 +72,15 @@ public:
     std::optional<QImage> photoIfReady(const QString& path, const QString& name, QSize size,
                                        NameCardView view = NameCardView::Whole);
 
-    // What the decoded pictures kept may hold at most: the 41 reel photos at
-    // 200 % (560 x 560 pixels, 49 MiB) and eight winners' frames (960 x 960,
-    // 3.5 MiB each). A lesson of many rounds shows a winner's frame of
-    // another three each round; those of the rounds longest ago go, read
-    // again (from the cache folder, in a few milliseconds) if they win again.
-    static constexpr qint64 kMaxKeptBytes = qint64(80) << 20;
+    // What the decoded pictures kept, and those being decoded, may hold at
+    // most: the 41 reel photos at 200 % (560 x 560 pixels, 49 MiB) and four
+    // winners' frames (960 x 960, 3.5 MiB each). Each race decodes its three
+    // drivers' frames; those of the races before go as these are queued,
+    // read again (from the cache folder, in a few milliseconds, during the
+    // race) if they win again.
+    static constexpr qint64 kMaxKeptBytes = qint64(64) << 20;
 
-    // The bytes of the pictures kept now.
+    // The bytes of the pictures kept now (not those being decoded).
     qint64 keptBytes() const;
 
     // What stands in for a photo still being decoded: a grey card with the

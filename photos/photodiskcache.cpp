@@ -129,23 +129,25 @@ QImage PhotoDiskCache::read(const QString& file, const PhotoStamp& stamp, QSize 
     }
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != entryBytes)
         return {};
-    const QByteArray bytes = entry.read(entryBytes);
-    if (bytes.size() != entryBytes || !bytes.startsWith(header))
+    const QByteArray head = entry.read(header.size() + 4 + kChecksumBytes);
+    if (head.size() != header.size() + 4 + kChecksumBytes || !head.startsWith(header))
         return {};
-    const char* at = bytes.constData() + header.size();
+    const char* at = head.constData() + header.size();
     const qint32 format = qFromLittleEndian<qint32>(at);
     if (!knownFormat(format))
         return {};
     const QByteArrayView checksum(at + 4, kChecksumBytes);
-    const QByteArrayView pixels(at + 4 + kChecksumBytes, pixelBytes);
+    // The pixels are read into the picture itself, whose rows of 32-bit
+    // pixels follow each other with nothing between: no copy of a whole
+    // entry beside it, on each of the threads reading at once.
+    QImage image(size, QImage::Format(format));
+    if (image.isNull() || image.sizeInBytes() != pixelBytes)
+        return {};
+    if (entry.read(reinterpret_cast<char*>(image.bits()), pixelBytes) != pixelBytes)
+        return {};
+    const QByteArrayView pixels(image.constBits(), pixelBytes);
     if (QCryptographicHash::hash(pixels, kChecksum) != checksum)
         return {};
-    QImage image(size, QImage::Format(format));
-    if (image.isNull())
-        return {};
-    const qsizetype rowBytes = qsizetype(size.width()) * kBytesPerPixel;
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(image.scanLine(y), pixels.data() + y * rowBytes, rowBytes);
     markUsed(path);
     return image;
 }
@@ -159,17 +161,21 @@ void PhotoDiskCache::write(const QString& file, const PhotoStamp& stamp, QSize s
 
 void PhotoDiskCache::writeNow(const QString& file, const PhotoStamp& stamp, QSize size, const QImage& image)
 {
-    QByteArray pixels;
-    const qsizetype rowBytes = qsizetype(size.width()) * kBytesPerPixel;
-    pixels.reserve(rowBytes * size.height());
-    for (int y = 0; y < size.height(); ++y)
-        pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
+    // The entry is made in one buffer, its checksum filled in once the
+    // pixels are in: a copy of a winner's frame at 200 % is 3.5 MiB.
     QByteArray bytes = entryHeader(file, stamp, size);
+    const qsizetype rowBytes = qsizetype(size.width()) * kBytesPerPixel;
+    const qsizetype checksumAt = bytes.size() + 4;
+    const qsizetype pixelsAt = checksumAt + kChecksumBytes;
+    bytes.reserve(pixelsAt + rowBytes * size.height());
     char format[4];
     qToLittleEndian<qint32>(image.format(), format);
     bytes.append(format, 4);
-    bytes.append(QCryptographicHash::hash(pixels, kChecksum));
-    bytes.append(pixels);
+    bytes.append(kChecksumBytes, '\0');
+    for (int y = 0; y < size.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
+    const QByteArray checksum = QCryptographicHash::hash(QByteArrayView(bytes).sliced(pixelsAt), kChecksum);
+    std::memcpy(bytes.data() + checksumAt, checksum.constData(), kChecksumBytes);
     // A cache that cannot be written (a full disk) is only slower next time.
     QString error;
     const QString path = entryPath(file, size);

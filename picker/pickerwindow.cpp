@@ -2,6 +2,7 @@
 
 #include "app/accessibility.h"
 #include "app/datapath.h"
+#include "app/freedmemory.h"
 #include "app/gamefiles.h"
 #include "app/programend.h"
 #include "app/scaledlayout.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -343,11 +345,13 @@ void PickerWindow::prepareRace()
     showBackground(dataFile(app::gamefiles::kRaceBackground));
     m_ui.showStart(m_game.track(), scale());
     // One of the three will fill the winner frame: decoded at its size in the
-    // background during the race, so the finish need not wait.
+    // background during the race, one after the other, so the finish need
+    // not wait.
     QStringList drivers;
     for (int lane = 0; lane < kLaneCount; ++lane)
         drivers << m_round.Participants.pictures.at(driver(lane));
-    m_photoCache.preload(drivers, devicePixels(scale().rect(twipsRect(kWinnerFrameTwips)).size()));
+    m_photoCache.preload(drivers, devicePixels(scale().rect(twipsRect(kWinnerFrameTwips)).size()),
+                         Decodes::OneAfterAnother);
     // A name card is laid out anew for the helmet's face opening; a photo
     // stays as the reel showed it. Each photo is its car's driver now.
     for (int lane = 0; lane < kLaneCount; ++lane) {
@@ -479,6 +483,8 @@ void PickerWindow::keyPressEvent(QKeyEvent* event)
 
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle())
+        return ZoomedWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto& reels = m_ui.reelButtons;
         const auto lane = std::find(reels.begin(), reels.end(), watched) - reels.begin();
@@ -563,6 +569,12 @@ PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
     window->setRoundRecorder(std::move(recorder));
     window->setNextRound(std::move(nextRound));
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Once it is gone, what it freed in small blocks over a round (its
+    // widgets, texts and cards) goes back to the system.
+    QObject::connect(window, &QObject::destroyed, [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &app::giveBackFreedMemory,
+                                  Qt::QueuedConnection);
+    });
     window->show();
     return window;
 }

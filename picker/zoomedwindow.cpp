@@ -1,6 +1,7 @@
 #include "zoomedwindow.h"
 
 #include "app/filereport.h"
+#include "picker/windowwords.h"
 #include "round/layout.h"
 
 #include <QGuiApplication>
@@ -16,9 +17,26 @@
 namespace picker {
 
 ZoomedWindow::ZoomedWindow(app::DisplaySize displaySize, QWidget* parent)
-    : QWidget(parent), m_displaySize(displaySize)
+    : QWidget(parent), m_displaySize(displaySize), m_frameWatch(new QTimer(this))
 {
     setFixedSize(m_scale.size(kClientWidthTwips, kClientHeightTwips));
+    m_frameWatch->setInterval(kFrameWatchMs);
+    connect(m_frameWatch, &QTimer::timeout, this, [this] {
+        fitToANewFrame();
+        if (!m_fittedFrame.isNull() || ++m_frameWatchTicks >= kFrameWatchTicks) {
+            m_frameWatch->stop();
+            return;
+        }
+        // The platform reads the frame again once the window is configured:
+        // on a loaded machine the window manager may frame the window after
+        // the platform last read it, and configure it no more. A move there
+        // and back, a pixel, has it read again.
+        if (m_frameWatchTicks % kFrameWatchNudgeTicks == 0 && !m_fullScreen) {
+            const QPoint at = pos();
+            move(at + QPoint(1, 0));
+            move(at);
+        }
+    });
 }
 
 void ZoomedWindow::showAtChosenSize()
@@ -54,7 +72,7 @@ void ZoomedWindow::loadBackground()
     QImageReader reader(m_backgroundPath);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        app::reportFileProblem(m_backgroundPath, reader.errorString() + QStringLiteral("; no race background"));
+        app::reportFileProblem(m_backgroundPath, reader.errorString() + WindowWords::tr("（レースの背景なし）"));
         m_backgroundPath.clear();
         return;
     }
@@ -162,15 +180,42 @@ void ZoomedWindow::showEvent(QShowEvent* event)
     // window manager gave it, which some platforms tell only once it is shown.
     if (!event->spontaneous() && !m_refittedOnShow && m_displaySize != app::DisplaySize{}) {
         m_refittedOnShow = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_fullScreen)
-                return;
-            const double zoom = chosenZoom();
-            if (zoom != m_normalZoom)
-                showAtZoom(zoom);
-            centreOnScreen();
-        });
+        QTimer::singleShot(0, this, &ZoomedWindow::fitWithFrame);
+        // An X window manager tells the frame only once it has framed the
+        // window: by its first expose, by a move after it, or on a loaded
+        // machine only after both, which the watch sees.
+        windowHandle()->installEventFilter(this);
+        m_frameWatch->start();
     }
+}
+
+bool ZoomedWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    if ((event->type() == QEvent::Expose && windowHandle()->isExposed()) || event->type() == QEvent::Move)
+        QTimer::singleShot(0, this, &ZoomedWindow::fitToANewFrame);
+    return false;
+}
+
+void ZoomedWindow::fitToANewFrame()
+{
+    const QMargins frame = app::ownFrameMargins(*this);
+    // Not framed yet, or fitted to this frame already (a move by the teacher).
+    if (frame.isNull() || frame == m_fittedFrame)
+        return;
+    m_fittedFrame = frame;
+    fitWithFrame();
+}
+
+void ZoomedWindow::fitWithFrame()
+{
+    if (m_fullScreen)
+        return;
+    const double zoom = chosenZoom();
+    if (zoom != m_normalZoom)
+        showAtZoom(zoom);
+    centreOnScreen();
 }
 
 QSize ZoomedWindow::devicePixels(QSize logical) const

@@ -9,11 +9,14 @@
 #include "app/displaysize.h"
 #include "app/twips.h"
 
+#include <QMargins>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 #include <chrono>
+
+class QTimer;
 
 namespace picker {
 
@@ -46,6 +49,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Watches the native window for the window manager's frame.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // applyScale() when `scale` is not there already, or `again` (the screen changed).
@@ -57,6 +62,12 @@ private:
     app::Scale fullScreenScale() const;
     // Out of full screen: the window's client area is the design area at `zoom`.
     void showAtZoom(double zoom);
+    // At a size larger than the design's: the zoom and the place that fit
+    // the screen with the window's frame, once the platform tells it.
+    void fitWithFrame();
+    // fitWithFrame() once the window manager's frame is known, and again if
+    // it gives another.
+    void fitToANewFrame();
     // Reads the background at the design area's device pixels.
     void loadBackground();
 
@@ -69,6 +80,13 @@ private:
     app::Scale m_scale;         // the design area in the window
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
+    QMargins m_fittedFrame;  // the window manager's frame the window was last fitted to
+    // Looks for the frame after the window is first shown, until it is known.
+    QTimer* m_frameWatch;
+    int m_frameWatchTicks = 0;
+    static constexpr int kFrameWatchMs = 100;
+    static constexpr int kFrameWatchTicks = 50;       // 5 s
+    static constexpr int kFrameWatchNudgeTicks = 5;   // 0.5 s
     bool m_fullScreen = false;
     bool m_takingScreen = false;  // the window sizes itself to the screen
     std::chrono::milliseconds m_fullScreenWait{500};

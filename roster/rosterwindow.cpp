@@ -5,6 +5,7 @@
 #include "app/fonts.h"
 #include "app/filereport.h"
 #include "app/frame.h"
+#include "app/language.h"
 #include "app/displaysize.h"
 #include "app/offthreadsave.h"
 #include "round/namesakes.h"
@@ -292,8 +293,14 @@ void RosterWindow::buildControls()
     // The display size of both windows, beside the no-voice box. On Linux
     // Qt names a combo box by its choice and tells a screen reader of its
     // label by the label's buddy.
+    // In English the label is a word, wider than 倍率's box: it reaches left,
+    // flush with the box, into the free end of 音声を入れない's line.
+    const bool english = app::interfaceLanguage() == app::Language::English;
     QLabel* displaySizeLabel = label(this, QStringLiteral("displaySizeLabel"), tr("倍率"),
-                                     app::gothicFont(kWindowPt), 12360, 480, 360, 255);
+                                     app::gothicFont(kWindowPt), english ? 11280 : 12360, 480,
+                                     english ? 1440 : 360, 255);
+    if (english)
+        displaySizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_displaySizeBox = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
     displaySizeLabel->setBuddy(m_displaySizeBox);
     for (const app::DisplaySize& choice : app::displaySizeChoices())
@@ -326,7 +333,7 @@ void RosterWindow::buildControls()
                                kCheckX + dx, top, kCheckW, kCheckH);
         connect(m_include[row], &QCheckBox::toggled, this, &RosterWindow::countDraw);
         m_rowNumber[row] = label(this, QStringLiteral("rowNumber_") + index, rowNumber(row),
-                                 app::gothicFont(kLabelPt), kNumberX + dx, top, kNumberW, kNumberH);
+                                 app::fixedGothicFont(kLabelPt), kNumberX + dx, top, kNumberW, kNumberH);
 
         // Names are typed with the Japanese input method, paths in Latin.
         m_name[row] = place(new QLineEdit(this), QStringLiteral("Text1_") + index, kNameX + dx, top,
@@ -460,7 +467,7 @@ void RosterWindow::load()
         rows = readInJetStore(&problem);
     if (!rows) {
         app::showFailure(m_store->errorMessage() + problem + tr("\nプログラムを終了します。"),
-                         app::dataErrorTitle());
+                         app::dataErrorTitle(), this);
         app::endProgram();
     }
     if (!m_lookingOnly)
@@ -477,7 +484,7 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
             *problem = u'\n' + offer.problem;
         return std::nullopt;
     }
-    if (app::askChoice(offer.question, {tr("読み込む"), tr("終わる")}, app::dataErrorTitle())
+    if (app::askChoice(offer.question, {tr("読み込む"), tr("終わる")}, app::dataErrorTitle(), this)
         != 0) {
         // Ends as for any store that cannot be used, the file as it was.
         app::noteFailure();
@@ -485,7 +492,7 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
     }
     QString error;
     if (!classlist::readInJetStore(m_folder, offer.list, &error)) {
-        app::showFailure(error + tr("\nプログラムを終了します。"), app::dataErrorTitle());
+        app::showFailure(error + tr("\nプログラムを終了します。"), app::dataErrorTitle(), this);
         app::endProgram();
     }
     return m_store->load();
@@ -499,7 +506,7 @@ ClassLock RosterWindow::lockOrTakeOver(const QString& folder, bool lookOnly)
         if (lookOnly)
             answers << tr("見るだけで開く");
         answers << (lookOnly ? tr("終わる") : tr("開かない"));
-        const int answer = app::askChoice(lock.message, answers, app::dataErrorTitle());
+        const int answer = app::askChoice(lock.message, answers, app::dataErrorTitle(), this);
         if (answer == 0)
             lock = store::takeOverClass(folder);
         else if (answer == answers.size() - 1 && lookOnly)
@@ -509,7 +516,7 @@ ClassLock RosterWindow::lockOrTakeOver(const QString& folder, bool lookOnly)
     }
     if (lock.heldElsewhere && lookOnly
         && app::askChoice(lock.message + tr("\n名簿を見るだけで開きますか？（保存はしません）"),
-                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle())
+                          {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle(), this)
                != 0)
         app::endProgram();
     return lock;
@@ -721,16 +728,43 @@ bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RosterWindow::cleanNameBox(int row)
+bool RosterWindow::cleanNameBox(int row)
 {
     const CleanedName cleaned = cleanName(m_name[row]->text());
     m_name[row]->setText(cleaned.text);
     if (cleaned.tooLong) {
-        app::showError(tr("名前は12文字以内で入力してください"), inputErrorTitle());
-        m_name[row]->setText(QString());
-        return;
+        refuseTooLongName(row);
+        return false;
     }
     askWhetherMended(row);
+    return true;
+}
+
+void RosterWindow::refuseTooLongName(int row)
+{
+    app::showError(tr("名前は12文字以内で入力してください"), inputErrorTitle());
+    // The name is shortened where it stands rather than typed again. The
+    // focus goes back once the box has finished losing it, which would
+    // clear the selection.
+    QLineEdit* box = m_name[row];
+    QMetaObject::invokeMethod(
+        box,
+        [box] {
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+bool RosterWindow::namesFit()
+{
+    for (int row = 0; row < kRosterRows; ++row) {
+        if (cleanName(m_name[row]->text()).tooLong) {
+            refuseTooLongName(row);
+            return false;
+        }
+    }
+    return true;
 }
 
 void RosterWindow::askWhetherMended(int row)
@@ -976,7 +1010,7 @@ bool RosterWindow::endsWithoutChanges()
 
 void RosterWindow::finish()
 {
-    if (!endsWithoutChanges())
+    if (!namesFit() || !endsWithoutChanges())
         return;
     m_closing = true;
     saveBeforeEnd();
@@ -997,10 +1031,12 @@ void RosterWindow::closeEvent(QCloseEvent* event)
     // A close request from the window manager (Alt+F4) ends like "おわり",
     // with the name being typed cleaned as if its box had lost the focus.
     for (int row = 0; row < kRosterRows; ++row) {
-        if (m_name[row]->hasFocus())
-            cleanNameBox(row);
+        if (m_name[row]->hasFocus() && !cleanNameBox(row)) {
+            event->ignore();
+            return;
+        }
     }
-    if (!endsWithoutChanges()) {
+    if (!namesFit() || !endsWithoutChanges()) {
         event->ignore();
         return;
     }
@@ -1011,6 +1047,8 @@ void RosterWindow::closeEvent(QCloseEvent* event)
 
 void RosterWindow::acceptRoster()
 {
+    if (!namesFit())
+        return;
     untickIncompleteRows();
     const bool noVoice = m_noVoice->isChecked();
 

@@ -128,7 +128,14 @@ private:
     void applyDisplaySize();
     void chooseDisplaySize(int index);
 
-    void cleanNameBox(int row);
+    // The name in the box as the roster keeps it; false when it is too long
+    // and was refused.
+    bool cleanNameBox(int row);
+    // A name too long is said so and stays in its box, selected, with the
+    // focus; none goes into the store or the game.
+    void refuseTooLongName(int row);
+    // False, with the first name too long refused, while one is in a box.
+    bool namesFit();
     // A saved name mended by a character or two (髙橋 to 高橋) may be the same
     // child: the teacher is asked "同じ人ですか？", and if so the row keeps
     // its person, with the record and the reading, at the next save.

@@ -13,7 +13,7 @@ packages=(
   libicu-dev
   mdbtools-dev
   fonts-ipafont-gothic fonts-noto-cjk
-  xvfb xauth xdotool imagemagick sox sqlite3 python3
+  xvfb xauth xdotool x11-utils openbox imagemagick sox sqlite3 python3
   python3-pyatspi at-spi2-core dbus
   desktop-file-utils appstream
   nodejs

@@ -1,5 +1,7 @@
 #include "audiodevice.h"
 
+#include "app/freedmemory.h"
+
 #include <QCoreApplication>
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -53,12 +55,15 @@ bool AudioDevice::open()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     snd_lib_error_set_handler(&ignoreAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "erabota: no sound: cannot start SDL audio (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "erabota: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("sound", "音なし：SDL の音声を始められません（%1）")
+                                        .arg(QString::fromUtf8(SDL_GetError()))));
         return false;
     }
     if (Mix_OpenAudio(kDeviceRateHz, AUDIO_S16SYS, kDeviceChannels, kBufferFrames) != 0) {
-        std::fprintf(stderr, "erabota: no sound: cannot open the audio device (%s)\n",
-                     Mix_GetError());
+        std::fprintf(stderr, "erabota: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("sound", "音なし：音声デバイスを開けません（%1）")
+                                        .arg(QString::fromUtf8(Mix_GetError()))));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -140,6 +145,9 @@ void AudioDevice::closeIfIdle()
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_open = false;
+    // The music freed with the device was the synthesizer's presets, in a
+    // great many small blocks.
+    app::giveBackFreedMemory();
 }
 
 void AudioDevice::releaseFinished()

@@ -4,6 +4,8 @@
 #include "audiodevice.h"
 #include "wavefile.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <thread>
 
@@ -56,7 +58,7 @@ bool CommandSoundPlayer::playWave(const QString& file, WaveWait wait)
     QString problem = readWaveFile(file, &wave);
     const int channel = problem.isEmpty() ? device.playWave(wave, &problem) : -1;
     if (!problem.isEmpty())
-        app::reportFileProblem(file, problem + QStringLiteral("; not played"));
+        app::reportFileProblem(file, problem + QCoreApplication::translate("sound", "（鳴らしません）"));
     if (channel < 0)
         return false;
     if (wait == WaveWait::No)

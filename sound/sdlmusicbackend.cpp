@@ -4,6 +4,7 @@
 #include "audiodevice.h"
 #include "soundfile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -127,8 +128,6 @@ SdlMusicBackend::~SdlMusicBackend()
         m_preparer.join();
     for (const auto& [path, loaded] : m_closed)
         Mix_FreeMusic(mixMusic(loaded.music));
-    if (m_resident)
-        Mix_FreeMusic(mixMusic(m_resident));
 }
 
 bool SdlMusicBackend::prepare()
@@ -141,23 +140,33 @@ bool SdlMusicBackend::prepare()
         return false;   // the device has said why
     // Only a regular file: the synthesizer reads it with m_mutex held.
     if (!QFileInfo(QString::fromUtf8(kSoundFontPath)).isFile()) {
-        std::fprintf(stderr,
-                     "erabota: no music: the soundfont %s is missing (package timgm6mb-soundfont)\n",
-                     kSoundFontPath);
+        std::fprintf(stderr, "erabota: %s\n",
+                     qUtf8Printable(QCoreApplication::translate(
+                                        "sound", "音楽なし：サウンドフォント %1 がありません（パッケージ timgm6mb-soundfont）")
+                                        .arg(QString::fromUtf8(kSoundFontPath))));
         return false;
     }
     if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
-        std::fprintf(stderr, "erabota: no music: no MIDI synthesizer (%s)\n", Mix_GetError());
+        std::fprintf(stderr, "erabota: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：MIDI のシンセサイザーがありません（%1）")
+                                        .arg(QString::fromUtf8(Mix_GetError()))));
         return false;
     }
     Mix_SetSoundFonts(kSoundFontPath);
-    m_resident = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
-    if (!m_resident) {
-        std::fprintf(stderr, "erabota: no music: the synthesizer cannot load %s (%s)\n",
-                     kSoundFontPath, Mix_GetError());
+    m_ready = true;
+    return true;
+}
+
+bool SdlMusicBackend::soundFontLoads()
+{
+    Mix_Music* empty = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
+    if (!empty) {
+        std::fprintf(stderr, "erabota: %s\n",
+                     qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：シンセサイザーが %1 を読み込めません（%2）")
+                                        .arg(QString::fromUtf8(kSoundFontPath), QString::fromUtf8(Mix_GetError()))));
         return false;
     }
-    m_ready = true;
+    Mix_FreeMusic(empty);
     return true;
 }
 
@@ -197,9 +206,6 @@ bool SdlMusicBackend::release()
     for (const auto& [path, loaded] : m_closed)
         Mix_FreeMusic(mixMusic(loaded.music));
     m_closed.clear();
-    if (m_resident)
-        Mix_FreeMusic(mixMusic(m_resident));
-    m_resident = nullptr;
     // A synthesizer that could not load is not tried again.
     if (m_ready)
         m_prepared = m_ready = false;
@@ -213,9 +219,11 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
     // whatever stands at the path, reading it cannot hold the lock.
     QString problem = readSoundFile(path, kMidiMaxBytes, &loaded.bytes);
     if (problem.isEmpty() && !isStandardMidi(loaded.bytes))
-        problem = QStringLiteral("not a Standard MIDI File");
+        problem = QCoreApplication::translate("sound", "Standard MIDI File ではありません");
     if (problem.isEmpty()) {
         std::lock_guard lock(m_mutex);
+        if (!m_ready)
+            return loaded;   // the soundfont failed a piece before, and has said so
         const auto closed = m_closed.find(path);
         if (closed != m_closed.end()) {
             if (closed->second.bytes == loaded.bytes)
@@ -229,12 +237,19 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
             // with it until it is freed.
             loaded.music = Mix_LoadMUS_RW(
                 SDL_RWFromConstMem(loaded.bytes.constData(), static_cast<int>(loaded.bytes.size())), 1);
-            if (!loaded.music)
-                problem = QStringLiteral("the synthesizer cannot load it (%1)").arg(QString::fromUtf8(Mix_GetError()));
+            if (!loaded.music) {
+                problem = QCoreApplication::translate("sound", "シンセサイザーが読み込めません（%1）").arg(QString::fromUtf8(Mix_GetError()));
+                // Not the piece's fault when the soundfont is: that is said
+                // once, and no piece is tried again till the device closes.
+                if (!soundFontLoads()) {
+                    problem.clear();
+                    m_ready = false;
+                }
+            }
         }
     }
     if (!problem.isEmpty())
-        app::reportFileProblem(path, problem + QStringLiteral("; no music"));
+        app::reportFileProblem(path, problem + QCoreApplication::translate("sound", "（音楽なし）"));
     return loaded;
 }
 

@@ -7,8 +7,8 @@
 // cannot play (missing, not a regular file, over 4 MB, not a Standard MIDI
 // File) loads nothing and is named once on standard error. An open piece
 // holds the audio device open; once none is open and nothing sounds, what
-// was loaded is freed for the device to close, and loaded again by the next
-// prepare(). Pieces prepared in the background keep the device open until
+// was loaded is freed for the device to close, and loaded again with the
+// next pieces. Pieces prepared in the background keep the device open until
 // then: the first "play" after them starts at once.
 
 #include "musicbackend.h"
@@ -31,9 +31,12 @@ public:
 
     std::unique_ptr<MusicPiece> load(const QString& path) override;
 
-    // Opens the audio device and loads the synthesizer with its soundfont,
-    // once until the device closes. False (after one line on standard error)
-    // when music cannot play.
+    // Opens the audio device and readies the synthesizer with its
+    // soundfont, once until the device closes. False (after one line on
+    // standard error) when music cannot play. The soundfont itself is loaded
+    // with the first piece: each piece has a synthesizer of its own, which
+    // shares the soundfont's samples (6 MB) with the others loaded but holds
+    // its presets itself (8 MB), so none is loaded for nothing.
     bool prepare();
     // prepare() on a thread of its own, then loads the pieces in `paths`
     // (local paths) so that their first open is immediate; load() waits for
@@ -57,15 +60,15 @@ private:
     // closes; false while the preparing thread runs.
     bool release();
     Loaded loadFile(const QString& path);   // takes m_mutex once the file is read
+    // Whether the synthesizer loads the soundfont, tried with an empty
+    // piece once a piece fails; false after one line on standard error.
+    bool soundFontLoads();
 
     // Guards what follows except m_current. Held while the synthesizer loads
     // (reading its soundfont, a regular file), never while a data file is read.
     std::mutex m_mutex;
     bool m_prepared = false;
     bool m_ready = false;
-    // An empty piece kept loaded so that FluidSynth keeps the soundfont's
-    // samples cached between pieces: each piece has a synthesizer of its own.
-    MusicHandle m_resident = nullptr;
     Piece* m_current = nullptr;   // the piece holding the music stream
     // Pieces closed, kept loaded for the next open of the same unchanged file:
     // loading one costs tens of milliseconds, and the game reopens its two

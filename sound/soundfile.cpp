@@ -1,5 +1,6 @@
 #include "soundfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -28,17 +29,17 @@ QString notRegular(mode_t mode)
     if (S_ISREG(mode))
         return {};
     if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe, not a file");
+        return QCoreApplication::translate("sound", "名前つきパイプで、ファイルではありません");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device, not a file");
+        return QCoreApplication::translate("sound", "デバイスで、ファイルではありません");
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder, not a file");
-    return QStringLiteral("not a regular file");
+        return QCoreApplication::translate("sound", "フォルダーで、ファイルではありません");
+    return QCoreApplication::translate("sound", "ふつうのファイルではありません");
 }
 
 QString tooLarge(qint64 maxBytes)
 {
-    return QStringLiteral("larger than the %1 a sound may have").arg(megabytes(maxBytes));
+    return QCoreApplication::translate("sound", "音のファイルに許される %1 より大きいです").arg(megabytes(maxBytes));
 }
 
 }  // namespace

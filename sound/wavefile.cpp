@@ -2,6 +2,8 @@
 
 #include "soundfile.h"
 
+#include <QCoreApplication>
+
 namespace sound {
 
 namespace {
@@ -21,7 +23,7 @@ QString implausibleWave(const QByteArray& wave)
     constexpr qsizetype kChunkHeader = 8;   // bytes: type and length
     constexpr qsizetype kFormatBytes = 16;  // the PCM part of every format chunk
     if (wave.size() < 12 || !wave.startsWith("RIFF") || wave.mid(8, 4) != "WAVE")
-        return QStringLiteral("not a RIFF WAVE file");
+        return QCoreApplication::translate("sound", "RIFF WAVE のファイルではありません");
     qsizetype format = -1;
     qint64 dataBytes = -1;
     qint64 at = 12;
@@ -35,26 +37,26 @@ QString implausibleWave(const QByteArray& wave)
         at += kChunkHeader + length + (length & 1);   // chunks are padded to even lengths
     }
     if (format < 0)
-        return QStringLiteral("no format chunk");
+        return QCoreApplication::translate("sound", "fmt チャンクがありません");
     if (dataBytes < 0)
-        return QStringLiteral("no data chunk");
+        return QCoreApplication::translate("sound", "data チャンクがありません");
 
     const quint32 channels = littleEndian(wave, format + 2, 2);
     const quint32 rateHz = littleEndian(wave, format + 4, 4);
     const quint32 bits = littleEndian(wave, format + 14, 2);
     if (rateHz < kWaveMinRateHz || rateHz > kWaveMaxRateHz)
-        return QStringLiteral("a sample rate of %1 Hz, outside %2..%3 Hz")
+        return QCoreApplication::translate("sound", "サンプリング周波数が %1 Hz で、%2～%3 Hz の外です")
             .arg(rateHz).arg(kWaveMinRateHz).arg(kWaveMaxRateHz);
     if (channels < 1 || channels > kWaveMaxChannels)
-        return QStringLiteral("%1 channels, not 1..%2").arg(channels).arg(kWaveMaxChannels);
+        return QCoreApplication::translate("sound", "チャンネルが %1 で、1～%2 ではありません").arg(channels).arg(kWaveMaxChannels);
     // 4: ADPCM; 8 to 64: integer and floating-point PCM, A-law, mu-law.
     if (bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
-        return QStringLiteral("%1 bits a sample").arg(bits);
+        return QCoreApplication::translate("sound", "1サンプルが %1 ビットです").arg(bits);
     if (dataBytes > kWaveMaxBytes)
-        return QStringLiteral("declares %1 bytes of samples, more than %2").arg(dataBytes).arg(kWaveMaxBytes);
+        return QCoreApplication::translate("sound", "サンプルが %1 バイトとあり、%2 より多いです").arg(dataBytes).arg(kWaveMaxBytes);
     const double seconds = double(dataBytes) * 8 / (double(bits) * channels * rateHz);
     if (seconds > kWaveMaxSeconds)
-        return QStringLiteral("declares %1 s of sound, more than %2 s")
+        return QCoreApplication::translate("sound", "音が %1 秒とあり、%2 秒より長いです")
             .arg(seconds, 0, 'f', 0).arg(kWaveMaxSeconds);
     return {};
 }

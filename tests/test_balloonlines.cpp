@@ -1,8 +1,9 @@
 // The balloon's lines break where a reader expects: between the phrases of
 // a sentence, after its punctuation, when the phrases fit; where the name
-// ends, before its "さん", when a phrase is too wide; and, when even that is
-// too wide, still never before 、 。 or a small kana. The widths are measured here in the
-// balloon's own font, from the lines each case expects.
+// ends, before its "さん", when a phrase is too wide (in English, between
+// words); and, when even that is too wide, still never before 、 。 or a
+// small kana. The widths are measured here in the balloon's own font, from
+// the lines each case expects.
 
 #include "announcer/balloonlines.h"
 #include "announcer/balloonwindow.h"
@@ -59,6 +60,16 @@ void TestBalloonLines::phrasesStayWholeWhereTheyFit_data()
     QTest::newRow("the longest name, whole before its さん")
         << QStringLiteral("山田山田山田太郎太郎太郎さんに、きまりました") << QStringLiteral("山田山田山田太郎太郎太郎")
         << QStringList{"山田山田山田太郎太郎太郎", "さんに、きまりました"} << Breaks::AfterName;
+    // English: a comma has a space after it; a name never breaks inside.
+    QTest::newRow("English driver, the name whole after its comma")
+        << QStringLiteral("In car 1, the red one, 岡田　瑛太!") << QStringLiteral("In car 1, the red one, 岡田")
+        << QStringList{"In car 1, the red one,", "岡田　瑛太!"} << Breaks::BetweenPhrases;
+    QTest::newRow("English winner, between words")
+        << QStringLiteral("岡田　瑛太 it is!") << QStringLiteral("岡田　瑛太 it i")
+        << QStringList{"岡田　瑛太 it", "is!"} << Breaks::BetweenWords;
+    QTest::newRow("English winner, the name alone on its line")
+        << QStringLiteral("岡田　瑛太 it is!") << QStringLiteral("岡田　瑛太 i")
+        << QStringList{"岡田　瑛太", "it is!"} << Breaks::BetweenWords;
 }
 
 void TestBalloonLines::phrasesStayWholeWhereTheyFit()

@@ -551,9 +551,10 @@ void ClassBookTest::importThroughTheBook()
 // column of an exported roster, else by name and reading, namesakes by their
 // order among themselves in the list and in the roster. A list with more of
 // a name than the roster had keeps the ones it can and says which rows come
-// in new. The roster: rows as "name/reading", each having won as often as
-// its number in `wins`; the list: its lines under "名前,よみ,ID", "#k"
-// standing for the lasting number of the roster's row k.
+// in new; the preview says which rows are namesakes, as the roster does.
+// The roster: rows as "name/reading", each having won as often as its
+// number in `wins`; the list: its lines under "名前,よみ,ID", "#k" standing
+// for the lasting number of the roster's row k.
 void ClassBookTest::namesakesKeepTheirRecords_data()
 {
     QTest::addColumn<QStringList>("roster");
@@ -561,34 +562,35 @@ void ClassBookTest::namesakesKeepTheirRecords_data()
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QList<int>>("expected");  // each row's wins after the import
     QTest::addColumn<QList<int>>("newRows");   // rows the preview says come in new
+    QTest::addColumn<QList<int>>("namesakeRows");  // rows it says 同じ名前が2人います of
 
     const QStringList same{"佐藤　陽翔/はると", "鈴木　蓮/れん", "佐藤　陽翔/はると"};
     const QStringList unread{"佐藤　陽翔/", "鈴木　蓮/", "佐藤　陽翔/"};
     QTest::newRow("same reading, same order")
         << same << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,はると,", "鈴木　蓮,れん,", "佐藤　陽翔,はると,"}
-        << QList<int>{2, 1, 3} << QList<int>{};
+        << QList<int>{2, 1, 3} << QList<int>{} << QList<int>{0, 2};
     QTest::newRow("same reading, another order")
         << same << QList<int>{2, 1, 3} << QStringList{"鈴木　蓮,れん,", "佐藤　陽翔,はると,", "佐藤　陽翔,はると,"}
-        << QList<int>{1, 2, 3} << QList<int>{};
+        << QList<int>{1, 2, 3} << QList<int>{} << QList<int>{1, 2};
     QTest::newRow("no reading, another order")
         << unread << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,,", "佐藤　陽翔,,", "鈴木　蓮,,"}
-        << QList<int>{2, 3, 1} << QList<int>{};
+        << QList<int>{2, 3, 1} << QList<int>{} << QList<int>{0, 1};
     QTest::newRow("readings given to namesakes who had none")
         << unread << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,はると,", "鈴木　蓮,れん,", "佐藤　陽翔,ひなと,"}
-        << QList<int>{2, 1, 3} << QList<int>{};
+        << QList<int>{2, 1, 3} << QList<int>{} << QList<int>{0, 2};
     QTest::newRow("different readings tell them apart")
         << QStringList{"佐藤　陽翔/はると", "佐藤　陽翔/ひなと"} << QList<int>{2, 1}
-        << QStringList{"佐藤　陽翔,ひなと,", "佐藤　陽翔,はると,"} << QList<int>{1, 2} << QList<int>{};
+        << QStringList{"佐藤　陽翔,ひなと,", "佐藤　陽翔,はると,"} << QList<int>{1, 2} << QList<int>{} << QList<int>{0, 1};
     QTest::newRow("by ID, swapped")
         << same << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,はると,#2", "鈴木　蓮,れん,#1", "佐藤　陽翔,はると,#0"}
-        << QList<int>{3, 1, 2} << QList<int>{};
+        << QList<int>{3, 1, 2} << QList<int>{} << QList<int>{0, 2};
     QTest::newRow("an ID of someone else is not taken")
         << same << QList<int>{2, 1, 3} << QStringList{"鈴木　蓮,れん,#0", "佐藤　陽翔,はると,#1", "佐藤　陽翔,はると,"}
-        << QList<int>{1, 2, 3} << QList<int>{};
+        << QList<int>{1, 2, 3} << QList<int>{} << QList<int>{1, 2};
     QTest::newRow("two where there was one")
         << QStringList{"佐藤　陽翔/はると", "鈴木　蓮/れん"} << QList<int>{2, 1}
         << QStringList{"佐藤　陽翔,はると,", "佐藤　陽翔,はると,", "鈴木　蓮,れん,"} << QList<int>{2, 0, 1}
-        << QList<int>{1};
+        << QList<int>{1} << QList<int>{0, 1};
 }
 
 void ClassBookTest::namesakesKeepTheirRecords()
@@ -598,6 +600,7 @@ void ClassBookTest::namesakesKeepTheirRecords()
     QFETCH(QStringList, list);
     QFETCH(QList<int>, expected);
     QFETCH(QList<int>, newRows);
+    QFETCH(QList<int>, namesakeRows);
 
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
@@ -638,17 +641,21 @@ void ClassBookTest::namesakesKeepTheirRecords()
         ClassBookWindow* book = openBook(window);
         book->setClassListChooser([&](QWidget*, const QString&) { return listPath; });
         QList<int> saidNew;
+        QList<int> saidNamesakes;
         book->setPreviewRunner([&](classlist::ClassListPreview& preview) {
             const auto* rows = control<QTableWidget>(preview, QStringLiteral("rows"));
             for (int row = 0; row < rows->rowCount(); ++row) {
                 if (rows->item(row, 4)->text().contains(QStringLiteral("新しい人として入れます")))
                     saidNew << row;
+                if (rows->item(row, 4)->text().contains(QStringLiteral("同じ名前が2人います")))
+                    saidNamesakes << row;
             }
             control<QPushButton>(preview, QStringLiteral("confirm"))->click();
             return true;
         });
         control<QPushButton>(*book, QStringLiteral("importRoster"))->click();
         QCOMPARE(saidNew, newRows);
+        QCOMPARE(saidNamesakes, namesakeRows);
         QVERIFY(fixture.messages.isEmpty());
         book->close();
         endRoster(window);

@@ -270,7 +270,7 @@ void ClassFoldersTest::commandLine_data()
     QTest::newRow("unknown class") << QStringList{"--class", "4組"} << "クラス「4組」はありません";
     QTest::newRow("unknown, with =") << QStringList{"--class=4組"} << "クラス「4組」はありません";
     QTest::newRow("outside the classes") << QStringList{"--class", "../クラス1"} << "クラス「../クラス1」はありません";
-    QTest::newRow("no name") << QStringList{"--class"} << "--class needs a class name";
+    QTest::newRow("no name") << QStringList{"--class"} << "--class にはクラスの名前が要ります";
 }
 
 void ClassFoldersTest::commandLine()

@@ -8,6 +8,7 @@
 // computer's lock is taken over when the teacher says so.
 
 #include "filesizelimit.h"
+#include "offscreenscreens.h"
 #include "rosterfixture.h"
 
 #include "photos/photocache.h"
@@ -19,14 +20,19 @@
 #include "store/rosterstore.h"
 
 #include "app/filereport.h"
+#include "app/scaledlayout.h"
+#include "app/zoomstyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +131,7 @@ private slots:
     void lockStates();
     void anotherComputersLock_data();
     void anotherComputersLock();
+    void questionBeforeTheRosterAtItsSize();
     void lookingOnlySaysWhatItLoses();
 };
 
@@ -427,6 +434,43 @@ void ClassLockTest::anotherComputersLock()
     QCOMPARE(QFileInfo::exists(lockPath(fixture.path())), answer != 0);
 }
 
+// The question comes before the roster is shown, over no window: it is at
+// the roster's display size all the same, as every box the roster opens is,
+// and PageDown answers it.
+void ClassLockTest::questionBeforeTheRosterAtItsSize()
+{
+    RosterFixture fixture;
+    QVERIFY(fixture.isValid());
+    prepareClass(fixture.path());
+    QVERIFY(writeFile(lockPath(fixture.path()), "4242\nerabota\nkyoushitsu-pc\n"));
+    app::setChoiceHandler({});
+    app::setFileProblemHandler([](const QString&, const QString&) {});
+    const auto restore = qScopeGuard([] { app::setFileProblemHandler({}); });
+
+    QString asked;
+    double boxPointSize = 0;
+    // The box is modal: it is looked for from within its own event loop.
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !asked.isEmpty())
+            return;
+        asked = box->text();
+        boxPointSize = box->font().pointSizeF();
+        QTest::keyClick(box, Qt::Key_PageDown);
+    });
+    answer.start();
+    RosterWindow window(fixture.path(), app::DisplaySize{125}, [](auto&&...) {});
+    answer.stop();
+
+    QVERIFY2(asked.contains(QStringLiteral("別のパソコン「kyoushitsu-pc」")), qPrintable(asked));
+    QCOMPARE(app::displayZoom(&window), 1.25);
+    QCOMPARE(boxPointSize, QApplication::font().pointSizeF() * 1.25);
+    // PageDown chose the first answer: the class is this copy's now.
+    QCOMPARE(fileBytes(lockPath(fixture.path())).split('\n').value(0), QByteArray::number(QCoreApplication::applicationPid()));
+}
+
 // Opened to look only (another copy has the class): both windows say so
 // from the start, a round played says it is not kept, and an end with names
 // typed says they are not saved, with the way back.
@@ -500,5 +544,18 @@ void ClassLockTest::lookingOnlySaysWhatItLoses()
     QVERIFY(fixture.messages.isEmpty());
 }
 
-QTEST_MAIN(ClassLockTest)
+int main(int argc, char* argv[])
+{
+    // A classroom PC's screen, on which the roster fits at 125%.
+    QTemporaryDir configDir;
+    useOffscreenScreens(configDir, {{{1280, 1024}}}, false);
+
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    // As the game's start-up has it: boxes grow like the window they go over.
+    QApplication::setStyle(new app::ZoomStyle);
+    ClassLockTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_classlock.moc"

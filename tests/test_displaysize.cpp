@@ -268,6 +268,10 @@ void DisplaySizeTest::commandLine()
     QFETCH(QString, err);
 
     QProcess game;
+    // The usage in English, as test_english has the Japanese.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    game.setProcessEnvironment(environment);
     game.start(QStringLiteral(ERABOTA_PATH), arguments);
     QVERIFY(game.waitForFinished(30000));
     QCOMPARE(game.exitCode(), status);

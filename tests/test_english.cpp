@@ -2,10 +2,13 @@
 // placeholders, line breaks and file patterns, and is built into the
 // program; the interface follows the user's languages, Japanese unless one
 // the game has comes first, and `--lang` overrides them for a run of either
-// program. In English every text of the roster, the game, the class book,
-// the import preview and the photo take-in fits its control at 100% and at
-// the largest size that fits the screen, and the character announces the
-// drivers and the winner in English with their names as written.
+// program, whose lines on the terminal (the usage, a wrong option, an
+// export's end, the data maker's files) are in that language. In English
+// every text of the roster, the game, the class book, the import preview
+// and the photo take-in fits its control at 100% and at the largest size
+// that fits the screen, in proportional Latin letters, and the character
+// announces the drivers and the winner in English with their names as
+// written.
 
 #include "offscreenscreens.h"
 #include "pickerfakes.h"
@@ -282,15 +285,41 @@ void EnglishTest::languageOfARun_data()
         << game << QStringList{"LC_ALL=C.UTF-8"} << QStringList{"--lang=en"} + nowhere << 2 << english;
     QTest::newRow("--lang of another language")
         << game << QStringList{"LC_ALL=C.UTF-8"} << QStringList{"--lang", "de"} + nowhere << 2
+        << "erabota: --lang に指定できるのは ja か en です（「de」ではなく）";
+    QTest::newRow("--lang of another language, English locale")
+        << game << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"--lang", "de"} + nowhere << 2
         << "erabota: --lang takes ja or en, not \"de\"";
+    // Whatever the terminal is told: the usage, a wrong option, the end of
+    // an export.
+    QTest::newRow("usage, Japanese locale") << game << QStringList{"LC_ALL=ja_JP.UTF-8"} << QStringList{"--help"}
+                                            << 0 << "使い方: erabota [--user-folder]";
+    QTest::newRow("usage, English locale") << game << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"--help"}
+                                           << 0 << "Usage: erabota [--user-folder]";
+    QTest::newRow("unknown option, Japanese locale") << game << QStringList{"LANG=ja_JP.UTF-8"}
+                                                     << QStringList{"--bogus"} << 2
+                                                     << "erabota: --bogus というオプションはありません";
+    const QStringList exported{"--export-roster", "out.csv"};
+    // FOLDER: where the program runs, with an empty store for an export.
+    QTest::newRow("export, Japanese locale")
+        << game << QStringList{"LANG=ja_JP.UTF-8"} << exported << 0
+        << "erabota: FOLDER/erabota2006.mdb の名簿の0人を out.csv に書き出しました。";
+    QTest::newRow("export, English locale") << game << QStringList{"LANG=en_GB.UTF-8"} << exported << 0
+                                            << "erabota: 0 people of the roster in FOLDER/erabota2006.mdb written to out.csv";
     const QString maker = QStringLiteral(MAKEDATA_PATH);
     QTest::newRow("data maker --lang en") << maker << QStringList{"LC_ALL=C.UTF-8"}
                                           << QStringList{"--lang", "en", "class"} << 0 << "wrote hito/oto1.mid";
     QTest::newRow("data maker --lang ja") << maker << QStringList{"LC_ALL=en_US.UTF-8"}
-                                          << QStringList{"--lang", "ja", "class"} << 0 << "wrote hito/oto1.mid";
+                                          << QStringList{"--lang", "ja", "class"} << 0
+                                          << "hito/oto1.mid を書きました";
+    QTest::newRow("data maker, Japanese locale") << maker << QStringList{"LANG=ja_JP.UTF-8"}
+                                                 << QStringList{"--demo", "class"} << 0
+                                                 << "Access で作った名簿（.mdb ファイル）は、";
+    QTest::newRow("data maker usage, Japanese locale") << maker << QStringList{"LANG=ja_JP.UTF-8"}
+                                                       << QStringList{"--help"} << 0
+                                                       << "使い方: erabota-makedata";
     QTest::newRow("data maker --lang of another language")
         << maker << QStringList{"LC_ALL=C.UTF-8"} << QStringList{"--lang", "xx", "class"} << 2
-        << "erabota-makedata: --lang takes ja or en, not \"xx\"";
+        << "erabota-makedata: --lang に指定できるのは ja か en です（「xx」ではなく）";
 }
 
 void EnglishTest::languageOfARun()
@@ -303,6 +332,9 @@ void EnglishTest::languageOfARun()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    said.replace(QStringLiteral("FOLDER"), folder.path());
+    if (arguments.contains(QStringLiteral("--export-roster")) && !arguments.contains(QStringLiteral("--class")))
+        QVERIFY(data::writeEmptyStore(folder.filePath(QStringLiteral("erabota2006.mdb"))));
     // Only the row's languages: none of the user running the test.
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
@@ -386,6 +418,19 @@ void EnglishTest::textsFit()
     QCoreApplication::processEvents();
     const QStringList faults = textsThatDoNotFit(*shown, alternates);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // English words in a typewriter's letters, an i as wide as an m, read
+    // as a listing, not as the game's words.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2}"));
+    QStringList typewritten;
+    for (const QWidget* control : shown->findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<const QAbstractButton*>(control);
+        const auto* label = qobject_cast<const QLabel*>(control);
+        const QString text = button ? button->text() : label ? label->text() : QString();
+        const QFontMetrics metrics = control->fontMetrics();
+        if (text.contains(word) && metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'm'))
+            typewritten << control->objectName();
+    }
+    QVERIFY2(typewritten.isEmpty(), qPrintable(typewritten.join(u' ')));
 }
 
 void EnglishTest::announcedInEnglish_data()

@@ -21,6 +21,19 @@ export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 # class watches it, is only waited out here.
 export ERABOTA_TICKS_PER_SECOND=256
 
+# find_window TITLE [ONLY_VISIBLE]: the id of the first window titled TITLE
+# (a regular expression), waited for up to 30 s; nothing when none comes. A
+# search is tried again when it fails: xdotool ends at an X error from a
+# window that goes while it looks (a tooltip, the roster closing).
+find_window() {
+  local window
+  for _ in $(seq 300); do
+    window=$(xdotool search ${2:+--onlyvisible} --name "$1" 2>/dev/null | head -n 1) || true
+    [[ -n $window ]] && { echo "$window"; return; }
+    sleep 0.1
+  done
+}
+
 # play FOLDER TITLE ACTION: starts the game in FOLDER, waits for its window
 # titled TITLE, runs the function ACTION with that window's id and prints the
 # game's exit status.
@@ -29,7 +42,7 @@ play() {
   (cd "$folder" && exec "$bin_dir/erabota") 2>"$work/stderr" &
   local game=$!
   # Once shown: a click on a window not yet on the screen is lost.
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
+  window=$(find_window "^$title\$" visible)
   if [[ -z $window ]]; then
     kill "$game" 2>/dev/null || true
     echo "no window $title" >&2
@@ -90,7 +103,7 @@ lesson() {
   xdotool mousemove --window "$1" 576 40 click 1    # 音声を入れない
   xdotool windowfocus --sync "$1"
   xdotool key Next
-  game=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぽてらか～$' | head -n 1)
+  game=$(find_window '^ぽてらか～$' visible)
   [[ -n $game ]] || { echo "no game window" >&2; return 1; }
   # Without a window manager nothing gives the new window the focus for
   # good: each press is sent to it after focusing it.
@@ -104,7 +117,7 @@ lesson() {
   [[ $(sqlite3 "$store" "$won") == 1 ]] || { echo "no round kept" >&2; return 1; }
   sleep 0.6
   xdotool windowfocus --sync "$game" key Next       # もういちど
-  roster=$(timeout 30 xdotool search --sync --onlyvisible --name '^人の登録$' | head -n 1)
+  roster=$(find_window '^人の登録$' visible)
   [[ -n $roster ]] || return
   press_end "$roster"
 }
@@ -127,7 +140,7 @@ lose_round() {
   xdotool mousemove --window "$1" 304 616 click 1   # すべてにチェック
   xdotool mousemove --window "$1" 576 40 click 1    # 音声を入れない
   xdotool mousemove --window "$1" 120 616 click 1   # これでＯＫ
-  game=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぽてらか～$' | head -n 1)
+  game=$(find_window '^ぽてらか～$' visible)
   [[ -n $game ]] || { echo "no game window" >&2; return 1; }
   rm "$folder/erabota2006.mdb"
   mkdir "$folder/erabota2006.mdb" "$folder/erabota2006.mdb.pending"
@@ -142,7 +155,7 @@ lose_round() {
   done
   grep -q erabota2006.mdb "$work/stderr" || { echo "the store was not named" >&2; return 1; }
   xdotool mousemove --window "$game" 936 680 click 1   # おわり
-  window=$(timeout 30 xdotool search --sync --name '^データエラー$' | head -n 1)
+  window=$(find_window '^データエラー$')
   close_box "$window"
 }
 

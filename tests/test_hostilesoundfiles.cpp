@@ -206,35 +206,35 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory_data()
 
     QTest::newRow("wave at 1 Hz") << "rate1.wav" << Kind::Wave << Maker([](const QString& path) {
         return writeFile(path, wave(1, 1, 8, QByteArray(120, '\x80')));
-    }) << "sample rate";
+    }) << "サンプリング周波数";
     QTest::newRow("wave at 1 Hz, 2000 samples") << "rate1long.wav" << Kind::Wave << Maker([](const QString& path) {
         return writeFile(path, wave(1, 1, 8, QByteArray(2000, '\x80')));
-    }) << "sample rate";
+    }) << "サンプリング周波数";
     QTest::newRow("wave of 64 channels") << "channels.wav" << Kind::Wave << Maker([](const QString& path) {
         return writeFile(path, wave(44100, 64, 16, QByteArray(64 * 2 * 100, '\0')));
-    }) << "channels";
+    }) << "チャンネル";
     QTest::newRow("wave declaring 100 MB") << "liar.wav" << Kind::Wave << Maker([](const QString& path) {
         return writeFile(path, wave(44100, 2, 16, 100 * kMegabyte, QByteArray(44100 * 4, '\0')));
-    }) << "bytes of samples";
+    }) << "バイトとあり";
     QTest::newRow("wave of 10 minutes at 4 kHz") << "minutes.wav" << Kind::Wave << Maker([](const QString& path) {
         return writeFile(path, wave(4000, 1, 8, QByteArray(4000 * 600, '\x90')));
-    }) << "s of sound";
+    }) << "秒とあり";
     QTest::newRow("wave of 500 MB") << "big.wav" << Kind::Wave << Maker([](const QString& path) {
         return writeFile(path, wave(44100, 2, 16, 500 * kMegabyte - 44, {}), 500 * kMegabyte);
-    }) << "larger than";
+    }) << "より大きい";
     QTest::newRow("wave as a pipe") << "pipe.wav" << Kind::Wave << Maker([](const QString& path) {
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    }) << "pipe";
+    }) << "パイプ";
     QTest::newRow("plausible wave of 50 s") << "long.wav" << Kind::Wave << Maker([](const QString& path) {
         return writeFile(path, wave(8000, 1, 8, QByteArray(8000 * kLongWaveSeconds, '\x90')));
     }) << "";
 
     QTest::newRow("music as a pipe") << "pipe.mid" << Kind::Music << Maker([](const QString& path) {
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    }) << "pipe";
+    }) << "パイプ";
     QTest::newRow("music linked to /dev/zero") << "zero.mid" << Kind::Music << Maker([](const QString& path) {
         return QFile::link(QStringLiteral("/dev/zero"), path);
-    }) << "device";
+    }) << "デバイス";
     QTest::newRow("empty music") << "empty.mid" << Kind::Music << Maker([](const QString& path) {
         return writeFile(path, {});
     }) << "MIDI";
@@ -246,7 +246,7 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory_data()
     }) << "MIDI";
     QTest::newRow("music of 1 GB") << "big.mid" << Kind::Music << Maker([](const QString& path) {
         return writeFile(path, QByteArray("MThd\0\0\0\6\0\1\0\1\1\xE0MTrk\x3F\xFF\xFF\xF0", 22), 1024 * kMegabyte);
-    }) << "larger than";
+    }) << "より大きい";
 }
 
 void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory()
@@ -353,9 +353,9 @@ void HostileSoundFilesTest::missingFilesAreNamedOncePerRun()
     const QStringList lines = QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));   // in the user's language
     const QStringList expected{
-        QStringLiteral("erabota: %1: %2; no music").arg(folder.filePath(QStringLiteral("hito/oto1.mid")), missing),
-        QStringLiteral("erabota: %1: %2; no music").arg(folder.filePath(QStringLiteral("hito/oto2.mid")), missing),
-        QStringLiteral("erabota: %1: %2; not played").arg(folder.filePath(QStringLiteral("hito/goal.WAV")), missing),
+        QStringLiteral("erabota: %1: %2（音楽なし）").arg(folder.filePath(QStringLiteral("hito/oto1.mid")), missing),
+        QStringLiteral("erabota: %1: %2（音楽なし）").arg(folder.filePath(QStringLiteral("hito/oto2.mid")), missing),
+        QStringLiteral("erabota: %1: %2（鳴らしません）").arg(folder.filePath(QStringLiteral("hito/goal.WAV")), missing),
     };
     QCOMPARE(lines, expected);
 }

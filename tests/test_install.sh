@@ -43,7 +43,7 @@ grep -qx 'Categories=Education;' "$prefix/share/applications/jp.erabota.erabota.
 # "Your own class": the installed data maker makes a folder with a store of
 # the installed store's layout.
 made=$("$prefix/bin/erabota-makedata" "$work/class-3a")
-grep -qx 'wrote erabota2006.mdb' <<<"$made"
+grep -qx 'erabota2006.mdb を書きました' <<<"$made"  # the messages' own Japanese
 for f in erabota2006.mdb hito/oto1.mid hito/oto2.mid hito/goal.WAV hito/haikei.jpg; do
   [[ -s $work/class-3a/$f ]] || { echo "erabota-makedata did not write $f"; exit 1; }
 done

@@ -27,6 +27,11 @@ Run makeData(const QString& workingDir, const QStringList& arguments)
 {
     QProcess process;
     process.setWorkingDirectory(workingDir);
+    // The lines as an English user reads them; test_english has the
+    // Japanese of a user in a Japanese (or C) locale.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(MAKEDATA_PATH), arguments);
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)

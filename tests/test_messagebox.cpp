@@ -1,6 +1,7 @@
 // A message box is closed from the keyboard or a presenter remote: Enter,
-// Return or PageDown press its OK, so that a teacher with only the remote
-// in hand is never stuck in front of the class.
+// Return or PageDown press its OK, or a question's first (default) answer,
+// so that a teacher with only the remote in hand is never stuck in front of
+// the class.
 
 #include "app/frame.h"
 
@@ -20,16 +21,21 @@ void MessageBoxTest::keyClosesTheBox_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << true;
-    QTest::newRow("Return") << int(Qt::Key_Return) << true;
-    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
-    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << false;
+    QTest::addColumn<bool>("question");  // else the error box
+    for (const bool question : {false, true}) {
+        const char* box = question ? "question" : "error";
+        QTest::addRow("%s, PageDown", box) << int(Qt::Key_PageDown) << true << question;
+        QTest::addRow("%s, Return", box) << int(Qt::Key_Return) << true << question;
+        QTest::addRow("%s, Enter", box) << int(Qt::Key_Enter) << true << question;
+        QTest::addRow("%s, PageUp", box) << int(Qt::Key_PageUp) << false << question;
+    }
 }
 
 void MessageBoxTest::keyClosesTheBox()
 {
     QFETCH(int, key);
     QFETCH(bool, closes);
+    QFETCH(bool, question);
 
     QWidget window;
     window.show();
@@ -46,8 +52,17 @@ void MessageBoxTest::keyClosesTheBox()
         if (box->isVisible())
             box->reject();
     });
-    app::showError(QStringLiteral("人数は３人以上にしてください"), QStringLiteral("入力エラー"));
+    if (!question) {
+        app::showError(QStringLiteral("人数は３人以上にしてください"), QStringLiteral("入力エラー"));
+        QCOMPARE(closedByKey, closes);
+        return;
+    }
+    // The box closed otherwise (rejected above) gives the last answer.
+    const int answer = app::askChoice(QStringLiteral("別のパソコンで開いたままになっています。"),
+                                      {QStringLiteral("引き継いで開く"), QStringLiteral("見るだけで開く"),
+                                       QStringLiteral("終わる")});
     QCOMPARE(closedByKey, closes);
+    QCOMPARE(answer, closes ? 0 : 2);
 }
 
 QTEST_MAIN(MessageBoxTest)

@@ -428,7 +428,8 @@ private slots:
 
     // A lesson of many rounds at 200 %: the reels show all 41 each round,
     // and the finish another three in the winner's frame. What is kept stays
-    // within its bound: the frames of rounds long ago go, the reels' stay.
+    // within its bound, with the frames being decoded: the frames of the
+    // races before go as a race's are queued, the reels' stay.
     void manyRoundsKeepTheReelsWithinTheBound()
     {
         const QSize reel(560, 560), frame(960, 960);  // pixels, at 200 %
@@ -447,6 +448,9 @@ private slots:
             const QStringList drivers = {paths[round * 3 % paths.size()], paths[(round * 3 + 1) % paths.size()],
                                          paths[(round * 3 + 2) % paths.size()]};
             cache.preload(drivers, frame);
+            const qint64 frameBytes = qint64(frame.width()) * frame.height() * 4;
+            QVERIFY2(cache.keptBytes() + drivers.size() * frameBytes <= PhotoCache::kMaxKeptBytes,
+                     qPrintable(QString::number(cache.keptBytes())));
             QVERIFY(preloaded.wait(10000));
             for (const QString& driver : drivers)
                 QVERIFY(cache.photoIfReady(driver, {}, frame));

@@ -29,6 +29,7 @@
 #include "pickerfakes.h"
 #include "store/rosterstore.h"
 #include "store/setasiderounds.h"
+#include "store/sqlitecause.h"
 #include "store/storeroundrecorder.h"
 #include "filesizelimit.h"
 #include "storelock.h"
@@ -879,13 +880,19 @@ void PickerRaceTest::unrecordedRoundIsKept()
     button(window, "Command5")->click();
     button(window, "Command5")->click();
     QVERIFY(runRace(window) >= 0);
+    // The finish with the store's wait for a lock made a minute long: one
+    // that waited for the lock would take that minute, which no busy
+    // machine stretches the finish to.
+    const std::chrono::milliseconds usualLockWait = store::busyTimeout();
+    store::setBusyTimeout(std::chrono::minutes(1));
     QElapsedTimer finishing;
     finishing.start();
     auto* label = window.findChild<QLabel*>("Label1");
     while (label->isHidden())
         window.finishTick();
-    // The store's usual wait for a lock is 2 s.
-    QVERIFY2(finishing.elapsed() < 1000, qPrintable(QString::number(finishing.elapsed())));
+    const qint64 finishingMs = finishing.elapsed();
+    store::setBusyTimeout(usualLockWait);
+    QVERIFY2(finishingMs < 30000, qPrintable(QString::number(finishingMs)));
     auto* note = window.findChild<QLabel*>("roundNote");
     QVERIFY(!note->isHidden());
     QVERIFY(note->text().contains(QStringLiteral("保存できませんでした")));
@@ -901,7 +908,11 @@ void PickerRaceTest::unrecordedRoundIsKept()
         std::optional<FileSizeLimit> fullDisk;
         if (room == SideFileRoom::FullDisk)
             fullDisk.emplace(64);  // bytes; the side file takes some 600
+        // "おわり" waits for a lock never freed as long as the store's wait
+        // lasts, here a tenth of a second rather than the usual 2 s.
+        store::setBusyTimeout(std::chrono::milliseconds(100));
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.quit());
+        store::setBusyTimeout(usualLockWait);
     }
     lock.reset();
 

@@ -197,7 +197,7 @@ void RosterWindowTest::focusLossCleansName_data()
     QTest::newRow("spaces then abc") << "  abc" << "ａｂｃ" << false;
     QTest::newRow("half-width kana") << "ﾔﾏﾀﾞ" << "ヤマダ" << false;
     QTest::newRow("12 kept") << "abcdefghijkl" << "ａｂｃｄｅｆｇｈｉｊｋｌ" << false;
-    QTest::newRow("13 refused and emptied") << "abcdefghijklm" << "" << true;
+    QTest::newRow("13 refused, kept to be shortened") << "abcdefghijklm" << "ａｂｃｄｅｆｇｈｉｊｋｌｍ" << true;
 }
 
 void RosterWindowTest::focusLossCleansName()
@@ -222,8 +222,20 @@ void RosterWindowTest::focusLossCleansName()
     if (refused) {
         QCOMPARE(fixture.messages, QStringList{QStringLiteral("名前は12文字以内で入力してください")});
         QCOMPARE(fixture.titles, QStringList{QStringLiteral("入力エラー")});
-        // The focus is not taken back to the emptied box.
-        QVERIFY(photoBox(window, 30)->hasFocus());
+        // Back in its box, selected, so that typing replaces it and a
+        // character or two can be taken off.
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(name->selectedText(), left);
+        // Nothing with it goes into the store or the game: おわり,
+        // これでＯＫ and the close box say it again and stay.
+        fixture.messages.clear();
+        includeBox(window, 30)->setChecked(true);
+        button(window, "Command6")->click();
+        button(window, "Command2")->click();
+        QVERIFY(!window.close());  // the close box
+        QCOMPARE(fixture.messages, QStringList(3, QStringLiteral("名前は12文字以内で入力してください")));
+        QVERIFY(window.isVisible());
+        QTRY_COMPARE(name->selectedText(), left);
     } else {
         QVERIFY(fixture.messages.isEmpty());
     }

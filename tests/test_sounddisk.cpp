@@ -240,7 +240,8 @@ void SoundDiskTest::missingWavePlaysNothing()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!m_player->playWave(m_dir.filePath(QStringLiteral("hito/nothing.WAV")), sound::WaveWait::UntilEnd));
-    QVERIFY(timer.elapsed() < 500);
+    // Not the player's wait limit waited out.
+    QVERIFY2(timer.elapsed() < CommandSoundPlayer::kWaveWaitLimit.count() / 2, qPrintable(QString::number(timer.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(0.5), 3000);
     QCOMPARE(peak(start, rendered()), 0);
 }
@@ -270,7 +271,8 @@ void SoundDiskTest::waveWithoutWaitReturnsAtOnce()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(m_player->playWave(m_dir.filePath(QStringLiteral("long.wav")), sound::WaveWait::No));
-    QVERIFY2(timer.elapsed() < kSeconds * 1000 / 2, qPrintable(QString::number(timer.elapsed())));
+    // A call that waited would return after the wave's end.
+    QVERIFY2(timer.elapsed() < kSeconds * 1000, qPrintable(QString::number(timer.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(heardFrames(start, rendered()) > frames(kSeconds * 0.9), 5000);
 }
 

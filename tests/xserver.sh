@@ -1,6 +1,7 @@
 # Sourced by the tests that run the real game on an X server of their own:
-# a work folder, and an Xvfb screen of 1280 x 1024 on a display of its own
-# (DISPLAY is set), both gone when the test ends.
+# a work folder, and an Xvfb screen of 1280 x 1024 (or $xserver_screen,
+# as Xvfb's -screen takes it) on a display of its own (DISPLAY is set),
+# both gone when the test ends.
 work=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -20,7 +21,7 @@ for _ in $(seq 20); do
   if [[ -e /tmp/.X$display-lock ]] || grep -qE "/tmp/\.X11-unix/X$display\$" /proc/net/unix; then
     continue
   fi
-  Xvfb ":$display" -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  Xvfb ":$display" -displayfd 3 -noreset -screen 0 "${xserver_screen:-1280x1024x24}" -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfb=$!
   # The server says its number once it takes clients, or ends without a word.
   read -r display <"$work/display" && break

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>announcer</name>
+    <message>
+        <source>キャラクターなし：%1。キャラクターなしでゲームを続けます</source>
+        <translation>no announcer: %1; the game goes on without it</translation>
+    </message>
+    <message>
+        <source>キャラクターの声なし：%1。話さずに、ことばを出します</source>
+        <translation>no voice for the announcer: %1; it shows its words without speaking</translation>
+    </message>
+</context>
+<context>
     <name>app</name>
     <message>
         <source>クラスの名前を入れてください。</source>
@@ -82,16 +93,16 @@ Install the game with &quot;sudo cmake --install build&quot; first, or start it 
         <translation>Class %1</translation>
     </message>
     <message>
-        <source>--lang takes ja or en, not &quot;%1&quot;</source>
-        <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>保存先の空きが足りません</source>
         <translation>there is not enough free space where it is saved</translation>
     </message>
     <message>
         <source>読み込み中…</source>
         <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>--lang に指定できるのは ja か en です（「%1」ではなく）</source>
+        <translation>--lang takes ja or en, not &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -468,14 +479,6 @@ The rounds were not cleared.</translation>
         <translation>The %2 people of %1 are now the roster in %3. The roster before is kept in %4.</translation>
     </message>
     <message>
-        <source>%1 person of the roster in %2 written to %3</source>
-        <translation>%1 person of the roster in %2 written to %3</translation>
-    </message>
-    <message>
-        <source>%1 people of the roster in %2 written to %3</source>
-        <translation>%1 people of the roster in %2 written to %3</translation>
-    </message>
-    <message>
         <source>写真のフォルダ</source>
         <translation>Photo folder</translation>
     </message>
@@ -548,6 +551,16 @@ The original file is left as it was.</translation>
     <message>
         <source>Excelで保存できない字かもしれません。CSV UTF-8で保存してください</source>
         <translation>Perhaps a character Excel could not save. Save the list as CSV UTF-8.</translation>
+    </message>
+    <message>
+        <source>%2 の名簿の%1人を %3 に書き出しました。</source>
+        <comment>one person</comment>
+        <translation>%1 person of the roster in %2 written to %3</translation>
+    </message>
+    <message>
+        <source>%2 の名簿の%1人を %3 に書き出しました。</source>
+        <comment>people</comment>
+        <translation>%1 people of the roster in %2 written to %3</translation>
     </message>
 </context>
 <context>
@@ -650,6 +663,10 @@ Unticked, the roster keeps where the photo files are.</translation>
         <source>前の名簿の同じ名前の人は別の行が引きつぐので、新しい人として入れます</source>
         <translation>Another row takes the earlier roster&apos;s person of this name, so this row comes in as a new person</translation>
     </message>
+    <message>
+        <source>同じ名前が%1人います</source>
+        <translation>%1 children have this name</translation>
+    </message>
 </context>
 <context>
     <name>jet</name>
@@ -705,6 +722,10 @@ Unticked, the roster keeps where the photo files are.</translation>
         <source>」「</source>
         <translation>&quot;, &quot;</translation>
     </message>
+    <message>
+        <source>Access の名簿を読むプログラム %1 を始められません（%2）</source>
+        <translation>cannot start %1, the program that reads Access rosters (%2)</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -721,83 +742,208 @@ Unticked, the roster keeps where the photo files are.</translation>
         <translation>there is no class &quot;%1&quot; (classes folder: %2%3)</translation>
     </message>
     <message>
-        <source>unknown option %1</source>
+        <source>使い方: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit] [--lang ja|en]
+        erabota [--user-folder | --class NAME] --import-roster FILE
+        erabota [--user-folder | --class NAME] --export-roster FILE
+        erabota [--user-folder | --class NAME] --check-record
+教室で一人をえらぶゲームです。出席の人にチェックを入れて三つのリールを
+止めると、車のレースで一人がきまります。
+
+オプションがなければ、今のフォルダーでゲームをします。そのフォルダーに
+名簿 erabota2006.mdb とデータのフォルダー hito があります。
+
+  --user-folder  ゲーム用の自分のフォルダーの、前に使ったクラスでする
+                 （はじめての時に作ります。デスクトップのメニューはこれ
+                 で起動します）。名簿の画面でクラスを切り替えたり、新しく
+                 作ったりできます
+  --class NAME   自分のフォルダーのクラス NAME でする
+  --zoom SIZE    ゲームを元の大きさの 100、125、150、175、200 パーセントか、
+                 「fit」で画面に入るいちばん大きな大きさで出す（この回だけ。
+                 なければ名簿の画面で前に選んだ大きさ）。ゲームの中の F11
+                 で全画面
+  --lang ja|en   画面とキャラクターのことば（この回だけ。なければ使う人の
+                 ことばがゲームにあればそれ、なければ日本語）
+  --import-roster FILE
+                 そのフォルダーかクラスの名簿を、すべてクラスの名簿ファイル
+                 FILE（CSV かタブ区切り、UTF-8 か Shift_JIS。列は 名前、
+                 よみ、写真）か、Access のファイル FILE.mdb の名簿（写真は
+                 そのそばから）に置き換える。名簿のバックアップを残して
+                 から書き、読めないファイルでは何も書きません。画面は出ません
+  --export-roster FILE
+                 名簿を Excel 用の CSV ファイルに書き出す（名前、よみ、写真、
+                 当たった回数、ID：読み込む時にその人とわかる、その人の
+                 番号）。画面は出ません
+  --check-record きろくがゲームの残したままか、どこが変えられたり、消され
+                 たり、入れかえられたりしたかを言い、ふうとうのある回を
+                 そのひみつと時刻からもう一度やって、候補と当たった人を
+                 確かめる。画面は出ません
+  --help         この説明を出して終わる
+  --version      版を出して終わる
+
+終わりのステータス：うまくいけば 0、名簿が使えなかった時や読み込み・
+書き出しができなかった時、きろくが残したままでない時は 1、コマンド
+ラインがまちがっている時は 2。
+</source>
+        <translation>Usage: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit] [--lang ja|en]
+       erabota [--user-folder | --class NAME] --import-roster FILE
+       erabota [--user-folder | --class NAME] --export-roster FILE
+       erabota [--user-folder | --class NAME] --check-record
+A classroom game that picks one person at random: tick who is present,
+stop three reels, and a car race decides.
+
+Without options the game runs in the current folder, which holds the
+roster store erabota2006.mdb and the data folder hito.
+
+  --user-folder  run in the user&apos;s own data folder for the game
+                 (made on first start; the desktop menu uses this),
+                 in the class used last; the roster window switches
+                 classes and makes new ones
+  --class NAME   run in the class NAME of the user&apos;s data folder
+  --zoom SIZE    show the game at 100, 125, 150, 175 or 200 percent of its
+                 design size, or &quot;fit&quot; for the largest that fits the
+                 screen, for this run (otherwise the size chosen last
+                 time in the roster window); F11 in the game: full screen
+  --lang ja|en   the language of the windows and of the character, for this
+                 run (otherwise the user&apos;s language when the game has it,
+                 else Japanese)
+  --import-roster FILE
+                 replace the whole roster of that folder or class by the
+                 class list FILE (CSV or tab-separated, UTF-8 or
+                 Shift_JIS; columns 名前, よみ, 写真), or by the roster
+                 of an Access file FILE.mdb (photos found beside it),
+                 after a backup of the store; with the file refused
+                 nothing is written. No window opens
+  --export-roster FILE
+                 write the roster as a CSV file for Excel (名前, よみ,
+                 写真, 当たった回数, ID: each person&apos;s lasting number,
+                 by which an import knows them). No window opens
+  --check-record say whether the record of rounds (きろく) is as the
+                 game kept it, or where it was changed, cut or
+                 reordered, and play each sealed round again from its
+                 secret and its moments to confirm its candidates and
+                 winner. No window opens
+  --help         show this text and exit
+  --version      show the version and exit
+
+Exit status: 0 on success, 1 when the store could not be used or the
+roster not imported or exported, or the record is not as kept, 2 for a
+wrong command line.
+</translation>
+    </message>
+    <message>
+        <source>%1 というオプションはありません</source>
         <translation>unknown option %1</translation>
     </message>
     <message>
-        <source>--zoom takes 100, 125, 150, 175, 200 or fit, not &quot;%1&quot;</source>
+        <source>--zoom に指定できるのは 100、125、150、175、200、fit です（「%1」ではなく）</source>
         <translation>--zoom takes 100, 125, 150, 175, 200 or fit, not &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>--class needs a class name</source>
+        <source>--class にはクラスの名前が要ります</source>
         <translation>--class needs a class name</translation>
     </message>
     <message>
-        <source>--%1 needs a file</source>
+        <source>--%1 にはファイルが要ります</source>
         <translation>--%1 needs a file</translation>
     </message>
     <message>
-        <source>--import-roster, --export-roster and --check-record go one at a time</source>
+        <source>--import-roster と --export-roster と --check-record は一度に一つずつです</source>
         <translation>--import-roster, --export-roster and --check-record go one at a time</translation>
     </message>
 </context>
 <context>
     <name>makedata</name>
     <message>
-        <source>cannot write the race background %1: %2</source>
+        <source>レースの背景 %1 を書けません：%2</source>
         <translation>cannot write the race background %1: %2</translation>
     </message>
     <message>
-        <source>cannot create %1/photos</source>
+        <source>%1/photos を作れません</source>
         <translation>cannot create %1/photos</translation>
     </message>
     <message>
-        <source>cannot write %1</source>
+        <source>%1 を書けません</source>
         <translation>cannot write %1</translation>
     </message>
     <message>
-        <source>cannot open %1: %2</source>
+        <source>%1 を開けません：%2</source>
         <translation>cannot open %1: %2</translation>
     </message>
     <message>
-        <source>cannot fill %1: %2</source>
+        <source>%1 に書き込めません：%2</source>
         <translation>cannot fill %1: %2</translation>
     </message>
     <message>
-        <source>cannot write %1: %2</source>
-        <translation>cannot write %1: %2</translation>
+        <source>使い方: erabota-makedata [--demo] [--lang ja|en] FOLDER
+ゲーム erabota のために FOLDER を用意します：データのフォルダー hito
+（音楽、ゴールの音、レースの背景）と、まだなければ空の名簿 erabota2006.mdb。
+もうある名簿は、いつもそのままにします。
+そのあと FOLDER の中でゲームを起動します：cd FOLDER &amp;&amp; erabota
+
+  --demo     新しい名簿に、見本の6人を写真（photos/）つきで入れる
+  --lang ja|en
+             メッセージのことば（なければ使う人のことばがゲームにあれば
+             それ、なければ日本語）
+  --help     この説明を出して終わる
+  --version  版を出して終わる
+</source>
+        <translation>Usage: erabota-makedata [--demo] [--lang ja|en] FOLDER
+Prepares FOLDER for the game erabota: the data folder hito (music, finish
+sound, race background) and an empty roster store erabota2006.mdb when
+there is none yet. An existing store is always kept.
+Then start the game in FOLDER: cd FOLDER &amp;&amp; erabota
+
+  --demo     a new store holds six sample people, with portraits in photos/
+  --lang ja|en
+             the language of the messages (otherwise the user&apos;s language
+             when the game has it, else Japanese)
+  --help     show this text and exit
+  --version  show the version and exit
+</translation>
     </message>
     <message>
-        <source>wrote %1</source>
+        <source>Access で作った名簿（.mdb ファイル）は、ゲームの「めいぼ」の「読み込み」か、
+erabota --import-roster FILE.mdb で新しい名簿に読み込めます。
+</source>
+        <translation>A roster kept in Access (a .mdb file) is read into the new store with
+「めいぼ」の「読み込み」 in the game, or: erabota --import-roster FILE.mdb
+</translation>
+    </message>
+    <message>
+        <source>%1 を書きました</source>
         <translation>wrote %1</translation>
     </message>
     <message>
-        <source>%1 is not a regular file; nothing written there</source>
+        <source>%1 は普通のファイルではないので、何も書きませんでした</source>
         <translation>%1 is not a regular file; nothing written there</translation>
     </message>
     <message>
-        <source>kept %1 (already there)</source>
+        <source>%1 はもうあるので、そのままにしました</source>
         <translation>kept %1 (already there)</translation>
     </message>
     <message>
-        <source>unknown option %1</source>
+        <source>%1 というオプションはありません</source>
         <translation>unknown option %1</translation>
     </message>
     <message>
-        <source>no FOLDER given</source>
+        <source>FOLDER がありません</source>
         <translation>no FOLDER given</translation>
     </message>
     <message>
-        <source>one FOLDER only (%1, %2)</source>
+        <source>FOLDER は一つだけです（%1、%2）</source>
         <translation>one FOLDER only (%1, %2)</translation>
     </message>
     <message>
-        <source>cannot create the folder %1</source>
+        <source>フォルダー %1 を作れません</source>
         <translation>cannot create the folder %1</translation>
     </message>
     <message>
-        <source>already exists, kept as it is</source>
+        <source>もうあるので、そのままにしました</source>
         <translation>already exists, kept as it is</translation>
+    </message>
+    <message>
+        <source>%1 を書けません：%2</source>
+        <translation>cannot write %1: %2</translation>
     </message>
 </context>
 <context>
@@ -972,6 +1118,10 @@ this round is not kept.</translation>
         <source>ふうとう：%1</source>
         <translation>Seal: %1</translation>
     </message>
+    <message>
+        <source>（レースの背景なし）</source>
+        <translation>; no race background</translation>
+    </message>
 </context>
 <context>
     <name>roster::RosterWindow</name>
@@ -1013,11 +1163,11 @@ this round is not kept.</translation>
     </message>
     <message>
         <source>倍率</source>
-        <translation>×</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>名前</source>
-        <translation>Name</translation>
+        <translation>Pupil</translation>
     </message>
     <message>
         <source>画像ファイル</source>
@@ -1224,6 +1374,97 @@ Is it the same child?</translation>
     <message>
         <source>くじに入る人：%1人（お休み %2人）</source>
         <translation>In the draw: %1 (resting: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>sound</name>
+    <message>
+        <source>音なし：SDL の音声を始められません（%1）</source>
+        <translation>no sound: cannot start SDL audio (%1)</translation>
+    </message>
+    <message>
+        <source>音なし：音声デバイスを開けません（%1）</source>
+        <translation>no sound: cannot open the audio device (%1)</translation>
+    </message>
+    <message>
+        <source>音楽なし：サウンドフォント %1 がありません（パッケージ timgm6mb-soundfont）</source>
+        <translation>no music: the soundfont %1 is missing (package timgm6mb-soundfont)</translation>
+    </message>
+    <message>
+        <source>音楽なし：MIDI のシンセサイザーがありません（%1）</source>
+        <translation>no music: no MIDI synthesizer (%1)</translation>
+    </message>
+    <message>
+        <source>音楽なし：シンセサイザーが %1 を読み込めません（%2）</source>
+        <translation>no music: the synthesizer cannot load %1 (%2)</translation>
+    </message>
+    <message>
+        <source>（鳴らしません）</source>
+        <translation>; not played</translation>
+    </message>
+    <message>
+        <source>Standard MIDI File ではありません</source>
+        <translation>not a Standard MIDI File</translation>
+    </message>
+    <message>
+        <source>シンセサイザーが読み込めません（%1）</source>
+        <translation>the synthesizer cannot load it (%1)</translation>
+    </message>
+    <message>
+        <source>（音楽なし）</source>
+        <translation>; no music</translation>
+    </message>
+    <message>
+        <source>名前つきパイプで、ファイルではありません</source>
+        <translation>a named pipe, not a file</translation>
+    </message>
+    <message>
+        <source>デバイスで、ファイルではありません</source>
+        <translation>a device, not a file</translation>
+    </message>
+    <message>
+        <source>フォルダーで、ファイルではありません</source>
+        <translation>a folder, not a file</translation>
+    </message>
+    <message>
+        <source>ふつうのファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>音のファイルに許される %1 より大きいです</source>
+        <translation>larger than the %1 a sound may have</translation>
+    </message>
+    <message>
+        <source>RIFF WAVE のファイルではありません</source>
+        <translation>not a RIFF WAVE file</translation>
+    </message>
+    <message>
+        <source>fmt チャンクがありません</source>
+        <translation>no format chunk</translation>
+    </message>
+    <message>
+        <source>data チャンクがありません</source>
+        <translation>no data chunk</translation>
+    </message>
+    <message>
+        <source>サンプリング周波数が %1 Hz で、%2～%3 Hz の外です</source>
+        <translation>a sample rate of %1 Hz, outside %2..%3 Hz</translation>
+    </message>
+    <message>
+        <source>チャンネルが %1 で、1～%2 ではありません</source>
+        <translation>%1 channels, not 1..%2</translation>
+    </message>
+    <message>
+        <source>1サンプルが %1 ビットです</source>
+        <translation>%1 bits a sample</translation>
+    </message>
+    <message>
+        <source>サンプルが %1 バイトとあり、%2 より多いです</source>
+        <translation>declares %1 bytes of samples, more than %2</translation>
+    </message>
+    <message>
+        <source>音が %1 秒とあり、%2 秒より長いです</source>
+        <translation>declares %1 s of sound, more than %2 s</translation>
     </message>
 </context>
 <context>
