@@ -66,8 +66,7 @@ void RoundKeeping::finish()
     m_retryTimer->stop();
     QString error;
     if (m_recorder && !app::offWindowThread(m_window, [this, &error] { return m_recorder->finish(&error); }))
-        app::showFailure(error + WindowWords::tr("\nこの回のきろくは残せませんでした。"),
-                         app::dataErrorTitle());
+        app::showFailure(error + WindowWords::tr("\nこの回のきろくは残せませんでした。"), app::dataErrorTitle());
 }
 
 }  // namespace picker

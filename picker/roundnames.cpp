@@ -4,7 +4,6 @@
 #include "round/namesakes.h"
 #include "picker/windowwords.h"
 
-
 namespace picker {
 
 namespace {
@@ -20,8 +19,8 @@ RoundNames::RoundNames(const ParticipantList& people) : m_people(people)
 {
     for (const QList<int>& group : namesakes(std::span(people.names.data(), std::size_t(people.count)))) {
         for (int participant : group)
-            m_namesakeMarks[std::size_t(participant)] = WindowWords::tr("（%1番）")
-                                                            .arg(people.rows[std::size_t(participant)] + 1);
+            m_namesakeMarks[std::size_t(participant)]
+                = WindowWords::tr("（%1番）").arg(people.rows[std::size_t(participant)] + 1);
     }
 }
 
@@ -48,8 +47,8 @@ QList<Announcement> RoundNames::introduction(const std::array<int, 3>& drivers) 
         const QString name = shown(drivers[lane]);
         const QString ending = WindowWords::tr("さんです。");
         const QString car = WindowWords::tr(kCarWords[lane]);
-        lines.append({car + name + ending,
-                      announcer::SpokenText(car) + spoken(drivers[lane]) + announcer::SpokenText(ending)});
+        lines.append(
+            {car + name + ending, announcer::SpokenText(car) + spoken(drivers[lane]) + announcer::SpokenText(ending)});
     }
     return lines;
 }

@@ -29,11 +29,9 @@ void Round::setRandomSource(std::unique_ptr<RandomSource> random)
 RoundStep Round::step() const
 {
     switch (m_phase) {
-    case Phase::Reels:
-        return RoundStep::Reels;
+    case Phase::Reels: return RoundStep::Reels;
     case Phase::Racing:
-    case Phase::RunningOut:
-        return RoundStep::Racing;
+    case Phase::RunningOut: return RoundStep::Racing;
     case Phase::Prepared:
     case Phase::Won:
         // A finished round's step is never read; it stays where the race began.
@@ -54,8 +52,8 @@ RoundRecord Round::record(const ParticipantList& people, RoundEnd end) const
         }
         // A reel still spinning may stand on the empty entry after the last.
         const std::size_t participant = std::size_t(m_reels.kazu(lane) % people.count);
-        round.candidates[lane] = {people.names.at(participant), people.rows.at(participant),
-                                  people.persons.at(participant)};
+        round.candidates[lane]
+            = {people.names.at(participant), people.rows.at(participant), people.persons.at(participant)};
     }
     round.winningLane = m_winner + 1;
     round.startsCycle = people.startsCycle;
@@ -203,16 +201,12 @@ RoundEvents Round::key(int key, bool talking)
     case Qt::Key_Right:
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return nextKey(talking);
+    case Qt::Key_Enter: return nextKey(talking);
     case Qt::Key_1:
     case Qt::Key_2:
-    case Qt::Key_3:
-        return press(Button::Reel, key - Qt::Key_1);
-    case Qt::Key_P:
-        return press(Button::Pass);
-    default:
-        return {};
+    case Qt::Key_3: return press(Button::Reel, key - Qt::Key_1);
+    case Qt::Key_P: return press(Button::Pass);
+    default: return {};
     }
 }
 
@@ -225,8 +219,7 @@ RoundEvents Round::nextKey(bool talking)
     const Step step = nextStep(&lane);
     // The race waits until the class has heard who drives, the next round
     // until it has heard who won; the press is kept till then.
-    const bool waitsForTheCharacter =
-        (step == Step::Race && m_phase == Phase::Prepared) || step == Step::NextRound;
+    const bool waitsForTheCharacter = (step == Step::Race && m_phase == Phase::Prepared) || step == Step::NextRound;
     RoundEvents events;
     if (waitsForTheCharacter) {
         if (talking && (step == Step::Race || m_nextRoundOffered))
@@ -237,12 +230,9 @@ RoundEvents Round::nextKey(bool talking)
         }
     }
     switch (step) {
-    case Step::None:
-        return {};
+    case Step::None: return {};
     case Step::StopReel:
-    case Step::StartReel:
-        m_lastStepMs = nowMs;
-        return press(Button::Reel, lane);
+    case Step::StartReel: m_lastStepMs = nowMs; return press(Button::Reel, lane);
     case Step::Race:
         if (raceButtonEnabled())
             m_lastStepMs = nowMs;
@@ -257,10 +247,10 @@ RoundEvents Round::nextKey(bool talking)
 
 RoundEvents Round::press(Button button, int lane) const
 {
-    const bool pressable = button == Button::Reel        ? reelButtonsShown()
-                           : button == Button::Race      ? raceButtonShown() && raceButtonEnabled()
-                           : button == Button::NextRound ? nextRoundShown() && nextRoundEnabled()
-                                                         : passShown();
+    const bool pressable = button == Button::Reel ? reelButtonsShown()
+        : button == Button::Race                  ? raceButtonShown() && raceButtonEnabled()
+        : button == Button::NextRound             ? nextRoundShown() && nextRoundEnabled()
+                                                  : passShown();
     if (!pressable)
         return {};
     return {{.kind = Kind::Press, .lane = lane, .button = button}};

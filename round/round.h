@@ -27,25 +27,25 @@ struct RoundEvent {
     // The buttons a key may press.
     enum class Button { None, Reel, Race, NextRound, Pass };
     enum class Kind {
-        Press,            // a key presses `button` (of `lane`, a reel button): it is clicked
-        ReelStarted,      // the lane's reel spins: its timer and the reel music start
-        ReelStopAsked,    // its stop was asked for: the button loses its highlight
-        ReelStopped,      // it stands on its person: its timer and the music stop
-        ReelShows,        // its picture is to show `participant` now
-        RacePrepared,     // "じゅんび": photos and helmets on the cars, "スタート" next
-        RaceStarted,      // "スタート": the race music and the race's ticks
-        CarMoved,         // the lane's car, photo and helmet moved
-        NewLeader,        // the lane's car leads the race alone now
-        Crossed,          // a car crossed its line: the race's ticks end, the run-out's begin
-        Winner,           // the lane's car reached the edge: its person won
+        Press,                // a key presses `button` (of `lane`, a reel button): it is clicked
+        ReelStarted,          // the lane's reel spins: its timer and the reel music start
+        ReelStopAsked,        // its stop was asked for: the button loses its highlight
+        ReelStopped,          // it stands on its person: its timer and the music stop
+        ReelShows,            // its picture is to show `participant` now
+        RacePrepared,         // "じゅんび": photos and helmets on the cars, "スタート" next
+        RaceStarted,          // "スタート": the race music and the race's ticks
+        CarMoved,             // the lane's car, photo and helmet moved
+        NewLeader,            // the lane's car leads the race alone now
+        Crossed,              // a car crossed its line: the race's ticks end, the run-out's begin
+        Winner,               // the lane's car reached the edge: its person won
         WaitForAnnouncement,  // the next step waits until the character falls silent
         AnnouncementOver,     // the step is free again
-        Passed,           // "パス": the winner keeps the turn
-        NextRound,        // "もういちど"
+        Passed,               // "パス": the winner keeps the turn
+        NextRound,            // "もういちど"
     };
     Kind kind;
-    int lane = -1;         // 0..2, where it belongs to a lane
-    int participant = -1;  // ReelShows only
+    int lane = -1;                 // 0..2, where it belongs to a lane
+    int participant = -1;          // ReelShows only
     Button button = Button::None;  // Press only
 
     bool operator==(const RoundEvent&) const = default;
@@ -166,7 +166,7 @@ private:
     bool m_waitingForAnnouncement = false;
     bool m_stepKept = false;  // a step pressed while the character talked
     std::function<qint64()> m_keyClock = steadyClockMs;
-    std::optional<qint64> m_lastStepMs;  // the key clock at the last step a key took
+    std::optional<qint64> m_lastStepMs;                      // the key clock at the last step a key took
     std::array<std::optional<qint64>, 3> m_lastReelPressMs;  // the last mouse press taken on each reel button
 };
 

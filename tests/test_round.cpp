@@ -37,16 +37,11 @@ std::unique_ptr<Round> makeRound(std::uint64_t seed = 1)
 RoundEvents click(Round& round, const RoundEvent& press)
 {
     switch (press.button) {
-    case Button::Reel:
-        return round.reelClick(press.lane);
-    case Button::Race:
-        return round.raceClick();
-    case Button::NextRound:
-        return round.nextRoundClick();
-    case Button::Pass:
-        return round.passClick();
-    case Button::None:
-        break;
+    case Button::Reel: return round.reelClick(press.lane);
+    case Button::Race: return round.raceClick();
+    case Button::NextRound: return round.nextRoundClick();
+    case Button::Pass: return round.passClick();
+    case Button::None: break;
     }
     return {};
 }
@@ -62,10 +57,7 @@ RoundEvents clickPresses(Round& round, const RoundEvents& events)
     return done;
 }
 
-bool has(const RoundEvents& events, Kind kind)
-{
-    return picker::contains(events, kind);
-}
+bool has(const RoundEvents& events, Kind kind) { return picker::contains(events, kind); }
 
 // Ticks `lane`'s reel until it stops; false if it does not within 1000 ticks.
 bool tickUntilStopped(Round& round, int lane)
@@ -174,11 +166,11 @@ void TestRound::stepsOutOfTheirPhaseChangeNothing()
         playTo(*round, phase);
     QCOMPARE(round->phase(), phase);
     const auto before = round->track().lane(0).car + round->track().lane(1).car + round->track().lane(2).car;
-    const RoundEvents events = step == u"reel click"   ? round->reelClick(1)
-                               : step == u"race click" ? round->raceClick()
-                               : step == u"race tick"  ? round->raceTick()
-                               : step == u"finish tick" ? round->finishTick()
-                                                        : round->nextRoundClick();
+    const RoundEvents events = step == u"reel click" ? round->reelClick(1)
+        : step == u"race click"                      ? round->raceClick()
+        : step == u"race tick"                       ? round->raceTick()
+        : step == u"finish tick"                     ? round->finishTick()
+                                                     : round->nextRoundClick();
     QCOMPARE(!events.empty(), takes);
     if (!takes) {
         QCOMPARE(round->phase(), phase);
