@@ -156,7 +156,7 @@ void PickerWindow::load()
         if (m_announcer)
             m_announcer->setReducedMotion(m_round.reducedMotion);
     }
-    // Reel positions and the race step start at 0 with Reels and Track.
+    // Reel positions and the race step start at 0 with the Round.
     // The finish timer is started by the race once a car crosses its line:
     // before that a finish tick would move nothing, and a timer running for
     // nothing wakes the laptop 64 times a second.
