@@ -127,6 +127,7 @@ private slots:
     void passOnlyAtTheFinishAndOnce();
     void recordSaysHowFarTheRoundGot_data();
     void recordSaysHowFarTheRoundGot();
+    void reducedMotionPaintsLessAndDrawsTheSame();
     void sealedRoundReplaysToTheSameOutcome_data();
     void sealedRoundReplaysToTheSameOutcome();
 };
@@ -374,6 +375,41 @@ void TestRound::recordSaysHowFarTheRoundGot()
         // A reel never started holds nobody.
         const int expected = phase == Phase::Reels ? -1 : 10 + round->reels().kazu(lane);
         QCOMPARE(stopped.candidates[std::size_t(lane)].row, expected);
+    }
+}
+
+void TestRound::reducedMotionPaintsLessAndDrawsTheSame()
+{
+    // "うごきを少なく" shows a spinning reel's picture at most every 16 ticks
+    // (250 ms), and the person it stops on on the tick it stops; the reels
+    // turn and stop as they would without it.
+    Round normal(kPeople, false, nullptr, std::make_unique<SeededRandom>(5));
+    Round reduced(kPeople, true, nullptr, std::make_unique<SeededRandom>(5));
+    for (int lane = 0; lane < 3; ++lane) {
+        std::array<int, 2> shows{};
+        for (Round* round : {&normal, &reduced}) {
+            const bool isReduced = round == &reduced;
+            round->reelClick(lane);
+            int lastShown = -100;
+            bool stopped = false;
+            for (int tick = 0; tick < 300 && !stopped; ++tick) {
+                if (tick == 100)
+                    round->reelClick(lane);
+                const RoundEvents events = round->reelTick(lane);
+                stopped = has(events, Kind::ReelStopped);
+                if (!has(events, Kind::ReelShows)) {
+                    QVERIFY(!stopped);
+                    continue;
+                }
+                ++shows[isReduced];
+                if (isReduced && !stopped)
+                    QVERIFY2(tick - lastShown >= 16, qPrintable(QString::number(tick - lastShown)));
+                lastShown = tick;
+            }
+            QVERIFY(stopped);
+        }
+        QCOMPARE(reduced.reels().kazu(lane), normal.reels().kazu(lane));
+        QVERIFY2(shows[1] < shows[0], qPrintable(QStringLiteral("%1 %2").arg(shows[0]).arg(shows[1])));
     }
 }
 
