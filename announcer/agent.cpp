@@ -14,8 +14,7 @@ const QString kBuiltInCharacters = QStringLiteral(":/assets/characters");
 }  // namespace
 
 AgentCharacter::AgentCharacter(const QString& artworkFile, const AnnouncerOptions& options)
-    : m_options(options), m_window(artworkFile), m_speaker(options.clockMs),
-      m_queue(m_window, m_speaker)
+    : m_options(options), m_window(artworkFile), m_speaker(options.clockMs), m_queue(m_window, m_speaker)
 {
 }
 
@@ -77,10 +76,7 @@ void AgentCharacter::setZoom(double zoom) { m_window.setZoom(zoom); }
 
 void AgentCharacter::setReducedMotion(bool on) { m_window.setReducedMotion(on); }
 
-Agent::Agent(AnnouncerOptions options) : m_options(std::move(options)), m_characters(m_options)
-{
-    initAssets();
-}
+Agent::Agent(AnnouncerOptions options) : m_options(std::move(options)), m_characters(m_options) { initAssets(); }
 
 Agent::~Agent() = default;
 

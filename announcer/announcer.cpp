@@ -106,15 +106,17 @@ std::unique_ptr<Character> setUpAnnouncer(const AnnouncerOptions& options)
 {
     auto agent = std::make_unique<Agent>(options);
     if (!agent->characters().load(kCharacterId, kCharacterFile)) {
-        qWarning("erabota: %s", qUtf8Printable(QCoreApplication::translate(
-                                    "announcer", "キャラクターなし：%1。キャラクターなしでゲームを続けます")
+        qWarning("erabota: %s",
+                 qUtf8Printable(QCoreApplication::translate("announcer",
+                                                            "キャラクターなし：%1。キャラクターなしでゲームを続けます")
                                     .arg(agent->characters().errorMessage())));
     }
     AgentCharacter* character = agent->characters().character(kCharacterId);
     if (character) {
         QObject::connect(character, &AgentCharacter::voiceUnavailable, character, [](const QString& reason) {
-            qWarning("erabota: %s", qUtf8Printable(QCoreApplication::translate(
-                                        "announcer", "キャラクターの声なし：%1。話さずに、ことばを出します")
+            qWarning("erabota: %s",
+                     qUtf8Printable(QCoreApplication::translate("announcer",
+                                                                "キャラクターの声なし：%1。話さずに、ことばを出します")
                                         .arg(reason)));
         });
         character->setTtsModeId(QLatin1String(options.language == app::Language::English

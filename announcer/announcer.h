@@ -47,8 +47,7 @@ public:
 // picker window's outer position in twips, the horizontal offset (9000 twips
 // for the drivers, 11500 for the winner) and 10000 twips down; the offsets are
 // twips of the design, shown at the display size `zoom`. Halves round to even.
-QPoint announcementPosition(double windowLeftTwips, double windowTopTwips, double dxTwips,
-                            double zoom = 1.0);
+QPoint announcementPosition(double windowLeftTwips, double windowTopTwips, double dxTwips, double zoom = 1.0);
 
 // The same from a point on the screen: the window's outer position, or in
 // full screen the top-left corner of the game's design area.
@@ -73,9 +72,9 @@ std::unique_ptr<Character> setUpAnnouncer();
 
 struct AnnouncerOptions {
     app::Language language = app::Language::Japanese;  // of the voice
-    QString dictionaryDir;  // MeCab dictionary folder; empty: the system's
-    QString characterDir;   // built-in characters; empty: the program's own
-    std::function<qint64()> clockMs;  // times a voiceless balloon; empty: steady clock
+    QString dictionaryDir;                             // MeCab dictionary folder; empty: the system's
+    QString characterDir;                              // built-in characters; empty: the program's own
+    std::function<qint64()> clockMs;                   // times a voiceless balloon; empty: steady clock
 };
 std::unique_ptr<Character> setUpAnnouncer(const AnnouncerOptions& options);
 

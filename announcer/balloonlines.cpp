@@ -81,7 +81,8 @@ BalloonLines balloonLines(const QString& text, const QFontMetrics& metrics, int 
             if (places[place].mandatory)
                 break;
         }
-        const auto best = std::find_if(farthest.begin(), farthest.end(), [](const auto& place) { return place.has_value(); });
+        const auto best
+            = std::find_if(farthest.begin(), farthest.end(), [](const auto& place) { return place.has_value(); });
         const std::size_t chosen = best != farthest.end() ? **best : next;
         result.breaks = std::max(result.breaks, best != farthest.end() ? places[chosen].kind : Breaks::InsidePhrase);
         result.lines << lineText(start, places[chosen].at);

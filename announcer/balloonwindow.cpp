@@ -17,7 +17,7 @@ namespace announcer {
 
 namespace {
 constexpr int kPaddingPx = 14;
-constexpr int kTailPx = 18;     // height of the tail
+constexpr int kTailPx = 18;  // height of the tail
 constexpr int kOutlinePx = 3;
 constexpr int kRadiusPx = 16;
 // The lines are broken beforehand (balloonlines.h), not by the painter.
@@ -47,10 +47,7 @@ void BalloonWindow::setZoom(double zoom)
     setFont(app::proportionalGothicFont(kTextPoints, zoom));
 }
 
-int BalloonWindow::scaled(double designPx) const
-{
-    return static_cast<int>(std::nearbyint(designPx * m_zoom));
-}
+int BalloonWindow::scaled(double designPx) const { return static_cast<int>(std::nearbyint(designPx * m_zoom)); }
 
 BalloonWindow::Layout BalloonWindow::layoutFor(const QString& text, int wrapPx) const
 {
@@ -60,13 +57,12 @@ BalloonWindow::Layout BalloonWindow::layoutFor(const QString& text, int wrapPx) 
     layout.breaks = broken.breaks;
     layout.textBounds = fontMetrics().boundingRect(QRect(0, 0, wrapPx, scaled(4000)), kTextFlags, layout.lines);
     const int padding = scaled(kPaddingPx);
-    layout.size = {layout.textBounds.width() + 2 * padding,
-                   layout.textBounds.height() + 2 * padding + scaled(kTailPx)};
+    layout.size = {layout.textBounds.width() + 2 * padding, layout.textBounds.height() + 2 * padding + scaled(kTailPx)};
     return layout;
 }
 
-QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
-                                    const QRect& screenArea, Layout* chosen) const
+QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character, const QRect& screenArea,
+                                    Layout* chosen) const
 {
     const auto isClear = [this](const QRect& place) {
         return std::none_of(m_keepClear.begin(), m_keepClear.end(),
@@ -75,10 +71,9 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
     // How far the balloon's tail would have to reach: the gap between the
     // balloon and the character's head, across and up or down.
     const auto reach = [&character](const QRect& place) {
-        const int across = std::max({0, place.left() - character.center().x(),
-                                     character.center().x() - place.right()});
+        const int across = std::max({0, place.left() - character.center().x(), character.center().x() - place.right()});
         const int upOrDown = place.bottom() < character.top() ? character.top() - 1 - place.bottom()
-                                                               : std::max(0, place.top() - character.bottom() - 1);
+                                                              : std::max(0, place.top() - character.bottom() - 1);
         return across + upOrDown;
     };
     // The text at each width, widest first; the widths that break it best
@@ -93,46 +88,46 @@ QRect BalloonWindow::chooseGeometry(const QString& text, const QRect& character,
     // Inside the stage first; then anywhere on the screen. Of the places
     // clear of what must stay in view, the one nearest the character.
     for (const QRect& area : {stage, screenArea})
-    for (const Breaks worst :
-         {Breaks::BetweenPhrases, Breaks::AfterName, Breaks::BetweenWords, Breaks::InsidePhrase}) {
-        std::optional<QRect> best;
-        const Layout* bestLayout = nullptr;
-        for (const Layout& layout : layouts) {
-            const QSize size = layout.size;
-            if (layout.breaks > worst || size.width() > area.width() || size.height() > area.height())
-                continue;
-            // Centred on the character, then flush with either side of it or
-            // of anything to keep clear.
-            QList<int> lefts = {character.center().x() - size.width() / 2, character.left(),
-                                character.right() + 1 - size.width()};
-            // Right above the character's head, below it, then above anything
-            // in the way.
-            QList<int> tops = {character.top() - size.height(), character.bottom() + 1};
-            for (const QRect& r : m_keepClear) {
-                lefts << r.right() + 1 << r.left() - size.width();
-                tops << r.top() - size.height();
-            }
-            for (int top : tops) {
-                for (int left : lefts) {
-                    const QRect place(QPoint(std::clamp(left, area.left(), area.right() + 1 - size.width()), top),
-                                      size);
-                    if (area.contains(place) && isClear(place) && (!best || reach(place) < reach(*best))) {
-                        best = place;
-                        bestLayout = &layout;
+        for (const Breaks worst :
+             {Breaks::BetweenPhrases, Breaks::AfterName, Breaks::BetweenWords, Breaks::InsidePhrase}) {
+            std::optional<QRect> best;
+            const Layout* bestLayout = nullptr;
+            for (const Layout& layout : layouts) {
+                const QSize size = layout.size;
+                if (layout.breaks > worst || size.width() > area.width() || size.height() > area.height())
+                    continue;
+                // Centred on the character, then flush with either side of it or
+                // of anything to keep clear.
+                QList<int> lefts = {character.center().x() - size.width() / 2, character.left(),
+                                    character.right() + 1 - size.width()};
+                // Right above the character's head, below it, then above anything
+                // in the way.
+                QList<int> tops = {character.top() - size.height(), character.bottom() + 1};
+                for (const QRect& r : m_keepClear) {
+                    lefts << r.right() + 1 << r.left() - size.width();
+                    tops << r.top() - size.height();
+                }
+                for (int top : tops) {
+                    for (int left : lefts) {
+                        const QRect place(QPoint(std::clamp(left, area.left(), area.right() + 1 - size.width()), top),
+                                          size);
+                        if (area.contains(place) && isClear(place) && (!best || reach(place) < reach(*best))) {
+                            best = place;
+                            bestLayout = &layout;
+                        }
                     }
                 }
             }
+            if (best) {
+                *chosen = *bestLayout;
+                return *best;
+            }
         }
-        if (best) {
-            *chosen = *bestLayout;
-            return *best;
-        }
-    }
     // Nowhere clear: above the character where the screen has room, else below.
     *chosen = *bestBroken;
     const QSize size = chosen->size;
     const int top = character.top() - size.height() >= screenArea.top() ? character.top() - size.height()
-                                                                         : character.bottom() + 1;
+                                                                        : character.bottom() + 1;
     const int left = std::clamp(character.center().x() - size.width() / 2, screenArea.left(),
                                 std::max(screenArea.left(), screenArea.right() + 1 - size.width()));
     return QRect(QPoint(left, top), size);
@@ -180,9 +175,8 @@ void BalloonWindow::paintBalloon(QPainter& painter, QSize windowSize) const
     const qreal inset = outline / 2;
     const int width = windowSize.width();
     const int height = windowSize.height();
-    const QRectF box = m_tailDown
-        ? QRectF(inset, inset, width - 2 * inset, height - tail - inset)
-        : QRectF(inset, tail, width - 2 * inset, height - tail - inset);
+    const QRectF box = m_tailDown ? QRectF(inset, inset, width - 2 * inset, height - tail - inset)
+                                  : QRectF(inset, tail, width - 2 * inset, height - tail - inset);
 
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);

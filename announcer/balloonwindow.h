@@ -17,7 +17,7 @@ namespace announcer {
 class BalloonWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double kTextPoints = 20;   // large enough to read from the back of a class
+    static constexpr double kTextPoints = 20;  // large enough to read from the back of a class
     static constexpr int kMaxTextWidthPx = 440;
     // Text widths tried, widest first: a narrow balloon fits beside what it
     // must not cover.
@@ -48,14 +48,13 @@ private:
         QString lines;  // joined by line feeds
         BalloonLines::Breaks breaks = BalloonLines::Breaks::BetweenPhrases;
         QRect textBounds;
-        QSize size;     // of the window
+        QSize size;  // of the window
     };
     Layout layoutFor(const QString& text, int wrapPx) const;
     // Where the balloon stands, and its text's layout there: of the wrap
     // widths that break the text best, the place nearest the character that
     // is clear of what must stay in view.
-    QRect chooseGeometry(const QString& text, const QRect& character, const QRect& screenArea,
-                         Layout* chosen) const;
+    QRect chooseGeometry(const QString& text, const QRect& character, const QRect& screenArea, Layout* chosen) const;
 
     // The box and its tail with their outline, in window pixels.
     void paintBalloon(QPainter& painter, QSize windowSize) const;
@@ -64,10 +63,10 @@ private:
     QList<QRect> m_keepClear;
     double m_zoom = 1.0;
     QString m_text;
-    QString m_lines;      // m_text as broken into lines
-    QRect m_textRect;     // window pixels
+    QString m_lines;   // m_text as broken into lines
+    QRect m_textRect;  // window pixels
     bool m_tailDown = true;
-    int m_tailX = 0;      // window pixels
+    int m_tailX = 0;  // window pixels
 };
 
 }  // namespace announcer

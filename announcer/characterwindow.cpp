@@ -73,8 +73,10 @@ void CharacterWindow::render(int sizePx)
             QPainter painter(&frame);
             painter.setRenderHint(QPainter::Antialiasing);
             drawPart(renderer, painter, QStringLiteral("body"), scale);
-            drawPart(renderer, painter, eyesClosed ? QStringLiteral("eyes-closed") : QStringLiteral("eyes-open"), scale);
-            drawPart(renderer, painter, mouthOpen ? QStringLiteral("mouth-open") : QStringLiteral("mouth-closed"), scale);
+            drawPart(renderer, painter, eyesClosed ? QStringLiteral("eyes-closed") : QStringLiteral("eyes-open"),
+                     scale);
+            drawPart(renderer, painter, mouthOpen ? QStringLiteral("mouth-open") : QStringLiteral("mouth-closed"),
+                     scale);
             painter.end();
             shape += QRegion(QBitmap::fromImage(frame.toImage().createAlphaMask()));
             frame.setDevicePixelRatio(ratio);
@@ -185,10 +187,7 @@ bool CharacterWindow::eyesClosed() const
     return !m_reducedMotion && m_frame % kBlinkEveryFrames >= kBlinkEveryFrames - kBlinkFrames;
 }
 
-bool CharacterWindow::mouthOpen() const
-{
-    return m_talking && (m_reducedMotion || (m_frame / kMouthFrames) % 2 == 0);
-}
+bool CharacterWindow::mouthOpen() const { return m_talking && (m_reducedMotion || (m_frame / kMouthFrames) % 2 == 0); }
 
 void CharacterWindow::paintEvent(QPaintEvent*)
 {

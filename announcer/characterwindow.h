@@ -23,12 +23,12 @@ namespace announcer {
 class CharacterWindow : public QWidget, public Stage {
     Q_OBJECT
 public:
-    static constexpr int kSizePx = 128;          // the mascot's square
-    static constexpr int kMinSizePx = 64;        // smallest it is drawn to fit its stage
-    static constexpr int kFrameMs = 60;          // animation step
-    static constexpr int kBlinkEveryFrames = 55; // about 3.3 s between blinks
-    static constexpr int kBlinkFrames = 3;       // eyes shut for about 180 ms
-    static constexpr int kMouthFrames = 2;       // mouth opens and shuts every 120 ms
+    static constexpr int kSizePx = 128;           // the mascot's square
+    static constexpr int kMinSizePx = 64;         // smallest it is drawn to fit its stage
+    static constexpr int kFrameMs = 60;           // animation step
+    static constexpr int kBlinkEveryFrames = 55;  // about 3.3 s between blinks
+    static constexpr int kBlinkFrames = 3;        // eyes shut for about 180 ms
+    static constexpr int kMouthFrames = 2;        // mouth opens and shuts every 120 ms
 
     // `artworkFile` is an SVG with the groups body, eyes-open, eyes-closed,
     // mouth-closed and mouth-open. isValid() tells whether it could be drawn.

@@ -61,21 +61,15 @@ void RequestQueue::run(const Request& request)
     // A request that throws is skipped like one that fails: the rest still run.
     try {
         switch (request.kind) {
-        case Request::Kind::Move:
-            m_stage.place(request.point);
-            break;
-        case Request::Kind::Show:
-            m_stage.appear();
-            break;
+        case Request::Kind::Move: m_stage.place(request.point); break;
+        case Request::Kind::Show: m_stage.appear(); break;
         case Request::Kind::Speak:
             if (m_speaker.start(request.spoken)) {
                 m_speaking = true;
                 m_stage.startTalking(request.text);
             }
             break;
-        case Request::Kind::Hide:
-            m_stage.disappear();
-            break;
+        case Request::Kind::Hide: m_stage.disappear(); break;
         }
     } catch (const std::exception&) {
         if (m_speaking) {

@@ -47,8 +47,7 @@ void startEspeak(Espeak& e)
         return;
     e.tried = true;
     // Without DONT_EXIT a missing data folder ends the process.
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kEspeakBufferMs, nullptr,
-                                       espeakINITIALIZE_DONT_EXIT);
+    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kEspeakBufferMs, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
         e.error = QStringLiteral("espeak-ng could not start (is espeak-ng-data installed?)");
         return;
@@ -77,8 +76,7 @@ bool isKana(char16_t c)
 
 bool isKanaWord(const QString& word)
 {
-    return !word.isEmpty()
-        && std::all_of(word.begin(), word.end(), [](QChar c) { return isKana(c.unicode()); });
+    return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return isKana(c.unicode()); });
 }
 
 QString toHiragana(QString text)
@@ -94,17 +92,17 @@ QString toHiragana(QString text)
 // Letters as Japanese say them when spelling (ＡＢＣ as えーびーしー).
 QString letterName(char16_t letter)
 {
-    static const std::array<const char16_t*, 26> names = {
-        u"エー", u"ビー", u"シー", u"ディー", u"イー", u"エフ", u"ジー", u"エイチ", u"アイ",
-        u"ジェー", u"ケー", u"エル", u"エム", u"エヌ", u"オー", u"ピー", u"キュー", u"アール",
-        u"エス", u"ティー", u"ユー", u"ブイ", u"ダブリュー", u"エックス", u"ワイ", u"ゼット"};
+    static const std::array<const char16_t*, 26> names
+        = {u"エー",   u"ビー",   u"シー", u"ディー", u"イー",       u"エフ",     u"ジー", u"エイチ", u"アイ",
+           u"ジェー", u"ケー",   u"エル", u"エム",   u"エヌ",       u"オー",     u"ピー", u"キュー", u"アール",
+           u"エス",   u"ティー", u"ユー", u"ブイ",   u"ダブリュー", u"エックス", u"ワイ", u"ゼット"};
     return QString::fromUtf16(names[letter - u'A']);
 }
 
 QString digitName(char16_t digit)
 {
-    static const std::array<const char16_t*, 10> names = {
-        u"ゼロ", u"イチ", u"ニ", u"サン", u"ヨン", u"ゴ", u"ロク", u"ナナ", u"ハチ", u"キュー"};
+    static const std::array<const char16_t*, 10> names
+        = {u"ゼロ", u"イチ", u"ニ", u"サン", u"ヨン", u"ゴ", u"ロク", u"ナナ", u"ハチ", u"キュー"};
     return QString::fromUtf16(names[digit - u'0']);
 }
 
@@ -212,8 +210,8 @@ bool SpeechEngine::loadVoice()
     }
     if (!useVoice(e, m_language)) {
         m_error = m_language == app::Language::English
-                      ? QStringLiteral("espeak-ng has no English voice \"en\" (package espeak-ng-data)")
-                      : QStringLiteral("espeak-ng has no Japanese voice \"ja\" (package espeak-ng-data)");
+            ? QStringLiteral("espeak-ng has no English voice \"en\" (package espeak-ng-data)")
+            : QStringLiteral("espeak-ng has no Japanese voice \"ja\" (package espeak-ng-data)");
         return false;
     }
     m_sampleRate = e.sampleRate;
@@ -269,8 +267,7 @@ QString SpeechEngine::readWritten(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     QString out;
-    for (const mecab_node_t* node = mecab_sparse_tonode2(m_tagger->mecab, utf8.constData(),
-                                                         std::size_t(utf8.size()));
+    for (const mecab_node_t* node = mecab_sparse_tonode2(m_tagger->mecab, utf8.constData(), std::size_t(utf8.size()));
          node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
             continue;
@@ -306,8 +303,8 @@ std::vector<std::int16_t> SpeechEngine::synthesize(const SpokenText& text)
     if (!useVoice(e, m_language))
         return samples;
     e.target = &samples;
-    const espeak_ERROR result = espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0,
-                                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    const espeak_ERROR result = espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                             espeakCHARS_UTF8, nullptr, nullptr);
     e.target = nullptr;
     if (result != EE_OK)
         samples.clear();

@@ -43,7 +43,7 @@ private:
     Clock m_clock;
     Mode m_mode = Mode::Silent;
     std::shared_ptr<SpeechEngine> m_engine;
-    int m_channel = -1;       // audio device channel of the running speech
+    int m_channel = -1;        // audio device channel of the running speech
     qint64 m_silentUntil = 0;  // clock ms: end of a speech without sound
 };
 

@@ -54,10 +54,7 @@ ClassFolders::ClassFolders(const QString& userFolder, const QString& installedDa
 {
 }
 
-QString ClassFolders::classesFolder() const
-{
-    return m_userFolder + QLatin1Char('/') + kClassesFolderName;
-}
+QString ClassFolders::classesFolder() const { return m_userFolder + QLatin1Char('/') + kClassesFolderName; }
 
 QStringList ClassFolders::names() const
 {
@@ -104,8 +101,7 @@ bool ClassFolders::adoptFirstVersion(QString* adopted, QString* error)
     // Everything beside the store goes with it (journal, data, photos named
     // relative to the folder); the store moves last, so that a move cut short
     // is taken up again at the next start.
-    const QStringList entries =
-        user.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = user.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         if (entry == kClassesFolderName || entry == storeName())
             continue;
@@ -158,10 +154,9 @@ bool ClassFolders::prepare(const QString& name, QString* error) const
     const QString folder = folderOf(name);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         *error = folder.isEmpty()
-                     ? QCoreApplication::translate("app", "クラス「%1」が見つかりません。").arg(name)
-                     : QCoreApplication::translate("app",
-                                                   "クラス「%1」のフォルダーが見つかりません（%2 を探しました）。")
-                           .arg(name, QDir::toNativeSeparators(folder));
+            ? QCoreApplication::translate("app", "クラス「%1」が見つかりません。").arg(name)
+            : QCoreApplication::translate("app", "クラス「%1」のフォルダーが見つかりません（%2 を探しました）。")
+                  .arg(name, QDir::toNativeSeparators(folder));
         return false;
     }
     return prepareUserFolder(folder, m_installedData, error);

@@ -14,8 +14,7 @@ QString matchEntry(const QDir& dir, const QString& name)
 {
     if (QFileInfo::exists(dir.filePath(name)))
         return name;
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
@@ -33,8 +32,7 @@ QString resolveDataPath(const QString& path, const QString& baseDir)
     slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
 
     const bool absolute = slashed.startsWith(QLatin1Char('/'));
-    const QString literal = absolute ? QDir::cleanPath(slashed)
-                                     : QDir::cleanPath(QDir(baseDir).filePath(slashed));
+    const QString literal = absolute ? QDir::cleanPath(slashed) : QDir::cleanPath(QDir(baseDir).filePath(slashed));
     if (QFileInfo::exists(literal))
         return literal;
 
@@ -58,10 +56,7 @@ QString resolveDataPath(const QString& path, const QString& baseDir)
     return literal;
 }
 
-DataPaths::DataPaths(QString baseDir) : m_baseDir(std::move(baseDir))
-{
-    m_clock.start();
-}
+DataPaths::DataPaths(QString baseDir) : m_baseDir(std::move(baseDir)) { m_clock.start(); }
 
 QString DataPaths::resolve(const QString& path)
 {

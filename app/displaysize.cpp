@@ -31,7 +31,8 @@ QList<DisplaySize> displaySizeChoices()
 
 QString displaySizeLabel(DisplaySize size)
 {
-    return size.fitsScreen() ? QCoreApplication::translate("app", "画面に合わせる") : QStringLiteral("%1%").arg(size.percent);
+    return size.fitsScreen() ? QCoreApplication::translate("app", "画面に合わせる")
+                             : QStringLiteral("%1%").arg(size.percent);
 }
 
 QString displaySizeLabel(DisplaySize size, double shownZoom)
@@ -61,17 +62,12 @@ DisplaySize rememberedDisplaySize()
     return parseDisplaySize(userSettings().value(kDisplaySizeKey).toString()).value_or(DisplaySize{});
 }
 
-void rememberDisplaySize(DisplaySize size)
-{
-    userSettings().setValue(kDisplaySizeKey, displaySizeArgument(size));
-}
+void rememberDisplaySize(DisplaySize size) { userSettings().setValue(kDisplaySizeKey, displaySizeArgument(size)); }
 
 double fitZoom(QSize clientTwips, const QMargins& frame, QSize available)
 {
-    const double across = (available.width() - frame.left() - frame.right())
-                          / Scale().pixelsF(clientTwips.width());
-    const double down = (available.height() - frame.top() - frame.bottom())
-                        / Scale().pixelsF(clientTwips.height());
+    const double across = (available.width() - frame.left() - frame.right()) / Scale().pixelsF(clientTwips.width());
+    const double down = (available.height() - frame.top() - frame.bottom()) / Scale().pixelsF(clientTwips.height());
     // Whole percent, rounded down so that the window still fits once its
     // size is rounded to pixels.
     return std::max(kSmallestFitZoom, std::floor(std::min(across, down) * 100 + 1e-9) / 100);
@@ -85,13 +81,12 @@ double windowZoom(DisplaySize size, QSize clientTwips, const QMargins& frame, QS
     return size.fitsScreen() ? fit : std::min(size.percent / 100.0, fit);
 }
 
-double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwips,
-                  const QMargins& frame, QSize available)
+double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwips, const QMargins& frame,
+                  QSize available)
 {
     if (size == DisplaySize{})
         return 1.0;
-    return std::min(windowZoom(size, gameClientTwips, frame, available),
-                    fitZoom(rosterClientTwips, frame, available));
+    return std::min(windowZoom(size, gameClientTwips, frame, available), fitZoom(rosterClientTwips, frame, available));
 }
 
 QMargins ownFrameMargins(const QWidget& window)

@@ -51,8 +51,8 @@ double windowZoom(DisplaySize size, QSize clientTwips, const QMargins& frame, QS
 
 // The roster window's zoom: the game window's, or the largest at which the
 // roster fits where that is smaller; the design's own at 100%.
-double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwips,
-                  const QMargins& frame, QSize available);
+double rosterZoom(DisplaySize size, QSize rosterClientTwips, QSize gameClientTwips, const QMargins& frame,
+                  QSize available);
 
 // The frame the platform gives a top-level window, in pixels; before it is
 // known, the frame last known of another window (none before any).

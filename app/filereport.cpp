@@ -7,7 +7,7 @@
 namespace app {
 
 namespace {
-std::mutex g_mutex;   // reports come from the window thread and the music loader
+std::mutex g_mutex;  // reports come from the window thread and the music loader
 QSet<QString> g_reported;
 FileProblemHandler g_handler;
 }  // namespace
@@ -23,7 +23,7 @@ void reportFileProblem(const QString& path, const QString& problem)
         return;
     }
     QString line = problem;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));   // one line, whatever a library said
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));  // one line, whatever a library said
     std::fprintf(stderr, "erabota: %s: %s\n", qUtf8Printable(path), qUtf8Printable(line));
 }
 

@@ -33,9 +33,6 @@ QFont gothicFont(double pointSize, double zoom)
 
 QFont fixedGothicFont(double pointSize, double zoom) { return designFont(kGothic, pointSize, zoom); }
 
-QFont proportionalGothicFont(double pointSize, double zoom)
-{
-    return designFont(kPGothic, pointSize, zoom);
-}
+QFont proportionalGothicFont(double pointSize, double zoom) { return designFont(kPGothic, pointSize, zoom); }
 
 }  // namespace app

@@ -43,10 +43,7 @@ protected:
 
 }  // namespace
 
-QString applicationTitle()
-{
-    return QStringLiteral("ぽてらか～");
-}
+QString applicationTitle() { return QStringLiteral("ぽてらか～"); }
 
 QString dataErrorTitle() { return QCoreApplication::translate("app", "データエラー"); }
 
@@ -54,8 +51,8 @@ int askChoice(const QString& text, const QStringList& answers, const QString& ti
 {
     if (g_choiceHandler)
         return g_choiceHandler(text, answers);
-    QMessageBox box(QMessageBox::Question, title.isEmpty() ? applicationTitle() : title, text,
-                    QMessageBox::NoButton, boxParent(over));
+    QMessageBox box(QMessageBox::Question, title.isEmpty() ? applicationTitle() : title, text, QMessageBox::NoButton,
+                    boxParent(over));
     box.setAttribute(Qt::WA_QuitOnClose, false);
     QList<QAbstractButton*> buttons;
     for (const QString& answer : answers)

@@ -36,8 +36,7 @@ void showFailure(const QString& text, const QString& title = {}, QWidget* over =
 // A question box with one button per answer, the first the default, which
 // Enter and PageDown choose; returns the index of the answer chosen (the
 // last when the box is closed without one).
-int askChoice(const QString& text, const QStringList& answers, const QString& title = {},
-              QWidget* over = nullptr);
+int askChoice(const QString& text, const QStringList& answers, const QString& title = {}, QWidget* over = nullptr);
 
 using ErrorHandler = std::function<void(const QString& text, const QString& title)>;
 using ChoiceHandler = std::function<int(const QString& text, const QStringList& answers)>;

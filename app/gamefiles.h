@@ -7,11 +7,11 @@
 
 namespace app::gamefiles {
 
-inline constexpr char kDataFolder[] = "hito";  // holds the files below
-inline constexpr char kReelMusic[] = "hito/oto1.mid";       // while the reels spin
-inline constexpr char kRaceMusic[] = "hito/oto2.mid";       // during the race
-inline constexpr char kGoalSound[] = "hito/goal.WAV";       // at the finish
+inline constexpr char kDataFolder[] = "hito";                 // holds the files below
+inline constexpr char kReelMusic[] = "hito/oto1.mid";         // while the reels spin
+inline constexpr char kRaceMusic[] = "hito/oto2.mid";         // during the race
+inline constexpr char kGoalSound[] = "hito/goal.WAV";         // at the finish
 inline constexpr char kRaceBackground[] = "hito/haikei.jpg";  // the track
-inline constexpr char kStoreFile[] = "erabota2006.mdb";  // the roster store (SQLite, the old program's name)
+inline constexpr char kStoreFile[] = "erabota2006.mdb";       // the roster store (SQLite, the old program's name)
 
 }  // namespace app::gamefiles

@@ -36,8 +36,7 @@ void replaceTranslator(QPointer<QTranslator>& installed, std::unique_ptr<QTransl
 QCommandLineOption languageOption()
 {
     return QCommandLineOption(QString::fromLatin1(kLanguageOptionName),
-                              QStringLiteral("the language of the interface: ja or en"),
-                              QStringLiteral("ja|en"));
+                              QStringLiteral("the language of the interface: ja or en"), QStringLiteral("ja|en"));
 }
 
 std::optional<Language> parseLanguage(const QString& argument)
@@ -60,10 +59,8 @@ Language languageFor(const QStringList& uiLanguages)
 {
     for (const QString& tag : uiLanguages) {
         switch (QLocale(tag).language()) {
-        case QLocale::Japanese:
-            return Language::Japanese;
-        case QLocale::English:
-            return Language::English;
+        case QLocale::Japanese: return Language::Japanese;
+        case QLocale::English: return Language::English;
         default:  // a language the game has no translation into, or the C locale
             break;
         }

@@ -35,7 +35,8 @@ auto offWindowThread(QWidget* window, Work&& work, std::chrono::milliseconds not
                      const QString& note = savingNoteText())
 {
     std::optional<decltype(work())> result;
-    runOffWindowThread(window, [&] { result.emplace(work()); }, noteAfter, note);
+    runOffWindowThread(
+        window, [&] { result.emplace(work()); }, noteAfter, note);
     return std::move(*result);
 }
 

@@ -95,10 +95,7 @@ void zoomLikeParent(QWidget* window)
         window->installEventFilter(new GrowOnShow(window, window->size() * zoom));
 }
 
-void setOwnZoom(QWidget* window, double zoom)
-{
-    window->setProperty(kZoomProperty, zoom);
-}
+void setOwnZoom(QWidget* window, double zoom) { window->setProperty(kZoomProperty, zoom); }
 
 double displayZoom(const QWidget* widget)
 {

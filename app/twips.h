@@ -31,10 +31,7 @@ public:
     // A length to the nearest pixel, halves to the even one. Layout values are
     // whole twips, which at zoom 1 never fall on a half.
     int pixels(double twips) const { return static_cast<int>(std::nearbyint(pixelsF(twips))); }
-    QSize size(double widthTwips, double heightTwips) const
-    {
-        return QSize(pixels(widthTwips), pixels(heightTwips));
-    }
+    QSize size(double widthTwips, double heightTwips) const { return QSize(pixels(widthTwips), pixels(heightTwips)); }
     // A place in the design area, in the window's pixels.
     QRect rect(double x, double y, double width, double height) const
     {

@@ -41,20 +41,18 @@ QString installedDataFolder()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/erabota"));
 }
 
-QString userDataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
+QString userDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 bool prepareUserFolder(const QString& folder, const QString& installed, QString* error)
 {
     const QDir source(installed);
     if (!QFileInfo(source.filePath(kStoreName)).isFile()) {
         // Run from a build tree, the program has no installed data beside it.
-        *error = QCoreApplication::translate("app", "インストールされたデータが見つかりません: %1\n"
-                                                    "「sudo cmake --install build」でインストールしてから起動するか、"
-                                                    "「erabota-makedata フォルダー」で作ったフォルダーの中で、"
-                                                    "--user-folder なしで起動してください。")
+        *error = QCoreApplication::translate("app",
+                                             "インストールされたデータが見つかりません: %1\n"
+                                             "「sudo cmake --install build」でインストールしてから起動するか、"
+                                             "「erabota-makedata フォルダー」で作ったフォルダーの中で、"
+                                             "--user-folder なしで起動してください。")
                      .arg(QDir::toNativeSeparators(installed));
         return false;
     }

@@ -23,7 +23,9 @@ constexpr int kNameAttempts = 100;
 // ".<name>.<8 hex digits>.part", as writeWholeFile() names a file it writes.
 QString partName(const QString& fileName)
 {
-    return QStringLiteral(".%1.%2.part").arg(fileName).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return QStringLiteral(".%1.%2.part")
+        .arg(fileName)
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 QString causeWords(int error)
@@ -122,9 +124,8 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, ExistingFile e
         ::unlink(partPath.constData());
         return fail(!written ? writeError : closeError);
     }
-    const bool named = existing == ExistingFile::Replace
-                           ? ::rename(partPath.constData(), finalName.constData()) == 0
-                           : renameWithoutReplacing(partPath, finalName);
+    const bool named = existing == ExistingFile::Replace ? ::rename(partPath.constData(), finalName.constData()) == 0
+                                                         : renameWithoutReplacing(partPath, finalName);
     if (!named) {
         const int cause = errno;
         ::unlink(partPath.constData());

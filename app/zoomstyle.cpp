@@ -21,10 +21,8 @@ int ZoomStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const
     case PM_ButtonMargin:
     case PM_DefaultFrameWidth:
     case PM_ComboBoxFrameWidth:
-    case PM_ScrollBarExtent:
-        return static_cast<int>(std::nearbyint(designPx * displayZoom(widget)));
-    default:
-        return designPx;
+    case PM_ScrollBarExtent: return static_cast<int>(std::nearbyint(designPx * displayZoom(widget)));
+    default: return designPx;
     }
 }
 

@@ -40,15 +40,9 @@ QImage render(const QString& resource, QSize size)
 
 }  // namespace
 
-QImage carImage(int lane, QSize size)
-{
-    return render(QStringLiteral(":/assets/car%1.svg").arg(lane + 1), size);
-}
+QImage carImage(int lane, QSize size) { return render(QStringLiteral(":/assets/car%1.svg").arg(lane + 1), size); }
 
-QImage helmetImage(int lane, QSize size)
-{
-    return render(QStringLiteral(":/assets/helmet%1.svg").arg(lane + 1), size);
-}
+QImage helmetImage(int lane, QSize size) { return render(QStringLiteral(":/assets/helmet%1.svg").arg(lane + 1), size); }
 
 QImage laneBadgeImage(int lane, QSize size)
 {

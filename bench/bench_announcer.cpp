@@ -110,13 +110,12 @@ int main(int argc, char* argv[])
 
     std::printf("set-up in the window's load (UI thread)      %7.2f ms\n", setUpMs);
     std::printf("first show -> character on screen            %7.2f ms\n", onScreenMs);
-    std::printf("first show -> first speech playing           %7.2f ms  (voice loading meanwhile)\n",
-                speechStartsMs);
+    std::printf("first show -> first speech playing           %7.2f ms  (voice loading meanwhile)\n", speechStartsMs);
     std::printf("voice loaded: show + speak -> speech playing %7.2f ms\n", warmSpeechStartsMs);
     std::printf("engine load (%s)  %7.2f ms\n",
                 engineFirst ? "cold: MeCab, espeak-ng, voice" : "MeCab; espeak-ng was loaded  ", engineLoadMs);
     std::printf("reading of one sentence (MeCab)              %7.3f ms\n", readingMs);
-    std::printf("synthesis of one sentence (reading + speech) %7.3f ms  (%.2f s of audio, mean of %d)\n",
-                synthMs, double(samples) / engine.sampleRate(), kSynthRuns);
+    std::printf("synthesis of one sentence (reading + speech) %7.3f ms  (%.2f s of audio, mean of %d)\n", synthMs,
+                double(samples) / engine.sampleRate(), kSynthRuns);
     return 0;
 }

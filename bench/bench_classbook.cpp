@@ -58,8 +58,8 @@ int main(int argc, char* argv[])
     std::printf("rounds: %d\nstore load: %lld ms\n", count, clock.elapsed());
 
     clock.restart();
-    classbook::ClassBookWindow book(store, bookRows, [](int, const QString&) {}, [](const store::RosterRows&) {},
-                                    folder.path());
+    classbook::ClassBookWindow book(
+        store, bookRows, [](int, const QString&) {}, [](const store::RosterRows&) {}, folder.path());
     book.show();
     std::printf("class book shown: %lld ms\n", clock.elapsed());
 

@@ -169,9 +169,9 @@ double worstDeviation(const std::vector<long>& counts, double fair)
 void drawShares(long rounds, const std::vector<std::uint8_t>& raceWinners)
 {
     std::printf("\nreels: %ld draws each; largest deviation of a person's share from the fair share "
-                "(bound ±5%%)\n", rounds);
-    std::printf("%4s %7s %-10s %12s %12s %9s\n", "n", "spread", "stopping", "candidates", "wins",
-                "distinct");
+                "(bound ±5%%)\n",
+                rounds);
+    std::printf("%4s %7s %-10s %12s %12s %9s\n", "n", "spread", "stopping", "candidates", "wins", "distinct");
     std::vector<std::string> pairLines;
     for (const int n : {3, 4, 10, 35, 41}) {
         const auto people = static_cast<std::size_t>(n);
@@ -217,7 +217,8 @@ void drawShares(long rounds, const std::vector<std::uint8_t>& raceWinners)
         pairLines.emplace_back(line);
     }
     std::printf("\npairs: largest deviation of an ordered pair's share of being candidates together "
-                "from uniform (bound ±5%%)\n%4s %12s %20s\n", "n", "draws", "worst pair");
+                "from uniform (bound ±5%%)\n%4s %12s %20s\n",
+                "n", "draws", "worst pair");
     for (const std::string& line : pairLines)
         std::printf("%s\n", line.c_str());
 }
@@ -258,8 +259,7 @@ std::array<int, 3> drawAimed(int count, int target, Hand& hand, std::normal_dist
 
 void aimedShares(long rounds, const std::vector<std::uint8_t>& raceWinners)
 {
-    std::printf("\naimed stops: %ld draws each; the target's share against the fair share (bound <= 1.10x)\n",
-                rounds);
+    std::printf("\naimed stops: %ld draws each; the target's share against the fair share (bound <= 1.10x)\n", rounds);
     std::printf("%4s %8s %12s %12s\n", "n", "spread", "candidate", "wins");
     for (const int n : {10, 35, 41}) {
         for (const double spread : {0.015, 0.030, 0.060}) {
@@ -286,9 +286,9 @@ struct TermFigures {
     long spreadAtMostOneThere = 0;  // the same among those there on the last two days
     int worstSpreadPresent = 0;     // the largest max − min among children present every day
     double spreadSum = 0;
-    int longestWait = 0;            // rounds present between a child's turns (or from the start)
-    long absenteeWithinOne = 0;     // terms the absentee ends within one pick of every other child
-    double drawSizeSum = 0;         // people on the reels, at a full class
+    int longestWait = 0;         // rounds present between a child's turns (or from the start)
+    long absenteeWithinOne = 0;  // terms the absentee ends within one pick of every other child
+    double drawSizeSum = 0;      // people on the reels, at a full class
     long fullClassRounds = 0;
 };
 
@@ -417,8 +417,7 @@ void runTerm(double absence, std::mt19937_64& engine, Play& play, TermFigures& f
                 if (!draw.resting.contains(person.row))
                     onReels.push_back(person.row);
             }
-            const std::array<int, 3> three =
-                drawThree(int(onReels.size()), Stopping::OneByOne, play.hand, play.random);
+            const std::array<int, 3> three = drawThree(int(onReels.size()), Stopping::OneByOne, play.hand, play.random);
             picker::RoundRecord round;
             round.id = ++roundId;
             round.startsCycle = draw.newCycle;
@@ -450,14 +449,14 @@ public:
             if (!store.load() || !store.commit(rows, store::ClassSettings{.fairTurns = true}))
                 throw std::runtime_error("no class");
         }
-        m_window = std::make_unique<roster::RosterWindow>(
-            m_folder.path(), app::DisplaySize{},
-            [this](bool, const picker::RoundSetup& handed, std::unique_ptr<picker::RoundRecorder> recorder,
-                   std::function<void()> next) {
-                m_setup = handed;
-                m_recorder = std::move(recorder);
-                m_nextRound = std::move(next);
-            });
+        m_window = std::make_unique<roster::RosterWindow>(m_folder.path(), app::DisplaySize{},
+                                                          [this](bool, const picker::RoundSetup& handed,
+                                                                 std::unique_ptr<picker::RoundRecorder> recorder,
+                                                                 std::function<void()> next) {
+                                                              m_setup = handed;
+                                                              m_recorder = std::move(recorder);
+                                                              m_nextRound = std::move(next);
+                                                          });
         m_window->setHandOverPause(0);
     }
 
@@ -559,8 +558,8 @@ using TermRunner = void (*)(double, std::mt19937_64&, Play&, TermFigures&);
 
 void termShares(const char* flow, long terms, TermRunner run, const std::vector<std::uint8_t>& raceWinners)
 {
-    std::printf("\nfair turns, %s: %ld terms of %d days x %d rounds, %d children, child %d away days %d-%d\n",
-                flow, terms, kDays, kRoundsPerDay, kClass, kAbsentee + 1, kAwayFrom + 1, kAwayTo + 1);
+    std::printf("\nfair turns, %s: %ld terms of %d days x %d rounds, %d children, child %d away days %d-%d\n", flow,
+                terms, kDays, kRoundsPerDay, kClass, kAbsentee + 1, kAwayFrom + 1, kAwayTo + 1);
     std::printf("%8s %11s %20s %12s %18s %13s %18s %18s\n", "absence", "max-min<=1", "(there at the end)",
                 "mean spread", "worst (always in)", "longest wait", "absentee within 1", "draw at 35 ticked");
     for (const double absence : {0.05, 0.10}) {
@@ -579,16 +578,14 @@ void termShares(const char* flow, long terms, TermRunner run, const std::vector<
     // How many terms end with everyone within one pick is shown, not
     // bounded: no rule that leaves the race to chance and cannot know who
     // will be away comes near 85% (88.3% is the ceiling with nobody away).
-    std::printf("bounds: always-in worst <= 2; longest wait <= %.1f rounds; draw at 35 ticked >= 10\n",
-                2.5 * kClass);
+    std::printf("bounds: always-in worst <= 2; longest wait <= %.1f rounds; draw at 35 ticked >= 10\n", 2.5 * kClass);
 }
 
 // The import round trip: every child's wins and turns owed, before the
 // export and after the import, compared person by person.
 void importRoundTrip()
 {
-    std::printf("\nimport round trip: %d children, two 佐藤　陽翔 (same reading), two 田中　蓮 (no reading)\n",
-                kClass);
+    std::printf("\nimport round trip: %d children, two 佐藤　陽翔 (same reading), two 田中　蓮 (no reading)\n", kClass);
     enum class Order { Same, Reversed, Shuffled, NamesakesInOrder };
     const struct {
         const char* what;
@@ -630,7 +627,8 @@ void importRoundTrip()
                     round.startsCycle = std::exchange(first, false);
                     round.candidates = {picker::RoundCandidate{rows.names[std::size_t(child)], child,
                                                                store.persons()[std::size_t(child)]},
-                                        {QStringLiteral("X"), 38}, {QStringLiteral("Y"), 39}};
+                                        {QStringLiteral("X"), 38},
+                                        {QStringLiteral("Y"), 39}};
                     if (!store.recordRound(round))
                         throw std::runtime_error("no round");
                 }
@@ -691,7 +689,8 @@ void importRoundTrip()
         for (int i = 0; i < kClass; ++i) {
             const std::int64_t person = store.persons()[std::size_t(i)];
             const auto before = std::size_t(order[std::size_t(i)]);
-            kept += turns::winsOf(store.rounds(), person).times == wins[before] && turns.claim(person) == claims[before];
+            kept
+                += turns::winsOf(store.rounds(), person).times == wins[before] && turns.claim(person) == claims[before];
         }
         std::printf("  %-42s every count kept for %d of %d (bound: all)\n", c.what, kept, kClass);
     }
@@ -721,9 +720,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
     QApplication application(argc, argv);
-    app::setErrorHandler([](const QString& text, const QString&) {
-        std::fprintf(stderr, "bench_fairness: %s\n", qPrintable(text));
-    });
+    app::setErrorHandler(
+        [](const QString& text, const QString&) { std::fprintf(stderr, "bench_fairness: %s\n", qPrintable(text)); });
     app::setEndHandler([] { throw std::runtime_error("the program would end"); });
 
     const std::vector<std::uint8_t> raceWinners = laneShares(rounds);

@@ -117,7 +117,7 @@ public:
         return result;
     }
 
-    QList<QObject*> watched;  // the window and its platform window
+    QList<QObject*> watched;       // the window and its platform window
     std::vector<double> repaints;  // ms
 };
 
@@ -158,8 +158,7 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     const QDir photoDir(arguments.size() > 1 ? QDir(arguments[1]).absolutePath()
                                              : work.filePath(QStringLiteral("photos")));
-    if (!work.isValid() || !QDir(work.path()).mkpath(QStringLiteral("hito")) ||
-        !photoDir.mkpath(QStringLiteral("."))) {
+    if (!work.isValid() || !QDir(work.path()).mkpath(QStringLiteral("hito")) || !photoDir.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "cannot make a working folder\n");
         return 1;
     }
@@ -178,9 +177,8 @@ int main(int argc, char** argv)
     qint64 totalBytes = 0;
     for (const QString& file : photos)
         totalBytes += QFileInfo(file).size();
-    std::printf("photos: %d JPEG of %dx%d, %.1f MB each on average (ready in %.1f s)\n", kPhotos,
-                kPhotoPixels.width(), kPhotoPixels.height(), double(totalBytes) / kPhotos / 1e6,
-                double(clock.elapsed()) / 1000);
+    std::printf("photos: %d JPEG of %dx%d, %.1f MB each on average (ready in %.1f s)\n", kPhotos, kPhotoPixels.width(),
+                kPhotoPixels.height(), double(totalBytes) / kPhotos / 1e6, double(clock.elapsed()) / 1000);
     resetPeakMemory();
 
     // The background decode on its own, as the window starts it at load;
@@ -216,8 +214,8 @@ int main(int argc, char** argv)
     // Time the window's own tick handler on each reel timer.
     constexpr std::array<int, 3> kReelTimers{1, 2, 4};
     std::array<std::vector<qint64>, 3> tickTimes;  // ns since the reels started
-    std::vector<double> costs;        // ms, every tick
-    std::vector<double> laterCosts;   // ms, after each reel's first lap
+    std::vector<double> costs;                     // ms, every tick
+    std::vector<double> laterCosts;                // ms, after each reel's first lap
     costs.reserve(size_t(seconds * 64 * 3 * 2));
     laterCosts.reserve(costs.capacity());
     QElapsedTimer runClock;
@@ -262,17 +260,16 @@ int main(int argc, char** argv)
                 return 0.0;
             return double(times.size() - 1 - from) / (double(times.back() - times[from]) / 1e9);
         };
-        std::printf("reel %d: %zu ticks, %.2f ticks/s; after the first lap %.2f ticks/s\n",
-                    lane + 1, times.size(), rate(0), rate(size_t(kPhotos)));
+        std::printf("reel %d: %zu ticks, %.2f ticks/s; after the first lap %.2f ticks/s\n", lane + 1, times.size(),
+                    rate(0), rate(size_t(kPhotos)));
     }
     std::printf("tick cost, all ticks:        median %.3f ms, p99 %.3f ms, max %.3f ms (%zu ticks)\n",
                 percentile(costs, 0.5), percentile(costs, 0.99), percentile(costs, 1.0), costs.size());
     std::printf("tick cost, after first lap:  median %.3f ms, p99 %.3f ms, max %.3f ms (%zu ticks)\n",
-                percentile(laterCosts, 0.5), percentile(laterCosts, 0.99),
-                percentile(laterCosts, 1.0), laterCosts.size());
-    std::printf("window repaint: median %.3f ms, p99 %.3f ms (%zu repaints)\n",
-                percentile(application.repaints, 0.5), percentile(application.repaints, 0.99),
-                application.repaints.size());
+                percentile(laterCosts, 0.5), percentile(laterCosts, 0.99), percentile(laterCosts, 1.0),
+                laterCosts.size());
+    std::printf("window repaint: median %.3f ms, p99 %.3f ms (%zu repaints)\n", percentile(application.repaints, 0.5),
+                percentile(application.repaints, 0.99), application.repaints.size());
     std::printf("photo decodes during the run: %d\n", decoder.decodesStarted() - decodesBefore);
     {
         // Round 2 with the same roster: what its window decodes anew.
@@ -285,7 +282,7 @@ int main(int argc, char** argv)
         std::printf("round 2 (\"もういちど\"): all %d ready in %lld ms (%d decodes)\n", kPhotos, clock.elapsed(),
                     decoder.decodesStarted() - before);
     }
-    std::printf("peak memory (VmHWM): %.1f MB; now (VmRSS): %.1f MB\n",
-                double(statusKiB("VmHWM:")) / 1024, double(statusKiB("VmRSS:")) / 1024);
+    std::printf("peak memory (VmHWM): %.1f MB; now (VmRSS): %.1f MB\n", double(statusKiB("VmHWM:")) / 1024,
+                double(statusKiB("VmRSS:")) / 1024);
     return 0;
 }

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kHeard = 100;   // a sample this far from zero is sound (about -50 dB)
+constexpr int kHeard = 100;  // a sample this far from zero is sound (about -50 dB)
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -44,8 +44,8 @@ bool waitForSound(const QString& path, qint64 from)
         file.seek(at);
         const QByteArray bytes = file.read(1 << 20);
         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-            const auto sample = static_cast<std::int16_t>(
-                static_cast<quint8>(bytes[i]) | static_cast<quint8>(bytes[i + 1]) << 8);
+            const auto sample
+                = static_cast<std::int16_t>(static_cast<quint8>(bytes[i]) | static_cast<quint8>(bytes[i + 1]) << 8);
             if (std::abs(int(sample)) > kHeard)
                 return true;
         }
@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
         plays.push_back(millisecondsSince(play));
         device.send(QStringLiteral("stop Midi"));
         device.send(QStringLiteral("close Midi"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));   // let the tail clear
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the tail clear
     }
     std::sort(reopens.begin(), reopens.end());
     std::sort(plays.begin(), plays.end());

@@ -59,7 +59,6 @@ using turns::winsOf;
 
 namespace {
 
-
 enum ListColumn { kNumberColumn, kNameColumn, kReadingColumn, kTimesColumn, kLastColumn, kCycleColumn };
 
 const char* const kListHeadings[] = {
@@ -92,8 +91,9 @@ QString laneWords(int lane) { return ClassBookWindow::tr(kLaneWords[lane]); }
 
 QStringList roundHeadings()
 {
-    return {ClassBookWindow::tr("日時"), laneWords(0), laneWords(1), laneWords(2), ClassBookWindow::tr("当たった人"),
-            ClassBookWindow::tr("どうなったか")};
+    return {
+        ClassBookWindow::tr("日時"),        laneWords(0), laneWords(1), laneWords(2), ClassBookWindow::tr("当たった人"),
+        ClassBookWindow::tr("どうなったか")};
 }
 
 // The reasons a round can be taken back for, as kiroku keeps them.
@@ -122,18 +122,15 @@ QString endWords(const picker::RoundRecord& round)
     if (!round.takenBack.isEmpty())
         return ClassBookWindow::tr("とりけし（%1）").arg(reasonWords(round.takenBack));
     switch (round.end) {
-    case picker::RoundEnd::Won:
-        return ClassBookWindow::tr("当たり");
-    case picker::RoundEnd::Passed:
-        return ClassBookWindow::tr("パス");
+    case picker::RoundEnd::Won: return ClassBookWindow::tr("当たり");
+    case picker::RoundEnd::Passed: return ClassBookWindow::tr("パス");
     case picker::RoundEnd::Stopped: {
         const char* const steps[] = {QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "リール"),
                                      QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "じゅんび"),
                                      QT_TRANSLATE_NOOP("classbook::ClassBookWindow", "レース")};
         return ClassBookWindow::tr("やめた（%1）").arg(ClassBookWindow::tr(steps[int(round.step)]));
     }
-    case picker::RoundEnd::Cleared:
-        return ClassBookWindow::tr("きろくを消した");
+    case picker::RoundEnd::Cleared: return ClassBookWindow::tr("きろくを消した");
     }
     return {};
 }
@@ -257,14 +254,8 @@ public:
     // The round on shown row `row`.
     const picker::RoundRecord& round(int row) const { return m_rounds->at(m_order[std::size_t(row)]); }
 
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_order.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : kColumns;
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_order.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -394,8 +385,8 @@ QString chooseClassListFile(QWidget* parent, const QString& folder)
 
 bool confirmQuestion(QWidget* parent, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, ClassBookWindow::tr("確認"), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::Question, ClassBookWindow::tr("確認"), question, QMessageBox::Yes | QMessageBox::No,
+                    parent);
     box.button(QMessageBox::Yes)->setText(ClassBookWindow::tr("はい"));
     box.button(QMessageBox::No)->setText(ClassBookWindow::tr("いいえ"));
     box.setDefaultButton(QMessageBox::No);
@@ -403,13 +394,11 @@ bool confirmQuestion(QWidget* parent, const QString& question)
 }
 
 ClassBookWindow::ClassBookWindow(RosterStore& store, const Rows& rows, ReadingChanged readingChanged,
-                                 RosterReplaced rosterReplaced, const QString& folder, QWidget* parent,
-                                 double zoom)
+                                 RosterReplaced rosterReplaced, const QString& folder, QWidget* parent, double zoom)
     : QDialog(parent), m_store(store), m_rows(rows), m_readingChanged(std::move(readingChanged)),
       m_rosterReplaced(std::move(rosterReplaced)), m_folder(folder), m_chooseFile(chooseCsvFile),
       m_confirm(confirmQuestion), m_chooseReason(chooseTakeBackReason), m_chooseClassList(chooseClassListFile),
-      m_runPreview([](ClassListPreview& preview) { return preview.exec() == QDialog::Accepted; }),
-      m_zoom(zoom)
+      m_runPreview([](ClassListPreview& preview) { return preview.exec() == QDialog::Accepted; }), m_zoom(zoom)
 {
     setObjectName(QStringLiteral("classBook"));
     setWindowTitle(tr("めいぼ"));
@@ -589,7 +578,8 @@ QList<QStringList> ClassBookWindow::roundsCsv() const
 void ClassBookWindow::saveCsv()
 {
     const bool list = m_tabs->currentWidget() == m_list;
-    const QString suggested = QDir(m_folder).filePath(list ? QStringLiteral("めいぼ.csv") : QStringLiteral("きろく.csv"));
+    const QString suggested
+        = QDir(m_folder).filePath(list ? QStringLiteral("めいぼ.csv") : QStringLiteral("きろく.csv"));
     const QString path = m_chooseFile(this, suggested);
     if (path.isEmpty())
         return;
@@ -662,8 +652,8 @@ void ClassBookWindow::takeBack()
     const picker::RoundRecord* round = takeBackable(m_store.rounds());
     if (!round)
         return;
-    const QString reason =
-        m_chooseReason(this, tr("%1 の %2").arg(shownTime(round->playedAt), shownPerson(round->winner())));
+    const QString reason
+        = m_chooseReason(this, tr("%1 の %2").arg(shownTime(round->playedAt), shownPerson(round->winner())));
     if (reason.isEmpty())
         return;
     const std::int64_t id = round->id;

@@ -72,8 +72,7 @@ public:
     // and photos of an import that lie in it are kept relative to it. The
     // window is shown at the display size `zoom`, as the roster window is.
     ClassBookWindow(store::RosterStore& store, const Rows& rows, ReadingChanged readingChanged,
-                    RosterReplaced rosterReplaced, const QString& folder, QWidget* parent = nullptr,
-                    double zoom = 1.0);
+                    RosterReplaced rosterReplaced, const QString& folder, QWidget* parent = nullptr, double zoom = 1.0);
 
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setConfirmation(Confirmation confirm) { m_confirm = std::move(confirm); }
@@ -115,7 +114,7 @@ private:
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_takeBackButton = nullptr;
     QLabel* m_recordSummary = nullptr;  // rounds stopped, passed, taken back; the record's chain
-    bool m_filling = false;  // the tables are being filled, not edited
+    bool m_filling = false;             // the tables are being filled, not edited
 };
 
 // The save dialog of "CSVで保存": a CSV file, ".csv" added when left out.

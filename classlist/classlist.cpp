@@ -24,9 +24,9 @@
 
 namespace classlist {
 
+using store::badReadingMessage;
 using store::CleanedName;
 using store::cleanName;
-using store::badReadingMessage;
 using store::kMaxNameCharacters;
 using store::kRosterRows;
 using store::normaliseReading;
@@ -49,8 +49,8 @@ const char kNotText[] = QT_TRANSLATE_NOOP(
     "classlist", "表のテキストファイルではありません。表計算ソフトで「CSV」形式で保存したファイルを選んでください。");
 const char kUnknownEncoding[] = QT_TRANSLATE_NOOP(
     "classlist", "文字コードがわかりません。UTF-8 か Shift_JIS で保存したファイルを選んでください。");
-const char kNoNameColumn[] =
-    QT_TRANSLATE_NOOP("classlist", "見出しの行に「名前」（または「姓」と「名」）の列がありません。");
+const char kNoNameColumn[]
+    = QT_TRANSLATE_NOOP("classlist", "見出しの行に「名前」（または「姓」と「名」）の列がありません。");
 const char kNothingToWrite[] = QT_TRANSLATE_NOOP("classlist", "名簿に入れられる行がありません。");
 
 // One of the messages above, in the interface's language.
@@ -68,16 +68,14 @@ ClassList refusedFile(const QString& error)
 std::optional<QString> convert(const char* converterName, const QByteArray& bytes)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(
-        ucnv_open(converterName, &status), ucnv_close);
+    const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(converterName, &status), ucnv_close);
     if (U_FAILURE(status))
         return std::nullopt;
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     // Each byte gives at most one UTF-16 unit in the encodings read here.
     QString text(bytes.size() + 1, Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
-                                         int32_t(text.size()), bytes.constData(),
-                                         int32_t(bytes.size()), &status);
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                                         bytes.constData(), int32_t(bytes.size()), &status);
     if (U_FAILURE(status))
         return std::nullopt;
     text.truncate(length);
@@ -108,8 +106,8 @@ const char* converterFor(const char* detected, int32_t confidence)
 // when the detector has evidence for one of them, the file is not read.
 bool isOtherEastAsian(const char* detected)
 {
-    static const QByteArrayList others = {"EUC-JP", "EUC-KR", "GB18030", "Big5",
-                                          "ISO-2022-JP", "ISO-2022-KR", "ISO-2022-CN"};
+    static const QByteArrayList others
+        = {"EUC-JP", "EUC-KR", "GB18030", "Big5", "ISO-2022-JP", "ISO-2022-KR", "ISO-2022-CN"};
     return others.contains(QByteArray(detected));
 }
 
@@ -121,8 +119,7 @@ std::optional<QString> decode(const QByteArray& bytes, bool* shiftJis)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return convert("UTF-8", bytes);
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status),
-                                                                              ucsdet_close);
+    const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
     ucsdet_setText(detector.get(), bytes.constData(), int32_t(bytes.size()), &status);
     int32_t count = 0;
     const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
@@ -251,20 +248,17 @@ Records splitRecords(const QString& text, QChar separator)
 enum class Head { Name, Surname, GivenName, Reading, Photo, Person };
 
 // A cell as heads are compared: trimmed, full width, one letter case.
-QString headKey(const QString& cell)
-{
-    return cleanName(cell.trimmed()).text.trimmed().toCaseFolded();
-}
+QString headKey(const QString& cell) { return cleanName(cell.trimmed()).text.trimmed().toCaseFolded(); }
 
 std::optional<Head> headOf(const QString& cell)
 {
     static const QList<std::pair<QString, Head>> heads = [] {
         const std::pair<const char16_t*, Head> known[] = {
-            {u"名前", Head::Name},       {u"氏名", Head::Name},         {u"なまえ", Head::Name},
-            {u"name", Head::Name},       {u"姓", Head::Surname},        {u"名", Head::GivenName},
-            {u"よみ", Head::Reading},    {u"よみがな", Head::Reading},  {u"ふりがな", Head::Reading},
-            {u"フリガナ", Head::Reading}, {u"reading", Head::Reading},  {u"写真", Head::Photo},
-            {u"画像", Head::Photo},      {u"画像ファイル", Head::Photo}, {u"photo", Head::Photo},
+            {u"名前", Head::Name},        {u"氏名", Head::Name},          {u"なまえ", Head::Name},
+            {u"name", Head::Name},        {u"姓", Head::Surname},         {u"名", Head::GivenName},
+            {u"よみ", Head::Reading},     {u"よみがな", Head::Reading},   {u"ふりがな", Head::Reading},
+            {u"フリガナ", Head::Reading}, {u"reading", Head::Reading},    {u"写真", Head::Photo},
+            {u"画像", Head::Photo},       {u"画像ファイル", Head::Photo}, {u"photo", Head::Photo},
             {u"ID", Head::Person},
         };
         QList<std::pair<QString, Head>> keyed;
@@ -306,12 +300,12 @@ std::optional<Columns> headedColumns(const Record& record)
         if (!head)
             continue;
         headed = true;
-        int* const index = *head == Head::Name        ? &columns.name
-                           : *head == Head::Surname   ? &columns.surname
-                           : *head == Head::GivenName ? &columns.givenName
-                           : *head == Head::Reading   ? &columns.reading
-                           : *head == Head::Photo     ? &columns.photo
-                                                      : &columns.person;
+        int* const index = *head == Head::Name ? &columns.name
+            : *head == Head::Surname           ? &columns.surname
+            : *head == Head::GivenName         ? &columns.givenName
+            : *head == Head::Reading           ? &columns.reading
+            : *head == Head::Photo             ? &columns.photo
+                                               : &columns.person;
         if (*index < 0)
             *index = i;
     }
@@ -352,19 +346,17 @@ jet::PhotoLookup lookForPhoto(const QString& written, const QStringList& folders
         list.warnings.append({line, name,
                               QCoreApplication::translate("classlist", "写真の候補が%1つあります（%2）")
                                   .arg(found.candidates.size())
-                                  .arg(QDir::toNativeSeparators(found.candidates.join(QCoreApplication::translate("classlist", "、"))))});
+                                  .arg(QDir::toNativeSeparators(
+                                      found.candidates.join(QCoreApplication::translate("classlist", "、"))))});
     return found;
 }
 
 PhotoState stateOf(jet::PhotoMatch match)
 {
     switch (match) {
-    case jet::PhotoMatch::Found:
-        return PhotoState::Found;
-    case jet::PhotoMatch::Ambiguous:
-        return PhotoState::Ambiguous;
-    case jet::PhotoMatch::Missing:
-        break;
+    case jet::PhotoMatch::Found: return PhotoState::Found;
+    case jet::PhotoMatch::Ambiguous: return PhotoState::Ambiguous;
+    case jet::PhotoMatch::Missing: break;
     }
     return PhotoState::Missing;
 }
@@ -392,8 +384,8 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
 
     Records split = splitRecords(*text, separatorOf(*text));
     if (split.unterminatedLine > 0)
-        return refusedFile(
-            QCoreApplication::translate("classlist", "%1行目の「\"」が閉じられていません。").arg(split.unterminatedLine));
+        return refusedFile(QCoreApplication::translate("classlist", "%1行目の「\"」が閉じられていません。")
+                               .arg(split.unterminatedLine));
     QList<Record>& records = split.records;
     while (!records.isEmpty() && records.last().isBlank())
         records.removeLast();
@@ -436,29 +428,32 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
         // (𠮷 of 𠮷田); a converter writes U+FFFD.
         if ((shiftJis && name.contains(u'?')) || name.contains(QChar::ReplacementCharacter))
             list.warnings.append({record.line, name,
-                                  QCoreApplication::translate("classlist", "Excelで保存できない字かもしれません。"
-                                                                           "CSV UTF-8で保存してください")});
+                                  QCoreApplication::translate("classlist",
+                                                              "Excelで保存できない字かもしれません。"
+                                                              "CSV UTF-8で保存してください")});
         // A typo in a reading must not cost the child their place: the name
         // goes in without it, and the character guesses the reading.
         if (!normalised)
-            list.warnings.append({record.line, name,
-                                  QCoreApplication::translate("classlist", "よみがな「%1」は入れずに、名前だけ入れます（%2）")
-                                      .arg(reading, badReadingMessage())});
+            list.warnings.append(
+                {record.line, name,
+                 QCoreApplication::translate("classlist", "よみがな「%1」は入れずに、名前だけ入れます（%2）")
+                     .arg(reading, badReadingMessage())});
 
         QString path = photoPath(photo, base);
         PhotoState state = path.isEmpty() ? PhotoState::None : PhotoState::Found;
         if (!path.isEmpty() && !QFileInfo(path).isFile()) {
             state = PhotoState::Missing;
             if (!photoFolders.isEmpty()) {
-                const jet::PhotoLookup found =
-                    lookForPhoto(photo, QStringList{base} + photoFolders, record.line, name, list);
+                const jet::PhotoLookup found
+                    = lookForPhoto(photo, QStringList{base} + photoFolders, record.line, name, list);
                 state = stateOf(found.match);
                 if (state == PhotoState::Found)
                     path = found.path;
             }
             if (state == PhotoState::Missing)
                 list.warnings.append(
-                    {record.line, name, QCoreApplication::translate("classlist", "写真のファイルが見つかりません（%1）").arg(photo)});
+                    {record.line, name,
+                     QCoreApplication::translate("classlist", "写真のファイルが見つかりません（%1）").arg(photo)});
         }
         // Anything but a number is no lasting number: the row is matched by
         // its name.
@@ -469,9 +464,10 @@ ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, con
 
     const qsizetype people = list.rows.size() + list.refused.size();
     if (people > kRosterRows)
-        return refusedFile(QCoreApplication::translate("classlist", "名簿に入るのは%1人までです（このファイルは%2人）。")
-                               .arg(kRosterRows)
-                               .arg(people));
+        return refusedFile(
+            QCoreApplication::translate("classlist", "名簿に入るのは%1人までです（このファイルは%2人）。")
+                .arg(kRosterRows)
+                .arg(people));
     if (list.rows.isEmpty()) {
         list.warnings.clear();
         list.error = translated(kNothingToWrite);
@@ -507,9 +503,9 @@ ClassList jetClassList(const QString& path, const QStringList& extraFolders)
             continue;
         }
         if (cleaned.tooLong) {
-            list.refused.append({line, person.name,
-                                 QCoreApplication::translate("classlist", "名前が%1文字をこえています")
-                                     .arg(kMaxNameCharacters)});
+            list.refused.append(
+                {line, person.name,
+                 QCoreApplication::translate("classlist", "名前が%1文字をこえています").arg(kMaxNameCharacters)});
             continue;
         }
         if (person.needsLook)
@@ -524,7 +520,8 @@ ClassList jetClassList(const QString& path, const QStringList& extraFolders)
             photo = found.path;
             if (state == PhotoState::Missing)
                 list.warnings.append(
-                    {line, person.name, QCoreApplication::translate("classlist", "写真が見つかりません（%1）").arg(person.photoPath)});
+                    {line, person.name,
+                     QCoreApplication::translate("classlist", "写真が見つかりません（%1）").arg(person.photoPath)});
         }
         list.rows.append({line, cleaned.text, QString(), photo, state});
     }
@@ -547,13 +544,15 @@ ClassList readClassList(const QString& path, const QStringList& photoFolders)
         return refusedFile(notRegularFileMessage(info.absoluteFilePath(), kind));
     if (isJetDatabase(path))
         return jetClassList(path, photoFolders);
-    const QString tooLarge = QCoreApplication::translate("classlist", "ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。").arg(shown);
+    const QString tooLarge
+        = QCoreApplication::translate("classlist", "ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。")
+              .arg(shown);
     if (info.size() > kMaxFileBytes)
         return refusedFile(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refusedFile(
-            QCoreApplication::translate("classlist", "ファイル「%1」を開けません（%2）。").arg(shown, file.errorString()));
+        return refusedFile(QCoreApplication::translate("classlist", "ファイル「%1」を開けません（%2）。")
+                               .arg(shown, file.errorString()));
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
         return refusedFile(tooLarge);

@@ -62,9 +62,9 @@ struct ClassListNote {
 };
 
 struct ClassList {
-    QList<ClassListRow> rows;         // to be written, in file order
-    QList<ClassListNote> refused;     // rows that will not be written
-    QList<ClassListNote> warnings;    // rows written with a remark: a photo not found, a reading left out
+    QList<ClassListRow> rows;       // to be written, in file order
+    QList<ClassListNote> refused;   // rows that will not be written
+    QList<ClassListNote> warnings;  // rows written with a remark: a photo not found, a reading left out
     // Set when the file is refused as a whole (not a readable table, no name
     // column, more rows than the roster has, no row that can be written):
     // then `rows` is empty, and `refused` may still say why each row failed.
@@ -84,8 +84,7 @@ QString photoPath(const QString& written, const QString& baseFolder);
 ClassList readClassList(const QString& path, const QStringList& photoFolders = {});
 
 // The same for a file's bytes; relative photo paths start at `baseFolder`.
-ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder,
-                         const QStringList& photoFolders = {});
+ClassList parseClassList(const QByteArray& bytes, const QString& baseFolder, const QStringList& photoFolders = {});
 
 // A database of Microsoft Jet 3 or 4 (Access 97 to 2003), whatever its name.
 bool isJetDatabase(const QString& path);

@@ -68,8 +68,7 @@ ClassList readClassListInBackground(QWidget* window, const QString& path, const 
 
 ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, const QString& classFolder,
                                    QWidget* parent, double zoom)
-    : QDialog(parent), m_file(file), m_classFolder(classFolder), m_list(list),
-      m_chooseFolder(askPhotoFolder)
+    : QDialog(parent), m_file(file), m_classFolder(classFolder), m_list(list), m_chooseFolder(askPhotoFolder)
 {
     setObjectName(QStringLiteral("classListPreview"));
     setWindowTitle(tr("名簿の読み込み"));
@@ -87,7 +86,8 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     m_photoCounts->setWordWrap(true);
     auto* photoFolder = new QPushButton(tr("写真のフォルダ…"), this);
     photoFolder->setObjectName(QStringLiteral("photoFolder"));
-    photoFolder->setToolTip(tr("見つからない写真を、ファイルのあるフォルダーのほかに、選んだフォルダーの中でも探します。"));
+    photoFolder->setToolTip(
+        tr("見つからない写真を、ファイルのあるフォルダーのほかに、選んだフォルダーの中でも探します。"));
     photoFolder->setAutoDefault(false);
     connect(photoFolder, &QPushButton::clicked, this, &ClassListPreview::choosePhotoFolder);
     m_squarePhotos = new QCheckBox(tr("写真を正方形に取り込む"), this);
@@ -96,9 +96,7 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
         tr("見つかった写真を、ゲームの正方形の写真（1024×1024）にして、クラスのフォルダーの「photos」に入れます。\n"
            "チェックしないときは、写真のファイルの場所を名簿に入れます。"));
 
-    m_rows = makeTable({tr("番号"), tr("名前"), tr("よみがな"),
-                        tr("写真"), tr("注意")},
-                       QStringLiteral("rows"), this);
+    m_rows = makeTable({tr("番号"), tr("名前"), tr("よみがな"), tr("写真"), tr("注意")}, QStringLiteral("rows"), this);
     m_rows->setAccessibleName(tr("名簿に入る行"));
 
     m_refusedHeading = new QLabel(this);
@@ -106,8 +104,7 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     QPalette palette = m_refusedHeading->palette();
     palette.setColor(QPalette::WindowText, kRemarkColour);
     m_refusedHeading->setPalette(palette);
-    m_refused = makeTable({tr("ファイルの行"), tr("名前"), tr("理由")},
-                          QStringLiteral("refused"), this);
+    m_refused = makeTable({tr("ファイルの行"), tr("名前"), tr("理由")}, QStringLiteral("refused"), this);
     m_refused->setAccessibleName(tr("名簿に入らない行"));
 
     auto* confirm = new QPushButton(tr("この名簿にする"), this);
@@ -141,20 +138,14 @@ ClassListPreview::ClassListPreview(const QString& file, const ClassList& list, c
     showList();
 }
 
-RosterRows ClassListPreview::roster() const
-{
-    return importedRoster(m_list, m_classFolder);
-}
+RosterRows ClassListPreview::roster() const { return importedRoster(m_list, m_classFolder); }
 
-bool ClassListPreview::takesSquarePhotos() const
-{
-    return m_squarePhotos->isChecked();
-}
+bool ClassListPreview::takesSquarePhotos() const { return m_squarePhotos->isChecked(); }
 
 void ClassListPreview::choosePhotoFolder()
 {
-    const QString folder =
-        m_chooseFolder(this, m_photoFolder.isEmpty() ? QFileInfo(m_file).absolutePath() : m_photoFolder);
+    const QString folder
+        = m_chooseFolder(this, m_photoFolder.isEmpty() ? QFileInfo(m_file).absolutePath() : m_photoFolder);
     if (folder.isEmpty())
         return;
     // Read again whole: which photos are found changes the rows' remarks.
@@ -170,11 +161,10 @@ void ClassListPreview::choosePhotoFolder()
 
 void ClassListPreview::showList()
 {
-    m_summary->setText(
-        tr("「%1」の%2人を、この順に名簿の1番から入れます。\n"
-           "今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。")
-            .arg(QFileInfo(m_file).fileName())
-            .arg(m_list.rows.size()));
+    m_summary->setText(tr("「%1」の%2人を、この順に名簿の1番から入れます。\n"
+                          "今の名簿（名前・写真・よみがな）は、バックアップを残してすべて置き換わります。")
+                           .arg(QFileInfo(m_file).fileName())
+                           .arg(m_list.rows.size()));
 
     QString counts = tr("写真：見つかった%1人、候補が2つ以上%2人、見つからない%3人")
                          .arg(countPhotos(m_list, PhotoState::Found))

@@ -40,8 +40,8 @@ public:
 
     // `list` was read from `file` for the class in `classFolder`; shown at
     // the display size `zoom`.
-    ClassListPreview(const QString& file, const ClassList& list, const QString& classFolder,
-                     QWidget* parent = nullptr, double zoom = 1.0);
+    ClassListPreview(const QString& file, const ClassList& list, const QString& classFolder, QWidget* parent = nullptr,
+                     double zoom = 1.0);
 
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 

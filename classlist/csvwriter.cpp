@@ -34,10 +34,7 @@ QString field(const QString& value)
 
 }  // namespace
 
-QString formulaGuarded(const QString& value)
-{
-    return startsAsFormula(value) ? u'\'' + value : value;
-}
+QString formulaGuarded(const QString& value) { return startsAsFormula(value) ? u'\'' + value : value; }
 
 QString formulaUnguarded(const QString& cell)
 {

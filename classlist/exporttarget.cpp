@@ -30,7 +30,7 @@ bool isSqliteDatabase(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly)
-           && file.read(sizeof kSqliteHeader) == QByteArray(kSqliteHeader, sizeof kSqliteHeader);
+        && file.read(sizeof kSqliteHeader) == QByteArray(kSqliteHeader, sizeof kSqliteHeader);
 }
 
 }  // namespace
@@ -41,7 +41,8 @@ QString exportTargetProblem(const QString& path)
     const FileKind kind = fileKind(path);
     if (kind == FileKind::Missing) {
         if (isSymbolicLink(path))
-            return QCoreApplication::translate("classlist", "「%1」は行き先のないリンクなので、保存しません。").arg(shown);
+            return QCoreApplication::translate("classlist", "「%1」は行き先のないリンクなので、保存しません。")
+                .arg(shown);
     } else if (kind != FileKind::Regular) {
         return QCoreApplication::translate("classlist", "「%1」は通常のファイルではない（%2）ので、保存しません。")
             .arg(shown, fileKindWords(kind));
@@ -49,8 +50,9 @@ QString exportTargetProblem(const QString& path)
     const QString target = kind == FileKind::Missing ? path : QFileInfo(path).canonicalFilePath();
     if (isStoreName(QFileInfo(path).fileName()) || isStoreName(QFileInfo(target).fileName())
         || (kind == FileKind::Regular && isSqliteDatabase(target)))
-        return QCoreApplication::translate("classlist", "「%1」は名簿のファイルかそのバックアップなので、上書きしません。"
-                                                        "別の名前で保存してください。")
+        return QCoreApplication::translate("classlist",
+                                           "「%1」は名簿のファイルかそのバックアップなので、上書きしません。"
+                                           "別の名前で保存してください。")
             .arg(shown);
     return {};
 }

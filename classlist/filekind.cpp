@@ -32,18 +32,12 @@ bool isSymbolicLink(const QString& path)
 QString fileKindWords(FileKind kind)
 {
     switch (kind) {
-    case FileKind::Folder:
-        return QCoreApplication::translate("classlist", "フォルダー");
-    case FileKind::Pipe:
-        return QCoreApplication::translate("classlist", "名前付きパイプ");
-    case FileKind::Device:
-        return QCoreApplication::translate("classlist", "デバイス");
-    case FileKind::Missing:
-        return QCoreApplication::translate("classlist", "見つかりません");
-    case FileKind::Regular:
-        return QCoreApplication::translate("classlist", "ファイル");
-    case FileKind::Other:
-        break;
+    case FileKind::Folder: return QCoreApplication::translate("classlist", "フォルダー");
+    case FileKind::Pipe: return QCoreApplication::translate("classlist", "名前付きパイプ");
+    case FileKind::Device: return QCoreApplication::translate("classlist", "デバイス");
+    case FileKind::Missing: return QCoreApplication::translate("classlist", "見つかりません");
+    case FileKind::Regular: return QCoreApplication::translate("classlist", "ファイル");
+    case FileKind::Other: break;
     }
     return QCoreApplication::translate("classlist", "特殊なファイル");
 }

@@ -20,10 +20,7 @@ namespace classlist {
 
 namespace {
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // A regular file, not a folder or a pipe that a look at its first bytes
 // would read or wait on.
@@ -41,7 +38,8 @@ bool renamed(const QString& from, const QString& to)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
-    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder
+        = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -74,7 +72,9 @@ bool finishReadIn(const QString& storePath, QString* error)
     const bool jetKept = fileKind(storePath) == FileKind::Missing && fileKind(keptPath) == FileKind::Regular;
     if (fileKind(newStore) == FileKind::Regular) {
         if (jetInPlace && !renamed(storePath, keptPath)) {
-            *error = QCoreApplication::translate("classlist", "名簿のファイル「%1」の名前を「%2」に変えられません（%3）。名簿は読み込んでいません。")
+            *error = QCoreApplication::translate(
+                         "classlist",
+                         "名簿のファイル「%1」の名前を「%2」に変えられません（%3）。名簿は読み込んでいません。")
                          .arg(shown(storePath), QFileInfo(keptPath).fileName(), qt_error_string(errno));
             removeReadInFolder(built);
             return false;
@@ -86,7 +86,8 @@ bool finishReadIn(const QString& storePath, QString* error)
                 removeReadInFolder(built);
                 *error += QCoreApplication::translate("classlist", "\n元のファイルは、そのまま残してあります。");
             } else {
-                *error += QCoreApplication::translate("classlist", "\n元のファイルは「%1」にあります。名前を「%2」に戻してください。")
+                *error += QCoreApplication::translate(
+                              "classlist", "\n元のファイルは「%1」にあります。名前を「%2」に戻してください。")
                               .arg(shown(keptPath), QFileInfo(storePath).fileName());
             }
             return false;
@@ -107,13 +108,14 @@ JetStoreOffer jetStoreOffer(const QString& classFolder)
     if (!list.error.isEmpty())
         return {{}, list.error, std::move(list)};
     const qsizetype withPhoto = countPhotos(list, PhotoState::Found);
-    QString question = QCoreApplication::translate("classlist",
-                                                   "名簿のファイル「%1」は、えらぼたの名簿ではなく、Access（Jet）の名簿です。\n"
-                                                   "この名簿の%2人（写真が見つかったのは%3人）を読み込んで、"
-                                                   "新しい名簿のファイルを作りますか？\n")
-                           .arg(shown(storePath))
-                           .arg(list.rows.size())
-                           .arg(withPhoto);
+    QString question
+        = QCoreApplication::translate("classlist",
+                                      "名簿のファイル「%1」は、えらぼたの名簿ではなく、Access（Jet）の名簿です。\n"
+                                      "この名簿の%2人（写真が見つかったのは%3人）を読み込んで、"
+                                      "新しい名簿のファイルを作りますか？\n")
+              .arg(shown(storePath))
+              .arg(list.rows.size())
+              .arg(withPhoto);
     if (withPhoto < list.rows.size())
         question += QCoreApplication::translate("classlist", "写真が見つからない人は、名前だけ入れます。\n");
     question += QCoreApplication::translate("classlist", "元のファイルは「%1」という名前にして、そのまま残します。")
@@ -128,7 +130,8 @@ bool readInJetStore(const QString& classFolder, const ClassList& list, QString* 
     const QString building = storePath + QLatin1String(kBuildingSuffix);
     const QString built = storePath + QLatin1String(kBuiltSuffix);
     if (!holdsJetDatabase(storePath)) {
-        *error = QCoreApplication::translate("classlist", "名簿のファイル「%1」は、Access（Jet）の名簿ではありません。").arg(shown(storePath));
+        *error = QCoreApplication::translate("classlist", "名簿のファイル「%1」は、Access（Jet）の名簿ではありません。")
+                     .arg(shown(storePath));
         return false;
     }
     if (!list.error.isEmpty()) {
@@ -137,8 +140,9 @@ bool readInJetStore(const QString& classFolder, const ClassList& list, QString* 
     }
     for (const QString& taken : {keptPath, built}) {
         if (fileKind(taken) != FileKind::Missing || isSymbolicLink(taken)) {
-            *error = QCoreApplication::translate("classlist", "「%1」がすでにあるので、元のファイルをその名前で残せません。"
-                                                              "名簿は読み込んでいません。")
+            *error = QCoreApplication::translate("classlist",
+                                                 "「%1」がすでにあるので、元のファイルをその名前で残せません。"
+                                                 "名簿は読み込んでいません。")
                          .arg(shown(taken));
             return false;
         }
@@ -164,8 +168,9 @@ bool readInJetStore(const QString& classFolder, const ClassList& list, QString* 
         cause = qt_error_string(errno);
     }
     removeReadInFolder(building);
-    *error = QCoreApplication::translate("classlist", "新しい名簿のファイル「%1」を作れませんでした（%2）。").arg(shown(storePath), cause)
-             + QCoreApplication::translate("classlist", "\n元のファイルは、そのまま残してあります。");
+    *error = QCoreApplication::translate("classlist", "新しい名簿のファイル「%1」を作れませんでした（%2）。")
+                 .arg(shown(storePath), cause)
+        + QCoreApplication::translate("classlist", "\n元のファイルは、そのまま残してあります。");
     return false;
 }
 
@@ -176,16 +181,19 @@ void finishCutReadIn(const QString& classFolder)
     const QString built = storePath + QLatin1String(kBuiltSuffix);
     if (fileKind(building) == FileKind::Folder) {
         removeReadInFolder(building);
-        app::reportFileProblem(storePath, QCoreApplication::translate("classlist", "Access（Jet）の名簿の読み込みが途中で切れていたので、"
-                                                                                   "取り消しました。もう一度読み込めます。"));
+        app::reportFileProblem(storePath,
+                               QCoreApplication::translate("classlist",
+                                                           "Access（Jet）の名簿の読み込みが途中で切れていたので、"
+                                                           "取り消しました。もう一度読み込めます。"));
     }
     if (fileKind(built) != FileKind::Folder)
         return;
     QString error;
     app::reportFileProblem(storePath,
                            finishReadIn(storePath, &error)
-                               ? QCoreApplication::translate("classlist", "Access（Jet）の名簿の読み込みが途中で切れていたので、"
-                                                                          "続きを済ませました。")
+                               ? QCoreApplication::translate("classlist",
+                                                             "Access（Jet）の名簿の読み込みが途中で切れていたので、"
+                                                             "続きを済ませました。")
                                : error);
 }
 

@@ -134,12 +134,14 @@ std::optional<RosterRows> replaceRosterWithSquarePhotos(RosterStore& store, cons
         QString why;
         // The square the reels show of the photo.
         const QRect square = picker::shownPart(photo.size(), photos::defaultCrop(photo.size()).size());
-        const QString taken =
-            photo.isNull() ? QString() : photos::saveTakenPhoto(photo, square, classFolder, name, &why);
+        const QString taken
+            = photo.isNull() ? QString() : photos::saveTakenPhoto(photo, square, classFolder, name, &why);
         if (taken.isEmpty()) {
-            *remarks << QCoreApplication::translate("classlist", "%1: 写真「%2」を正方形にできないので、そのまま入れました（%3）")
+            *remarks << QCoreApplication::translate("classlist",
+                                                    "%1: 写真「%2」を正方形にできないので、そのまま入れました（%3）")
                             .arg(name, QDir::toNativeSeparators(file),
-                                 photo.isNull() ? QCoreApplication::translate("classlist", "写真として読めません") : why);
+                                 photo.isNull() ? QCoreApplication::translate("classlist", "写真として読めません")
+                                                : why);
             continue;
         }
         written.pictures[row] = taken;
@@ -213,7 +215,8 @@ int importRosterFile(const QString& classFolder, const QString& file, QTextStrea
         return 1;
     }
     out << "erabota: "
-        << QCoreApplication::translate("classlist", "%1 の%2人を、%3 の名簿にしました。前の名簿は %4 に残してあります。")
+        << QCoreApplication::translate("classlist",
+                                       "%1 の%2人を、%3 の名簿にしました。前の名簿は %4 に残してあります。")
                .arg(shownFile, QString::number(list.rows.size()), QDir::toNativeSeparators(store.filePath()),
                     QDir::toNativeSeparators(backup))
         << Qt::endl;
@@ -230,8 +233,8 @@ int exportRosterFile(const QString& classFolder, const QString& file, QTextStrea
     }
     RosterRows withPersons = *rows;
     withPersons.persons = store.persons();
-    const QList<QStringList> records =
-        exportedRoster(withPersons, store.rounds(), classFolder, QFileInfo(file).absolutePath());
+    const QList<QStringList> records
+        = exportedRoster(withPersons, store.rounds(), classFolder, QFileInfo(file).absolutePath());
     store.close();
     QString error;
     if (!writeExportFile(file, records, &error)) {
@@ -240,9 +243,9 @@ int exportRosterFile(const QString& classFolder, const QString& file, QTextStrea
     }
     const qsizetype people = records.size() - 1;
     // One text in Japanese; English says one person otherwise.
-    const QString written =
-        people == 1 ? QCoreApplication::translate("classlist", "%2 の名簿の%1人を %3 に書き出しました。", "one person")
-                    : QCoreApplication::translate("classlist", "%2 の名簿の%1人を %3 に書き出しました。", "people");
+    const QString written = people == 1
+        ? QCoreApplication::translate("classlist", "%2 の名簿の%1人を %3 に書き出しました。", "one person")
+        : QCoreApplication::translate("classlist", "%2 の名簿の%1人を %3 に書き出しました。", "people");
     out << "erabota: "
         << written.arg(QString::number(people), QDir::toNativeSeparators(store.filePath()),
                        QDir::toNativeSeparators(file))

@@ -54,9 +54,8 @@ bool replaceRoster(store::RosterStore& store, const store::RosterRows& rows, QSt
 // there is kept as it is; one that cannot be read or saved keeps its path,
 // with a line in `remarks` for the teacher. Returns the rows written; on
 // failure nothing, with `error`, and the squares made are deleted again.
-std::optional<store::RosterRows> replaceRosterWithSquarePhotos(store::RosterStore& store,
-                                                               const store::RosterRows& rows, QString* error,
-                                                               QStringList* remarks);
+std::optional<store::RosterRows> replaceRosterWithSquarePhotos(store::RosterStore& store, const store::RosterRows& rows,
+                                                               QString* error, QStringList* remarks);
 
 // The export's records, heads first: one per row with a name or a photo,
 // in roster order, with the times that person has won among `rounds`. The

@@ -72,8 +72,8 @@ private:
 // `word` stacked top to bottom, centred on `centre`, every capital
 // `letterHeight` pixels tall, with a thin edge of its own colour so that it
 // reads like road paint.
-void paintVerticalWord(QPainter& painter, const QString& word, QPointF centre, double letterHeight,
-                       double gap, const QColor& colour)
+void paintVerticalWord(QPainter& painter, const QString& word, QPointF centre, double letterHeight, double gap,
+                       const QColor& colour)
 {
     QFont font(QStringLiteral("IPAGothic"));
     font.setPixelSize(100);
@@ -159,14 +159,13 @@ void paintLane(QPainter& painter, const Canvas& canvas, int lane, std::mt19937& 
     const double from = canvas.x(picker::kFinishLineTwips) + canvas.px(16);
     const double to = canvas.x(kStartLineTwips) - canvas.px(8);
     for (double x = from; x < to; x += dash + gap)
-        painter.fillRect(QRectF(x, middle - canvas.px(2), std::min(dash, to - x), canvas.px(4)),
-                         QColor(240, 240, 240));
+        painter.fillRect(QRectF(x, middle - canvas.px(2), std::min(dash, to - x), canvas.px(4)), QColor(240, 240, 240));
 
     painter.setRenderHint(QPainter::Antialiasing);
     // "START" on a panel in the lane's colour, right of the waiting car.
     const int panelLeft = canvas.x(picker::kCarLeftTwips[0] + picker::kCarWidthTwips) + canvas.whole(4);
-    const QRect panel(panelLeft, band.top() + kerb + canvas.whole(4),
-                      canvas.width() - panelLeft - canvas.whole(4), band.height() - 2 * kerb - canvas.whole(8));
+    const QRect panel(panelLeft, band.top() + kerb + canvas.whole(4), canvas.width() - panelLeft - canvas.whole(4),
+                      band.height() - 2 * kerb - canvas.whole(8));
     painter.fillRect(panel, kLaneColours[lane]);
     const bool darkLetters = qGray(kLaneColours[lane].rgb()) > 150;
     paintVerticalWord(painter, QStringLiteral("START"), QRectF(panel).center(), canvas.px(kLetterHeightPx),
@@ -230,11 +229,10 @@ void paintGrandstand(QPainter& painter, const Canvas& canvas, std::mt19937& crow
         painter.fillRect(QRectF(i * panelPitch + canvas.px(4), top + canvas.px(2), canvas.px(119), canvas.px(6)),
                          panels[i % panels.size()]);
 
-    const std::array<QColor, 8> shirts{QColor(230, 60, 60),  QColor(250, 210, 40), QColor(60, 170, 80),
+    const std::array<QColor, 8> shirts{QColor(230, 60, 60),  QColor(250, 210, 40),  QColor(60, 170, 80),
                                        QColor(60, 120, 230), QColor(245, 245, 245), QColor(240, 130, 40),
                                        QColor(170, 80, 200), QColor(80, 200, 210)};
-    const std::array<QColor, 4> hair{QColor(25, 20, 20), QColor(60, 40, 25), QColor(40, 35, 30),
-                                     QColor(110, 70, 40)};
+    const std::array<QColor, 4> hair{QColor(25, 20, 20), QColor(60, 40, 25), QColor(40, 35, 30), QColor(110, 70, 40)};
     const double rowHeight = canvas.px(17);
     const double seatPitch = canvas.px(14);
     const double firstRow = top + canvas.px(14);

@@ -103,9 +103,9 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
     for (const SamplePerson& person : kSamplePeople) {
         const QString file = QStringLiteral("photos/") + QLatin1String(person.file);
         if (!drawPortrait(person).save(dir.filePath(file), "JPEG", 90)) {
-            std::fprintf(stderr, "erabota-makedata: %s\n",
-                         qUtf8Printable(
-                             QCoreApplication::translate("makedata", "%1 を書けません").arg(dir.filePath(file))));
+            std::fprintf(
+                stderr, "erabota-makedata: %s\n",
+                qUtf8Printable(QCoreApplication::translate("makedata", "%1 を書けません").arg(dir.filePath(file))));
             return false;
         }
         *written << file;
@@ -119,9 +119,10 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(store);
         if (!db.open())
-            std::fprintf(stderr, "erabota-makedata: %s\n",
-                         qUtf8Printable(QCoreApplication::translate("makedata", "%1 を開けません：%2")
-                                            .arg(store, db.lastError().text())));
+            std::fprintf(
+                stderr, "erabota-makedata: %s\n",
+                qUtf8Printable(
+                    QCoreApplication::translate("makedata", "%1 を開けません：%2").arg(store, db.lastError().text())));
         else {
             const auto insertStatement = [](const store::StoreTable& table) {
                 const QStringList columns = table.columnNames().mid(0, std::size(kSamplePeople));
@@ -134,8 +135,8 @@ bool writeDemoRoster(const QString& folder, QStringList* written)
             };
             QSqlQuery names(db), pictures(db), readings(db);
             ok = db.transaction() && names.prepare(insertStatement(store::namesTable()))
-                 && pictures.prepare(insertStatement(store::picturesTable()))
-                 && readings.prepare(insertStatement(store::readingsTable()));
+                && pictures.prepare(insertStatement(store::picturesTable()))
+                && readings.prepare(insertStatement(store::readingsTable()));
             if (ok) {
                 for (const SamplePerson& person : kSamplePeople) {
                     names.addBindValue(QString::fromUtf8(person.name));

@@ -16,13 +16,10 @@ namespace {
 
 constexpr int kSampleRateHz = 44100;
 constexpr double kLengthSeconds = 2.6;
-constexpr double kPeak = 0.85;   // of full scale
+constexpr double kPeak = 0.85;  // of full scale
 constexpr int kHarmonics = 12;
 
-double frequencyOf(int midiKey)
-{
-    return 440.0 * std::pow(2.0, (midiKey - 69) / 12.0);
-}
+double frequencyOf(int midiKey) { return 440.0 * std::pow(2.0, (midiKey - 69) / 12.0); }
 
 // The first `harmonics` harmonics at `phase` (radians), the nth at 1/n of
 // the fundamental's level times (1.2 × brightness)^(n − 1). Each sin(nφ)
@@ -35,8 +32,8 @@ double harmonicSum(double phase, double brightness, int harmonics)
     double sine = 0.0, cosine = 0.0;
     ::sincos(phase, &sine, &cosine);
     const double twiceCos = 2 * cosine;
-    double previous = 0.0;   // sin(0 φ)
-    double current = sine;   // sin(1 φ)
+    double previous = 0.0;  // sin(0 φ)
+    double current = sine;  // sin(1 φ)
     double amplitude = 1.0;
     double sum = 0.0;
     for (int n = 1; n <= harmonics; ++n) {
@@ -52,17 +49,16 @@ double harmonicSum(double phase, double brightness, int harmonics)
 // One brass note added into `out`: additive harmonics that grow brighter as
 // the note swells, a little vibrato on long notes, and a second slightly
 // detuned voice for an ensemble sound.
-void addBrass(std::vector<double>& out, int key, double startSeconds, double holdSeconds,
-              double level)
+void addBrass(std::vector<double>& out, int key, double startSeconds, double holdSeconds, double level)
 {
-    constexpr double kAttack = 0.025;    // seconds
-    constexpr double kRelease = 0.18;    // seconds
+    constexpr double kAttack = 0.025;  // seconds
+    constexpr double kRelease = 0.18;  // seconds
     constexpr double kVibratoHz = 5.5;
-    constexpr double kVibratoDepth = 0.004;   // of the frequency
+    constexpr double kVibratoDepth = 0.004;  // of the frequency
     constexpr double kDetune = 1.003;
 
     const double base = frequencyOf(key);
-    int harmonics = 0;   // those below the Nyquist frequency
+    int harmonics = 0;  // those below the Nyquist frequency
     while (harmonics < kHarmonics && base * (harmonics + 1) < kSampleRateHz / 2.0)
         ++harmonics;
     const int first = static_cast<int>(startSeconds * kSampleRateHz);
@@ -73,21 +69,20 @@ void addBrass(std::vector<double>& out, int key, double startSeconds, double hol
         const double t = static_cast<double>(i) / kSampleRateHz;
         double envelope;
         if (t < kAttack)
-            envelope = t / kAttack * 1.15;                   // a bite at the start
+            envelope = t / kAttack * 1.15;  // a bite at the start
         else if (t < kAttack + 0.06)
-            envelope = 1.15 - 0.25 * (t - kAttack) / 0.06;   // settles
+            envelope = 1.15 - 0.25 * (t - kAttack) / 0.06;  // settles
         else
             envelope = 0.9;
         if (t > holdSeconds)
             envelope *= std::max(0.0, 1.0 - (t - holdSeconds) / kRelease);
 
-        const double vibrato = t > 0.3 ? 1.0 + kVibratoDepth * std::sin(2 * std::numbers::pi * kVibratoHz * t)
-                                       : 1.0;
+        const double vibrato = t > 0.3 ? 1.0 + kVibratoDepth * std::sin(2 * std::numbers::pi * kVibratoHz * t) : 1.0;
         phase += 2 * std::numbers::pi * base * vibrato / kSampleRateHz;
         phase2 += 2 * std::numbers::pi * base * kDetune * vibrato / kSampleRateHz;
         const double brightness = 0.45 + 0.35 * std::min(envelope, 1.0);
-        const double sample =
-            harmonicSum(phase, brightness, harmonics) + 0.5 * harmonicSum(phase2, brightness, harmonics);
+        const double sample
+            = harmonicSum(phase, brightness, harmonics) + 0.5 * harmonicSum(phase2, brightness, harmonics);
         out[first + i] += level * envelope * sample;
     }
 }
@@ -122,22 +117,22 @@ bool writeGoalSound(const QString& path)
     // G4 C5 E5 G5 - E5 | C major held: "ta-ta-ta-taa ta taaaa".
     struct Note {
         int key;
-        double start;   // seconds
-        double hold;    // seconds
+        double start;  // seconds
+        double hold;   // seconds
     };
-    const Note arpeggio[] = {{67, 0.00, 0.11}, {72, 0.14, 0.11}, {76, 0.28, 0.11},
-                             {79, 0.42, 0.24}, {76, 0.72, 0.11}};
+    const Note arpeggio[] = {{67, 0.00, 0.11}, {72, 0.14, 0.11}, {76, 0.28, 0.11}, {79, 0.42, 0.24}, {76, 0.72, 0.11}};
     for (const Note& note : arpeggio)
         addBrass(mix, note.key, note.start, note.hold, 1.0);
-    constexpr double kChordStart = 0.88;   // seconds
-    constexpr double kChordHold = 1.3;     // seconds
+    constexpr double kChordStart = 0.88;  // seconds
+    constexpr double kChordHold = 1.3;    // seconds
     for (int key : {60, 64, 67, 72, 79})
         addBrass(mix, key, kChordStart, kChordHold, 0.6);
-    addBrass(mix, 48, kChordStart, kChordHold, 0.5);   // the low C underneath
+    addBrass(mix, 48, kChordStart, kChordHold, 0.5);  // the low C underneath
     addCymbal(mix, kChordStart, 0.25);
 
-    const double loudest = std::max(1e-9, std::abs(*std::max_element(
-        mix.begin(), mix.end(), [](double a, double b) { return std::abs(a) < std::abs(b); })));
+    const double loudest = std::max(1e-9, std::abs(*std::max_element(mix.begin(), mix.end(), [](double a, double b) {
+                                        return std::abs(a) < std::abs(b);
+                                    })));
     QByteArray pcm;
     pcm.reserve(static_cast<qsizetype>(mix.size() * 2));
     for (double value : mix) {
@@ -150,8 +145,8 @@ bool writeGoalSound(const QString& path)
     QByteArray wave("RIFF");
     appendLittleEndian(wave, static_cast<std::uint32_t>(36 + pcm.size()), 4);
     wave.append("WAVEfmt ");
-    appendLittleEndian(wave, 16, 4);   // format chunk size
-    appendLittleEndian(wave, 1, 2);    // PCM
+    appendLittleEndian(wave, 16, 4);  // format chunk size
+    appendLittleEndian(wave, 1, 2);   // PCM
     appendLittleEndian(wave, kChannels, 2);
     appendLittleEndian(wave, kSampleRateHz, 4);
     appendLittleEndian(wave, kSampleRateHz * kChannels * kBytesPerSample, 4);

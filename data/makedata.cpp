@@ -19,25 +19,24 @@ namespace {
 
 constexpr int kUsageStatus = 2;  // as for any command-line tool's misuse
 
-const char kUsage[] = QT_TRANSLATE_NOOP(
-    "makedata",
-    "使い方: erabota-makedata [--demo] [--lang ja|en] FOLDER\n"
-    "ゲーム erabota のために FOLDER を用意します：データのフォルダー hito\n"
-    "（音楽、ゴールの音、レースの背景）と、まだなければ空の名簿 erabota2006.mdb。\n"
-    "もうある名簿は、いつもそのままにします。\n"
-    "そのあと FOLDER の中でゲームを起動します：cd FOLDER && erabota\n"
-    "\n"
-    "  --demo     新しい名簿に、見本の6人を写真（photos/）つきで入れる\n"
-    "  --lang ja|en\n"
-    "             メッセージのことば（なければ使う人のことばがゲームにあれば\n"
-    "             それ、なければ日本語）\n"
-    "  --help     この説明を出して終わる\n"
-    "  --version  版を出して終わる\n");
+const char kUsage[] = QT_TRANSLATE_NOOP("makedata",
+                                        "使い方: erabota-makedata [--demo] [--lang ja|en] FOLDER\n"
+                                        "ゲーム erabota のために FOLDER を用意します：データのフォルダー hito\n"
+                                        "（音楽、ゴールの音、レースの背景）と、まだなければ空の名簿 erabota2006.mdb。\n"
+                                        "もうある名簿は、いつもそのままにします。\n"
+                                        "そのあと FOLDER の中でゲームを起動します：cd FOLDER && erabota\n"
+                                        "\n"
+                                        "  --demo     新しい名簿に、見本の6人を写真（photos/）つきで入れる\n"
+                                        "  --lang ja|en\n"
+                                        "             メッセージのことば（なければ使う人のことばがゲームにあれば\n"
+                                        "             それ、なければ日本語）\n"
+                                        "  --help     この説明を出して終わる\n"
+                                        "  --version  版を出して終わる\n");
 
-const char kJetRosterNote[] = QT_TRANSLATE_NOOP(
-    "makedata",
-    "Access で作った名簿（.mdb ファイル）は、ゲームの「めいぼ」の「読み込み」か、\n"
-    "erabota --import-roster FILE.mdb で新しい名簿に読み込めます。\n");
+const char kJetRosterNote[]
+    = QT_TRANSLATE_NOOP("makedata",
+                        "Access で作った名簿（.mdb ファイル）は、ゲームの「めいぼ」の「読み込み」か、\n"
+                        "erabota --import-roster FILE.mdb で新しい名簿に読み込めます。\n");
 
 struct DataFile {
     const char* name;  // relative to FOLDER
@@ -51,10 +50,7 @@ const DataFile kDataFiles[] = {
     {app::gamefiles::kRaceBackground, data::writeRaceBackground},
 };
 
-void report(const QString& line)
-{
-    std::printf("%s\n", qUtf8Printable(line));
-}
+void report(const QString& line) { std::printf("%s\n", qUtf8Printable(line)); }
 
 QString wrote(const QString& name) { return QCoreApplication::translate("makedata", "%1 を書きました").arg(name); }
 
@@ -66,15 +62,14 @@ bool isFileOrFree(const QString& path)
     const QFileInfo info(path);
     if ((!info.exists() && !info.isSymLink()) || info.isFile())
         return true;
-    const QString message =
-        QCoreApplication::translate("makedata", "%1 は普通のファイルではないので、何も書きませんでした").arg(path);
+    const QString message
+        = QCoreApplication::translate("makedata", "%1 は普通のファイルではないので、何も書きませんでした").arg(path);
     std::fprintf(stderr, "erabota-makedata: %s\n", qUtf8Printable(message));
     return false;
 }
 
 // The maker's options; other words are folders, as are all after "--".
-const QList<QCommandLineOption> kOptions = {
-    {{"h", "help"}, {}}, {"version", {}}, {"demo", {}}, app::languageOption()};
+const QList<QCommandLineOption> kOptions = {{{"h", "help"}, {}}, {"version", {}}, {"demo", {}}, app::languageOption()};
 
 // The first option as typed that the maker has not; empty when there is none.
 // Parsed one more argument at a time, as the parser names an unknown option
@@ -138,8 +133,8 @@ int main(int argc, char* argv[])
     // platform says while it starts (no session's runtime folder, in a build
     // or a chroot) is nothing a user of this tool can act on.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QGuiApplication application(argc, argv);
     qInstallMessageHandler(previous);
     const QString languageArgument = parser.value(app::kLanguageOptionName);

@@ -47,7 +47,7 @@ void MidiFile::setTempo(int beatsPerMinute)
     std::vector<std::uint8_t> tempo{0xFF, 0x51, 0x03};
     appendBigEndian(tempo, static_cast<std::uint32_t>(kMicrosecondsPerMinute / beatsPerMinute), 3);
     add(0, 0, 0, std::move(tempo));
-    add(0, 0, 0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});   // 4/4
+    add(0, 0, 0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});  // 4/4
 }
 
 void MidiFile::program(int track, int channel, int program)
@@ -79,7 +79,7 @@ bool MidiFile::write(const QString& path) const
 {
     std::vector<std::uint8_t> out{'M', 'T', 'h', 'd'};
     appendBigEndian(out, 6, 4);
-    appendBigEndian(out, 1, 2);   // format 1: tracks play together
+    appendBigEndian(out, 1, 2);  // format 1: tracks play together
     appendBigEndian(out, static_cast<std::uint32_t>(m_tracks.size()), 2);
     appendBigEndian(out, kTicksPerQuarter, 2);
 
@@ -94,7 +94,7 @@ bool MidiFile::write(const QString& path) const
             body.insert(body.end(), event.bytes.begin(), event.bytes.end());
             last = event.tick;
         }
-        body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});   // end of track
+        body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});  // end of track
         out.insert(out.end(), {'M', 'T', 'r', 'k'});
         appendBigEndian(out, static_cast<std::uint32_t>(body.size()), 4);
         out.insert(out.end(), body.begin(), body.end());

@@ -11,7 +11,7 @@ namespace data {
 class MidiFile {
 public:
     static constexpr int kTicksPerQuarter = 480;
-    static constexpr int kDrumChannel = 9;   // channel 10 as musicians count
+    static constexpr int kDrumChannel = 9;  // channel 10 as musicians count
 
     // Adds a track and returns its index. The first track also carries the
     // tempo and time signature.
@@ -27,7 +27,7 @@ public:
 private:
     struct Event {
         int tick;
-        int order;   // note-offs before note-ons on the same tick
+        int order;  // note-offs before note-ons on the same tick
         std::vector<std::uint8_t> bytes;
     };
     void add(int track, int tick, int order, std::vector<std::uint8_t> bytes);

@@ -13,22 +13,37 @@ namespace data {
 
 namespace {
 
-constexpr int kQuarter = MidiFile::kTicksPerQuarter;   // ticks
-constexpr int kEighth = kQuarter / 2;                   // ticks
-constexpr int kSixteenth = kQuarter / 4;                // ticks
-constexpr int kBar = 4 * kQuarter;                      // ticks, 4/4
+constexpr int kQuarter = MidiFile::kTicksPerQuarter;  // ticks
+constexpr int kEighth = kQuarter / 2;                 // ticks
+constexpr int kSixteenth = kQuarter / 4;              // ticks
+constexpr int kBar = 4 * kQuarter;                    // ticks, 4/4
 
 // General MIDI programs (0-based) and drum keys.
 enum Program {
-    kGlockenspiel = 9, kMarimba = 12, kElectricPiano = 4, kAcousticBass = 32,
-    kPickedBass = 34, kStrings = 48, kBrassSection = 61, kFlute = 73, kSquareLead = 80,
+    kGlockenspiel = 9,
+    kMarimba = 12,
+    kElectricPiano = 4,
+    kAcousticBass = 32,
+    kPickedBass = 34,
+    kStrings = 48,
+    kBrassSection = 61,
+    kFlute = 73,
+    kSquareLead = 80,
     kDrumKit = -1,  // the drum channel's own: no program change
 };
 enum Drum {
-    kKick = 36, kSnare = 38, kClosedHat = 42, kLowTom = 45, kOpenHat = 46, kMidTom = 47,
-    kHighMidTom = 48, kCrash = 49, kHighTom = 50, kTambourine = 54,
+    kKick = 36,
+    kSnare = 38,
+    kClosedHat = 42,
+    kLowTom = 45,
+    kOpenHat = 46,
+    kMidTom = 47,
+    kHighMidTom = 48,
+    kCrash = 49,
+    kHighTom = 50,
+    kTambourine = 54,
 };
-constexpr int kVolume = 7;   // controller numbers
+constexpr int kVolume = 7;  // controller numbers
 constexpr int kPan = 10;
 constexpr int kAllSoundOff = 120;
 
@@ -65,7 +80,7 @@ void endPiece(MidiFile& song, int track, int lastTick, std::initializer_list<int
 // "C4" is middle C (60); "#" sharpens, "b" flattens.
 int keyOf(const QString& name)
 {
-    static const int semitones[] = {9, 11, 0, 2, 4, 5, 7};   // A B C D E F G
+    static const int semitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     int key = semitones[name[0].toUpper().unicode() - 'A'];
     int i = 1;
     if (name[i] == QLatin1Char('#'))
@@ -77,8 +92,8 @@ int keyOf(const QString& name)
 
 // A melody line: space-separated notes, each "NAME" or "NAME:n" lasting n
 // eighths (1 without), "r" for a rest. Returns the tick after the last note.
-int addMelody(MidiFile& song, int track, int channel, int startTick, const QString& line,
-              int velocity, int transpose = 0)
+int addMelody(MidiFile& song, int track, int channel, int startTick, const QString& line, int velocity,
+              int transpose = 0)
 {
     int tick = startTick;
     for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -86,8 +101,7 @@ int addMelody(MidiFile& song, int track, int channel, int startTick, const QStri
         const int length = (parts.size() > 1 ? parts[1].toInt() : 1) * kEighth;
         if (parts[0] != QLatin1String("r")) {
             // Slightly detached, so repeated notes are heard as such.
-            song.note(track, channel, tick, length - kSixteenth / 2, keyOf(parts[0]) + transpose,
-                      velocity);
+            song.note(track, channel, tick, length - kSixteenth / 2, keyOf(parts[0]) + transpose, velocity);
         }
         tick += length;
     }
@@ -95,8 +109,8 @@ int addMelody(MidiFile& song, int track, int channel, int startTick, const QStri
 }
 
 struct Chord {
-    int root;                  // key in the octave above middle C
-    std::vector<int> tones;    // semitones above the root
+    int root;                // key in the octave above middle C
+    std::vector<int> tones;  // semitones above the root
 };
 
 // "C", "Am", "G7", "E", "Dm" ...
@@ -140,17 +154,15 @@ std::vector<ChordSpan> chordSpans(int startTick, const QString& progression)
 
 // ---- "oto1.mid": C major, 132 beats a minute, 32 bars (58 s) ----
 
-const char* const kReelTheme =
-    "E5 G5 C6:2 B5 A5 G5:2  A5:3 G5 E5:2 C5:2  F5 A5 C6:2 D6 C6 A5:2  G5:3 F5 E5:2 D5:2 "
-    "E5 G5 C6:2 E6 D6 C6:2  A5 C6 E6:2 D6 C6 A5:2  F5 A5 C6 A5 G5 B5 D6:2  C6:6 r:2 ";
+const char* const kReelTheme = "E5 G5 C6:2 B5 A5 G5:2  A5:3 G5 E5:2 C5:2  F5 A5 C6:2 D6 C6 A5:2  G5:3 F5 E5:2 D5:2 "
+                               "E5 G5 C6:2 E6 D6 C6:2  A5 C6 E6:2 D6 C6 A5:2  F5 A5 C6 A5 G5 B5 D6:2  C6:6 r:2 ";
 const char* const kReelThemeChords = "C|Am|F|G|C|Am|F G|C";
-const char* const kReelBridge =
-    "A5:2 A5 G5 F5:2 A5:2  B5:2 B5 A5 G5:2 B5:2  G5 B5 E6:2 D6 B5 G5:2  A5 C6 E6:3 D6 C6:2 "
-    "F5 A5 D6:2 C6 A5 F5:2  G5 B5 D6 F6 E6:2 D6:2  E6:2 C6:2 G5:2 E5:2  D5 E5 F5 G5 A5 B5 D6:2 ";
+const char* const kReelBridge
+    = "A5:2 A5 G5 F5:2 A5:2  B5:2 B5 A5 G5:2 B5:2  G5 B5 E6:2 D6 B5 G5:2  A5 C6 E6:3 D6 C6:2 "
+      "F5 A5 D6:2 C6 A5 F5:2  G5 B5 D6 F6 E6:2 D6:2  E6:2 C6:2 G5:2 E5:2  D5 E5 F5 G5 A5 B5 D6:2 ";
 const char* const kReelBridgeChords = "F|G|Em|Am|Dm|G|C|G";
-const char* const kReelEnding =
-    "A5:2 A5 G5 F5:2 A5:2  B5:2 B5 A5 G5:2 B5:2  G5 B5 E6:2 D6 B5 G5:2  A5 C6 E6:3 D6 C6:2 "
-    "F5 A5 D6:2 C6 A5 F5:2  G5 B5 D6 F6 E6:2 D6:2  E6:2 C6:2 G5:2 B5:2  C6:8 ";
+const char* const kReelEnding = "A5:2 A5 G5 F5:2 A5:2  B5:2 B5 A5 G5:2 B5:2  G5 B5 E6:2 D6 B5 G5:2  A5 C6 E6:3 D6 C6:2 "
+                                "F5 A5 D6:2 C6 A5 F5:2  G5 B5 D6 F6 E6:2 D6:2  E6:2 C6:2 G5:2 B5:2  C6:8 ";
 const char* const kReelEndingChords = "F|G|Em|Am|Dm|G|C G|C";
 
 MidiFile reelMusic()
@@ -162,21 +174,21 @@ MidiFile reelMusic()
     const int keys = song.addTrack("Electric piano");
     const int bass = song.addTrack("Bass");
     const int drums = song.addTrack("Drums");
-    setUpVoices(song, {{melody, 0, kMarimba, 95},
-                       {melody, 1, kFlute, 75},
-                       {melody, 2, kGlockenspiel, 65, 90},
-                       {keys, 3, kElectricPiano, 85, 40},
-                       {bass, 4, kAcousticBass, 95},
-                       {drums, MidiFile::kDrumChannel, kDrumKit, 90}});
+    setUpVoices(song,
+                {{melody, 0, kMarimba, 95},
+                 {melody, 1, kFlute, 75},
+                 {melody, 2, kGlockenspiel, 65, 90},
+                 {keys, 3, kElectricPiano, 85, 40},
+                 {bass, 4, kAcousticBass, 95},
+                 {drums, MidiFile::kDrumChannel, kDrumKit, 90}});
 
     const QString lines[] = {kReelTheme, kReelBridge, kReelTheme, kReelEnding};
-    const QString progressions[] = {kReelThemeChords, kReelBridgeChords, kReelThemeChords,
-                                    kReelEndingChords};
+    const QString progressions[] = {kReelThemeChords, kReelBridgeChords, kReelThemeChords, kReelEndingChords};
     int sectionStart = 0;
     for (int section = 0; section < 4; ++section) {
         addMelody(song, melody, 0, sectionStart, lines[section], 110);
         addMelody(song, melody, 1, sectionStart, lines[section], 70);
-        if (section >= 2)   // the second time round, a glockenspiel sparkles an octave up
+        if (section >= 2)  // the second time round, a glockenspiel sparkles an octave up
             addMelody(song, melody, 2, sectionStart, lines[section], 60, 12);
 
         for (const ChordSpan& span : chordSpans(sectionStart, progressions[section])) {
@@ -193,11 +205,10 @@ MidiFile reelMusic()
                     continue;
                 }
                 for (int tone : span.chord.tones)
-                    song.note(keys, 3, t + kEighth, kSixteenth + kSixteenth / 2,
-                              span.chord.root + tone, 75);
+                    song.note(keys, 3, t + kEighth, kSixteenth + kSixteenth / 2, span.chord.root + tone, 75);
                 static const int bassSteps[] = {0, 7, 12, 7};
-                song.note(bass, 4, t, kEighth + kSixteenth, span.chord.root - 24
-                                                              + bassSteps[(beat / kQuarter) % 4], 105);
+                song.note(bass, 4, t, kEighth + kSixteenth, span.chord.root - 24 + bassSteps[(beat / kQuarter) % 4],
+                          105);
             }
         }
         for (int bar = 0; bar < 8; ++bar) {
@@ -230,17 +241,17 @@ MidiFile reelMusic()
 
 // ---- "oto2.mid": A minor, 168 beats a minute, 2 bars of intro + 32 (49 s) ----
 
-const char* const kRaceTheme =
-    "A5 A5 E6:2 D6 C6 B5 C6  A5:3 F5 A5 C6 F6:2  G5 G5 E6:2 D6 C6 D6 E6  D6:3 B5 G5:2 B5:2 "
-    "A5 A5 E6:2 G6 F6 E6 D6  C6 A5 F5 A5 C6 F6 A6:2  G6 E6 C6 E6 G6:2 E6:2  D6 B5 G5 B5 E6:2 G#5:2 ";
+const char* const kRaceTheme
+    = "A5 A5 E6:2 D6 C6 B5 C6  A5:3 F5 A5 C6 F6:2  G5 G5 E6:2 D6 C6 D6 E6  D6:3 B5 G5:2 B5:2 "
+      "A5 A5 E6:2 G6 F6 E6 D6  C6 A5 F5 A5 C6 F6 A6:2  G6 E6 C6 E6 G6:2 E6:2  D6 B5 G5 B5 E6:2 G#5:2 ";
 const char* const kRaceThemeChords = "Am|F|C|G|Am|F|C|G E";
-const char* const kRaceBridge =
-    "F6 E6 D6 A5 D6 E6 F6:2  E6 D6 C6 A5 C6 D6 E6:2  F6 G6 A6:2 G6 F6 E6 D6  E6:2 B5:2 G#5:2 B5:2 "
-    "C6 C6 A6:2 G6 F6 E6 F6  D6 D6 B6:2 A6 G6 F6 G6  E6 A6 E6 C6 A5 C6 E6 A6  G#6:2 E6:2 B5:2 G#5:2 ";
+const char* const kRaceBridge
+    = "F6 E6 D6 A5 D6 E6 F6:2  E6 D6 C6 A5 C6 D6 E6:2  F6 G6 A6:2 G6 F6 E6 D6  E6:2 B5:2 G#5:2 B5:2 "
+      "C6 C6 A6:2 G6 F6 E6 F6  D6 D6 B6:2 A6 G6 F6 G6  E6 A6 E6 C6 A5 C6 E6 A6  G#6:2 E6:2 B5:2 G#5:2 ";
 const char* const kRaceBridgeChords = "Dm|Am|Dm|E|F|G|Am|E";
-const char* const kRaceEnding =
-    "F6 E6 D6 A5 D6 E6 F6:2  E6 D6 C6 A5 C6 D6 E6:2  F6 G6 A6:2 G6 F6 E6 D6  E6:2 B5:2 G#5:2 B5:2 "
-    "C6 C6 A6:2 G6 F6 E6 F6  D6 D6 B6:2 A6 G6 F6 G6  G#6:2 B6:2 E6:2 G#6:2  A6:8 ";
+const char* const kRaceEnding
+    = "F6 E6 D6 A5 D6 E6 F6:2  E6 D6 C6 A5 C6 D6 E6:2  F6 G6 A6:2 G6 F6 E6 D6  E6:2 B5:2 G#5:2 B5:2 "
+      "C6 C6 A6:2 G6 F6 E6 F6  D6 D6 B6:2 A6 G6 F6 G6  G#6:2 B6:2 E6:2 G#6:2  A6:8 ";
 const char* const kRaceEndingChords = "Dm|Am|Dm|E|F|G|E|Am";
 
 MidiFile raceMusic()
@@ -253,18 +264,19 @@ MidiFile raceMusic()
     const int bass = song.addTrack("Bass");
     const int drums = song.addTrack("Drums");
     // Levels leave headroom: the full band at these velocities would clip.
-    setUpVoices(song, {{lead, 0, kSquareLead, 60},
-                       {brass, 1, kBrassSection, 52, 44},
-                       {brass, 2, kStrings, 44, 84},
-                       {bass, 3, kPickedBass, 68},
-                       {drums, MidiFile::kDrumChannel, kDrumKit, 68}});
+    setUpVoices(song,
+                {{lead, 0, kSquareLead, 60},
+                 {brass, 1, kBrassSection, 52, 44},
+                 {brass, 2, kStrings, 44, 84},
+                 {bass, 3, kPickedBass, 68},
+                 {drums, MidiFile::kDrumChannel, kDrumKit, 68}});
 
     constexpr int kIntroBars = 2;
     constexpr int kSectionBars = 8;
     constexpr int kTotalBars = kIntroBars + 4 * kSectionBars;
     const QString lines[] = {kRaceTheme, kRaceBridge, kRaceTheme, kRaceEnding};
-    const QString progressions[] = {QStringLiteral("Am|Am"), kRaceThemeChords, kRaceBridgeChords,
-                                    kRaceThemeChords, kRaceEndingChords};
+    const QString progressions[]
+        = {QStringLiteral("Am|Am"), kRaceThemeChords, kRaceBridgeChords, kRaceThemeChords, kRaceEndingChords};
     const int endTick = kTotalBars * kBar;
 
     int start = 0;
@@ -287,20 +299,19 @@ MidiFile raceMusic()
                     if (offset + stab >= span.lengthTicks)
                         break;
                     for (int tone : span.chord.tones)
-                        song.note(brass, 1, span.startTick + offset + stab, kEighth,
-                                  span.chord.root + tone, section == 0 ? 90 : 80);
+                        song.note(brass, 1, span.startTick + offset + stab, kEighth, span.chord.root + tone,
+                                  section == 0 ? 90 : 80);
                 }
             }
             if (section > 0) {
                 for (int tone : span.chord.tones)
-                    song.note(brass, 2, span.startTick, span.lengthTicks - kSixteenth,
-                              span.chord.root + tone - 12, 60);
+                    song.note(brass, 2, span.startTick, span.lengthTicks - kSixteenth, span.chord.root + tone - 12, 60);
             }
             // Driving eighths in the bass, jumping the octave at the end of each half bar.
             for (int e = 0; e < span.lengthTicks; e += kEighth) {
                 const bool jump = (e / kEighth) % 4 == 3;
-                song.note(bass, 3, span.startTick + e, kEighth - kSixteenth / 2,
-                          span.chord.root - 24 + (jump ? 12 : 0), jump ? 95 : 110);
+                song.note(bass, 3, span.startTick + e, kEighth - kSixteenth / 2, span.chord.root - 24 + (jump ? 12 : 0),
+                          jump ? 95 : 110);
             }
         }
         start += (section == 0 ? kIntroBars : kSectionBars) * kBar;
@@ -329,11 +340,11 @@ MidiFile raceMusic()
         }
         if (fillBar) {
             // A tom roll down into the next section, in sixteenths.
-            static const int toms[] = {kHighTom, kHighTom, kHighMidTom, kHighMidTom,
-                                       kMidTom, kMidTom, kLowTom, kLowTom};
+            static const int toms[]
+                = {kHighTom, kHighTom, kHighMidTom, kHighMidTom, kMidTom, kMidTom, kLowTom, kLowTom};
             for (int i = 0; i < 8; ++i)
-                song.note(drums, MidiFile::kDrumChannel, t + 2 * kQuarter + i * kSixteenth,
-                          kSixteenth, toms[i], 95 + i * 3);
+                song.note(drums, MidiFile::kDrumChannel, t + 2 * kQuarter + i * kSixteenth, kSixteenth, toms[i],
+                          95 + i * 3);
             song.note(drums, MidiFile::kDrumChannel, t + 2 * kQuarter, kSixteenth, kSnare, 100);
         }
     }
@@ -343,14 +354,8 @@ MidiFile raceMusic()
 
 }  // namespace
 
-bool writeReelMusic(const QString& path)
-{
-    return reelMusic().write(path);
-}
+bool writeReelMusic(const QString& path) { return reelMusic().write(path); }
 
-bool writeRaceMusic(const QString& path)
-{
-    return raceMusic().write(path);
-}
+bool writeRaceMusic(const QString& path) { return raceMusic().write(path); }
 
 }  // namespace data

@@ -26,55 +26,55 @@
 namespace {
 
 // The usage, in Japanese and through the translation.
-const char kUsage[] = QT_TRANSLATE_NOOP(
-    "main",
-    "使い方: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit] [--lang ja|en]\n"
-    "        erabota [--user-folder | --class NAME] --import-roster FILE\n"
-    "        erabota [--user-folder | --class NAME] --export-roster FILE\n"
-    "        erabota [--user-folder | --class NAME] --check-record\n"
-    "教室で一人をえらぶゲームです。出席の人にチェックを入れて三つのリールを\n"
-    "止めると、車のレースで一人がきまります。\n"
-    "\n"
-    "オプションがなければ、今のフォルダーでゲームをします。そのフォルダーに\n"
-    "名簿 erabota2006.mdb とデータのフォルダー hito があります。\n"
-    "\n"
-    "  --user-folder  ゲーム用の自分のフォルダーの、前に使ったクラスでする\n"
-    "                 （はじめての時に作ります。デスクトップのメニューはこれ\n"
-    "                 で起動します）。名簿の画面でクラスを切り替えたり、新しく\n"
-    "                 作ったりできます\n"
-    "  --class NAME   自分のフォルダーのクラス NAME でする\n"
-    "  --zoom SIZE    ゲームを元の大きさの 100、125、150、175、200 パーセントか、\n"
-    "                 「fit」で画面に入るいちばん大きな大きさで出す（この回だけ。\n"
-    "                 なければ名簿の画面で前に選んだ大きさ）。ゲームの中の F11\n"
-    "                 で全画面\n"
-    "  --lang ja|en   画面とキャラクターのことば（この回だけ。なければ使う人の\n"
-    "                 ことばがゲームにあればそれ、なければ日本語）\n"
-    "  --import-roster FILE\n"
-    "                 そのフォルダーかクラスの名簿を、すべてクラスの名簿ファイル\n"
-    "                 FILE（CSV かタブ区切り、UTF-8 か Shift_JIS。列は 名前、\n"
-    "                 よみ、写真）か、Access のファイル FILE.mdb の名簿（写真は\n"
-    "                 そのそばから）に置き換える。名簿のバックアップを残して\n"
-    "                 から書き、読めないファイルでは何も書きません。画面は出ません\n"
-    "  --export-roster FILE\n"
-    "                 名簿を Excel 用の CSV ファイルに書き出す（名前、よみ、写真、\n"
-    "                 当たった回数、ID：読み込む時にその人とわかる、その人の\n"
-    "                 番号）。画面は出ません\n"
-    "  --check-record きろくがゲームの残したままか、どこが変えられたり、消され\n"
-    "                 たり、入れかえられたりしたかを言い、ふうとうのある回を\n"
-    "                 そのひみつと時刻からもう一度やって、候補と当たった人を\n"
-    "                 確かめる。画面は出ません\n"
-    "  --help         この説明を出して終わる\n"
-    "  --version      版を出して終わる\n"
-    "\n"
-    "終わりのステータス：うまくいけば 0、名簿が使えなかった時や読み込み・\n"
-    "書き出しができなかった時、きろくが残したままでない時は 1、コマンド\n"
-    "ラインがまちがっている時は 2。\n");
+const char kUsage[]
+    = QT_TRANSLATE_NOOP("main",
+                        "使い方: erabota [--user-folder] [--class NAME] [--zoom PERCENT|fit] [--lang ja|en]\n"
+                        "        erabota [--user-folder | --class NAME] --import-roster FILE\n"
+                        "        erabota [--user-folder | --class NAME] --export-roster FILE\n"
+                        "        erabota [--user-folder | --class NAME] --check-record\n"
+                        "教室で一人をえらぶゲームです。出席の人にチェックを入れて三つのリールを\n"
+                        "止めると、車のレースで一人がきまります。\n"
+                        "\n"
+                        "オプションがなければ、今のフォルダーでゲームをします。そのフォルダーに\n"
+                        "名簿 erabota2006.mdb とデータのフォルダー hito があります。\n"
+                        "\n"
+                        "  --user-folder  ゲーム用の自分のフォルダーの、前に使ったクラスでする\n"
+                        "                 （はじめての時に作ります。デスクトップのメニューはこれ\n"
+                        "                 で起動します）。名簿の画面でクラスを切り替えたり、新しく\n"
+                        "                 作ったりできます\n"
+                        "  --class NAME   自分のフォルダーのクラス NAME でする\n"
+                        "  --zoom SIZE    ゲームを元の大きさの 100、125、150、175、200 パーセントか、\n"
+                        "                 「fit」で画面に入るいちばん大きな大きさで出す（この回だけ。\n"
+                        "                 なければ名簿の画面で前に選んだ大きさ）。ゲームの中の F11\n"
+                        "                 で全画面\n"
+                        "  --lang ja|en   画面とキャラクターのことば（この回だけ。なければ使う人の\n"
+                        "                 ことばがゲームにあればそれ、なければ日本語）\n"
+                        "  --import-roster FILE\n"
+                        "                 そのフォルダーかクラスの名簿を、すべてクラスの名簿ファイル\n"
+                        "                 FILE（CSV かタブ区切り、UTF-8 か Shift_JIS。列は 名前、\n"
+                        "                 よみ、写真）か、Access のファイル FILE.mdb の名簿（写真は\n"
+                        "                 そのそばから）に置き換える。名簿のバックアップを残して\n"
+                        "                 から書き、読めないファイルでは何も書きません。画面は出ません\n"
+                        "  --export-roster FILE\n"
+                        "                 名簿を Excel 用の CSV ファイルに書き出す（名前、よみ、写真、\n"
+                        "                 当たった回数、ID：読み込む時にその人とわかる、その人の\n"
+                        "                 番号）。画面は出ません\n"
+                        "  --check-record きろくがゲームの残したままか、どこが変えられたり、消され\n"
+                        "                 たり、入れかえられたりしたかを言い、ふうとうのある回を\n"
+                        "                 そのひみつと時刻からもう一度やって、候補と当たった人を\n"
+                        "                 確かめる。画面は出ません\n"
+                        "  --help         この説明を出して終わる\n"
+                        "  --version      版を出して終わる\n"
+                        "\n"
+                        "終わりのステータス：うまくいけば 0、名簿が使えなかった時や読み込み・\n"
+                        "書き出しができなかった時、きろくが残したままでない時は 1、コマンド\n"
+                        "ラインがまちがっている時は 2。\n");
 
 // The game's options; a value comes as "--option VALUE" or "--option=VALUE".
-const QList<QCommandLineOption> kOptions = {
-    {{"h", "help"}, {}}, {"version", {}}, {"user-folder", {}}, {"class", {}, "NAME"},
-    {"zoom", {}, "SIZE"}, {"import-roster", {}, "FILE"}, {"export-roster", {}, "FILE"}, {"check-record", {}},
-    app::languageOption()};
+const QList<QCommandLineOption> kOptions
+    = {{{"h", "help"}, {}},           {"version", {}},      {"user-folder", {}},
+       {"class", {}, "NAME"},         {"zoom", {}, "SIZE"}, {"import-roster", {}, "FILE"},
+       {"export-roster", {}, "FILE"}, {"check-record", {}}, app::languageOption()};
 
 // The first argument as typed that is no option or option's value; empty when
 // there is none. Parsed one more argument at a time, as the parser names an
@@ -99,8 +99,7 @@ QString refusedArgument(const QStringList& arguments)
 // empty name when there is none to run in; `status` is then 2 for a class
 // the folder does not have (said on standard error here), else 1 with the
 // problem in `error`.
-QString chooseClass(app::ClassFolders& classes, const QString& requested, bool makeMissing, QString* error,
-                    int* status)
+QString chooseClass(app::ClassFolders& classes, const QString& requested, bool makeMissing, QString* error, int* status)
 {
     *status = app::kFailureExitStatus;
     QString adopted;
@@ -113,13 +112,13 @@ QString chooseClass(app::ClassFolders& classes, const QString& requested, bool m
     if (makeMissing)
         return classes.create(requested, error) ? requested : QString();
     const QStringList known = classes.names();
-    const QString knownList =
-        known.isEmpty() ? QString()
-                        : QCoreApplication::translate("main", "、クラス: %1")
-                              .arg(known.join(QCoreApplication::translate("main", "、")));
-    std::fprintf(stderr, "erabota: %s\n",
-                 qUtf8Printable(QCoreApplication::translate("main", "クラス「%1」はありません（クラスのフォルダー: %2%3）")
-                                    .arg(requested, QDir::toNativeSeparators(classes.classesFolder()), knownList)));
+    const QString knownList = known.isEmpty() ? QString()
+                                              : QCoreApplication::translate("main", "、クラス: %1")
+                                                    .arg(known.join(QCoreApplication::translate("main", "、")));
+    std::fprintf(
+        stderr, "erabota: %s\n",
+        qUtf8Printable(QCoreApplication::translate("main", "クラス「%1」はありません（クラスのフォルダー: %2%3）")
+                           .arg(requested, QDir::toNativeSeparators(classes.classesFolder()), knownList)));
     *status = 2;
     return {};
 }
@@ -129,11 +128,13 @@ QString chooseClass(app::ClassFolders& classes, const QString& requested, bool m
 std::function<QString()> commandLineProblem(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (const QString refused = refusedArgument(arguments); !refused.isEmpty())
-        return [refused] { return QCoreApplication::translate("main", "%1 というオプションはありません").arg(refused); };
+        return
+            [refused] { return QCoreApplication::translate("main", "%1 というオプションはありません").arg(refused); };
     for (const QString& value : parser.values("zoom")) {
         if (!app::parseDisplaySize(value))
             return [value] {
-                return QCoreApplication::translate("main", "--zoom に指定できるのは 100、125、150、175、200、fit です（「%1」ではなく）")
+                return QCoreApplication::translate(
+                           "main", "--zoom に指定できるのは 100、125、150、175、200、fit です（「%1」ではなく）")
                     .arg(value);
             };
     }
@@ -175,8 +176,8 @@ int checkRecord(const QString& folder, QTextStream& out, QTextStream& err)
 
 // --import-roster, --export-roster and --check-record: no window, so no
 // display is needed.
-int transferRoster(bool userFolder, const QString& requestedClass, const QString& importFile,
-                   const QString& exportFile, bool checksRecord)
+int transferRoster(bool userFolder, const QString& requestedClass, const QString& importFile, const QString& exportFile,
+                   bool checksRecord)
 {
     QTextStream out(stdout), err(stderr);
     QString folder = QDir::currentPath();
@@ -228,8 +229,8 @@ int main(int argc, char* argv[])
         return 0;
     }
     const std::function<QString()> problem = commandLineProblem(parser, arguments);
-    const app::Language language =
-        app::parseLanguage(parser.value(app::kLanguageOptionName)).value_or(app::systemLanguage());
+    const app::Language language
+        = app::parseLanguage(parser.value(app::kLanguageOptionName)).value_or(app::systemLanguage());
     const std::optional<app::DisplaySize> zoom = app::parseDisplaySize(parser.value("zoom"));
     const QString requestedClass = parser.value("class"), importFile = parser.value("import-roster"),
                   exportFile = parser.value("export-roster");
@@ -289,14 +290,13 @@ int main(int argc, char* argv[])
     // And between runs: a second start with the class shows its photos at once.
     photos.keepOnDisk(picker::PhotoDiskCache::userFolder());
     const std::chrono::nanoseconds tick = gameTick();
-    roster::RosterWindow window(folder, zoom ? *zoom : app::rememberedDisplaySize(),
-                                [&photos, tick](bool voiced, picker::RoundSetup round,
-                                                      std::unique_ptr<picker::RoundRecorder> recorder,
-                                                      std::function<void()> nextRound) {
-                                    round.tick = tick;
-                                    picker::showPicker(voiced, photos, std::move(round), std::move(recorder),
-                                                       std::move(nextRound));
-                                });
+    roster::RosterWindow window(
+        folder, zoom ? *zoom : app::rememberedDisplaySize(),
+        [&photos, tick](bool voiced, picker::RoundSetup round, std::unique_ptr<picker::RoundRecorder> recorder,
+                        std::function<void()> nextRound) {
+            round.tick = tick;
+            picker::showPicker(voiced, photos, std::move(round), std::move(recorder), std::move(nextRound));
+        });
     if (classes)
         window.useClasses(&*classes, className);
     window.show();

@@ -71,10 +71,7 @@ constexpr std::size_t kLeastUsageMapBytes = 5;
 constexpr std::chrono::milliseconds kReadTime{5000};
 constexpr qint64 kReadMemoryBytes = 256 * 1024 * 1024;
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString damagedMessage(const QString& path)
 {
@@ -90,10 +87,10 @@ QString fileKindError(const QString& path)
         return QCoreApplication::translate("jet", "ファイル「%1」が見つかりません。").arg(shown(path));
     if (S_ISREG(info.st_mode))
         return {};
-    const char* const kind = S_ISDIR(info.st_mode)                           ? QT_TRANSLATE_NOOP("jet", "フォルダー")
-                             : S_ISFIFO(info.st_mode)                        ? QT_TRANSLATE_NOOP("jet", "名前付きパイプ")
-                             : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? QT_TRANSLATE_NOOP("jet", "デバイス")
-                                                                              : QT_TRANSLATE_NOOP("jet", "特殊なファイル");
+    const char* const kind = S_ISDIR(info.st_mode)       ? QT_TRANSLATE_NOOP("jet", "フォルダー")
+        : S_ISFIFO(info.st_mode)                         ? QT_TRANSLATE_NOOP("jet", "名前付きパイプ")
+        : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? QT_TRANSLATE_NOOP("jet", "デバイス")
+                                                         : QT_TRANSLATE_NOOP("jet", "特殊なファイル");
     return QCoreApplication::translate("jet", "「%1」は通常のファイルではありません（%2）。")
         .arg(shown(path), QCoreApplication::translate("jet", kind));
 }
@@ -110,11 +107,14 @@ QString jetFileError(const QString& path)
     const QByteArray engine = head.mid(kEngineOffset, 16);
     if (head.size() <= kVersionOffset || head[0] != 0
         || (engine != QByteArrayLiteral("Standard Jet DB\0") && engine != QByteArrayLiteral("Standard ACE DB\0")))
-        return QCoreApplication::translate("jet", "「%1」はAccess（Jet）のデータベースではありません。").arg(shown(path));
+        return QCoreApplication::translate("jet", "「%1」はAccess（Jet）のデータベースではありません。")
+            .arg(shown(path));
     const int version = static_cast<unsigned char>(head[kVersionOffset]);
     if (version > 1)
-        return QCoreApplication::translate("jet", "「%1」はAccess 2007以降の形式です。Accessで「Access 2002-2003 データベース」"
-                                                  "（.mdb）として保存しなおしてください。")
+        return QCoreApplication::translate(
+                   "jet",
+                   "「%1」はAccess 2007以降の形式です。Accessで「Access 2002-2003 データベース」"
+                   "（.mdb）として保存しなおしてください。")
             .arg(shown(path));
     const qint64 pageBytes = version == 0 ? kJet3PageBytes : kJet4PageBytes;
     const qint64 size = file.size();
@@ -157,10 +157,7 @@ void decodeAsWindows(MdbHandle* mdb)
 
 // libmdb reads the usage map of a table (the pages it owns) without looking
 // at its length: a map too short for its type and first page crashes it.
-bool hasUsageMap(const MdbTableDef* table)
-{
-    return table && table->usage_map && table->map_sz >= kLeastUsageMapBytes;
-}
+bool hasUsageMap(const MdbTableDef* table) { return table && table->usage_map && table->map_sz >= kLeastUsageMapBytes; }
 
 // A table of the catalog: its name and its definition's page.
 struct CatalogTable {
@@ -275,7 +272,7 @@ std::optional<QByteArray> longTextBytes(MdbHandle* mdb, int start, int length)
     const auto findPart = [&](int at) {
         const auto pageBytes = std::size_t(mdb->fmt->pg_size);
         return mdb_find_pg_row(mdb, at, &page, &offset, &partBytes) == 0 && offset >= 0 && partBytes <= pageBytes
-               && std::size_t(offset) + partBytes <= pageBytes;
+            && std::size_t(offset) + partBytes <= pageBytes;
     };
     if (head & kOnePart) {
         if (!findPart(part))
@@ -441,7 +438,7 @@ RosterReading readWithLibmdb(const QString& path)
 QString readerProgram()
 {
     const QString beside = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path()
-                           + QStringLiteral("/erabota-jetread");
+        + QStringLiteral("/erabota-jetread");
     return QFileInfo(beside).isExecutable() ? beside : QStringLiteral(ERABOTA_JET_READER);
 }
 
@@ -457,8 +454,7 @@ RosterReading readInReader(const QString& path)
     const QByteArray file = QFile::encodeName(path);
     const QByteArray language = app::interfaceLanguage() == app::Language::English ? "en" : "ja";
     std::array<char*, 5> argv{const_cast<char*>(program.constData()), const_cast<char*>("--lang"),
-                              const_cast<char*>(language.constData()), const_cast<char*>(file.constData()),
-                              nullptr};
+                              const_cast<char*>(language.constData()), const_cast<char*>(file.constData()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The pipe's end becomes the reader's standard output, kept over exec.
@@ -498,8 +494,7 @@ RosterReading readInReader(const QString& path)
     if (!finished)
         ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {{}, damagedMessage(path)};
 
@@ -537,7 +532,7 @@ int readForCaller(const QString& path, int out)
     stream << reading.error << qint32(reading.rows.size());
     for (const RosterRow& row : reading.rows)
         stream << row.name << row.photoPath << row.needsLook;
-    for (const char* data = bytes.constData(), *end = data + bytes.size(); data < end;) {
+    for (const char *data = bytes.constData(), *end = data + bytes.size(); data < end;) {
         const ssize_t written = ::write(out, data, std::size_t(end - data));
         if (written <= 0 && errno != EINTR)
             return 1;

@@ -39,10 +39,7 @@ QStringList pathParts(const QString& storedPath)
 }
 
 // A name as Windows compares it.
-QString comparable(const QString& name)
-{
-    return name.normalized(QString::NormalizationForm_C).toCaseFolded();
-}
+QString comparable(const QString& name) { return name.normalized(QString::NormalizationForm_C).toCaseFolded(); }
 
 // The files under `folder` whose path below it is `parts`, each part
 // compared as Windows does: several where only case or normalisation differs.
@@ -54,8 +51,8 @@ QStringList filesAt(const QString& folder, const QStringList& parts)
         const bool last = i == parts.size() - 1;
         QStringList next;
         for (const QString& dir : std::as_const(reached)) {
-            const QStringList entries =
-                QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries
+                = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             for (const QString& entry : entries) {
                 if (comparable(entry) != wanted)
                     continue;

@@ -12,16 +12,15 @@ namespace photos {
 
 namespace {
 
-constexpr int kHandleArm = 20;          // pixels, length of each arm of a corner bracket
-constexpr int kHandleThickness = 4;     // pixels
-constexpr double kGrabPixels = 14;      // how near a corner a press resizes
-constexpr int kDimAlpha = 140;          // 0..255, over the photo outside the square
-constexpr int kOpeningThickness = 2;    // pixels, the face opening's dashed outline
+constexpr int kHandleArm = 20;        // pixels, length of each arm of a corner bracket
+constexpr int kHandleThickness = 4;   // pixels
+constexpr double kGrabPixels = 14;    // how near a corner a press resizes
+constexpr int kDimAlpha = 140;        // 0..255, over the photo outside the square
+constexpr int kOpeningThickness = 2;  // pixels, the face opening's dashed outline
 
 }  // namespace
 
-CropView::CropView(const QImage& photo, QSize maxSize, QWidget* parent)
-    : QWidget(parent), m_photoSize(photo.size())
+CropView::CropView(const QImage& photo, QSize maxSize, QWidget* parent) : QWidget(parent), m_photoSize(photo.size())
 {
     const QSize shown = photo.size().scaled(maxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     m_shown = photo.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -107,10 +106,9 @@ void CropView::paintEvent(QPaintEvent*)
 
     // Where the helmet's face opening will be in the race: a face fitted
     // there is seen whole under the helmet.
-    const QRectF opening(square.x() + picker::kFaceOpening.x() * square.width(),
-                         square.y() + picker::kFaceOpening.y() * square.height(),
-                         picker::kFaceOpening.width() * square.width(),
-                         picker::kFaceOpening.height() * square.height());
+    const QRectF opening(
+        square.x() + picker::kFaceOpening.x() * square.width(), square.y() + picker::kFaceOpening.y() * square.height(),
+        picker::kFaceOpening.width() * square.width(), picker::kFaceOpening.height() * square.height());
     const double radius = picker::kFaceOpeningRadius * square.width();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, kOpeningThickness));
@@ -138,12 +136,8 @@ void CropView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
     switch (m_drag) {
-    case Drag::None:
-        showCursorFor(p);
-        return;
-    case Drag::Move:
-        setCrop(moveCrop(m_pressCrop, toPhoto(p - m_pressPoint), m_photoSize));
-        return;
+    case Drag::None: showCursorFor(p); return;
+    case Drag::Move: setCrop(moveCrop(m_pressCrop, toPhoto(p - m_pressPoint), m_photoSize)); return;
     case Drag::Resize: {
         // The grabbed corner follows the mouse from where it was, wherever
         // within reach the press was.

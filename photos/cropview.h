@@ -47,10 +47,10 @@ private:
     std::optional<CropCorner> cornerAt(QPointF widgetPoint) const;
     void showCursorFor(QPointF widgetPoint);
 
-    QImage m_shown;     // the photo scaled to the widget
-    QSize m_photoSize;  // photo pixels
-    double m_scale = 1; // widget pixels per photo pixel
-    QRect m_crop;       // photo pixels
+    QImage m_shown;      // the photo scaled to the widget
+    QSize m_photoSize;   // photo pixels
+    double m_scale = 1;  // widget pixels per photo pixel
+    QRect m_crop;        // photo pixels
 
     Drag m_drag = Drag::None;
     CropCorner m_corner = CropCorner::BottomRight;

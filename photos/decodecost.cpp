@@ -17,7 +17,7 @@ constexpr qint64 kDecoderOverheadBytes = qint64(1) << 20;
 // 8-row blocks of each component; PNG: the current and previous row), per
 // column of the stored picture, counted generously.
 constexpr qint64 kRowBytesPerColumn = 64;
-constexpr int kMaxJpegScaleDenominator = 8;  // libjpeg's smallest scale is 1/8
+constexpr int kMaxJpegScaleDenominator = 8;        // libjpeg's smallest scale is 1/8
 constexpr qint64 kCoefficientBlockBytes = 64 * 2;  // an 8 x 8 block of 16-bit coefficients
 
 // Bytes of `pixels` decoded in `format` (unknown until read for GIF: 32-bit),
@@ -26,22 +26,17 @@ constexpr qint64 kCoefficientBlockBytes = 64 * 2;  // an 8 x 8 block of 16-bit c
 // picture's size again while it runs (measured on Qt 6.4's PNG reader).
 qint64 pictureBytes(QImage::Format format, qint64 pixels)
 {
-    const int bits = format == QImage::Format_Invalid
-        ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 decoded = (pixels * bits + 7) / 8;
     int copyBits = 32;
     switch (format) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32_Premultiplied:
     case QImage::Format_RGBX64:
-    case QImage::Format_RGBA64_Premultiplied:
-        return decoded;
+    case QImage::Format_RGBA64_Premultiplied: return decoded;
     case QImage::Format_RGBA64:
-    case QImage::Format_Grayscale16:
-        copyBits = 64;
-        break;
-    default:
-        break;
+    case QImage::Format_Grayscale16: copyBits = 64; break;
+    default: break;
     }
     return decoded + pixels * copyBits / 8 + (copyBits != bits ? decoded : 0);
 }
@@ -84,8 +79,8 @@ qint64 jpegWholeCoefficientBytes(const QString& file, QSize stored)
         if (length < 2)
             return 0;
         const qint64 next = in.pos() + length - 2;
-        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
-                           marker != 0xcc;  // SOFn; C4, C8, CC are tables and a reserved code
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
+            && marker != 0xcc;  // SOFn; C4, C8, CC are tables and a reserved code
         if (frame) {
             progressive = (marker & 0x03) == 0x02;  // SOF2, SOF6, SOF10, SOF14
             byte();                                 // sample precision
@@ -115,8 +110,8 @@ qint64 jpegWholeCoefficientBytes(const QString& file, QSize stored)
                     const qint64 count = (samples + 7) / 8;
                     return (count + factor - 1) / factor * factor;
                 };
-                wholeBytes += blocks(stored.width(), h, maxH) * blocks(stored.height(), v, maxV) *
-                              kCoefficientBlockBytes;
+                wholeBytes
+                    += blocks(stored.width(), h, maxH) * blocks(stored.height(), v, maxV) * kCoefficientBlockBytes;
             }
         } else if (marker == 0xda) {  // SOS
             const int inScan = byte();
@@ -151,19 +146,16 @@ qint64 decodeCostBytes(QImageReader& reader, const QString& file, QSize stored, 
         // Qt lets libjpeg shrink by the largest power of two that still
         // covers the size asked for, then scales the rest of the way.
         qint64 denominator = 1;
-        while (denominator < kMaxJpegScaleDenominator &&
-               width / (denominator * 2) >= requested.width() &&
-               height / (denominator * 2) >= requested.height())
+        while (denominator < kMaxJpegScaleDenominator && width / (denominator * 2) >= requested.width()
+               && height / (denominator * 2) >= requested.height())
             denominator *= 2;
-        const qint64 decoded = ((width + denominator - 1) / denominator) *
-                               ((height + denominator - 1) / denominator);
-        return kDecoderOverheadBytes + width * kRowBytesPerColumn + pictureBytes(format, decoded) +
-               jpegWholeCoefficientBytes(file, stored) + shownBytes;
+        const qint64 decoded = ((width + denominator - 1) / denominator) * ((height + denominator - 1) / denominator);
+        return kDecoderOverheadBytes + width * kRowBytesPerColumn + pictureBytes(format, decoded)
+            + jpegWholeCoefficientBytes(file, stored) + shownBytes;
     }
     // Qt scales an 8-bit RGB(A) PNG row by row as it decodes; any other PNG
     // (palette, grey, 16-bit, interlaced) is decoded at full size first.
-    if (type == "png" && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) &&
-        !pngInterlaced(file))
+    if (type == "png" && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) && !pngInterlaced(file))
         return kDecoderOverheadBytes + width * kRowBytesPerColumn + shownBytes;
     return kDecoderOverheadBytes + pictureBytes(format, width * height) + shownBytes;
 }

@@ -25,8 +25,8 @@ constexpr qint64 kPixelBytes = 4;  // both formats the decoder gives
 
 // The photo `file` with `stamp` at `size`: as kept on `disk` (when there is
 // one), else decoded and then kept there.
-QImage loadPhoto(PhotoDecoder& decoder, PhotoDiskCache* disk, const QString& file, const PhotoStamp& stamp,
-                 QSize size, const std::atomic<bool>& abandon)
+QImage loadPhoto(PhotoDecoder& decoder, PhotoDiskCache* disk, const QString& file, const PhotoStamp& stamp, QSize size,
+                 const std::atomic<bool>& abandon)
 {
     if (!stamp.exists)
         return {};
@@ -121,7 +121,7 @@ struct PhotoCache::Private {
     PhotoCache* q;
     PhotoDecoder& decoder;
     QString folder;
-    app::DataPaths paths;  // the files of the paths asked for, in `folder`
+    app::DataPaths paths;                  // the files of the paths asked for, in `folder`
     std::unique_ptr<PhotoDiskCache> disk;  // none: nothing kept between runs
     QThreadPool pool;
     QThreadPool onePool;  // one thread: Decodes::OneAfterAnother
@@ -130,7 +130,7 @@ struct PhotoCache::Private {
     int pendingJobs = 0;
     std::atomic<bool> closing{false};  // queued decodes are dropped
     QHash<Key, QImage> loadingCards;
-    QHash<Key, QImage> nameCards;  // by name and size: a row without a photo
+    QHash<Key, QImage> nameCards;        // by name and size: a row without a photo
     QHash<Key, QImage> helmetNameCards;  // the same, laid out for the helmet's face opening
 
     // A card from `cards` by name, painted by `paint` the first time; all of
@@ -223,8 +223,7 @@ struct PhotoCache::Private {
     {
         qint64 bytes = 0;
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            bytes += it->job ? kPixelBytes * it.key().size.width() * it.key().size.height()
-                             : it->image.sizeInBytes();
+            bytes += it->job ? kPixelBytes * it.key().size.width() * it.key().size.height() : it->image.sizeInBytes();
         return bytes;
     }
 
@@ -259,7 +258,8 @@ void PhotoCache::Private::queue(const Key& key, const QString& path, Decodes dec
             return;
         job->decode(decoder, disk.get(), closing);
         // The cache waits for its pool before it goes, so it outlives this call.
-        QMetaObject::invokeMethod(q, [this, job] { jobDone(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            q, [this, job] { jobDone(job); }, Qt::QueuedConnection);
     });
 }
 
@@ -287,10 +287,7 @@ void PhotoCache::setFolder(const QString& folder)
     d->paths = app::DataPaths(folder);
 }
 
-void PhotoCache::keepOnDisk(const QString& cacheFolder)
-{
-    d->disk = std::make_unique<PhotoDiskCache>(cacheFolder);
-}
+void PhotoCache::keepOnDisk(const QString& cacheFolder) { d->disk = std::make_unique<PhotoDiskCache>(cacheFolder); }
 
 void PhotoCache::preload(const QStringList& paths, QSize size, Decodes decodes)
 {
@@ -343,8 +340,7 @@ QImage PhotoCache::photo(const QString& path, const QString& name, QSize size)
     return picture;
 }
 
-std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QString& name, QSize size,
-                                               NameCardView view)
+std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QString& name, QSize size, NameCardView view)
 {
     if (size.isEmpty())
         return QImage();
@@ -384,10 +380,7 @@ std::optional<QImage> PhotoCache::photoIfReady(const QString& path, const QStrin
     return picture;
 }
 
-qint64 PhotoCache::keptBytes() const
-{
-    return d->keptBytes();
-}
+qint64 PhotoCache::keptBytes() const { return d->keptBytes(); }
 
 QImage PhotoCache::loadingCard(const QString& name, QSize size)
 {

@@ -126,8 +126,7 @@ QImage PhotoDecoder::decode(const QString& file, QSize size, const std::atomic<b
         image = image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (cover != size)
         image = image.copy(shownPart(cover, size));
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 bool PhotoDecoder::takeBudget(qint64 bytes, const std::atomic<bool>& abandon)
@@ -168,7 +167,9 @@ void PhotoDecoder::holdBackgroundDecodes(bool held)
 void PhotoDecoder::wakeWaiting()
 {
     // Under the lock, so that a waiter between its check and its wait does not miss it.
-    { const std::lock_guard lock(m_mutex); }
+    {
+        const std::lock_guard lock(m_mutex);
+    }
     m_changed.notify_all();
 }
 

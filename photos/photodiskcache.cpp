@@ -99,11 +99,10 @@ QString PhotoDiskCache::userFolder()
 
 QString PhotoDiskCache::entryPath(const QString& file, QSize size) const
 {
-    const QByteArray name = QFile::encodeName(file) + '\0' + QByteArray::number(size.width()) + 'x' +
-                            QByteArray::number(size.height());
-    return m_folder + u'/' +
-           QString::fromLatin1(QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex()) +
-           QStringLiteral(".photo");
+    const QByteArray name
+        = QFile::encodeName(file) + '\0' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+    return m_folder + u'/' + QString::fromLatin1(QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex())
+        + QStringLiteral(".photo");
 }
 
 QImage PhotoDiskCache::read(const QString& file, const PhotoStamp& stamp, QSize size) const

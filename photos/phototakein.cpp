@@ -19,9 +19,9 @@ const QString kPhotosFolderName = QStringLiteral("photos");
 
 namespace {
 
-constexpr int kJpegQuality = 90;          // 0..100
-constexpr int kMaxStemLength = 40;        // UTF-16 units; names are 12 characters
-constexpr int kMaxNumberedNames = 9999;   // "田中-2.jpg" .. "田中-9999.jpg"
+constexpr int kJpegQuality = 90;         // 0..100
+constexpr int kMaxStemLength = 40;       // UTF-16 units; names are 12 characters
+constexpr int kMaxNumberedNames = 9999;  // "田中-2.jpg" .. "田中-9999.jpg"
 constexpr qint64 kDecodeBytesPerPixel = 8;
 constexpr int kFallbackAllocationLimitMiB = 256;  // Qt's own default
 
@@ -56,8 +56,8 @@ QString fileStem(const QString& typedName)
 
 QImage squareImage(const QImage& photo, const QRect& crop)
 {
-    const QImage scaled = photo.copy(crop).scaled(kTakenPhotoSide, kTakenPhotoSide,
-                                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled
+        = photo.copy(crop).scaled(kTakenPhotoSide, kTakenPhotoSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // JPEG has no transparency: a transparent picture is shown on white.
     QImage opaque(scaled.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);
@@ -80,16 +80,16 @@ QImage readUprightPhoto(const QString& file)
     // twice the 4 bytes a pixel of the picture it makes. A larger photo is
     // decoded scaled down to fit (a JPEG while it is decoded), still far
     // above the taken-in square's side.
-    const qint64 limitBytes = qint64(QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit()
-                                                                         : kFallbackAllocationLimitMiB)
-                              << 20;
+    const qint64 limitBytes
+        = qint64(QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit() : kFallbackAllocationLimitMiB)
+        << 20;
     const qint64 maxPixels = limitBytes / kDecodeBytesPerPixel;
     const QSize stored = reader.size();
     const qint64 pixels = qint64(stored.width()) * stored.height();
     if (stored.isValid() && pixels > maxPixels) {
         const double factor = std::sqrt(double(maxPixels) / double(pixels));
-        reader.setScaledSize(QSize(std::max(1, int(stored.width() * factor)),
-                                   std::max(1, int(stored.height() * factor))));
+        reader.setScaledSize(
+            QSize(std::max(1, int(stored.width() * factor)), std::max(1, int(stored.height() * factor))));
     }
     return reader.read();
 }
@@ -119,16 +119,15 @@ QRect resizeCrop(const QRect& crop, CropCorner dragged, QPoint to, QSize photo)
     const int fixedX = growsLeft ? right : left;
     const int fixedY = growsUp ? bottom : top;
 
-    const int wanted = std::max(growsLeft ? fixedX - to.x() : to.x() - fixedX,
-                                growsUp ? fixedY - to.y() : to.y() - fixedY);
-    const int room = std::min(growsLeft ? fixedX : photo.width() - fixedX,
-                              growsUp ? fixedY : photo.height() - fixedY);
+    const int wanted
+        = std::max(growsLeft ? fixedX - to.x() : to.x() - fixedX, growsUp ? fixedY - to.y() : to.y() - fixedY);
+    const int room = std::min(growsLeft ? fixedX : photo.width() - fixedX, growsUp ? fixedY : photo.height() - fixedY);
     const int side = std::clamp(wanted, std::min(kMinCropSide, room), room);
     return QRect(growsLeft ? fixedX - side : fixedX, growsUp ? fixedY - side : fixedY, side, side);
 }
 
-QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& folder,
-                       const QString& name, QString* error)
+QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& folder, const QString& name,
+                       QString* error)
 {
     if (photo.isNull() || crop.isEmpty() || !photo.rect().contains(crop)) {
         *error = QCoreApplication::translate("photos", "写真の切り抜く範囲が正しくありません。");
@@ -136,7 +135,8 @@ QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& fo
     }
     const QDir dir(folder);
     if (!dir.mkpath(kPhotosFolderName)) {
-        *error = QCoreApplication::translate("photos", "フォルダーを作れません: %1").arg(dir.filePath(kPhotosFolderName));
+        *error
+            = QCoreApplication::translate("photos", "フォルダーを作れません: %1").arg(dir.filePath(kPhotosFolderName));
         return {};
     }
     // Encoded whole first: the file takes its name only once all of it is on the disk.
@@ -152,8 +152,8 @@ QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& fo
     }
     const QString stem = fileStem(name);
     for (int number = 1; number <= kMaxNumberedNames; ++number) {
-        const QString fileName = number == 1 ? stem + QStringLiteral(".jpg")
-                                             : QStringLiteral("%1-%2.jpg").arg(stem).arg(number);
+        const QString fileName
+            = number == 1 ? stem + QStringLiteral(".jpg") : QStringLiteral("%1-%2.jpg").arg(stem).arg(number);
         const QString relative = kPhotosFolderName + QLatin1Char('/') + fileName;
         const QString path = dir.filePath(relative);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
@@ -168,7 +168,8 @@ QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& fo
         *error = QCoreApplication::translate("photos", "写真を保存できません: %1（%2）").arg(path, cause);
         return {};
     }
-    *error = QCoreApplication::translate("photos", "写真の名前が使い切られています: %1").arg(dir.filePath(kPhotosFolderName));
+    *error = QCoreApplication::translate("photos", "写真の名前が使い切られています: %1")
+                 .arg(dir.filePath(kPhotosFolderName));
     return {};
 }
 

@@ -49,7 +49,7 @@ QRect resizeCrop(const QRect& crop, CropCorner dragged, QPoint to, QSize photo);
 // name; numbered when taken, never replacing a file). Returns the path
 // relative to `folder` ("photos/田中_花子.jpg"), or an empty string with a
 // message in `error`.
-QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& folder,
-                       const QString& name, QString* error);
+QString saveTakenPhoto(const QImage& photo, const QRect& crop, const QString& folder, const QString& name,
+                       QString* error);
 
 }  // namespace photos

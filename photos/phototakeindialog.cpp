@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kDialogPt = 12;
 constexpr int kMaxViewWidth = 800, kMaxViewHeight = 640;  // pixels at 100%
-constexpr double kMaxScreenShare = 0.7;  // of the screen's free height, for the photo
+constexpr double kMaxScreenShare = 0.7;                   // of the screen's free height, for the photo
 
 QSize viewLimit(const QWidget* parent, double zoom)
 {
@@ -36,8 +36,7 @@ QSize viewLimit(const QWidget* parent, double zoom)
 
 }  // namespace
 
-PhotoTakeInDialog::PhotoTakeInDialog(const QImage& photo, QWidget* parent)
-    : QDialog(parent)
+PhotoTakeInDialog::PhotoTakeInDialog(const QImage& photo, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("photoTakeIn"));
     setWindowTitle(tr("写真をとりこむ"));
@@ -91,8 +90,7 @@ void PhotoTakeInDialog::choose(Choice choice)
         accept();
 }
 
-std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const QString& name,
-                                   const QString& folder)
+std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const QString& name, const QString& folder)
 {
     // A camera's 40-megapixel PNG takes seconds to decode, and its square a
     // fifth of a second to scale and encode: both off the window thread.
@@ -104,27 +102,26 @@ std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const Q
         return file;
     if (photo.isNull()) {
         const int answer = app::askChoice(
-            QCoreApplication::translate("photos", "「%1」は写真として読めないので、正方形に取り込めません。\n"
-                                                  "このまま入れると、ゲームでは写真の代わりに名前のカードを出します。")
+            QCoreApplication::translate("photos",
+                                        "「%1」は写真として読めないので、正方形に取り込めません。\n"
+                                        "このまま入れると、ゲームでは写真の代わりに名前のカードを出します。")
                 .arg(QDir::toNativeSeparators(file)),
-            {QCoreApplication::translate("photos", "このまま入れる"), QCoreApplication::translate("photos", "入れない")},
+            {QCoreApplication::translate("photos", "このまま入れる"),
+             QCoreApplication::translate("photos", "入れない")},
             app::dataErrorTitle());
         return answer == 0 ? std::optional(file) : std::nullopt;
     }
     PhotoTakeInDialog dialog(photo, parent);
     dialog.exec();
     switch (dialog.choice()) {
-    case PhotoTakeInDialog::Choice::Cancel:
-        return std::nullopt;
-    case PhotoTakeInDialog::Choice::AsIs:
-        return file;
-    case PhotoTakeInDialog::Choice::TakeIn:
-        break;
+    case PhotoTakeInDialog::Choice::Cancel: return std::nullopt;
+    case PhotoTakeInDialog::Choice::AsIs: return file;
+    case PhotoTakeInDialog::Choice::TakeIn: break;
     }
     QString error;
     const QRect crop = dialog.crop();
-    const QString saved =
-        app::offWindowThread(parent, [&] { return saveTakenPhoto(photo, crop, folder, name, &error); });
+    const QString saved
+        = app::offWindowThread(parent, [&] { return saveTakenPhoto(photo, crop, folder, name, &error); });
     if (saved.isEmpty()) {
         app::showError(error, app::dataErrorTitle());
         return std::nullopt;

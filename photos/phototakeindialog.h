@@ -38,7 +38,6 @@ private:
 // square could not be saved (the failure is shown). A file that is no
 // readable picture is used as it is, without the dialog, once the teacher
 // has been told and said so; a file gone meanwhile is used as it is.
-std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const QString& name,
-                                   const QString& folder);
+std::optional<QString> takeInPhoto(QWidget* parent, const QString& file, const QString& name, const QString& folder);
 
 }  // namespace photos

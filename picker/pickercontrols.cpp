@@ -43,10 +43,7 @@ void setColours(QWidget* widget, const QColor& window, const QColor& text)
 
 }  // namespace
 
-QRectF twipsRect(const double (&twips)[4])
-{
-    return QRectF(twips[0], twips[1], twips[2], twips[3]);
-}
+QRectF twipsRect(const double (&twips)[4]) { return QRectF(twips[0], twips[1], twips[2], twips[3]); }
 
 void setButtonColour(QPushButton* button, const QColor& colour)
 {
@@ -69,7 +66,7 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, con
         picture->setObjectName(name);
         return picture;
     };
-    const auto makeButton = [&](const char* name, const QString& caption, const double (&twips)[4]) {
+    const auto makeButton = [&](const char* name, const QString& caption, const double(&twips)[4]) {
         auto* button = new QPushButton(caption, window);
         button->setObjectName(QString::fromLatin1(name));
         button->setFont(app::proportionalGothicFont(kButtonFontPoints));
@@ -139,7 +136,8 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, con
     ui.passButton->hide();
     ui.buttonFace = ui.raceButton->palette().color(QPalette::Button);
 
-    ui.roundNote = new QLabel(WindowWords::tr("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), window);
+    ui.roundNote
+        = new QLabel(WindowWords::tr("この回のきろくを保存できませんでした。\nあとでもう一度保存します。"), window);
     ui.roundNote->setObjectName(QStringLiteral("roundNote"));
     app::placeInTwips(ui.roundNote, twipsRect(kRoundNoteTwips), scale);
     ui.roundNote->setFont(app::proportionalGothicFont(kRoundNoteFontPoints));
@@ -167,14 +165,39 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, con
     // over the photo in the frame, and under the cars and helmets as the
     // frame does; each helmet's number over the helmets. The note of a round
     // not saved lies over everything.
-    const QList<QWidget*> bottomToTop = {
-        ui.backdrops[1], ui.backdrops[0], ui.backdrops[2], ui.photos[0], ui.winnerFrame,
-        ui.photos[1],    ui.photos[2],    ui.winnerBadge,  ui.cars[0],   ui.cars[1],   ui.cars[2],
-        ui.helmets[0],   ui.helmets[1],   ui.helmets[2],   ui.helmetBadges[0], ui.helmetBadges[1], ui.helmetBadges[2],
-        ui.reelBadges[0], ui.reelBadges[1], ui.reelBadges[2],
-        ui.reelButtonBadges[0], ui.reelButtonBadges[1], ui.reelButtonBadges[2], ui.winnerLabel,
-        ui.reelButtons[0], ui.quitButton, ui.reelButtons[1], ui.reelButtons[2], ui.raceButton, ui.againButton,
-        ui.passButton, ui.sealLabel, ui.roundNote};
+    const QList<QWidget*> bottomToTop = {ui.backdrops[1],
+                                         ui.backdrops[0],
+                                         ui.backdrops[2],
+                                         ui.photos[0],
+                                         ui.winnerFrame,
+                                         ui.photos[1],
+                                         ui.photos[2],
+                                         ui.winnerBadge,
+                                         ui.cars[0],
+                                         ui.cars[1],
+                                         ui.cars[2],
+                                         ui.helmets[0],
+                                         ui.helmets[1],
+                                         ui.helmets[2],
+                                         ui.helmetBadges[0],
+                                         ui.helmetBadges[1],
+                                         ui.helmetBadges[2],
+                                         ui.reelBadges[0],
+                                         ui.reelBadges[1],
+                                         ui.reelBadges[2],
+                                         ui.reelButtonBadges[0],
+                                         ui.reelButtonBadges[1],
+                                         ui.reelButtonBadges[2],
+                                         ui.winnerLabel,
+                                         ui.reelButtons[0],
+                                         ui.quitButton,
+                                         ui.reelButtons[1],
+                                         ui.reelButtons[2],
+                                         ui.raceButton,
+                                         ui.againButton,
+                                         ui.passButton,
+                                         ui.sealLabel,
+                                         ui.roundNote};
     for (QWidget* widget : bottomToTop)
         widget->raise();
 
@@ -186,9 +209,8 @@ PickerControls buildPickerControls(QWidget* window, const app::Scale& scale, con
         picture->setFocusPolicy(Qt::TabFocus);
     // As the window reads: the winner's frame and the reels at the top, the
     // reel buttons below them, then the round's button and "おわり".
-    app::chainTabOrder({ui.winnerFrame, ui.photos[0], ui.photos[1], ui.photos[2], ui.reelButtons[0],
-                        ui.reelButtons[1], ui.reelButtons[2], ui.raceButton, ui.againButton, ui.passButton,
-                        ui.quitButton});
+    app::chainTabOrder({ui.winnerFrame, ui.photos[0], ui.photos[1], ui.photos[2], ui.reelButtons[0], ui.reelButtons[1],
+                        ui.reelButtons[2], ui.raceButton, ui.againButton, ui.passButton, ui.quitButton});
     return ui;
 }
 
@@ -204,9 +226,9 @@ void PickerControls::showReelButton(int lane, const QString& caption, bool highl
 void PickerControls::nameReelButton(int lane)
 {
     // Three buttons say "うごく": the name tells them apart.
-    app::updateAccessibleName(*reelButtons[lane],
-                              WindowWords::tr("%1（%2ばんのリール）")
-                                  .arg(reelButtons[lane]->text(), QString::number(lane + 1)));
+    app::updateAccessibleName(
+        *reelButtons[lane],
+        WindowWords::tr("%1（%2ばんのリール）").arg(reelButtons[lane]->text(), QString::number(lane + 1)));
 }
 
 void PickerControls::placeLane(int lane, const LanePositions& at, bool photoInFrame, const app::Scale& scale)

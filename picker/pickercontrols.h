@@ -28,25 +28,25 @@ class ShapeBox;
 inline const QColor kHighlightRed(255, 128, 128);
 
 struct PickerControls {
-    std::array<ShapeBox*, 3> backdrops{};        // Shape1, Shape3, Shape4
-    ShapeBox* winnerFrame = nullptr;              // Shape2
-    std::array<PictureBox*, 3> photos{};          // Image1..Image3
-    std::array<PictureBox*, 3> cars{};            // Image4..Image6
-    std::array<PictureBox*, 3> helmets{};         // Image7..Image9
-    QLabel* winnerLabel = nullptr;                // Label1
+    std::array<ShapeBox*, 3> backdrops{};  // Shape1, Shape3, Shape4
+    ShapeBox* winnerFrame = nullptr;       // Shape2
+    std::array<PictureBox*, 3> photos{};   // Image1..Image3
+    std::array<PictureBox*, 3> cars{};     // Image4..Image6
+    std::array<PictureBox*, 3> helmets{};  // Image7..Image9
+    QLabel* winnerLabel = nullptr;         // Label1
     // The lanes' numbers beside their colours.
     std::array<PictureBox*, 3> reelBadges{};
     std::array<PictureBox*, 3> reelButtonBadges{};
     std::array<PictureBox*, 3> helmetBadges{};
     PictureBox* winnerBadge = nullptr;
-    std::array<QPushButton*, 3> reelButtons{};    // Command1, Command3, Command4
-    QPushButton* raceButton = nullptr;            // Command5
-    QPushButton* quitButton = nullptr;            // Command2
-    QPushButton* againButton = nullptr;           // "もういちど", at the finish, where "スタート" stood
-    QPushButton* passButton = nullptr;            // "パス", at the finish
-    QLabel* roundNote = nullptr;                  // shown while the round is not saved
-    QLabel* sealLabel = nullptr;                  // "ふうとう：4F2A-91C7"
-    QColor buttonFace;                            // a button's own colour
+    std::array<QPushButton*, 3> reelButtons{};  // Command1, Command3, Command4
+    QPushButton* raceButton = nullptr;          // Command5
+    QPushButton* quitButton = nullptr;          // Command2
+    QPushButton* againButton = nullptr;         // "もういちど", at the finish, where "スタート" stood
+    QPushButton* passButton = nullptr;          // "パス", at the finish
+    QLabel* roundNote = nullptr;                // shown while the round is not saved
+    QLabel* sealLabel = nullptr;                // "ふうとう：4F2A-91C7"
+    QColor buttonFace;                          // a button's own colour
 
     // Where each lane's photo, car and helmet stand, in twips; the left
     // edges follow the round's track.

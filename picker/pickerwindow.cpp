@@ -54,9 +54,7 @@ std::unique_ptr<SealedDraw> sealedDraw(const ParticipantList& people)
 PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& photos, RoundSetup round,
                            announcer::CharacterFactory characterFactory, QWidget* parent)
     : ZoomedWindow(round.displaySize, parent), m_voiced(voiced), m_sound(sound),
-      m_characterFactory(std::move(characterFactory)),
-      m_round(std::move(round)),
-      m_names(m_round.Participants),
+      m_characterFactory(std::move(characterFactory)), m_round(std::move(round)), m_names(m_round.Participants),
       m_game(m_round.Participants.count, m_round.reducedMotion, sealedDraw(m_round.Participants),
              std::make_unique<ClockMixedRandom>()),
       m_photoCache(photos)
@@ -112,15 +110,9 @@ PickerWindow::PickerWindow(bool voiced, sound::SoundPlayer& sound, PhotoCache& p
 
 PickerWindow::~PickerWindow() = default;
 
-GameTimer& PickerWindow::timer(int number)
-{
-    return *m_timers.at(number - 1);
-}
+GameTimer& PickerWindow::timer(int number) { return *m_timers.at(number - 1); }
 
-GameTimer& PickerWindow::reelTimer(int lane)
-{
-    return timer(kReelTimerNumber[lane]);
-}
+GameTimer& PickerWindow::reelTimer(int lane) { return timer(kReelTimerNumber[lane]); }
 
 void PickerWindow::setRandomSource(std::unique_ptr<RandomSource> random)
 {
@@ -203,9 +195,7 @@ void PickerWindow::follow(const RoundEvents& events)
     for (const RoundEvent& event : events) {
         const int lane = event.lane;
         switch (event.kind) {
-        case Kind::Press:
-            pressButton(event.button, lane);
-            break;
+        case Kind::Press: pressButton(event.button, lane); break;
         case Kind::ReelStarted:
             // When the music is already open the "open" fails quietly and
             // "play" carries on with the open piece.
@@ -227,15 +217,9 @@ void PickerWindow::follow(const RoundEvents& events)
             m_shownParticipant[lane] = event.participant;
             showPhoto(lane);
             break;
-        case Kind::RacePrepared:
-            prepareRace();
-            break;
-        case Kind::RaceStarted:
-            startRace();
-            break;
-        case Kind::CarMoved:
-            m_ui.placeLane(lane, m_game.track().lane(lane), lane == m_game.winner(), scale());
-            break;
+        case Kind::RacePrepared: prepareRace(); break;
+        case Kind::RaceStarted: startRace(); break;
+        case Kind::CarMoved: m_ui.placeLane(lane, m_game.track().lane(lane), lane == m_game.winner(), scale()); break;
         case Kind::NewLeader:
             // The track, the window's background, tells a screen reader who leads.
             setAccessibleDescription(
@@ -245,21 +229,11 @@ void PickerWindow::follow(const RoundEvents& events)
             timer(kRaceTimer).stop();
             timer(kFinishTimer).start();
             break;
-        case Kind::Winner:
-            finish(lane);
-            break;
-        case Kind::WaitForAnnouncement:
-            m_characterWaitTimer->start();
-            break;
-        case Kind::AnnouncementOver:
-            m_characterWaitTimer->stop();
-            break;
-        case Kind::Passed:
-            pass();
-            break;
-        case Kind::NextRound:
-            playAgain();
-            break;
+        case Kind::Winner: finish(lane); break;
+        case Kind::WaitForAnnouncement: m_characterWaitTimer->start(); break;
+        case Kind::AnnouncementOver: m_characterWaitTimer->stop(); break;
+        case Kind::Passed: pass(); break;
+        case Kind::NextRound: playAgain(); break;
         }
         m_ui.raceButton->setEnabled(m_game.raceButtonEnabled());
         m_ui.againButton->setEnabled(m_game.nextRoundEnabled());
@@ -269,17 +243,14 @@ void PickerWindow::follow(const RoundEvents& events)
 void PickerWindow::pressButton(RoundEvent::Button button, int lane)
 {
     using Button = RoundEvent::Button;
-    QPushButton* pressed = button == Button::Reel        ? m_ui.reelButtons.at(std::size_t(lane))
-                           : button == Button::Race      ? m_ui.raceButton
-                           : button == Button::NextRound ? m_ui.againButton
-                                                         : m_ui.passButton;
+    QPushButton* pressed = button == Button::Reel ? m_ui.reelButtons.at(std::size_t(lane))
+        : button == Button::Race                  ? m_ui.raceButton
+        : button == Button::NextRound             ? m_ui.againButton
+                                                  : m_ui.passButton;
     pressed->click();
 }
 
-void PickerWindow::reelTick(int lane)
-{
-    follow(m_game.reelTick(lane));
-}
+void PickerWindow::reelTick(int lane) { follow(m_game.reelTick(lane)); }
 
 void PickerWindow::nameReel(int lane)
 {
@@ -312,14 +283,14 @@ void PickerWindow::showPhoto(int lane)
     const QString name = m_names.shown(participant);
     const QSize size = photoPixels(lane);
     // From "じゅんび" on, every photo but the winner's is seen through its helmet.
-    const NameCardView view =
-        m_game.racePrepared() && lane != m_game.winner() ? NameCardView::HelmetOpening : NameCardView::Whole;
+    const NameCardView view
+        = m_game.racePrepared() && lane != m_game.winner() ? NameCardView::HelmetOpening : NameCardView::Whole;
     // Right after the window opens a reel outruns the background decode. A
     // loading card with the name keeps the reel visibly turning and always
     // names the person it stands on; holding the previous photo instead would
     // freeze the reel, and a reel stopping then would show the wrong person.
-    const std::optional<QImage> photo =
-        m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size, view);
+    const std::optional<QImage> photo
+        = m_photoCache.photoIfReady(m_round.Participants.pictures[participant], name, size, view);
     m_ui.photos[lane]->setImage(photo ? *photo : m_photoCache.loadingCard(name, size));
     nameReel(lane);
 }
@@ -328,8 +299,7 @@ void PickerWindow::photoReady(const QString& path, QSize size)
 {
     for (int lane = 0; lane < kLaneCount; ++lane) {
         const int participant = m_shownParticipant[lane];
-        if (participant >= 0 && m_round.Participants.pictures[participant] == path &&
-            photoPixels(lane) == size)
+        if (participant >= 0 && m_round.Participants.pictures[participant] == path && photoPixels(lane) == size)
             showPhoto(lane);
     }
 }
@@ -376,17 +346,11 @@ void PickerWindow::startRace()
     timer(kRaceTimer).start();
 }
 
-void PickerWindow::raceTick()
-{
-    follow(m_game.raceTick());
-}
+void PickerWindow::raceTick() { follow(m_game.raceTick()); }
 
 // ---- Finish ----------------------------------------------------------------
 
-void PickerWindow::finishTick()
-{
-    follow(m_game.finishTick());
-}
+void PickerWindow::finishTick() { follow(m_game.finishTick()); }
 
 void PickerWindow::finish(int lane)
 {
@@ -430,10 +394,7 @@ void PickerWindow::pass()
     m_keeping->pass();
 }
 
-void PickerWindow::retryRound()
-{
-    m_keeping->retry();
-}
+void PickerWindow::retryRound() { m_keeping->retry(); }
 
 void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcements,
                             const QList<const QWidget*>& keepClear)
@@ -456,10 +417,7 @@ void PickerWindow::announce(double dxTwips, const QList<Announcement>& announcem
     m_announcer->hide();
 }
 
-bool PickerWindow::characterTalking() const
-{
-    return m_announcer && m_announcer->isBusy();
-}
+bool PickerWindow::characterTalking() const { return m_announcer && m_announcer->isBusy(); }
 
 void PickerWindow::waitForTheCharacter()
 {
@@ -476,10 +434,7 @@ void PickerWindow::characterWaitTick()
 
 // ---- Keyboard and presenter remote ----------------------------------------
 
-void PickerWindow::keyPressEvent(QKeyEvent* event)
-{
-    handleKey(*event);
-}
+void PickerWindow::keyPressEvent(QKeyEvent* event) { handleKey(*event); }
 
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
@@ -562,8 +517,8 @@ void PickerWindow::closeEvent(QCloseEvent* event)
     quit();
 }
 
-PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
-                         std::unique_ptr<RoundRecorder> recorder, std::function<void()> nextRound)
+PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round, std::unique_ptr<RoundRecorder> recorder,
+                         std::function<void()> nextRound)
 {
     auto* window = new PickerWindow(voiced, sound::defaultSoundPlayer(), photos, std::move(round));
     window->setRoundRecorder(std::move(recorder));
@@ -572,8 +527,7 @@ PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
     // Once it is gone, what it freed in small blocks over a round (its
     // widgets, texts and cards) goes back to the system.
     QObject::connect(window, &QObject::destroyed, [] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &app::giveBackFreedMemory,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &app::giveBackFreedMemory, Qt::QueuedConnection);
     });
     window->show();
     return window;

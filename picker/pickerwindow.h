@@ -148,8 +148,7 @@ private:
     // Says `texts` through the character from the announcement point `dxTwips`
     // right of the window, its balloon off the widgets in `keepClear` (what the
     // class must see, and the buttons the teacher may need to press).
-    void announce(double dxTwips, const QList<Announcement>& announcements,
-                  const QList<const QWidget*>& keepClear);
+    void announce(double dxTwips, const QList<Announcement>& announcements, const QList<const QWidget*>& keepClear);
 
     bool m_voiced;
     sound::SoundPlayer& m_sound;
@@ -177,7 +176,7 @@ private:
 // Creates, loads and shows the picker window for `round` modeless (voiced or
 // silent), handing its finished round to `recorder` when one is given, and
 // offering `nextRound` at the finish when one is given.
-PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round,
-                         std::unique_ptr<RoundRecorder> recorder, std::function<void()> nextRound = {});
+PickerWindow* showPicker(bool voiced, PhotoCache& photos, RoundSetup round, std::unique_ptr<RoundRecorder> recorder,
+                         std::function<void()> nextRound = {});
 
 }  // namespace picker

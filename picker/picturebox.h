@@ -24,8 +24,8 @@ protected:
 
 private:
     QImage m_image;
-    QImage m_shown;            // m_image at the box's device pixels
-    qint64 m_shownFrom = 0;    // the cacheKey() of the m_image it was made from
+    QImage m_shown;          // m_image at the box's device pixels
+    qint64 m_shownFrom = 0;  // the cacheKey() of the m_image it was made from
 };
 
 }  // namespace picker

@@ -106,15 +106,15 @@ double ZoomedWindow::chosenZoom() const
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : size();
-    return app::windowZoom(m_displaySize, QSize(kClientWidthTwips, kClientHeightTwips),
-                           app::frameMargins(*this), available);
+    return app::windowZoom(m_displaySize, QSize(kClientWidthTwips, kClientHeightTwips), app::frameMargins(*this),
+                           available);
 }
 
 app::Scale ZoomedWindow::fullScreenScale() const
 {
     const app::Scale design;
-    const double zoom = std::min(width() / design.pixelsF(kClientWidthTwips),
-                                 height() / design.pixelsF(kClientHeightTwips));
+    const double zoom
+        = std::min(width() / design.pixelsF(kClientWidthTwips), height() / design.pixelsF(kClientHeightTwips));
     const QSize area = app::Scale(zoom).size(kClientWidthTwips, kClientHeightTwips);
     return app::Scale(zoom, QPoint((width() - area.width()) / 2, (height() - area.height()) / 2));
 }
@@ -218,9 +218,6 @@ void ZoomedWindow::fitWithFrame()
     centreOnScreen();
 }
 
-QSize ZoomedWindow::devicePixels(QSize logical) const
-{
-    return app::devicePixels(logical, devicePixelRatioF());
-}
+QSize ZoomedWindow::devicePixels(QSize logical) const { return app::devicePixels(logical, devicePixelRatioF()); }
 
 }  // namespace picker

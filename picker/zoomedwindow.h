@@ -76,7 +76,7 @@ private:
     // format: each race tick copies its dirty part 1:1, where drawing a
     // QImage would convert it on Qt's thread pool on every tick.
     QPixmap m_background;
-    QString m_backgroundPath;  // empty until one is shown
+    QString m_backgroundPath;   // empty until one is shown
     app::Scale m_scale;         // the design area in the window
     double m_normalZoom = 1.0;  // out of full screen
     bool m_refittedOnShow = false;
@@ -85,8 +85,8 @@ private:
     QTimer* m_frameWatch;
     int m_frameWatchTicks = 0;
     static constexpr int kFrameWatchMs = 100;
-    static constexpr int kFrameWatchTicks = 50;       // 5 s
-    static constexpr int kFrameWatchNudgeTicks = 5;   // 0.5 s
+    static constexpr int kFrameWatchTicks = 50;      // 5 s
+    static constexpr int kFrameWatchNudgeTicks = 5;  // 0.5 s
     bool m_fullScreen = false;
     bool m_takingScreen = false;  // the window sizes itself to the screen
     std::chrono::milliseconds m_fullScreenWait{500};

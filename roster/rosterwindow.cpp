@@ -62,7 +62,7 @@ namespace {
 // Window and row layout, in twips.
 constexpr int kClientWidth = 14445;
 constexpr int kClientHeight = 9645;
-constexpr int kLeftColumnRows = 21;   // rows 0..20 on the left, 21..40 on the right
+constexpr int kLeftColumnRows = 21;  // rows 0..20 on the left, 21..40 on the right
 constexpr int kFirstRowTop = 1320;
 constexpr int kRowPitch = 360;
 constexpr int kRightColumnShift = 7200;  // every control of the right column sits this far right
@@ -153,8 +153,8 @@ W* place(W* widget, const QString& objectName, int x, int y, int w, int h)
     return widget;
 }
 
-QLabel* label(QWidget* parent, const QString& objectName, const QString& text, const QFont& font,
-              int x, int y, int w, int h)
+QLabel* label(QWidget* parent, const QString& objectName, const QString& text, const QFont& font, int x, int y, int w,
+              int h)
 {
     auto* shown = place(new QLabel(text, parent), objectName, x, y, w, h);
     shown->setFont(font);
@@ -196,10 +196,10 @@ QFileDialog* makePhotoDialog(QWidget* parent, const QString& lastFile)
 QString askClassName(QWidget* parent)
 {
     bool ok = false;
-    const QString name = QInputDialog::getText(
-        parent, RosterWindow::tr("新しいクラス"),
-        RosterWindow::tr("クラスの名前（%1文字以内）:").arg(app::kMaxClassNameLength), QLineEdit::Normal,
-        QString(), &ok);
+    const QString name
+        = QInputDialog::getText(parent, RosterWindow::tr("新しいクラス"),
+                                RosterWindow::tr("クラスの名前（%1文字以内）:").arg(app::kMaxClassNameLength),
+                                QLineEdit::Normal, QString(), &ok);
     return ok ? name.trimmed() : QString();
 }
 
@@ -247,11 +247,10 @@ QString choosePhotoFile(QWidget* parent, const QString& lastFile)
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-RosterWindow::RosterWindow(QString folder, app::DisplaySize displaySize, PickerOpener openPicker,
-                           QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_displaySize(displaySize), m_openPicker(std::move(openPicker)), m_choosePhoto(choosePhotoFile),
-      m_askClassName(askClassName), m_folder(std::move(folder)), m_handOverPauseMs(kHandOverPauseMs)
+RosterWindow::RosterWindow(QString folder, app::DisplaySize displaySize, PickerOpener openPicker, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_displaySize(displaySize),
+      m_openPicker(std::move(openPicker)), m_choosePhoto(choosePhotoFile), m_askClassName(askClassName),
+      m_folder(std::move(folder)), m_handOverPauseMs(kHandOverPauseMs)
 {
     setObjectName(QStringLiteral("frmList"));
     // A screen reader takes a window for a window only when told so, and
@@ -280,15 +279,14 @@ RosterWindow::~RosterWindow() = default;
 
 void RosterWindow::buildControls()
 {
-    auto* title = label(this, QStringLiteral("title"), tr("しゅっせき かくにん"),
-                        app::proportionalGothicFont(kTitlePt), -120, 360, 4935, 375);
+    auto* title = label(this, QStringLiteral("title"), tr("しゅっせき かくにん"), app::proportionalGothicFont(kTitlePt),
+                        -120, 360, 4935, 375);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     m_noVoice = place(new QCheckBox(this), QStringLiteral("Check2"), 8520, 480, 255, 255);
     // Its words stand in a label beside it, which a screen reader does not tie to it.
     m_noVoice->setAccessibleName(tr("音声を入れない"));
-    label(this, QStringLiteral("noVoiceLabel"), tr("音声を入れない"),
-          app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
+    label(this, QStringLiteral("noVoiceLabel"), tr("音声を入れない"), app::gothicFont(kLabelPt), 8880, 480, 3375, 255);
 
     // The display size of both windows, beside the no-voice box. On Linux
     // Qt names a combo box by its choice and tells a screen reader of its
@@ -296,9 +294,8 @@ void RosterWindow::buildControls()
     // In English the label is a word, wider than 倍率's box: it reaches left,
     // flush with the box, into the free end of 音声を入れない's line.
     const bool english = app::interfaceLanguage() == app::Language::English;
-    QLabel* displaySizeLabel = label(this, QStringLiteral("displaySizeLabel"), tr("倍率"),
-                                     app::gothicFont(kWindowPt), english ? 11280 : 12360, 480,
-                                     english ? 1440 : 360, 255);
+    QLabel* displaySizeLabel = label(this, QStringLiteral("displaySizeLabel"), tr("倍率"), app::gothicFont(kWindowPt),
+                                     english ? 11280 : 12360, 480, english ? 1440 : 360, 255);
     if (english)
         displaySizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_displaySizeBox = place(new QComboBox(this), QStringLiteral("displaySize"), 12750, 420, 1650, 375);
@@ -312,12 +309,12 @@ void RosterWindow::buildControls()
     notePalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     for (const int shift : {0, kRightColumnShift}) {
         const QString side = shift == 0 ? QStringLiteral("Left") : QStringLiteral("Right");
-        label(this, QStringLiteral("nameHead") + side, tr("名前"),
-              app::gothicFont(kLabelPt), 720 + shift, 960, 615, 255);
-        label(this, QStringLiteral("photoHead") + side, tr("画像ファイル"),
-              app::gothicFont(kLabelPt), 3360 + shift, 960, 1695, 255);
-        label(this, QStringLiteral("note") + side, tr("※12文字以内"),
-              app::gothicFont(kNotePt), 1320 + shift, 1000, 1575, 255)
+        label(this, QStringLiteral("nameHead") + side, tr("名前"), app::gothicFont(kLabelPt), 720 + shift, 960, 615,
+              255);
+        label(this, QStringLiteral("photoHead") + side, tr("画像ファイル"), app::gothicFont(kLabelPt), 3360 + shift,
+              960, 1695, 255);
+        label(this, QStringLiteral("note") + side, tr("※12文字以内"), app::gothicFont(kNotePt), 1320 + shift, 1000,
+              1575, 255)
             ->setPalette(notePalette);
     }
 
@@ -329,15 +326,14 @@ void RosterWindow::buildControls()
         const int dx = rowLeftShift(row);
         const int top = rowTop(row);
 
-        m_include[row] = place(new QCheckBox(this), QStringLiteral("Check1_") + index,
-                               kCheckX + dx, top, kCheckW, kCheckH);
+        m_include[row]
+            = place(new QCheckBox(this), QStringLiteral("Check1_") + index, kCheckX + dx, top, kCheckW, kCheckH);
         connect(m_include[row], &QCheckBox::toggled, this, &RosterWindow::countDraw);
         m_rowNumber[row] = label(this, QStringLiteral("rowNumber_") + index, rowNumber(row),
                                  app::fixedGothicFont(kLabelPt), kNumberX + dx, top, kNumberW, kNumberH);
 
         // Names are typed with the Japanese input method, paths in Latin.
-        m_name[row] = place(new QLineEdit(this), QStringLiteral("Text1_") + index, kNameX + dx, top,
-                            kNameW, kBoxH);
+        m_name[row] = place(new QLineEdit(this), QStringLiteral("Text1_") + index, kNameX + dx, top, kNameW, kBoxH);
         m_name[row]->setInputMethodHints(Qt::ImhNone);
         m_name[row]->setAccessibleName(tr("名前 %1番").arg(row + 1));
         connect(m_name[row], &QLineEdit::textChanged, this, [this, row] {
@@ -347,15 +343,13 @@ void RosterWindow::buildControls()
         });
         nameIncludeBox(row);
 
-        m_photo[row] = place(new QLineEdit(this), QStringLiteral("Text2_") + index, kPhotoX + dx,
-                             top, kPhotoW, kBoxH);
+        m_photo[row] = place(new QLineEdit(this), QStringLiteral("Text2_") + index, kPhotoX + dx, top, kPhotoW, kBoxH);
         m_photo[row]->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         m_photo[row]->setAccessibleName(tr("画像ファイル %1番").arg(row + 1));
         connect(m_photo[row], &QLineEdit::textChanged, this, &RosterWindow::countDraw);
 
-        m_browse[row] = place(new QPushButton(tr("参照"), this),
-                              QStringLiteral("Command1_") + index, kBrowseX + dx, top, kBrowseW,
-                              kBoxH);
+        m_browse[row] = place(new QPushButton(tr("参照"), this), QStringLiteral("Command1_") + index, kBrowseX + dx,
+                              top, kBrowseW, kBoxH);
         m_browse[row]->setAccessibleName(tr("参照 %1番").arg(row + 1));
         connect(m_browse[row], &QPushButton::clicked, this, [this, row] { browse(row); });
     }
@@ -374,9 +368,8 @@ void RosterWindow::buildControls()
     };
     QList<QWidget*> bottomButtons;
     for (const auto& b : buttons) {
-        auto* button = place(new QPushButton(tr(b.caption), this),
-                             QString::fromUtf8(b.name), b.x, kBottomButtonsY, kBottomButtonW,
-                             kBottomButtonH);
+        auto* button = place(new QPushButton(tr(b.caption), this), QString::fromUtf8(b.name), b.x, kBottomButtonsY,
+                             kBottomButtonW, kBottomButtonH);
         button->setFont(app::gothicFont(kBottomButtonPt));
         connect(button, &QPushButton::clicked, this, b.handler);
         bottomButtons << button;
@@ -388,18 +381,18 @@ void RosterWindow::buildControls()
     connect(m_undoClearButton, &QPushButton::clicked, this, &RosterWindow::undoClear);
     m_undoClearButton->hide();
 
-    m_classBookButton = place(new QPushButton(tr("めいぼ"), this), QStringLiteral("classBook"),
-                              kClassBookX, kClassBookY, kClassBookW, kClassBookH);
+    m_classBookButton = place(new QPushButton(tr("めいぼ"), this), QStringLiteral("classBook"), kClassBookX,
+                              kClassBookY, kClassBookW, kClassBookH);
     m_classBookButton->setFont(app::gothicFont(kBottomButtonPt));
     connect(m_classBookButton, &QPushButton::clicked, this, &RosterWindow::openClassBook);
-    m_fairTurns = place(new QCheckBox(tr("当たった人は休む"), this), QStringLiteral("fairTurns"),
-                        kFairTurnsX, kFairTurnsY, kFairTurnsW, kFairTurnsH);
+    m_fairTurns = place(new QCheckBox(tr("当たった人は休む"), this), QStringLiteral("fairTurns"), kFairTurnsX,
+                        kFairTurnsY, kFairTurnsW, kFairTurnsH);
     m_fairTurns->setFont(app::gothicFont(kLabelPt));
     connect(m_fairTurns, &QCheckBox::toggled, this, &RosterWindow::countDraw);
     m_drawCount = label(this, QStringLiteral("drawCount"), QString(), app::gothicFont(kNotePt), kDrawCountX,
                         kDrawCountY, kDrawCountW, kDrawCountH);
-    m_reducedMotion = place(new QCheckBox(tr("うごきを少なく"), this), QStringLiteral("reducedMotion"),
-                            kReducedMotionX, kReducedMotionY, kReducedMotionW, kReducedMotionH);
+    m_reducedMotion = place(new QCheckBox(tr("うごきを少なく"), this), QStringLiteral("reducedMotion"), kReducedMotionX,
+                            kReducedMotionY, kReducedMotionW, kReducedMotionH);
     m_reducedMotion->setFont(app::gothicFont(kLabelPt));
 
     // Tab goes as the window reads: the band at the top from left to right
@@ -423,8 +416,8 @@ void RosterWindow::buildControls()
     m_namesakeNote->setPalette(namesakePalette);
     showNamesakes();
 
-    m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(),
-                           app::proportionalGothicFont(kNotePtSize), kNoteX, kNoteY, kNoteW, kNoteH);
+    m_newCycleNote = label(this, QStringLiteral("newCycleNote"), QString(), app::proportionalGothicFont(kNotePtSize),
+                           kNoteX, kNoteY, kNoteW, kNoteH);
     m_newCycleNote->setAlignment(Qt::AlignCenter);
     m_newCycleNote->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_newCycleNote->setLineWidth(2);
@@ -466,8 +459,8 @@ void RosterWindow::load()
     if (!rows && !m_lookingOnly)
         rows = readInJetStore(&problem);
     if (!rows) {
-        app::showFailure(m_store->errorMessage() + problem + tr("\nプログラムを終了します。"),
-                         app::dataErrorTitle(), this);
+        app::showFailure(m_store->errorMessage() + problem + tr("\nプログラムを終了します。"), app::dataErrorTitle(),
+                         this);
         app::endProgram();
     }
     if (!m_lookingOnly)
@@ -484,8 +477,7 @@ std::optional<RosterRows> RosterWindow::readInJetStore(QString* problem)
             *problem = u'\n' + offer.problem;
         return std::nullopt;
     }
-    if (app::askChoice(offer.question, {tr("読み込む"), tr("終わる")}, app::dataErrorTitle(), this)
-        != 0) {
+    if (app::askChoice(offer.question, {tr("読み込む"), tr("終わる")}, app::dataErrorTitle(), this) != 0) {
         // Ends as for any store that cannot be used, the file as it was.
         app::noteFailure();
         app::endProgram();
@@ -517,7 +509,7 @@ ClassLock RosterWindow::lockOrTakeOver(const QString& folder, bool lookOnly)
     if (lock.heldElsewhere && lookOnly
         && app::askChoice(lock.message + tr("\n名簿を見るだけで開きますか？（保存はしません）"),
                           {tr("見るだけで開く"), tr("終わる")}, app::dataErrorTitle(), this)
-               != 0)
+            != 0)
         app::endProgram();
     return lock;
 }
@@ -561,16 +553,15 @@ void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current
     m_className = current;
     // In the window's own font: made after the window was laid out at its
     // display size, a font set here would be taken for the design's and grown again.
-    auto* caption = place(new QLabel(tr("クラス"), this), QStringLiteral("classLabel"), kClassLabelX,
-                          kClassY, kClassLabelW, kClassH);
+    auto* caption = place(new QLabel(tr("クラス"), this), QStringLiteral("classLabel"), kClassLabelX, kClassY,
+                          kClassLabelW, kClassH);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_classBox = place(new QComboBox(this), QStringLiteral("classBox"), kClassBoxX, kClassY, kClassBoxW,
-                       kClassH);
+    m_classBox = place(new QComboBox(this), QStringLiteral("classBox"), kClassBoxX, kClassY, kClassBoxW, kClassH);
     caption->setBuddy(m_classBox);
-    auto* newButton = place(new QPushButton(tr("新しいクラス"), this),
-                            QStringLiteral("newClass"), kNewClassX, kClassY, kNewClassW, kClassH);
-    for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(m_classBox),
-                            static_cast<QWidget*>(newButton)})
+    auto* newButton = place(new QPushButton(tr("新しいクラス"), this), QStringLiteral("newClass"), kNewClassX, kClassY,
+                            kNewClassW, kClassH);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(caption), static_cast<QWidget*>(m_classBox), static_cast<QWidget*>(newButton)})
         widget->show();
     // Below the right column: Tab reaches it after the last row.
     app::chainTabOrder({m_browse.back(), m_classBox, newButton});
@@ -581,8 +572,7 @@ void RosterWindow::useClasses(app::ClassFolders* classes, const QString& current
 
 void RosterWindow::showClass()
 {
-    setWindowTitle(rosterTitle() + tr("（%1）").arg(m_className)
-                   + (m_lookingOnly ? tr("（見るだけ）") : QString()));
+    setWindowTitle(rosterTitle() + tr("（%1）").arg(m_className) + (m_lookingOnly ? tr("（見るだけ）") : QString()));
     const QSignalBlocker quiet(m_classBox);
     m_classBox->clear();
     m_classBox->addItems(m_classes->names());
@@ -672,8 +662,9 @@ void RosterWindow::applyDisplaySize()
     const double gameZoom = app::windowZoom(m_displaySize, gameClient, app::frameMargins(*this), available);
     const QList<app::DisplaySize> choices = app::displaySizeChoices();
     for (int i = 0; i < choices.size(); ++i)
-        m_displaySizeBox->setItemText(i, choices[i] == m_displaySize ? app::displaySizeLabel(choices[i], gameZoom)
-                                                                     : app::displaySizeLabel(choices[i]));
+        m_displaySizeBox->setItemText(i,
+                                      choices[i] == m_displaySize ? app::displaySizeLabel(choices[i], gameZoom)
+                                                                  : app::displaySizeLabel(choices[i]));
     m_scale = app::Scale(zoom);
     setFixedSize(m_scale.size(kClientWidth, kClientHeight));
     app::relayout(this, m_scale);
@@ -710,9 +701,8 @@ bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_inputBlocker)
         return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     // Keys reach the window's controls through here (an application filter).
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this && isVisible() && !m_closing
-        && !m_inputBlocker->isVisible())
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this
+        && isVisible() && !m_closing && !m_inputBlocker->isVisible())
         return takeNextKey(watched, *static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::FocusOut) {
         // Focus leaving the window (another application, a menu) is not the
@@ -776,8 +766,9 @@ void RosterWindow::askWhetherMended(int row)
     const std::int64_t person = m_store->personAt(row, saved);
     if (person == 0)
         return;
-    const bool same = app::askChoice(tr("%1番の「%2」を「%3」に直しました。\n同じ人ですか？").arg(row + 1).arg(saved, typed),
-                                     {tr("同じ人"), tr("別の人")})
+    const bool same
+        = app::askChoice(tr("%1番の「%2」を「%3」に直しました。\n同じ人ですか？").arg(row + 1).arg(saved, typed),
+                         {tr("同じ人"), tr("別の人")})
         == 0;
     m_mendedName[row] = typed;
     m_mendedPerson[row] = same ? person : 0;
@@ -801,8 +792,8 @@ void RosterWindow::nameIncludeBox(int row)
 {
     const QString number = QString::number(row + 1);
     const QString name = m_name[row]->text();
-    app::updateAccessibleName(*m_include[row], name.isEmpty() ? tr("出席 %1番").arg(number)
-                                                              : tr("出席 %1番 %2").arg(number, name));
+    app::updateAccessibleName(*m_include[row],
+                              name.isEmpty() ? tr("出席 %1番").arg(number) : tr("出席 %1番 %2").arg(number, name));
 }
 
 bool RosterWindow::isComplete(int row) const
@@ -930,14 +921,15 @@ bool RosterWindow::saveRoster(QString* error)
     bool saved = app::offWindowThread(this, [&] { return m_store->commit(rows, settings); });
     if (!saved && m_store->changedElsewhere()) {
         const int answer = app::askChoice(
-            m_store->errorMessage() + tr("\n「上書きしない」と、この画面で入力した名簿は保存せず、変更されたほうを残します。")
+            m_store->errorMessage()
+                + tr("\n「上書きしない」と、この画面で入力した名簿は保存せず、変更されたほうを残します。")
                 + tr("\nこの画面の名簿で上書きしますか？"),
             {tr("上書きしない"), tr("上書きする")}, app::dataErrorTitle());
         // Not overwriting keeps the other program's roster, as the teacher chose.
         if (answer == 0)
             return true;
-        saved = app::offWindowThread(
-            this, [&] { return m_store->commit(rows, settings, RosterStore::Overwrite::Always); });
+        saved = app::offWindowThread(this,
+                                     [&] { return m_store->commit(rows, settings, RosterStore::Overwrite::Always); });
     }
     if (!saved) {
         *error = m_store->errorMessage();
@@ -967,14 +959,12 @@ void RosterWindow::saveBeforeEnd()
     if (m_beforeClear && holdsNoOne(rows)
         && app::askChoice(tr("「クリアー」で名簿が空になっています。\n空の名簿を保存して終わりますか？"),
                           {tr("もとにもどして終わる"), tr("空のまま保存して終わる")})
-               == 0)
+            == 0)
         undoClear();
     QString error;
     while (!saveRoster(&error)) {
         // A sync tool or a backup may hold the store for a moment.
-        if (app::askChoice(error, {tr("もう一度"), tr("保存しないで終わる")},
-                           app::dataErrorTitle())
-            != 0) {
+        if (app::askChoice(error, {tr("もう一度"), tr("保存しないで終わる")}, app::dataErrorTitle()) != 0) {
             app::noteFailure();
             break;
         }
@@ -991,8 +981,7 @@ void RosterWindow::openClassBook()
         rows[std::size_t(row)] = {m_name[row]->text(), readingOf(row)};
     auto* book = new ClassBookWindow(
         *m_store, rows, [this](int row, const QString& reading) { setReading(row, reading); },
-        [this](const RosterRows& imported) { showImportedRoster(imported); }, m_folder, this,
-        m_scale.zoom());
+        [this](const RosterRows& imported) { showImportedRoster(imported); }, m_folder, this, m_scale.zoom());
     book->setAttribute(Qt::WA_DeleteOnClose);
     // A round taken back there may give its winner's turn back.
     connect(book, &QDialog::finished, this, &RosterWindow::countDraw);
@@ -1005,7 +994,7 @@ bool RosterWindow::endsWithoutChanges()
         return true;
     return app::askChoice(tr("見るだけで開いているので、この画面で変えた名簿は保存しません。"),
                           {tr("保存しないで終わる"), tr("もどる")}, app::applicationTitle())
-           == 0;
+        == 0;
 }
 
 void RosterWindow::finish()
@@ -1142,8 +1131,7 @@ void RosterWindow::handOver()
 {
     close();
     // Looking only, the class's rounds are the other copy's to keep.
-    m_openPicker(m_voicedPicker, m_round,
-                 m_lookingOnly ? nullptr : std::make_unique<StoreRoundRecorder>(m_folder),
+    m_openPicker(m_voicedPicker, m_round, m_lookingOnly ? nullptr : std::make_unique<StoreRoundRecorder>(m_folder),
                  [this] { comeBack(); });
 }
 
@@ -1165,8 +1153,7 @@ void RosterWindow::comeBack()
     // The round just played went into the store (or beside it) through the
     // game window: the rounds are read again, the boxes stay as they are.
     if (!m_store->load()) {
-        app::showFailure(m_store->errorMessage() + tr("\nプログラムを終了します。"),
-                         app::dataErrorTitle());
+        app::showFailure(m_store->errorMessage() + tr("\nプログラムを終了します。"), app::dataErrorTitle());
         app::endProgram();
     }
     if (!m_lookingOnly)
@@ -1182,8 +1169,7 @@ void RosterWindow::comeBack()
 bool RosterWindow::takeNextKey(const QObject* receiver, const QKeyEvent& key)
 {
     switch (key.key()) {
-    case Qt::Key_PageDown:
-        break;
+    case Qt::Key_PageDown: break;
     case Qt::Key_Space:
         // Space presses the tick box or button with the focus, as everywhere:
         // from the keyboard alone it is the way to tick a row.
@@ -1196,8 +1182,7 @@ bool RosterWindow::takeNextKey(const QObject* receiver, const QKeyEvent& key)
         if (qobject_cast<const QLineEdit*>(receiver))
             return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     // One step per press, and none within a moment of the last: the press
     // that brought this window back is not also its "これでＯＫ".

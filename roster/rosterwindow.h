@@ -48,9 +48,9 @@ namespace roster {
 // Opens the picker window for `round`, voiced or silent; it hands each
 // finished round to `recorder`, none when the class is open to look only,
 // and calls `nextRound` for "もういちど", which brings this window back.
-using PickerOpener = std::function<void(bool voiced, const picker::RoundSetup& round,
-                                        std::unique_ptr<picker::RoundRecorder> recorder,
-                                        std::function<void()> nextRound)>;
+using PickerOpener
+    = std::function<void(bool voiced, const picker::RoundSetup& round, std::unique_ptr<picker::RoundRecorder> recorder,
+                         std::function<void()> nextRound)>;
 
 // Lets the user choose a photo file; returns its full path, or an empty
 // string when the dialog was cancelled or failed. `lastFile` is the file
@@ -79,8 +79,7 @@ public:
     // window is shown; so does the teacher's "終わる" when another copy of
     // the game has the class open, or when asked whether to read in the
     // Access roster lying where the store should be.
-    RosterWindow(QString folder, app::DisplaySize displaySize, PickerOpener openPicker,
-                 QWidget* parent = nullptr);
+    RosterWindow(QString folder, app::DisplaySize displaySize, PickerOpener openPicker, QWidget* parent = nullptr);
     ~RosterWindow() override;
 
     void setPhotoChooser(PhotoChooser chooser) { m_choosePhoto = std::move(chooser); }
@@ -232,9 +231,9 @@ private:
     QWidget* m_inputBlocker = nullptr;
     store::RosterRows m_shownRows;  // as the store gave them: looking only, what a change here loses
     std::array<QString, store::kRosterRows> m_reading;
-    std::array<QString, store::kRosterRows> m_readingName;  // the name each reading was given for
-    std::array<QString, store::kRosterRows> m_savedName;    // each row's name as the store has it
-    std::array<QString, store::kRosterRows> m_mendedName;   // a mended name the teacher was asked about
+    std::array<QString, store::kRosterRows> m_readingName;          // the name each reading was given for
+    std::array<QString, store::kRosterRows> m_savedName;            // each row's name as the store has it
+    std::array<QString, store::kRosterRows> m_mendedName;           // a mended name the teacher was asked about
     std::array<std::int64_t, store::kRosterRows> m_mendedPerson{};  // its person if the same, else 0
     QComboBox* m_displaySizeBox = nullptr;
 
@@ -248,7 +247,7 @@ private:
     QString m_lastPhoto;
     QString m_folder;
     std::unique_ptr<store::HeldClassLock> m_lock;  // the class open here; none when looking only
-    bool m_lookingOnly = false;         // another copy of the game has the class open
+    bool m_lookingOnly = false;                    // another copy of the game has the class open
     std::unique_ptr<store::RosterStore> m_store;
     bool m_closing = false;  // set once the window closes on its own terms
     bool m_cleared = false;  // "クリアー" was pressed: the store is backed up before the save

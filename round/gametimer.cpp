@@ -6,8 +6,7 @@ namespace {
 constexpr qint64 kNanosecondsPerMillisecond = 1'000'000;
 }
 
-GameTimer::GameTimer(std::chrono::nanoseconds period, QObject* parent)
-    : QObject(parent), m_period(period)
+GameTimer::GameTimer(std::chrono::nanoseconds period, QObject* parent) : QObject(parent), m_period(period)
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);

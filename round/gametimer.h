@@ -47,10 +47,10 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     bool m_active = false;
-    quint64 m_run = 0;      // counts starts, so a stop and start inside a tick is noticed
-    qint64 m_anchor = 0;    // ns on m_clock
+    quint64 m_run = 0;    // counts starts, so a stop and start inside a tick is noticed
+    qint64 m_anchor = 0;  // ns on m_clock
     qint64 m_ticks = 0;
-    qint64 m_due = 0;       // ns on m_clock
+    qint64 m_due = 0;  // ns on m_clock
 };
 
 }  // namespace picker

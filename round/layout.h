@@ -13,7 +13,9 @@ constexpr double kClientHeightTwips = 11010;
 
 // The reels: a coloured backdrop with the photo over it.
 constexpr double kBackdropTwips[kLaneCount][4] = {  // left, top, width, height
-    {600, 3000, 4215, 4215}, {5520, 3000, 4215, 4215}, {10440, 3000, 4215, 4215}};
+    {600, 3000, 4215, 4215},
+    {5520, 3000, 4215, 4215},
+    {10440, 3000, 4215, 4215}};
 constexpr double kBackdropOutlineTwips = 15;  // the first reel's thin outline: a pixel at the design size
 constexpr double kReelPhotoLeftTwips[kLaneCount] = {600, 5520, 10440};
 constexpr double kReelPhotoTopTwips = 3000;
@@ -54,8 +56,8 @@ constexpr double kLabelTwips[4] = {3000, 9000, 9255, 735};
 constexpr double kRoundNoteTwips[4] = {240, 9840, 6600, 1050};
 
 // Buttons.
-constexpr double kReelButtonTwips[kLaneCount][4] = {
-    {1800, 7920, 1815, 1215}, {6720, 7920, 1815, 1215}, {11760, 7920, 1815, 1215}};
+constexpr double kReelButtonTwips[kLaneCount][4]
+    = {{1800, 7920, 1815, 1215}, {6720, 7920, 1815, 1215}, {11760, 7920, 1815, 1215}};
 constexpr double kRaceButtonTwips[4] = {10560, 9720, 2295, 975};
 constexpr double kQuitButtonTwips[4] = {13200, 9720, 1695, 975};
 // "パス", at the finish: free space under the winner's name, between the
@@ -70,11 +72,11 @@ constexpr double kSealTwips[4] = {120, 10590, 2520, 360};
 // least 6% of the window's height, 660 twips), and only on free space or an
 // edge, never over a face.
 // Above each reel, centred on its photo, in the black band over the reels.
-constexpr double kReelBadgeTwips[kLaneCount][4] = {
-    {2250, 1980, 900, 900}, {7170, 1980, 900, 900}, {12090, 1980, 900, 900}};
+constexpr double kReelBadgeTwips[kLaneCount][4]
+    = {{2250, 1980, 900, 900}, {7170, 1980, 900, 900}, {12090, 1980, 900, 900}};
 // Left of each reel button, in the free space under the reel.
-constexpr double kReelButtonBadgeTwips[kLaneCount][4] = {
-    {960, 8160, 720, 720}, {5880, 8160, 720, 720}, {10920, 8160, 720, 720}};
+constexpr double kReelButtonBadgeTwips[kLaneCount][4]
+    = {{960, 8160, 720, 720}, {5880, 8160, 720, 720}, {10920, 8160, 720, 720}};
 // On the helmet's free top-left corner, clear of its shell, reaching over
 // the track ahead of it; never off the window's left edge, where the
 // winner's empty helmet ends.

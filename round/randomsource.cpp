@@ -11,8 +11,7 @@ namespace {
 std::uint64_t clockNanoseconds()
 {
     return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch())
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
 }
 
@@ -31,17 +30,14 @@ double unitInterval(std::uint64_t draw) { return static_cast<double>(draw >> 11)
 
 }  // namespace
 
-int RandomSource::below(int n)
-{
-    return std::clamp(static_cast<int>(std::floor(n * uniform())), 0, n - 1);
-}
+int RandomSource::below(int n) { return std::clamp(static_cast<int>(std::floor(n * uniform())), 0, n - 1); }
 
 ClockMixedRandom::ClockMixedRandom() : m_clock(clockNanoseconds)
 {
     std::random_device device;
     const std::uint64_t now = clockNanoseconds();
-    std::seed_seq seeds{device(), device(), device(), device(),
-                        static_cast<unsigned>(now), static_cast<unsigned>(now >> 32)};
+    std::seed_seq seeds{
+        device(), device(), device(), device(), static_cast<unsigned>(now), static_cast<unsigned>(now >> 32)};
     m_engine.seed(seeds);
 }
 

@@ -64,7 +64,7 @@ QString Reels::caption(int lane) const
 {
     // The reel buttons' words, translated as the game window's own.
     return m_spinning[lane] != 0 ? QCoreApplication::translate("picker::PickerWindow", "とまる")
-                              : QCoreApplication::translate("picker::PickerWindow", "うごく");
+                                 : QCoreApplication::translate("picker::PickerWindow", "うごく");
 }
 
 bool Reels::highlighted(int lane) const { return m_highlighted[lane]; }

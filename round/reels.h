@@ -22,8 +22,8 @@ public:
     // where it stops follows no press however well timed: the press decides
     // only when, within one lap (0.64 s for 41 people at 64 ticks a second).
     struct Click {
-        bool startReelTimer = false;   // the reel was idle and now spins
-        bool startMusicPoll = false;   // the reel music starts (again), and its status poll
+        bool startReelTimer = false;  // the reel was idle and now spins
+        bool startMusicPoll = false;  // the reel music starts (again), and its status poll
     };
     Click click(int lane, RandomSource& random);
 
@@ -61,7 +61,7 @@ private:
     std::array<std::int16_t, 3> m_position{kNobody, kNobody, kNobody};  // kazu1..kazu3
     std::array<std::int16_t, 3> m_stopRequested{};                      // kime1..kime3
     std::array<std::int16_t, 3> m_spinning{};                           // botan1..botan3
-    std::array<std::int16_t, 3> m_coast{};  // steps still to go after a stop request
+    std::array<std::int16_t, 3> m_coast{};                              // steps still to go after a stop request
     std::array<bool, 3> m_highlighted{};
     std::array<bool, 3> m_started{};  // started at least once
 };

@@ -14,7 +14,7 @@ namespace picker {
 
 struct RoundCandidate {
     QString name;
-    int row = 0;  // roster row 0..40
+    int row = 0;              // roster row 0..40
     std::int64_t person = 0;  // the person's lasting number in the store; 0 when unknown
 
     bool operator==(const RoundCandidate&) const = default;
@@ -30,16 +30,16 @@ enum class RoundStep { Reels, Prepared, Racing };
 struct RoundRecord {
     static constexpr int kLanes = 3;
 
-    std::int64_t id = 0;  // the store's number for the round, rising; 0 until stored
-    QDateTime playedAt;   // local time of the finish
+    std::int64_t id = 0;                            // the store's number for the round, rising; 0 until stored
+    QDateTime playedAt;                             // local time of the finish
     std::array<RoundCandidate, kLanes> candidates;  // red, yellow, green car
-    int winningLane = 1;  // 1..3
-    bool startsCycle = false;  // fair turns began a new cycle with this round
+    int winningLane = 1;                            // 1..3
+    bool startsCycle = false;                       // fair turns began a new cycle with this round
     RoundEnd end = RoundEnd::Won;
     RoundStep step = RoundStep::Reels;  // only for a stopped round
-    int ticked = 0;   // people in the draw, resting ones included; 0 when not kept
-    int resting = 0;  // of them, those fair turns had sit the round out
-    QString takenBack;  // the reason it was taken back; empty while it stands
+    int ticked = 0;                     // people in the draw, resting ones included; 0 when not kept
+    int resting = 0;                    // of them, those fair turns had sit the round out
+    QString takenBack;                  // the reason it was taken back; empty while it stands
     // The sealed draw's secret in hex and the moments of the presses
     // (sealeddraw.h); empty for a round drawn without a seal.
     QString seal;

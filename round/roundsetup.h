@@ -23,9 +23,9 @@ struct ParticipantList {
     // The reading the character says in place of its guess at the name, in
     // hiragana; empty when the roster gives none.
     std::array<QString, kMaxParticipants> readings;
-    std::array<std::int16_t, kMaxParticipants> rows{};  // roster row 0..40 of each entry
+    std::array<std::int16_t, kMaxParticipants> rows{};     // roster row 0..40 of each entry
     std::array<std::int64_t, kMaxParticipants> persons{};  // lasting number in the store; 0 when unknown
-    std::int16_t count = 0;   // entries 0..count-1 are valid
+    std::int16_t count = 0;                                // entries 0..count-1 are valid
     std::int16_t resting = 0;  // ticked people fair turns sit out this round, not among the entries
     bool startsCycle = false;  // the round begins a new cycle of fair turns
 };

@@ -46,16 +46,16 @@ double SealedRandom::uniform()
 SealedDraw::SealedDraw() : SealedDraw(systemSecret()) {}
 
 SealedDraw::SealedDraw(QByteArray secret)
-    : m_secret(std::move(secret)),
-      m_reels{SealedRandom(m_secret, 0), SealedRandom(m_secret, 1), SealedRandom(m_secret, 2)},
+    : m_secret(std::move(secret)), m_reels{SealedRandom(m_secret, 0), SealedRandom(m_secret, 1),
+                                           SealedRandom(m_secret, 2)},
       m_race(m_secret, kRaceStream)
 {
 }
 
 QString SealedDraw::sealOf(const QByteArray& secret)
 {
-    const QString hex =
-        QString::fromLatin1(QCryptographicHash::hash(secret, QCryptographicHash::Sha256).left(4).toHex()).toUpper();
+    const QString hex
+        = QString::fromLatin1(QCryptographicHash::hash(secret, QCryptographicHash::Sha256).left(4).toHex()).toUpper();
     return hex.left(4) + u'-' + hex.mid(4);
 }
 
@@ -148,8 +148,8 @@ std::optional<ReplayedRound> replaySealedRound(const QByteArray& secret, const Q
 
 bool sealConfirms(const RoundRecord& round)
 {
-    const std::optional<ReplayedRound> replayed =
-        replaySealedRound(QByteArray::fromHex(round.seal.toLatin1()), round.sealMoments);
+    const std::optional<ReplayedRound> replayed
+        = replaySealedRound(QByteArray::fromHex(round.seal.toLatin1()), round.sealMoments);
     if (!replayed)
         return false;
     for (std::size_t lane = 0; lane < round.candidates.size(); ++lane) {

@@ -12,7 +12,7 @@
 namespace picker {
 
 struct LanePositions {
-    double photo;   // left edge, twips
+    double photo;  // left edge, twips
     double car;
     double helmet;
 };
@@ -35,9 +35,9 @@ public:
     void placeAtStart();
 
     struct RaceStep {
-        int lane;       // 0..2, the lane that moved
-        int distance;   // twips, 1..50
-        bool crossed;   // the moved car is now left of its finish line: the race ends
+        int lane;      // 0..2, the lane that moved
+        int distance;  // twips, 1..50
+        bool crossed;  // the moved car is now left of its finish line: the race ends
     };
     RaceStep raceTick(RandomSource& random);
 

@@ -12,10 +12,10 @@ namespace sound {
 
 namespace {
 constexpr int kDeviceRateHz = 44100;
-constexpr int kDeviceChannels = 2;     // stereo
-constexpr int kBufferFrames = 1024;    // 23.2 ms at 44.1 kHz: low latency, no underruns
+constexpr int kDeviceChannels = 2;   // stereo
+constexpr int kBufferFrames = 1024;  // 23.2 ms at 44.1 kHz: low latency, no underruns
 static_assert(AudioDevice::kBufferMs * kDeviceRateHz >= kBufferFrames * 1000);
-constexpr int kMixChannels = 16;       // simultaneous wave sounds and speech
+constexpr int kMixChannels = 16;  // simultaneous wave sounds and speech
 
 // libasound prints each step of a failed configuration lookup itself (eight
 // lines when the machine has no sound card); SDL passes on the failure that
@@ -25,7 +25,7 @@ void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 struct AudioDevice::Slot {
     Mix_Chunk* chunk = nullptr;
-    std::vector<Uint8> pcm;   // the samples of a chunk made from memory; empty for files
+    std::vector<Uint8> pcm;  // the samples of a chunk made from memory; empty for files
 
     ~Slot()
     {
@@ -110,16 +110,14 @@ void AudioDevice::removeReleaser(int id)
     std::erase_if(m_releasers, [id](const auto& releaser) { return releaser.first == id; });
 }
 
-bool AudioDevice::idle() const
-{
-    return m_open && m_holds == 0 && Mix_Playing(-1) == 0;
-}
+bool AudioDevice::idle() const { return m_open && m_holds == 0 && Mix_Playing(-1) == 0; }
 
 void AudioDevice::idleSoon()
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (application)
-        QMetaObject::invokeMethod(application, [] { instance().closeIfIdle(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [] { instance().closeIfIdle(); }, Qt::QueuedConnection);
 }
 
 void AudioDevice::closeIfIdle()
@@ -179,14 +177,13 @@ int AudioDevice::playPcm(const std::vector<std::int16_t>& samples, int sampleRat
     if (!Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels))
         return -1;
 
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, sampleRate, deviceFormat,
-                                                 static_cast<Uint8>(deviceChannels), deviceRate);
+    SDL_AudioStream* stream
+        = SDL_NewAudioStream(AUDIO_S16SYS, 1, sampleRate, deviceFormat, static_cast<Uint8>(deviceChannels), deviceRate);
     if (!stream)
         return -1;
     auto slot = std::make_unique<Slot>();
-    const bool converted =
-        SDL_AudioStreamPut(stream, samples.data(),
-                           static_cast<int>(samples.size() * sizeof(std::int16_t))) == 0
+    const bool converted
+        = SDL_AudioStreamPut(stream, samples.data(), static_cast<int>(samples.size() * sizeof(std::int16_t))) == 0
         && SDL_AudioStreamFlush(stream) == 0;
     if (converted) {
         slot->pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));

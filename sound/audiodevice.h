@@ -62,10 +62,10 @@ private:
     AudioDevice() = default;
     ~AudioDevice();
     int startChunk(std::unique_ptr<Slot> slot);
-    void releaseFinished();   // caller holds m_mutex
-    bool idle() const;        // caller holds m_mutex
+    void releaseFinished();  // caller holds m_mutex
+    bool idle() const;       // caller holds m_mutex
 
-    bool m_failed = false;    // an open failed: the machine has no device for us
+    bool m_failed = false;  // an open failed: the machine has no device for us
     bool m_open = false;
     int m_holds = 0;
     std::vector<std::pair<int, std::function<bool()>>> m_releasers;

@@ -5,8 +5,7 @@ namespace sound {
 namespace {
 bool isSeparator(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-        || c == QLatin1Char('\n');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 }  // namespace
 
@@ -15,10 +14,7 @@ bool CommandDevice::Token::is(const char* keyword) const
     return !quoted && text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
 }
 
-CommandDevice::CommandDevice(std::unique_ptr<MusicBackend> backend)
-    : m_backend(std::move(backend))
-{
-}
+CommandDevice::CommandDevice(std::unique_ptr<MusicBackend> backend) : m_backend(std::move(backend)) {}
 
 CommandDevice::~CommandDevice() = default;
 
@@ -62,8 +58,7 @@ int CommandDevice::send(const QString& command, QString* reply, int replyLength)
     if (tokens.isEmpty())
         return kCommandUnknown;
     const Token& word = tokens[0];
-    const bool known = word.is("open") || word.is("play") || word.is("stop")
-        || word.is("close") || word.is("status");
+    const bool known = word.is("open") || word.is("play") || word.is("stop") || word.is("close") || word.is("status");
     if (!known)
         return kCommandUnknown;
     if (tokens.size() < 2)
@@ -82,8 +77,7 @@ int CommandDevice::send(const QString& command, QString* reply, int replyLength)
         if (tokens.size() > 3 || !tokens[2].is("mode"))
             return kCommandUnsupportedItem;
         if (hasReply) {
-            const QString mode = piece.isPlaying() ? QStringLiteral("playing")
-                                                   : QStringLiteral("stopped");
+            const QString mode = piece.isPlaying() ? QStringLiteral("playing") : QStringLiteral("stopped");
             *reply = mode.left(replyLength - 1);
         }
         return kCommandOk;

@@ -18,10 +18,10 @@ namespace sound {
 // Answers of CommandDevice::send.
 enum CommandResult : int {
     kCommandOk = 0,
-    kCommandUnknown = 1,          // no such command word
-    kCommandMissingDevice = 2,    // the command names no file or alias
-    kCommandUnknownKeyword = 3,   // an argument the command does not take
-    kCommandMissingValue = 4,     // a keyword without its value ("alias" at the end)
+    kCommandUnknown = 1,         // no such command word
+    kCommandMissingDevice = 2,   // the command names no file or alias
+    kCommandUnknownKeyword = 3,  // an argument the command does not take
+    kCommandMissingValue = 4,    // a keyword without its value ("alias" at the end)
     kCommandUnterminatedQuote = 5,
     kCommandAliasInUse = 6,       // "open" of an alias that is open
     kCommandNotOpen = 7,          // an alias that is not open
@@ -50,7 +50,7 @@ private:
     int open(const QList<Token>& tokens);
 
     std::unique_ptr<MusicBackend> m_backend;
-    std::map<QString, std::unique_ptr<MusicPiece>> m_open;   // by lower-cased alias
+    std::map<QString, std::unique_ptr<MusicPiece>> m_open;  // by lower-cased alias
 };
 
 }  // namespace sound

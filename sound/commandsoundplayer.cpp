@@ -12,7 +12,7 @@
 namespace sound {
 
 namespace {
-constexpr int kStatusReplyLength = 16;       // characters, terminator included
+constexpr int kStatusReplyLength = 16;  // characters, terminator included
 constexpr std::chrono::milliseconds kWaveWaitStep{5};
 }  // namespace
 
@@ -53,7 +53,7 @@ bool CommandSoundPlayer::playWave(const QString& file, WaveWait wait)
     const Clock::time_point deadline = Clock::now() + m_waveWaitLimit;
     AudioDevice& device = AudioDevice::instance();
     if (!device.open())
-        return false;   // the device has said why on standard error
+        return false;  // the device has said why on standard error
     QByteArray wave;
     QString problem = readWaveFile(file, &wave);
     const int channel = problem.isEmpty() ? device.playWave(wave, &problem) : -1;

@@ -11,7 +11,7 @@ namespace sound {
 
 class MusicPiece {
 public:
-    virtual ~MusicPiece() = default;   // releases the piece, silencing it
+    virtual ~MusicPiece() = default;  // releases the piece, silencing it
 
     // Starts the piece, or continues it from where stop() left it. After the
     // end of the piece, starts it again from the beginning.

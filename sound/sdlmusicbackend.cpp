@@ -15,8 +15,7 @@ namespace {
 // A Standard MIDI File with one empty track: enough to make FluidSynth load
 // the soundfont.
 constexpr unsigned char kEmptyMidi[] = {
-    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
-    'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00,
+    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00,
 };
 
 // Far more than a piece of a few minutes needs (tens of kilobytes).
@@ -34,7 +33,7 @@ quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
 // synthesizer takes any bytes and only fails, silently, once playing.
 bool isStandardMidi(const QByteArray& bytes)
 {
-    constexpr qsizetype kChunkHeader = 8;   // bytes: type and length
+    constexpr qsizetype kChunkHeader = 8;  // bytes: type and length
     if (bytes.size() < kChunkHeader + 6 || !bytes.startsWith("MThd") || bigEndian32(bytes, 4) < 6)
         return false;
     const int tracks = static_cast<quint8>(bytes[10]) << 8 | static_cast<quint8>(bytes[11]);
@@ -50,10 +49,7 @@ bool isStandardMidi(const QByteArray& bytes)
     }
     return tracks > 0 && found == tracks;
 }
-Mix_Music* mixMusic(void* handle)
-{
-    return static_cast<Mix_Music*>(handle);
-}
+Mix_Music* mixMusic(void* handle) { return static_cast<Mix_Music*>(handle); }
 }  // namespace
 
 class SdlMusicBackend::Piece : public MusicPiece {
@@ -101,10 +97,7 @@ public:
         m_state = State::Paused;
     }
 
-    bool isPlaying() const override
-    {
-        return holdsStream() && m_state == State::Playing && Mix_PlayingMusic();
-    }
+    bool isPlaying() const override { return holdsStream() && m_state == State::Playing && Mix_PlayingMusic(); }
 
 private:
     enum class State { AtStart, Playing, Paused };
@@ -116,10 +109,7 @@ private:
     State m_state = State::AtStart;
 };
 
-SdlMusicBackend::SdlMusicBackend()
-    : m_releaser(AudioDevice::instance().addReleaser([this] { return release(); }))
-{
-}
+SdlMusicBackend::SdlMusicBackend() : m_releaser(AudioDevice::instance().addReleaser([this] { return release(); })) {}
 
 SdlMusicBackend::~SdlMusicBackend()
 {
@@ -137,19 +127,21 @@ bool SdlMusicBackend::prepare()
         return m_ready;
     m_prepared = true;
     if (!AudioDevice::instance().open())
-        return false;   // the device has said why
+        return false;  // the device has said why
     // Only a regular file: the synthesizer reads it with m_mutex held.
     if (!QFileInfo(QString::fromUtf8(kSoundFontPath)).isFile()) {
-        std::fprintf(stderr, "erabota: %s\n",
-                     qUtf8Printable(QCoreApplication::translate(
-                                        "sound", "音楽なし：サウンドフォント %1 がありません（パッケージ timgm6mb-soundfont）")
-                                        .arg(QString::fromUtf8(kSoundFontPath))));
+        std::fprintf(
+            stderr, "erabota: %s\n",
+            qUtf8Printable(QCoreApplication::translate(
+                               "sound", "音楽なし：サウンドフォント %1 がありません（パッケージ timgm6mb-soundfont）")
+                               .arg(QString::fromUtf8(kSoundFontPath))));
         return false;
     }
     if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
-        std::fprintf(stderr, "erabota: %s\n",
-                     qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：MIDI のシンセサイザーがありません（%1）")
-                                        .arg(QString::fromUtf8(Mix_GetError()))));
+        std::fprintf(
+            stderr, "erabota: %s\n",
+            qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：MIDI のシンセサイザーがありません（%1）")
+                               .arg(QString::fromUtf8(Mix_GetError()))));
         return false;
     }
     Mix_SetSoundFonts(kSoundFontPath);
@@ -161,9 +153,10 @@ bool SdlMusicBackend::soundFontLoads()
 {
     Mix_Music* empty = Mix_LoadMUS_RW(SDL_RWFromConstMem(kEmptyMidi, sizeof kEmptyMidi), 1);
     if (!empty) {
-        std::fprintf(stderr, "erabota: %s\n",
-                     qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：シンセサイザーが %1 を読み込めません（%2）")
-                                        .arg(QString::fromUtf8(kSoundFontPath), QString::fromUtf8(Mix_GetError()))));
+        std::fprintf(
+            stderr, "erabota: %s\n",
+            qUtf8Printable(QCoreApplication::translate("sound", "音楽なし：シンセサイザーが %1 を読み込めません（%2）")
+                               .arg(QString::fromUtf8(kSoundFontPath), QString::fromUtf8(Mix_GetError()))));
         return false;
     }
     Mix_FreeMusic(empty);
@@ -223,7 +216,7 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
     if (problem.isEmpty()) {
         std::lock_guard lock(m_mutex);
         if (!m_ready)
-            return loaded;   // the soundfont failed a piece before, and has said so
+            return loaded;  // the soundfont failed a piece before, and has said so
         const auto closed = m_closed.find(path);
         if (closed != m_closed.end()) {
             if (closed->second.bytes == loaded.bytes)
@@ -238,7 +231,8 @@ SdlMusicBackend::Loaded SdlMusicBackend::loadFile(const QString& path)
             loaded.music = Mix_LoadMUS_RW(
                 SDL_RWFromConstMem(loaded.bytes.constData(), static_cast<int>(loaded.bytes.size())), 1);
             if (!loaded.music) {
-                problem = QCoreApplication::translate("sound", "シンセサイザーが読み込めません（%1）").arg(QString::fromUtf8(Mix_GetError()));
+                problem = QCoreApplication::translate("sound", "シンセサイザーが読み込めません（%1）")
+                              .arg(QString::fromUtf8(Mix_GetError()));
                 // Not the piece's fault when the soundfont is: that is said
                 // once, and no piece is tried again till the device closes.
                 if (!soundFontLoads()) {

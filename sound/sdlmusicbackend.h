@@ -52,14 +52,14 @@ private:
     // A file's piece as the synthesizer loaded it.
     struct Loaded {
         QString path;
-        QByteArray bytes;   // the file as read; an unchanged file reuses the piece
+        QByteArray bytes;  // the file as read; an unchanged file reuses the piece
         MusicHandle music = nullptr;
     };
     void keep(Loaded loaded);
     // Frees every piece kept and the synthesizer, as the audio device
     // closes; false while the preparing thread runs.
     bool release();
-    Loaded loadFile(const QString& path);   // takes m_mutex once the file is read
+    Loaded loadFile(const QString& path);  // takes m_mutex once the file is read
     // Whether the synthesizer loads the soundfont, tried with an empty
     // piece once a piece fails; false after one line on standard error.
     bool soundFontLoads();
@@ -69,7 +69,7 @@ private:
     std::mutex m_mutex;
     bool m_prepared = false;
     bool m_ready = false;
-    Piece* m_current = nullptr;   // the piece holding the music stream
+    Piece* m_current = nullptr;  // the piece holding the music stream
     // Pieces closed, kept loaded for the next open of the same unchanged file:
     // loading one costs tens of milliseconds, and the game reopens its two
     // pieces at every reel start and race.
@@ -77,7 +77,7 @@ private:
     std::thread m_preparer;
     std::atomic<bool> m_preparing{false};
     std::atomic<bool> m_refusedRelease{false};  // release() came while preparing
-    int m_releaser = -1;  // the id of release() with the audio device
+    int m_releaser = -1;                        // the id of release() with the audio device
 };
 
 }  // namespace sound

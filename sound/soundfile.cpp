@@ -13,10 +13,7 @@ namespace sound {
 
 namespace {
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QString megabytes(qint64 bytes)
 {

@@ -34,7 +34,7 @@ QString implausibleWave(const QByteArray& wave)
             format = at + kChunkHeader;
         else if (type == "data")
             dataBytes = length;
-        at += kChunkHeader + length + (length & 1);   // chunks are padded to even lengths
+        at += kChunkHeader + length + (length & 1);  // chunks are padded to even lengths
     }
     if (format < 0)
         return QCoreApplication::translate("sound", "fmt チャンクがありません");
@@ -46,18 +46,25 @@ QString implausibleWave(const QByteArray& wave)
     const quint32 bits = littleEndian(wave, format + 14, 2);
     if (rateHz < kWaveMinRateHz || rateHz > kWaveMaxRateHz)
         return QCoreApplication::translate("sound", "サンプリング周波数が %1 Hz で、%2～%3 Hz の外です")
-            .arg(rateHz).arg(kWaveMinRateHz).arg(kWaveMaxRateHz);
+            .arg(rateHz)
+            .arg(kWaveMinRateHz)
+            .arg(kWaveMaxRateHz);
     if (channels < 1 || channels > kWaveMaxChannels)
-        return QCoreApplication::translate("sound", "チャンネルが %1 で、1～%2 ではありません").arg(channels).arg(kWaveMaxChannels);
+        return QCoreApplication::translate("sound", "チャンネルが %1 で、1～%2 ではありません")
+            .arg(channels)
+            .arg(kWaveMaxChannels);
     // 4: ADPCM; 8 to 64: integer and floating-point PCM, A-law, mu-law.
     if (bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
         return QCoreApplication::translate("sound", "1サンプルが %1 ビットです").arg(bits);
     if (dataBytes > kWaveMaxBytes)
-        return QCoreApplication::translate("sound", "サンプルが %1 バイトとあり、%2 より多いです").arg(dataBytes).arg(kWaveMaxBytes);
+        return QCoreApplication::translate("sound", "サンプルが %1 バイトとあり、%2 より多いです")
+            .arg(dataBytes)
+            .arg(kWaveMaxBytes);
     const double seconds = double(dataBytes) * 8 / (double(bits) * channels * rateHz);
     if (seconds > kWaveMaxSeconds)
         return QCoreApplication::translate("sound", "音が %1 秒とあり、%2 秒より長いです")
-            .arg(seconds, 0, 'f', 0).arg(kWaveMaxSeconds);
+            .arg(seconds, 0, 'f', 0)
+            .arg(kWaveMaxSeconds);
     return {};
 }
 

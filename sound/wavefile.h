@@ -10,11 +10,11 @@
 
 namespace sound {
 
-constexpr qint64 kWaveMaxBytes = 8 * 1024 * 1024;   // 45 s of CD-quality stereo
+constexpr qint64 kWaveMaxBytes = 8 * 1024 * 1024;  // 45 s of CD-quality stereo
 constexpr int kWaveMinRateHz = 4000;
 constexpr int kWaveMaxRateHz = 192000;
-constexpr int kWaveMaxChannels = 8;                 // 7.1
-constexpr int kWaveMaxSeconds = 60;                 // the samples the header declares
+constexpr int kWaveMaxChannels = 8;  // 7.1
+constexpr int kWaveMaxSeconds = 60;  // the samples the header declares
 
 // Reads the wave file at `path` (local, UTF-8) into `wave` when it is a
 // regular file of at most kWaveMaxBytes whose RIFF WAVE header is plausible.

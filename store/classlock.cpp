@@ -35,10 +35,7 @@ constexpr std::time_t kLockWritingSeconds = 2;
 QMutex g_heldMutex;
 std::vector<QLockFile*> g_held;  // guarded by g_heldMutex
 
-QString lockPath(const QString& classFolder)
-{
-    return storePath(classFolder) + QStringLiteral(".lock");
-}
+QString lockPath(const QString& classFolder) { return storePath(classFolder) + QStringLiteral(".lock"); }
 
 struct LockInfo {
     qint64 pid = 0;
@@ -88,7 +85,8 @@ std::optional<LockInfo> readLock(const QString& path, struct stat* seen, QString
     LockInfo info;
     info.pid = lines.value(0).toLongLong(&isNumber);
     if (lines.size() < 3 || !isNumber || info.pid <= 0)
-        return young ? std::nullopt : stale(QT_TRANSLATE_NOOP("store", "ロックのファイルの中身がロックの形ではありません"));
+        return young ? std::nullopt
+                     : stale(QT_TRANSLATE_NOOP("store", "ロックのファイルの中身がロックの形ではありません"));
     info.host = QString::fromUtf8(lines[2]);
     return info;
 }
@@ -117,9 +115,10 @@ void removeStale(const QString& path, const struct stat& seen, const QString& wh
         return;
     }
     const bool removed = S_ISDIR(moved.st_mode) ? ::rmdir(aside.constData()) == 0 : ::unlink(aside.constData()) == 0;
-    app::reportFileProblem(path, removed ? QCoreApplication::translate("store", "%1ので、置き換えます").arg(why)
-                                         : QCoreApplication::translate("store", "%1ので、「%2」に移して置き換えます")
-                                               .arg(why, QDir::toNativeSeparators(QFile::decodeName(aside))));
+    app::reportFileProblem(path,
+                           removed ? QCoreApplication::translate("store", "%1ので、置き換えます").arg(why)
+                                   : QCoreApplication::translate("store", "%1ので、「%2」に移して置き換えます")
+                                         .arg(why, QDir::toNativeSeparators(QFile::decodeName(aside))));
 }
 
 }  // namespace
@@ -168,17 +167,21 @@ ClassLock lockClass(const QString& classFolder)
     const QString folder = QDir::toNativeSeparators(QDir(classFolder).absolutePath());
     if (fromAnotherComputer(holder)) {
         result.otherComputer = true;
-        result.message = QCoreApplication::translate("store", "このクラス（%1）は、別のパソコン「%2」のえらぼたで開いたままになっています。\n"
-                                                              "そのパソコンでまだ使っているなら、そちらで「おわり」を押してから開いてください。"
-                                                              "そのパソコンでもう使っていない（電源を切った、USBメモリーを抜いた）なら、"
-                                                              "このパソコンで引き継げます。")
+        result.message = QCoreApplication::translate(
+                             "store",
+                             "このクラス（%1）は、別のパソコン「%2」のえらぼたで開いたままになっています。\n"
+                             "そのパソコンでまだ使っているなら、そちらで「おわり」を押してから開いてください。"
+                             "そのパソコンでもう使っていない（電源を切った、USBメモリーを抜いた）なら、"
+                             "このパソコンで引き継げます。")
                              .arg(folder, holder->host);
         return result;
     }
-    const QString process = holder ? QCoreApplication::translate("store", "（プロセス %1）").arg(holder->pid) : QString();
-    result.message = QCoreApplication::translate("store", "このクラス（%1）は、ほかのえらぼた%2で開かれています。\n"
-                                                          "そのえらぼたが動いていないのにこう出るときは、"
-                                                          "ファイル「%3」を消してください。")
+    const QString process
+        = holder ? QCoreApplication::translate("store", "（プロセス %1）").arg(holder->pid) : QString();
+    result.message = QCoreApplication::translate("store",
+                                                 "このクラス（%1）は、ほかのえらぼた%2で開かれています。\n"
+                                                 "そのえらぼたが動いていないのにこう出るときは、"
+                                                 "ファイル「%3」を消してください。")
                          .arg(folder, process, QDir::toNativeSeparators(path));
     return result;
 }

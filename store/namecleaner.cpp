@@ -15,8 +15,8 @@ const icu::Transliterator& toFullWidth()
 {
     static const std::unique_ptr<icu::Transliterator> transliterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
-            icu::UnicodeString(u"Halfwidth-Fullwidth"), UTRANS_FORWARD, status));
+        std::unique_ptr<icu::Transliterator> made(
+            icu::Transliterator::createInstance(icu::UnicodeString(u"Halfwidth-Fullwidth"), UTRANS_FORWARD, status));
         if (U_FAILURE(status) || !made)
             qFatal("ICU has no Halfwidth-Fullwidth transliterator (%s): the ICU data is incomplete",
                    u_errorName(status));
@@ -52,17 +52,11 @@ icu::UnicodeString unicodeOf(const QString& text)
     return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
-QString qStringOf(const icu::UnicodeString& text)
-{
-    return QString::fromUtf16(text.getBuffer(), text.length());
-}
+QString qStringOf(const icu::UnicodeString& text) { return QString::fromUtf16(text.getBuffer(), text.length()); }
 
 }  // namespace
 
-QString withoutInvisibles(const QString& name)
-{
-    return qStringOf(withoutInvisible(unicodeOf(name)));
-}
+QString withoutInvisibles(const QString& name) { return qStringOf(withoutInvisible(unicodeOf(name))); }
 
 CleanedName cleanName(const QString& typed)
 {

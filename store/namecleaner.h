@@ -15,7 +15,7 @@ constexpr int kMaxNameCharacters = 12;
 constexpr char16_t kIdeographicSpace = u'\u3000';
 
 struct CleanedName {
-    QString text;        // converted and trimmed, even when too long
+    QString text;  // converted and trimmed, even when too long
     bool tooLong = false;
 };
 

@@ -25,9 +25,9 @@ char32_t toHiragana(char32_t c)
 
 bool isReadingCharacter(char32_t c)
 {
-    return (c >= 0x3041 && c <= 0x3096)     // hiragana letters, small ones included
-           || c == 0x309D || c == 0x309E    // ゝ ゞ
-           || c == kLongVowelMark || c == kIdeographicSpace;
+    return (c >= 0x3041 && c <= 0x3096)  // hiragana letters, small ones included
+        || c == 0x309D || c == 0x309E    // ゝ ゞ
+        || c == kLongVowelMark || c == kIdeographicSpace;
 }
 
 }  // namespace

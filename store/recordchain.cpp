@@ -13,24 +13,35 @@ const QString kPreviousHash = QStringLiteral("prev_hash");
 const QString kHash = QStringLiteral("hash");
 const QString kRoundEnd = QStringLiteral("round_end");
 
-QString hashOf(const ChainEntry& entry)
-{
-    return entry.cells.value(kHash).toString();
-}
+QString hashOf(const ChainEntry& entry) { return entry.cells.value(kHash).toString(); }
 
 }  // namespace
 
 const QStringList& chainedColumns()
 {
-    static const QStringList columns = {
-        QStringLiteral("played_at"),   QStringLiteral("red_name"),     QStringLiteral("red_row"),
-        QStringLiteral("yellow_name"), QStringLiteral("yellow_row"),   QStringLiteral("green_name"),
-        QStringLiteral("green_row"),   QStringLiteral("winning_lane"), QStringLiteral("winner_name"),
-        QStringLiteral("winner_row"),  QStringLiteral("red_person"),   QStringLiteral("yellow_person"),
-        QStringLiteral("green_person"), QStringLiteral("winner_person"), QStringLiteral("new_cycle"),
-        kRoundEnd,                     QStringLiteral("step"),         QStringLiteral("ticked"),
-        QStringLiteral("resting"),     QStringLiteral("taken_back"),   QStringLiteral("seal"),
-        QStringLiteral("seal_moments"), kPreviousHash};
+    static const QStringList columns = {QStringLiteral("played_at"),
+                                        QStringLiteral("red_name"),
+                                        QStringLiteral("red_row"),
+                                        QStringLiteral("yellow_name"),
+                                        QStringLiteral("yellow_row"),
+                                        QStringLiteral("green_name"),
+                                        QStringLiteral("green_row"),
+                                        QStringLiteral("winning_lane"),
+                                        QStringLiteral("winner_name"),
+                                        QStringLiteral("winner_row"),
+                                        QStringLiteral("red_person"),
+                                        QStringLiteral("yellow_person"),
+                                        QStringLiteral("green_person"),
+                                        QStringLiteral("winner_person"),
+                                        QStringLiteral("new_cycle"),
+                                        kRoundEnd,
+                                        QStringLiteral("step"),
+                                        QStringLiteral("ticked"),
+                                        QStringLiteral("resting"),
+                                        QStringLiteral("taken_back"),
+                                        QStringLiteral("seal"),
+                                        QStringLiteral("seal_moments"),
+                                        kPreviousHash};
     return columns;
 }
 
@@ -110,20 +121,28 @@ QString chainReport(const ChainCheck& check)
 {
     switch (check.fault) {
     case ChainCheck::Fault::None: {
-        QString report = QCoreApplication::translate("store", "きろくはそのままです（%1件がつながっています）").arg(check.chained);
+        QString report
+            = QCoreApplication::translate("store", "きろくはそのままです（%1件がつながっています）").arg(check.chained);
         if (check.unchainedOld > 0)
-            report += QCoreApplication::translate("store", "。前の版の%1件は、つながりの外です").arg(check.unchainedOld);
+            report
+                += QCoreApplication::translate("store", "。前の版の%1件は、つながりの外です").arg(check.unchainedOld);
         if (!check.earlierChain.isEmpty())
-            report += QCoreApplication::translate("store", "。消す前のきろくの終わり：%1").arg(check.earlierChain.left(8).toUpper());
+            report += QCoreApplication::translate("store", "。消す前のきろくの終わり：%1")
+                          .arg(check.earlierChain.left(8).toUpper());
         return report;
     }
     case ChainCheck::Fault::Changed:
         return QCoreApplication::translate("store", "きろくの%1番が、あとから変えられています").arg(check.at);
     case ChainCheck::Fault::Missing:
-        return check.other == 0 ? QCoreApplication::translate("store", "きろくの%1番より前が、消されています").arg(check.at)
-                                : QCoreApplication::translate("store", "きろくの%1番と%2番のあいだが、消されています").arg(check.other).arg(check.at);
+        return check.other == 0
+            ? QCoreApplication::translate("store", "きろくの%1番より前が、消されています").arg(check.at)
+            : QCoreApplication::translate("store", "きろくの%1番と%2番のあいだが、消されています")
+                  .arg(check.other)
+                  .arg(check.at);
     case ChainCheck::Fault::Reordered:
-        return QCoreApplication::translate("store", "きろくの%1番と%2番の順番が、入れかえられています").arg(check.at).arg(check.other);
+        return QCoreApplication::translate("store", "きろくの%1番と%2番の順番が、入れかえられています")
+            .arg(check.at)
+            .arg(check.other);
     case ChainCheck::Fault::Unchained:
         return QCoreApplication::translate("store", "きろくの%1番に、つながりのしるしがありません").arg(check.at);
     }

@@ -54,9 +54,9 @@ struct ChainCheck {
     Fault fault = Fault::None;
     std::int64_t at = 0;
     std::int64_t other = 0;
-    int chained = 0;        // entries carrying a hash
-    int unchainedOld = 0;   // entries kept before the record was chained
-    QString earlierChain;   // the last hash of the cleared record this one follows; empty for none
+    int chained = 0;       // entries carrying a hash
+    int unchainedOld = 0;  // entries kept before the record was chained
+    QString earlierChain;  // the last hash of the cleared record this one follows; empty for none
     bool whole() const { return fault == Fault::None; }
 };
 

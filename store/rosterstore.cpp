@@ -51,7 +51,7 @@ QString storeUri(const QString& path, RosterStore::Access access)
             escaped += c;
     }
     return QStringLiteral("file:") + escaped
-           + (access == RosterStore::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+        + (access == RosterStore::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
 }
 
 // kiroku's "round_end", by picker::RoundEnd.
@@ -96,8 +96,9 @@ RoundCells cellsOf(const picker::RoundRecord& round)
     }
     cells.insert(QStringLiteral("new_cycle"), round.startsCycle ? 1 : 0);
     cells.insert(QStringLiteral("round_end"), QLatin1String(kRoundEndNames[std::size_t(round.end)]));
-    cells.insert(QStringLiteral("step"), round.end == picker::RoundEnd::Stopped ? QVariant(int(round.step))
-                                                                              : QVariant(QMetaType::fromType<int>()));
+    cells.insert(QStringLiteral("step"),
+                 round.end == picker::RoundEnd::Stopped ? QVariant(int(round.step))
+                                                        : QVariant(QMetaType::fromType<int>()));
     cells.insert(QStringLiteral("ticked"), round.ticked);
     cells.insert(QStringLiteral("resting"), round.resting);
     // Empty texts are kept as NULL.
@@ -130,15 +131,13 @@ int sqliteCode(const QSqlError& error)
 
 QString causeOf(const QSqlError& error)
 {
-    return sqliteCause(sqliteCode(error),
-                       error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    return sqliteCause(sqliteCode(error), error.databaseText().isEmpty() ? error.text() : error.databaseText());
 }
 
 }  // namespace
 
 RosterStore::RosterStore(const QString& directory, Access access)
-    : m_filePath(storePath(directory)),
-      m_connectionName(nextConnectionName()), m_access(access)
+    : m_filePath(storePath(directory)), m_connectionName(nextConnectionName()), m_access(access)
 {
 }
 
@@ -146,7 +145,8 @@ RosterStore::~RosterStore() { close(); }
 
 bool RosterStore::fail(const QString& what)
 {
-    m_error = QCoreApplication::translate("store", "名簿のファイル「%1」%2").arg(QDir::toNativeSeparators(m_filePath), what);
+    m_error = QCoreApplication::translate("store", "名簿のファイル「%1」%2")
+                  .arg(QDir::toNativeSeparators(m_filePath), what);
     return false;
 }
 
@@ -160,16 +160,20 @@ bool RosterStore::failSaving(const QSqlError& error)
     // SQLite refuses to write to a file that was deleted, moved or replaced
     // since it was opened: whatever now lies at the path is not this roster.
     if (sqliteCode(error) == SQLITE_READONLY_DBMOVED || !QFileInfo::exists(m_filePath))
-        return fail(QCoreApplication::translate("store", "は、名簿を開いた後に消されたか、移されたか、置き換えられたため、"
-                                                         "この回の変更を保存できませんでした。"));
-    return fail(QCoreApplication::translate("store", "に保存できませんでした（%1）。\n名簿はこの回の変更の前の内容のままです。")
-                    .arg(causeOf(error)));
+        return fail(QCoreApplication::translate("store",
+                                                "は、名簿を開いた後に消されたか、移されたか、置き換えられたため、"
+                                                "この回の変更を保存できませんでした。"));
+    return fail(
+        QCoreApplication::translate("store", "に保存できませんでした（%1）。\n名簿はこの回の変更の前の内容のままです。")
+            .arg(causeOf(error)));
 }
 
 bool RosterStore::failWriting(const QString& what, const QSqlError& error)
 {
     if (sqliteCode(error) == SQLITE_READONLY_DBMOVED || !QFileInfo::exists(m_filePath))
-        return fail(QCoreApplication::translate("store", "は、開いた後に消されたか、移されたか、置き換えられたため、%1ませんでした。").arg(what));
+        return fail(QCoreApplication::translate(
+                        "store", "は、開いた後に消されたか、移されたか、置き換えられたため、%1ませんでした。")
+                        .arg(what));
     return fail(QCoreApplication::translate("store", "に、%1ませんでした（%2）。").arg(what, causeOf(error)));
 }
 
@@ -179,17 +183,20 @@ bool RosterStore::checkFile()
     // A USB stick pulled out takes the class's folder with it: no new roster
     // is wanted then, the stick is.
     if (!info.exists() && !QFileInfo(info.absolutePath()).isDir())
-        return fail(QCoreApplication::translate("store", "が見つかりません。クラスのフォルダー「%1」がありません。\n"
-                                                         "USBメモリーやネットワークのフォルダーを使っているときは、"
-                                                         "つなぎなおしてから、もう一度起動してください。")
+        return fail(QCoreApplication::translate("store",
+                                                "が見つかりません。クラスのフォルダー「%1」がありません。\n"
+                                                "USBメモリーやネットワークのフォルダーを使っているときは、"
+                                                "つなぎなおしてから、もう一度起動してください。")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.exists())
-        return fail(QCoreApplication::translate("store", "が見つかりません。\n"
-                                                         "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
-                                                         "メニューから（erabota --user-folder で）起動すると、"
-                                                         "自分用のフォルダーに名簿が用意されます。\n"
-                                                         "Access の名簿（.mdb ファイル）は、名簿を用意してから、"
-                                                         "「めいぼ」の「読み込み」か「erabota --import-roster FILE.mdb」で読み込めます。")
+        return fail(QCoreApplication::translate(
+                        "store",
+                        "が見つかりません。\n"
+                        "空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。"
+                        "メニューから（erabota --user-folder で）起動すると、"
+                        "自分用のフォルダーに名簿が用意されます。\n"
+                        "Access の名簿（.mdb ファイル）は、名簿を用意してから、"
+                        "「めいぼ」の「読み込み」か「erabota --import-roster FILE.mdb」で読み込めます。")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.isFile())
         return fail(QCoreApplication::translate("store", "はファイルではありません。"));
@@ -198,16 +205,19 @@ bool RosterStore::checkFile()
         return fail(QCoreApplication::translate("store", "を読み込めません（%1）。").arg(file.errorString()));
     const QByteArray header = file.read(kSqliteHeaderBytes);
     if (header != QByteArray(kSqliteHeader, kSqliteHeaderBytes))
-        return fail(QCoreApplication::translate("store", "は SQLite のデータベースではありません"
-                                                         "（古い Access 形式のファイルかもしれません。Access の名簿なら、"
-                                                         "「めいぼ」の「読み込み」か erabota --import-roster で読み込めます）。"));
+        return fail(
+            QCoreApplication::translate("store",
+                                        "は SQLite のデータベースではありません"
+                                        "（古い Access 形式のファイルかもしれません。Access の名簿なら、"
+                                        "「めいぼ」の「読み込み」か erabota --import-roster で読み込めます）。"));
     if (m_access == Access::ReadOnly)
         return true;
     if (!info.isWritable())
         return fail(QCoreApplication::translate("store", "に書き込めません（書き込みの権限がありません）。"));
     // Each save writes a journal beside the file.
     if (!QFileInfo(info.absolutePath()).isWritable())
-        return fail(QCoreApplication::translate("store", "のあるフォルダーに書き込めません（書き込みの権限がありません）。"));
+        return fail(
+            QCoreApplication::translate("store", "のあるフォルダーに書き込めません（書き込みの権限がありません）。"));
     return true;
 }
 
@@ -231,7 +241,8 @@ bool RosterStore::checkSchema()
             return fail(QCoreApplication::translate("store", "に表「%1」がありません。").arg(table->name));
         for (const QString& column : table->columnNames()) {
             if (!present.contains(column, Qt::CaseInsensitive))
-                return fail(QCoreApplication::translate("store", "の表「%1」に列「%2」がありません。").arg(table->name, column));
+                return fail(QCoreApplication::translate("store", "の表「%1」に列「%2」がありません。")
+                                .arg(table->name, column));
         }
     }
     return true;
@@ -295,8 +306,8 @@ std::optional<RosterRows> RosterStore::load()
     if (!open())
         return std::nullopt;
 
-    if (!checkSchema() || !readRoster(m_stored, m_namesRowid, m_picturesRowid, m_readingsRowid)
-        || !readSettings() || !readRounds()) {
+    if (!checkSchema() || !readRoster(m_stored, m_namesRowid, m_picturesRowid, m_readingsRowid) || !readSettings()
+        || !readRounds()) {
         close();
         return std::nullopt;
     }
@@ -315,10 +326,7 @@ std::optional<RosterRows> RosterStore::load()
     return rows;
 }
 
-QString RosterStore::shownName(int row) const
-{
-    return withoutInvisibles(m_stored.names[row]);
-}
+QString RosterStore::shownName(int row) const { return withoutInvisibles(m_stored.names[row]); }
 
 std::int64_t RosterStore::personAt(int row, const QString& name) const
 {
@@ -393,8 +401,7 @@ RosterRows RosterStore::matchPersons(RosterRows incoming) const
 }
 
 bool RosterStore::readRoster(RosterRows& rows, std::optional<std::int64_t>& namesRowid,
-                             std::optional<std::int64_t>& picturesRowid,
-                             std::optional<std::int64_t>& readingsRowid)
+                             std::optional<std::int64_t>& picturesRowid, std::optional<std::int64_t>& readingsRowid)
 {
     // Each table's first record is shown as it is, even when the other
     // table has none yet; the missing one is written at the next commit.
@@ -402,9 +409,8 @@ bool RosterStore::readRoster(RosterRows& rows, std::optional<std::int64_t>& name
     rows.readings = {};
     readingsRowid.reset();
     return readFirstRecord(namesTable(), rows.names, namesRowid)
-           && readFirstRecord(picturesTable(), rows.pictures, picturesRowid)
-           && hasTable(readingsTable(), hasReadings)
-           && (!hasReadings || readFirstRecord(readingsTable(), rows.readings, readingsRowid));
+        && readFirstRecord(picturesTable(), rows.pictures, picturesRowid) && hasTable(readingsTable(), hasReadings)
+        && (!hasReadings || readFirstRecord(readingsTable(), rows.readings, readingsRowid));
 }
 
 bool RosterStore::hasTable(const StoreTable& table, bool& present)
@@ -452,8 +458,9 @@ bool RosterStore::readRounds()
     int lane = 0;
     for (const char* colour : {"red", "yellow", "green"}) {
         const QString prefix = QLatin1String(colour);
-        laneColumns[std::size_t(lane++)] = {place(prefix + QStringLiteral("_name")), place(prefix + QStringLiteral("_row")),
-                                            place(prefix + QStringLiteral("_person"))};
+        laneColumns[std::size_t(lane++)]
+            = {place(prefix + QStringLiteral("_name")), place(prefix + QStringLiteral("_row")),
+               place(prefix + QStringLiteral("_person"))};
     }
     // Fair turns count the rounds after this one; a round kept before the
     // cycles were marked begins one when it is the first of them.
@@ -465,14 +472,14 @@ bool RosterStore::readRounds()
         round.playedAt = QDateTime::fromString(value(playedAtColumn).toString(), Qt::ISODate);
         for (std::size_t lane = 0; lane < laneColumns.size(); ++lane) {
             // Stored as numbered on the screen, 1..41.
-            round.candidates[lane] = {withoutInvisibles(value(laneColumns[lane].name).toString()),
-                                      value(laneColumns[lane].row).toInt() - 1,
-                                      value(laneColumns[lane].person).toLongLong()};
+            round.candidates[lane]
+                = {withoutInvisibles(value(laneColumns[lane].name).toString()),
+                   value(laneColumns[lane].row).toInt() - 1, value(laneColumns[lane].person).toLongLong()};
         }
         round.winningLane = std::clamp(value(winningLaneColumn).toInt(), 1, picker::RoundRecord::kLanes);
         round.end = roundEndOf(value(endColumn));
-        round.step = picker::RoundStep(std::clamp(value(stepColumn).toInt(), int(picker::RoundStep::Reels),
-                                                  int(picker::RoundStep::Racing)));
+        round.step = picker::RoundStep(
+            std::clamp(value(stepColumn).toInt(), int(picker::RoundStep::Reels), int(picker::RoundStep::Racing)));
         round.ticked = value(tickedColumn).toInt();
         round.resting = value(restingColumn).toInt();
         round.takenBack = value(takenBackColumn).toString();
@@ -590,8 +597,7 @@ bool RosterStore::readSettings()
     return true;
 }
 
-bool RosterStore::writeFirstRecord(const StoreTable& table,
-                                   const std::array<QString, kRosterRows>& values,
+bool RosterStore::writeFirstRecord(const StoreTable& table, const std::array<QString, kRosterRows>& values,
                                    std::optional<std::int64_t>& rowid)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -734,8 +740,7 @@ bool RosterStore::writeSettings(const ClassSettings& settings)
     return true;
 }
 
-bool RosterStore::commit(const RosterRows& rows, const std::optional<ClassSettings>& settings,
-                         Overwrite overwrite)
+bool RosterStore::commit(const RosterRows& rows, const std::optional<ClassSettings>& settings, Overwrite overwrite)
 {
     m_error.clear();
     m_changedElsewhere = false;
@@ -767,9 +772,9 @@ bool RosterStore::commit(const RosterRows& rows, const std::optional<ClassSettin
         // transaction, so it is either as it was or whole.
         failSaving(error);
     } else if (writeFirstRecord(namesTable(), rows.names, m_namesRowid)
-             && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
-             && writeFirstRecord(readingsTable(), rows.readings, m_readingsRowid)
-             && (!settings || writeSettings(*settings))) {
+               && writeFirstRecord(picturesTable(), rows.pictures, m_picturesRowid)
+               && writeFirstRecord(readingsTable(), rows.readings, m_readingsRowid)
+               && (!settings || writeSettings(*settings))) {
         std::array<std::int64_t, kRosterRows> persons{};
         QMap<std::int64_t, std::int64_t> since;
         QSqlError error = writeIdentities(rows, persons, since);
@@ -918,19 +923,20 @@ bool RosterStore::changeRound(std::int64_t id, Change change, const picker::Roun
         // stopped at the reels.
         const bool ending = change == Change::End;
         QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT id, coalesce(round_end, 'won'), taken_back FROM %1 %2 "
-                                     "ORDER BY id DESC LIMIT 1")
-                          .arg(quotedIdentifier(roundsTable().name),
-                               ending ? QString()
-                                      : QStringLiteral("WHERE coalesce(round_end, 'won') IN ('won', 'passed')")));
+        query.prepare(
+            QStringLiteral("SELECT id, coalesce(round_end, 'won'), taken_back FROM %1 %2 "
+                           "ORDER BY id DESC LIMIT 1")
+                .arg(quotedIdentifier(roundsTable().name),
+                     ending ? QString() : QStringLiteral("WHERE coalesce(round_end, 'won') IN ('won', 'passed')")));
         if (!query.exec())
             error = query.lastError();
         else if (!query.next() || query.value(0).toLongLong() != id
                  || query.value(1).toString() != (ending ? u"stopped" : u"won") || !query.value(2).isNull())
-            error = QSqlError(QString(),
-                              ending ? QCoreApplication::translate("store", "この回のはじまりが、いちばん新しいきろくではありません")
-                                     : QCoreApplication::translate("store", "いちばん新しい、当たった回ではありません"),
-                              QSqlError::UnknownError);
+            error = QSqlError(
+                QString(),
+                ending ? QCoreApplication::translate("store", "この回のはじまりが、いちばん新しいきろくではありません")
+                       : QCoreApplication::translate("store", "いちばん新しい、当たった回ではありません"),
+                QSqlError::UnknownError);
         if (!error.isValid()) {
             error = rechainFrom(
                 id,
@@ -993,11 +999,12 @@ bool RosterStore::takeInSetAsideRounds()
     // The rounds that could not be read stay in the file for whoever can mend
     // it; those taken in are known there next time.
     if (!setAside->unread.isEmpty())
-        return fail(QCoreApplication::translate("store", "に、ファイル「%1」の%2を入れられませんでした（壊れています）。"
-                                                         "ほかの%3回分は入れました。")
-                        .arg(QDir::toNativeSeparators(path),
-                             setAside->unread.join(QCoreApplication::translate("store", "、")))
-                        .arg(setAside->rounds.size()));
+        return fail(
+            QCoreApplication::translate("store",
+                                        "に、ファイル「%1」の%2を入れられませんでした（壊れています）。"
+                                        "ほかの%3回分は入れました。")
+                .arg(QDir::toNativeSeparators(path), setAside->unread.join(QCoreApplication::translate("store", "、")))
+                .arg(setAside->rounds.size()));
     if (!QFile::remove(path))
         return fail(QCoreApplication::translate("store", "のきろくは保存しましたが、ファイル「%1」を消せませんでした。")
                         .arg(QDir::toNativeSeparators(path)));
@@ -1005,7 +1012,7 @@ bool RosterStore::takeInSetAsideRounds()
 }
 
 QSqlError RosterStore::insertRounds(const QList<picker::RoundRecord>& rounds, QList<std::int64_t>& ids,
-                                      QList<QString>& hashes)
+                                    QList<QString>& hashes)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
@@ -1048,8 +1055,8 @@ QSqlError RosterStore::insertEntries(const QList<picker::RoundRecord>& rounds, Q
         return insert.lastError();
     for (const picker::RoundRecord& round : rounds) {
         RoundCells cells = cellsOf(round);
-        cells.insert(QStringLiteral("prev_hash"), previous.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                                                      : QVariant(previous));
+        cells.insert(QStringLiteral("prev_hash"),
+                     previous.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(previous));
         previous = entryHash(cells);
         cells.insert(QStringLiteral("hash"), previous);
         for (const QString& column : columns)
@@ -1063,7 +1070,7 @@ QSqlError RosterStore::insertEntries(const QList<picker::RoundRecord>& rounds, Q
 }
 
 QSqlError RosterStore::rechainFrom(std::int64_t id, const std::function<void(RoundCells&)>& change,
-                                    QMap<std::int64_t, QString>& hashes)
+                                   QMap<std::int64_t, QString>& hashes)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QSqlQuery query(db);
@@ -1076,7 +1083,8 @@ QSqlError RosterStore::rechainFrom(std::int64_t id, const std::function<void(Rou
         return query.lastError();
     if (query.next())
         previous = query.value(0).toString();
-    if (!query.prepare(QStringLiteral("SELECT * FROM %1 WHERE id >= ? ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
+    if (!query.prepare(
+            QStringLiteral("SELECT * FROM %1 WHERE id >= ? ORDER BY id").arg(quotedIdentifier(roundsTable().name))))
         return query.lastError();
     query.addBindValue(QVariant::fromValue<qlonglong>(id));
     if (!query.exec())
@@ -1103,7 +1111,8 @@ QSqlError RosterStore::rechainFrom(std::int64_t id, const std::function<void(Rou
         // elsewhere would otherwise be sealed as it is now.
         const QString hash = entry.cells.value(QStringLiteral("hash")).toString();
         if (hash.isEmpty() || entryHash(entry.cells) != hash)
-            return QSqlError(QString(), QCoreApplication::translate("store", "きろくが、ほかのプログラムで変更されています"),
+            return QSqlError(QString(),
+                             QCoreApplication::translate("store", "きろくが、ほかのプログラムで変更されています"),
                              QSqlError::UnknownError);
         if (entry.id == id)
             change(entry.cells);

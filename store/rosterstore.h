@@ -220,9 +220,9 @@ private:
     std::optional<std::chrono::milliseconds> m_lockWait;
     bool m_open = false;
     bool m_loaded = false;  // commit() and clearRounds() need the roster read first
-    RosterRows m_stored;  // the roster in the file as last read or written here
+    RosterRows m_stored;    // the roster in the file as last read or written here
     bool m_changedElsewhere = false;
-    std::optional<std::int64_t> m_namesRowid;     // first record, once one exists
+    std::optional<std::int64_t> m_namesRowid;  // first record, once one exists
     std::optional<std::int64_t> m_picturesRowid;
     std::optional<std::int64_t> m_readingsRowid;
     QList<picker::RoundRecord> m_rounds;

@@ -66,9 +66,10 @@ std::optional<picker::RoundRecord> fromJson(const QJsonObject& object)
         const QJsonObject candidate = candidates[i].toObject();
         // Another program may have written the file: rows are 0..40 and
         // names are cleaned as the store's are.
-        round.candidates[std::size_t(i)] = {withoutInvisibles(candidate.value(QStringLiteral("name")).toString()),
-                                            std::clamp(candidate.value(QStringLiteral("row")).toInt(), 0, kRosterRows - 1),
-                                            candidate.value(QStringLiteral("person")).toInteger()};
+        round.candidates[std::size_t(i)]
+            = {withoutInvisibles(candidate.value(QStringLiteral("name")).toString()),
+               std::clamp(candidate.value(QStringLiteral("row")).toInt(), 0, kRosterRows - 1),
+               candidate.value(QStringLiteral("person")).toInteger()};
     }
     return round;
 }
@@ -136,10 +137,7 @@ QString sideFileProblem(const QString& path, const QString& why)
 
 }  // namespace
 
-QString setAsidePath(const QString& storePath)
-{
-    return storePath + QStringLiteral(".pending");
-}
+QString setAsidePath(const QString& storePath) { return storePath + QStringLiteral(".pending"); }
 
 std::optional<SetAsideFile> readSetAsideFile(const QString& storePath, QString* error)
 {
@@ -175,8 +173,8 @@ std::optional<SetAsideFile> readSetAsideFile(const QString& storePath, QString* 
     const QList<QByteArrayView> texts = roundTexts(bytes);
     for (qsizetype n = 0; n < texts.size(); ++n) {
         const QJsonDocument document = QJsonDocument::fromJson(texts[n].toByteArray());
-        const std::optional<picker::RoundRecord> round =
-            document.isObject() ? fromJson(document.object()) : std::nullopt;
+        const std::optional<picker::RoundRecord> round
+            = document.isObject() ? fromJson(document.object()) : std::nullopt;
         if (!round) {
             read.unread << QCoreApplication::translate("store", "%1番目のきろく").arg(n + 1);
             continue;
@@ -217,17 +215,14 @@ bool RoundIndex::contains(const picker::RoundRecord& round) const
         bool same = kept.winningLane == round.winningLane;
         for (std::size_t lane = 0; same && lane < round.candidates.size(); ++lane)
             same = kept.candidates[lane].name == round.candidates[lane].name
-                   && kept.candidates[lane].row == round.candidates[lane].row;
+                && kept.candidates[lane].row == round.candidates[lane].row;
         if (same)
             return true;
     }
     return false;
 }
 
-void RoundIndex::add(const picker::RoundRecord& round)
-{
-    m_byMoment.insert(round.playedAt.toSecsSinceEpoch(), round);
-}
+void RoundIndex::add(const picker::RoundRecord& round) { m_byMoment.insert(round.playedAt.toSecsSinceEpoch(), round); }
 
 bool setAsideRounds(const QString& storePath, const QList<picker::RoundRecord>& rounds, QString* error)
 {
@@ -237,8 +232,9 @@ bool setAsideRounds(const QString& storePath, const QList<picker::RoundRecord>& 
     const QString path = setAsidePath(storePath);
     // What cannot be read is never written over: a person may mend it.
     if (!kept->unread.isEmpty()
-        && ::rename(QFile::encodeName(path).constData(), QFile::encodeName(path + QStringLiteral(".damaged")).constData())
-               != 0) {
+        && ::rename(QFile::encodeName(path).constData(),
+                    QFile::encodeName(path + QStringLiteral(".damaged")).constData())
+            != 0) {
         *error = QCoreApplication::translate("store", "きろくをファイル「%1」に書き込めませんでした（%2）。")
                      .arg(QDir::toNativeSeparators(path),
                           QCoreApplication::translate("store", "読めないきろくのあるファイルを残せません"));
@@ -248,7 +244,8 @@ bool setAsideRounds(const QString& storePath, const QList<picker::RoundRecord>& 
     for (const picker::RoundRecord& round : kept->rounds + rounds)
         list.append(toJson(round));
     QString cause;
-    if (app::writeWholeFile(setAsidePath(storePath), QJsonDocument(QJsonObject{{QStringLiteral("rounds"), list}}).toJson(),
+    if (app::writeWholeFile(setAsidePath(storePath),
+                            QJsonDocument(QJsonObject{{QStringLiteral("rounds"), list}}).toJson(),
                             app::ExistingFile::Replace, &cause))
         return true;
     *error = QCoreApplication::translate("store", "きろくをファイル「%1」に書き込めませんでした（%2）。")

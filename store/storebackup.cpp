@@ -29,26 +29,25 @@ constexpr qint64 kStrayPartAgeMs = 60 * 1000;
 
 struct Backup {
     QString fileName;
-    QString stamp;  // yyyyMMdd-HHmmss
-    int copy = 1;   // 1, or the "-N" after the stamp
+    QString stamp;      // yyyyMMdd-HHmmss
+    int copy = 1;       // 1, or the "-N" after the stamp
     QDateTime written;  // the file's modification time
 };
 
 // The backups of the store `storeName` in `folder`, oldest first by name.
 QList<Backup> backupsIn(const QDir& folder, const QString& storeName)
 {
-    const QRegularExpression pattern(QStringLiteral(R"(^%1\.(\d{8}-\d{6})(?:-(\d+))?\.bak$)")
-                                         .arg(QRegularExpression::escape(storeName)));
+    const QRegularExpression pattern(
+        QStringLiteral(R"(^%1\.(\d{8}-\d{6})(?:-(\d+))?\.bak$)").arg(QRegularExpression::escape(storeName)));
     QList<Backup> found;
     for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = pattern.match(entry.fileName());
         if (match.hasMatch())
-            found.append({entry.fileName(), match.captured(1),
-                          match.hasCaptured(2) ? match.captured(2).toInt() : 1, entry.lastModified()});
+            found.append({entry.fileName(), match.captured(1), match.hasCaptured(2) ? match.captured(2).toInt() : 1,
+                          entry.lastModified()});
     }
-    std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
-        return std::tie(a.stamp, a.copy) < std::tie(b.stamp, b.copy);
-    });
+    std::sort(found.begin(), found.end(),
+              [](const Backup& a, const Backup& b) { return std::tie(a.stamp, a.copy) < std::tie(b.stamp, b.copy); });
     return found;
 }
 
@@ -71,15 +70,13 @@ std::optional<QString> vacuumInto(const QString& source, const QString& target)
 {
     sqlite3* db = nullptr;
     const auto closeDb = qScopeGuard([&db] { sqlite3_close(db); });
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, int(busyTimeout().count()));
         sqlite3_stmt* statement = nullptr;
         const auto finalize = qScopeGuard([&statement] { sqlite3_finalize(statement); });
         if (sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr) == SQLITE_OK) {
             const QByteArray targetName = QFile::encodeName(target);
-            if (sqlite3_bind_text(statement, 1, targetName.constData(), int(targetName.size()),
-                                  SQLITE_TRANSIENT)
+            if (sqlite3_bind_text(statement, 1, targetName.constData(), int(targetName.size()), SQLITE_TRANSIENT)
                     == SQLITE_OK
                 && sqlite3_step(statement) == SQLITE_DONE)
                 return std::nullopt;
@@ -114,7 +111,7 @@ void pruneBackups(const QDir& folder, const QString& storeName, const QString& m
     // the same tick, the later name first.
     std::sort(backups.begin(), backups.end(), [&made](const Backup& a, const Backup& b) {
         return std::tuple(a.fileName == made, a.written, a.stamp, a.copy)
-               > std::tuple(b.fileName == made, b.written, b.stamp, b.copy);
+            > std::tuple(b.fileName == made, b.written, b.stamp, b.copy);
     });
     for (qsizetype i = kKeptBackups; i < backups.size(); ++i)
         QFile::remove(folder.filePath(backups[i].fileName));
@@ -127,8 +124,9 @@ bool backupStore(const QString& storePath, QString* error, QString* backupPath, 
     const QFileInfo store(storePath);
     const auto fail = [&](const QString& cause) {
         if (error)
-            *error = QCoreApplication::translate("store", "名簿のファイル「%1」のバックアップを作れませんでした（%2）。\n"
-                                                          "名簿のファイルはそのままです。")
+            *error = QCoreApplication::translate("store",
+                                                 "名簿のファイル「%1」のバックアップを作れませんでした（%2）。\n"
+                                                 "名簿のファイルはそのままです。")
                          .arg(QDir::toNativeSeparators(store.absoluteFilePath()), cause);
         return false;
     };
@@ -153,7 +151,8 @@ bool backupStore(const QString& storePath, QString* error, QString* backupPath, 
     // once the copy is whole: an interrupted copy never passes for a backup.
     QTemporaryFile part(folder.filePath(storeName + QStringLiteral(".XXXXXX.part")));
     if (!part.open())
-        return fail(QCoreApplication::translate("store", "フォルダーにファイルを作れません: %1").arg(part.errorString()));
+        return fail(
+            QCoreApplication::translate("store", "フォルダーにファイルを作れません: %1").arg(part.errorString()));
     const QString partPath = part.fileName();
     part.close();
 

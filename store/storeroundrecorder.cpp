@@ -47,10 +47,7 @@ bool StoreRoundRecorder::pass()
     return retry();
 }
 
-bool StoreRoundRecorder::retry()
-{
-    return write(kWindowLockWait);
-}
+bool StoreRoundRecorder::retry() { return write(kWindowLockWait); }
 
 bool StoreRoundRecorder::finish(QString* error)
 {

@@ -36,12 +36,12 @@ private:
     bool write(std::chrono::milliseconds lockWait, QString* error = nullptr);
 
     QString m_directory;
-    QList<picker::RoundRecord> m_unwritten;  // oldest first
-    bool m_beginningUnwritten = false;  // the last of m_unwritten is a round's beginning
-    std::int64_t m_begunId = 0;  // the store's number of the beginning written, until its end is
+    QList<picker::RoundRecord> m_unwritten;             // oldest first
+    bool m_beginningUnwritten = false;                  // the last of m_unwritten is a round's beginning
+    std::int64_t m_begunId = 0;                         // the store's number of the beginning written, until its end is
     std::optional<picker::RoundRecord> m_endUnwritten;  // to be written over m_begunId
-    std::int64_t m_lastId = 0;  // the store's number of the round written last
-    bool m_passUnwritten = false;  // that round was passed, and the store does not know yet
+    std::int64_t m_lastId = 0;                          // the store's number of the round written last
+    bool m_passUnwritten = false;                       // that round was passed, and the store does not know yet
 };
 
 }  // namespace store

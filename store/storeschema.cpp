@@ -30,10 +30,7 @@ QStringList StoreTable::columnNames() const
     return names;
 }
 
-QString StoreTable::createStatement() const
-{
-    return createWith(QStringLiteral("CREATE TABLE"));
-}
+QString StoreTable::createStatement() const { return createWith(QStringLiteral("CREATE TABLE")); }
 
 QString StoreTable::createIfMissingStatement() const
 {
@@ -71,9 +68,9 @@ const StoreTable& roundsTable()
     static const StoreTable table = [] {
         const QString text = QStringLiteral("TEXT");
         const QString integer = QStringLiteral("INTEGER");
-        StoreTable rounds{QStringLiteral("kiroku"),
-                          {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
-                           {QStringLiteral("played_at"), text}}};
+        StoreTable rounds{
+            QStringLiteral("kiroku"),
+            {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")}, {QStringLiteral("played_at"), text}}};
         for (const char* lane : {"red", "yellow", "green"}) {
             rounds.columns.append({QLatin1String(lane) + QStringLiteral("_name"), text});
             rounds.columns.append({QLatin1String(lane) + QStringLiteral("_row"), integer});
@@ -114,7 +111,7 @@ const StoreTable& settingsTable()
 
 const QList<StoreTable>& storeTables()
 {
-    static const QList<StoreTable> tables{namesTable(), picturesTable(), readingsTable(),
+    static const QList<StoreTable> tables{namesTable(),  picturesTable(), readingsTable(),
                                           roundsTable(), settingsTable(), identitiesTable()};
     return tables;
 }

@@ -51,7 +51,7 @@ namespace detail {
 
 struct Layout {
     int pageBytes;
-    int dataRowCountOffset;  // where a data page counts its rows; their offsets follow
+    int dataRowCountOffset;    // where a data page counts its rows; their offsets follow
     int definitionTypeOffset;  // table type; the column counts and usage maps follow
     int columnEntryBytes;
     int scrambledHeaderBytes;  // RC4-scrambled bytes of page 0, from 0x18
@@ -372,9 +372,8 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
     using namespace detail;
     constexpr int kMapsPage = 1;
     constexpr int kCatalogPage = 2;
-    const auto mapRecord = [](int table, bool freeSpace) {
-        return quint32(kMapsPage << 8 | (2 * table + (freeSpace ? 1 : 0)));
-    };
+    const auto mapRecord
+        = [](int table, bool freeSpace) { return quint32(kMapsPage << 8 | (2 * table + (freeSpace ? 1 : 0))); };
     const int nameBytes = format == Format::Jet4 ? 510 : 255;
 
     // Each table's definition page, then its data page unless it has no record.
@@ -388,8 +387,8 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
     // The page of looping parts, after all others: record 0 holds no text
     // but the pointer to itself, record 1 names itself before its bytes.
     // The page of the parts of long texts kept in chains comes first.
-    const bool inParts =
-        std::any_of(tables.begin(), tables.end(), [](const Table& table) { return table.longTextsInParts; });
+    const bool inParts
+        = std::any_of(tables.begin(), tables.end(), [](const Table& table) { return table.longTextsInParts; });
     const int partsPage = [&] {
         int page = kCatalogPage + 2;
         for (const QList<int>& pages : dataPages)
@@ -420,28 +419,24 @@ inline QByteArray jetFile(Format format, const QList<Table>& tables)
     for (const QList<int>& pages : dataPages)
         maps << usageMap(pages) << usageMap(pages);
 
-    const QList<Column> catalogColumns{{QStringLiteral("Id"), kInt32, 4, 4},
-                                       {QStringLiteral("ParentId"), kInt32, 4, 4},
-                                       {QStringLiteral("Name"), kText, 0, nameBytes},
-                                       {QStringLiteral("Type"), kInt16, 2, 2},
-                                       {QStringLiteral("Flags"), kInt32, 4, 4},
-                                       {QStringLiteral("LvProp"), kLongBinary, 0, 0}};
+    const QList<Column> catalogColumns{
+        {QStringLiteral("Id"), kInt32, 4, 4},          {QStringLiteral("ParentId"), kInt32, 4, 4},
+        {QStringLiteral("Name"), kText, 0, nameBytes}, {QStringLiteral("Type"), kInt16, 2, 2},
+        {QStringLiteral("Flags"), kInt32, 4, 4},       {QStringLiteral("LvProp"), kLongBinary, 0, 0}};
     const auto catalogRecord = [&](int page, const QString& name, quint32 flags, bool loopingProperties) {
         const QByteArray tableType("\x01\x00", 2);
-        const Value properties =
-            loopingProperties ? Value(keptOnLoop(kLoopingPropertyBytes, 1)) : Value(std::nullopt);
-        return record(format, catalogColumns,
-                      {int32Bytes(quint32(page)), int32Bytes(0), text(format, name), tableType, int32Bytes(flags),
-                       properties});
+        const Value properties = loopingProperties ? Value(keptOnLoop(kLoopingPropertyBytes, 1)) : Value(std::nullopt);
+        return record(
+            format, catalogColumns,
+            {int32Bytes(quint32(page)), int32Bytes(0), text(format, name), tableType, int32Bytes(flags), properties});
     };
     QList<QByteArray> catalog{catalogRecord(kCatalogPage, QStringLiteral("MSysObjects"), 0x80000002, false)};
     for (qsizetype i = 0; i < tables.size(); ++i)
         catalog << catalogRecord(definitionPages[i], tables[i].name, 0, tables[i].loopingProperties);
 
     QByteArray file = databaseDefinitionPage(format) + dataPage(format, 0, maps)
-                      + definitionPage(format, true, int(catalog.size()), catalogColumns, mapRecord(0, false),
-                                       mapRecord(0, true))
-                      + dataPage(format, kCatalogPage, catalog);
+        + definitionPage(format, true, int(catalog.size()), catalogColumns, mapRecord(0, false), mapRecord(0, true))
+        + dataPage(format, kCatalogPage, catalog);
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const Table& table = tables[i];
         QList<Column> columns;
@@ -494,13 +489,13 @@ inline QStringList rosterColumns(const QString& prefix, int count = 41)
 
 // A roster file: one record of 41 `names` and one of 41 `photos`, as texts
 // or long texts (kept in their records, or in chains of parts).
-inline QByteArray rosterFile(Format format, const QStringList& names, const QStringList& photos,
-                             bool longTexts = false, bool inParts = false)
+inline QByteArray rosterFile(Format format, const QStringList& names, const QStringList& photos, bool longTexts = false,
+                             bool inParts = false)
 {
-    return jetFile(format,
-                   {{kNamesTable, rosterColumns(QStringLiteral("hito")), {names}, longTexts, false, false, inParts},
-                    {kPicturesTable, rosterColumns(QStringLiteral("gazo")), {photos}, longTexts, false, false,
-                     inParts}});
+    return jetFile(
+        format,
+        {{kNamesTable, rosterColumns(QStringLiteral("hito")), {names}, longTexts, false, false, inParts},
+         {kPicturesTable, rosterColumns(QStringLiteral("gazo")), {photos}, longTexts, false, false, inParts}});
 }
 
 }  // namespace jetfixture

@@ -41,10 +41,9 @@ inline void useOffscreenScreens(const QTemporaryDir& dir, const QList<OffscreenS
     QFile config(dir.filePath(QStringLiteral("screens.json")));
     if (!config.open(QIODevice::WriteOnly)
         || config.write(QStringLiteral(R"({"windowFrameMargins": %1, "screens": [%2]})")
-                            .arg(frameMargins ? QStringLiteral("true") : QStringLiteral("false"),
-                                 entries.join(u','))
+                            .arg(frameMargins ? QStringLiteral("true") : QStringLiteral("false"), entries.join(u','))
                             .toUtf8())
-               < 0)
+            < 0)
         qFatal("cannot write %s", qPrintable(config.fileName()));
     config.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));

@@ -36,24 +36,16 @@ public:
 class RecordingSound : public sound::SoundPlayer {
 public:
     QStringList calls;
-    bool musicStopped = false;        // what the next poll answers
-    std::function<void()> duringWave; // runs while the wave "plays"
+    bool musicStopped = false;         // what the next poll answers
+    std::function<void()> duringWave;  // runs while the wave "plays"
 
     bool music(sound::MusicCommand command, const QString& file = {}) override
     {
         switch (command) {
-        case sound::MusicCommand::Open:
-            calls << QStringLiteral("open ") + file;
-            break;
-        case sound::MusicCommand::Play:
-            calls << QStringLiteral("play");
-            break;
-        case sound::MusicCommand::Stop:
-            calls << QStringLiteral("stop");
-            break;
-        case sound::MusicCommand::Close:
-            calls << QStringLiteral("close");
-            break;
+        case sound::MusicCommand::Open: calls << QStringLiteral("open ") + file; break;
+        case sound::MusicCommand::Play: calls << QStringLiteral("play"); break;
+        case sound::MusicCommand::Stop: calls << QStringLiteral("stop"); break;
+        case sound::MusicCommand::Close: calls << QStringLiteral("close"); break;
         }
         return true;
     }
@@ -93,9 +85,10 @@ private:
 // the requests after it still run.
 class RecordingCharacter : public announcer::Character {
 public:
-    explicit RecordingCharacter(QStringList& log, QString failing = {},
-                                QList<announcer::SpokenText>* spoken = nullptr)
-        : m_log(log), m_failing(std::move(failing)), m_spoken(spoken) {}
+    explicit RecordingCharacter(QStringList& log, QString failing = {}, QList<announcer::SpokenText>* spoken = nullptr)
+        : m_log(log), m_failing(std::move(failing)), m_spoken(spoken)
+    {
+    }
 
     void moveTo(int x, int y) override { record(QStringLiteral("move %1,%2").arg(x).arg(y)); }
     void show() override { record(QStringLiteral("show")); }
@@ -123,8 +116,7 @@ private:
 };
 
 // A factory that counts how often it was called and records into `log`.
-inline announcer::CharacterFactory recordingFactory(QStringList& log, int& made,
-                                                    const QString& failing = {},
+inline announcer::CharacterFactory recordingFactory(QStringList& log, int& made, const QString& failing = {},
                                                     QList<announcer::SpokenText>* spoken = nullptr)
 {
     return [&log, &made, failing, spoken] {
@@ -139,9 +131,9 @@ using picker::SeededRandom;
 // The reel button of lane 0, 1 or 2.
 inline QPushButton* reelButton(picker::PickerWindow& window, int lane)
 {
-    return window.findChild<QPushButton*>(lane == 0 ? QStringLiteral("Command1")
-                                          : lane == 1 ? QStringLiteral("Command3")
-                                                      : QStringLiteral("Command4"));
+    return window.findChild<QPushButton*>(lane == 0       ? QStringLiteral("Command1")
+                                              : lane == 1 ? QStringLiteral("Command3")
+                                                          : QStringLiteral("Command4"));
 }
 
 // Spins each reel `spins[lane]` ticks, then stops it, so that "じゅんび" is

@@ -61,10 +61,7 @@ private:
 
 // The roster the store of `folder` holds, as the game reads it; nothing when
 // it cannot be read.
-inline std::optional<store::RosterRows> storedRows(const QString& folder)
-{
-    return store::RosterStore(folder).load();
-}
+inline std::optional<store::RosterRows> storedRows(const QString& folder) { return store::RosterStore(folder).load(); }
 
 // The entries of `folder`, hidden ones too, by name.
 inline QStringList folderEntries(const QString& folder)

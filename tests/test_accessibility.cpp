@@ -56,7 +56,7 @@ QString spokenName(QWidget* widget)
 bool isTabStop(const QWidget& widget)
 {
     return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget.isVisible() && widget.isEnabled()
-           && !widget.focusProxy();
+        && !widget.focusProxy();
 }
 
 // The roster window's controls in reading order: the band at the top, the
@@ -70,8 +70,13 @@ QStringList rosterOrder(bool classes)
             order << QString::fromLatin1(control).arg(row);
     }
     if (classes)
-        order << "classBox" << "newClass";
-    return order << "Command2" << "Command3" << "Command4" << "Command5" << "Command6";
+        order << "classBox"
+              << "newClass";
+    return order << "Command2"
+                 << "Command3"
+                 << "Command4"
+                 << "Command5"
+                 << "Command6";
 }
 
 // Everything the windows of the table need, the window made last.
@@ -104,16 +109,16 @@ void make(Windows& windows, const QString& kind)
         windows.window = std::move(game);
     } else if (kind.startsWith(u"class book")) {
         QVERIFY(windows.store.load());
-        auto book = std::make_unique<classbook::ClassBookWindow>(
-            windows.store, classbook::ClassBookWindow::Rows(), nullptr, nullptr, folder);
+        auto book = std::make_unique<classbook::ClassBookWindow>(windows.store, classbook::ClassBookWindow::Rows(),
+                                                                 nullptr, nullptr, folder);
         if (kind == u"class book, rounds")
             control<QTabWidget>(*book, QStringLiteral("tabs"))->setCurrentIndex(1);
         windows.window = std::move(book);
     } else if (kind == u"import preview") {
         // The third line names nobody: the refused lines show too.
         const QByteArray csv = "名前,よみ,写真\r\n山田　花子,,hanako.jpg\r\n佐藤　蓮,,\r\n,,nobody.jpg\r\n";
-        windows.window = std::make_unique<classlist::ClassListPreview>(
-            folder + "/list.csv", classlist::parseClassList(csv, folder), folder);
+        windows.window = std::make_unique<classlist::ClassListPreview>(folder + "/list.csv",
+                                                                       classlist::parseClassList(csv, folder), folder);
     } else {
         QImage photo(1200, 900, QImage::Format_RGB32);
         photo.fill(Qt::darkCyan);
@@ -147,15 +152,9 @@ private slots:
     void gameKeysWorkFromThePictures();
 };
 
-void AccessibilityTest::init()
-{
-    throwOnEnd();
-}
+void AccessibilityTest::init() { throwOnEnd(); }
 
-void AccessibilityTest::cleanup()
-{
-    app::setEndHandler({});
-}
+void AccessibilityTest::cleanup() { app::setEndHandler({}); }
 
 void AccessibilityTest::namedAndTabbedInReadingOrder_data()
 {
@@ -163,10 +162,14 @@ void AccessibilityTest::namedAndTabbedInReadingOrder_data()
     QTest::addColumn<QStringList>("tabOrder");  // object names, from the first control
     QTest::addColumn<Names>("names");           // what a screen reader says some of them are
 
-    const Names rosterNames{{"Check1_0", "出席 1番 山田　花子"},   {"Check1_1", "出席 2番"},
-                            {"Text1_0", "名前 1番"},              {"Text2_40", "画像ファイル 41番"},
-                            {"Command1_40", "参照 41番"},         {"Check2", "音声を入れない"},
-                            {"displaySize", "倍率"},        {"fairTurns", "当たった人は休む"},
+    const Names rosterNames{{"Check1_0", "出席 1番 山田　花子"},
+                            {"Check1_1", "出席 2番"},
+                            {"Text1_0", "名前 1番"},
+                            {"Text2_40", "画像ファイル 41番"},
+                            {"Command1_40", "参照 41番"},
+                            {"Check2", "音声を入れない"},
+                            {"displaySize", "倍率"},
+                            {"fairTurns", "当たった人は休む"},
                             {"Command2", "これでＯＫ"}};
     QTest::newRow("roster") << "roster" << rosterOrder(false) << rosterNames;
     QTest::newRow("roster of a class") << "roster of a class" << rosterOrder(true)
@@ -181,18 +184,19 @@ void AccessibilityTest::namedAndTabbedInReadingOrder_data()
                                    {"Command4", "うごく（3ばんのリール）"},
                                    {"Command2", "おわり"}};
     // The reel buttons went at "じゅんび", "スタート" at the start.
-    QTest::newRow("game at the finish")
-        << "game at the finish" << QStringList{"Shape2", "Image1", "Image2", "Image3", "againButton", "Command2"}
-        << Names{{"againButton", "もういちど"}};
+    QTest::newRow("game at the finish") << "game at the finish" << QStringList{"Shape2", "Image1",      "Image2",
+                                                                               "Image3", "againButton", "Command2"}
+                                        << Names{{"againButton", "もういちど"}};
     // "きろくを消す" waits for a round to clear.
     QTest::newRow("class book") << "class book"
                                 << QStringList{"qt_tabwidget_tabbar", "list", "saveCsv", "importRoster", "close"}
                                 << Names{{"qt_tabwidget_tabbar", "めいぼ"}, {"list", "名簿の表"}, {"close", "とじる"}};
-    QTest::newRow("class book, rounds")
-        << "class book, rounds" << QStringList{"qt_tabwidget_tabbar", "rounds", "saveCsv", "importRoster", "close"}
-        << Names{{"qt_tabwidget_tabbar", "きろく"}, {"rounds", "きろくの表"}};
-    QTest::newRow("import preview") << "import preview"
-                                    << QStringList{"photoFolder", "squarePhotos", "rows", "refused", "confirm", "cancel"}
+    QTest::newRow("class book, rounds") << "class book, rounds"
+                                        << QStringList{"qt_tabwidget_tabbar", "rounds", "saveCsv", "importRoster",
+                                                       "close"}
+                                        << Names{{"qt_tabwidget_tabbar", "きろく"}, {"rounds", "きろくの表"}};
+    QTest::newRow("import preview") << "import preview" << QStringList{"photoFolder", "squarePhotos", "rows",
+                                                                       "refused",     "confirm",      "cancel"}
                                     << Names{{"rows", "名簿に入る行"},
                                              {"refused", "名簿に入らない行"},
                                              {"squarePhotos", "写真を正方形に取り込む"},

@@ -63,10 +63,7 @@ private:
     QtMessageHandler m_previousHandler = nullptr;
 };
 
-void AnnouncerTest::initTestCase()
-{
-    app::installFontAliases();
-}
+void AnnouncerTest::initTestCase() { app::installFontAliases(); }
 
 void AnnouncerTest::init()
 {
@@ -74,10 +71,7 @@ void AnnouncerTest::init()
     m_previousHandler = qInstallMessageHandler(recordWarning);
 }
 
-void AnnouncerTest::cleanup()
-{
-    qInstallMessageHandler(m_previousHandler);
-}
+void AnnouncerTest::cleanup() { qInstallMessageHandler(m_previousHandler); }
 
 void AnnouncerTest::speaksWithTheRealVoice_data()
 {
@@ -86,8 +80,8 @@ void AnnouncerTest::speaksWithTheRealVoice_data()
     QTest::addColumn<QString>("sentence");
 
     QTest::newRow("Japanese") << app::Language::Japanese << QString() << kSentence;
-    QTest::newRow("English, without a dictionary")
-        << app::Language::English << QStringLiteral("/nonexistent/mecab-dic") << QStringLiteral("In the red car, Emma!");
+    QTest::newRow("English, without a dictionary") << app::Language::English << QStringLiteral("/nonexistent/mecab-dic")
+                                                   << QStringLiteral("In the red car, Emma!");
 }
 
 void AnnouncerTest::speaksWithTheRealVoice()
@@ -227,7 +221,12 @@ void AnnouncerTest::balloonStaysOnTheScreen()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect balloon = window.balloon().geometry();
     QVERIFY(window.balloon().isVisible());
-    QVERIFY2(screen.contains(balloon), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(balloon.x()).arg(balloon.y()).arg(balloon.width()).arg(balloon.height())));
+    QVERIFY2(screen.contains(balloon),
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(balloon.x())
+                            .arg(balloon.y())
+                            .arg(balloon.width())
+                            .arg(balloon.height())));
     QVERIFY(!balloon.intersects(window.geometry()));
     QVERIFY(screen.contains(window.geometry()));
     QVERIFY(balloon.height() > 2 * window.balloon().fontMetrics().height());  // wraps: more than one line

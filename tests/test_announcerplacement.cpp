@@ -34,10 +34,7 @@ announcer::CharacterWindow* characterWindow()
     return nullptr;
 }
 
-QRect globalRect(const QWidget* widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
+QRect globalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 }  // namespace
 
@@ -86,7 +83,8 @@ void AnnouncerPlacementTest::winnerBalloonLeavesNameAndFrameClear()
     const QSize outer = window.frameGeometry().size();
     // A platform may take the move only once back in the event loop.
     window.move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    QTRY_VERIFY2(area.contains(window.frameGeometry()), describe(window.frameGeometry()) + " outside " + describe(area));
+    QTRY_VERIFY2(area.contains(window.frameGeometry()),
+                 describe(window.frameGeometry()) + " outside " + describe(area));
 
     stopReels(window);
     g_clockRuns = true;

@@ -36,8 +36,8 @@ void BackgroundTest::writesTheTrack()
     // the car's height: rows 2100 / 5300 / 8500 twips are the car tops.
     const auto isAsphalt = [&](int x, int y) {
         const QColor c = image.pixelColor(x, y);
-        return std::abs(c.red() - c.blue()) < 24 && std::abs(c.green() - c.blue()) < 24
-               && c.value() > 40 && c.value() < 150;
+        return std::abs(c.red() - c.blue()) < 24 && std::abs(c.green() - c.blue()) < 24 && c.value() > 40
+            && c.value() < 150;
     };
     for (int carTopTwips : {2100, 5300, 8500}) {
         const int carRow = file.pixels(carTopTwips + 500);

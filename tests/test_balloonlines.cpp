@@ -44,11 +44,10 @@ void TestBalloonLines::phrasesStayWholeWhereTheyFit_data()
     using Breaks = announcer::BalloonLines::Breaks;
 
     const QString winner = QStringLiteral("高橋　ゆいさんに、きまりました");
-    QTest::newRow("the winner, after its comma") << winner << QStringLiteral("高橋　ゆいさんに、")
-                                                 << QStringList{"高橋　ゆいさんに、", "きまりました"}
-                                                 << Breaks::BetweenPhrases;
-    QTest::newRow("the winner, on one line") << winner << winner << QStringList{winner}
-                                             << Breaks::BetweenPhrases;
+    QTest::newRow("the winner, after its comma")
+        << winner << QStringLiteral("高橋　ゆいさんに、") << QStringList{"高橋　ゆいさんに、", "きまりました"}
+        << Breaks::BetweenPhrases;
+    QTest::newRow("the winner, on one line") << winner << winner << QStringList{winner} << Breaks::BetweenPhrases;
     QTest::newRow("a driver, the name whole")
         << QStringLiteral("あかいくるまは、田中　花子さんです。") << QStringLiteral("田中　花子さんです。")
         << QStringList{"あかいくるまは、", "田中　花子さんです。"} << Breaks::BetweenPhrases;
@@ -68,8 +67,8 @@ void TestBalloonLines::phrasesStayWholeWhereTheyFit_data()
         << QStringLiteral("岡田　瑛太 it is!") << QStringLiteral("岡田　瑛太 it i")
         << QStringList{"岡田　瑛太 it", "is!"} << Breaks::BetweenWords;
     QTest::newRow("English winner, the name alone on its line")
-        << QStringLiteral("岡田　瑛太 it is!") << QStringLiteral("岡田　瑛太 i")
-        << QStringList{"岡田　瑛太", "it is!"} << Breaks::BetweenWords;
+        << QStringLiteral("岡田　瑛太 it is!") << QStringLiteral("岡田　瑛太 i") << QStringList{"岡田　瑛太", "it is!"}
+        << Breaks::BetweenWords;
 }
 
 void TestBalloonLines::phrasesStayWholeWhereTheyFit()
@@ -92,8 +91,8 @@ void TestBalloonLines::aPhraseTooWideBreaksOnlyWhereJapaneseAllows_data()
     const QString longName = QStringLiteral("ちゃっきりしょうたろうさんに、きまりました");
     for (int characters : {3, 4, 5, 6, 7})
         QTest::addRow("a long name, %d wide", characters) << longName << characters;
-    QTest::newRow("small kana and long vowels, 4 wide") << QStringLiteral("きょうのリーダーは、しゅっちょうちゅうです。")
-                                                        << 4;
+    QTest::newRow("small kana and long vowels, 4 wide")
+        << QStringLiteral("きょうのリーダーは、しゅっちょうちゅうです。") << 4;
 }
 
 void TestBalloonLines::aPhraseTooWideBreaksOnlyWhereJapaneseAllows()

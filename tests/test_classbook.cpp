@@ -39,8 +39,8 @@
 #include <cstdlib>
 
 using classbook::ClassBookWindow;
-using store::RosterStore;
 using roster::RosterWindow;
+using store::RosterStore;
 
 namespace {
 
@@ -130,14 +130,19 @@ private slots:
 void ClassBookTest::readingTyped_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");   // shown and saved
+    QTest::addColumn<QString>("kept");  // shown and saved
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("hiragana") << "みお" << "みお" << false;
-    QTest::newRow("katakana, kept as hiragana") << "ミオ" << "みお" << false;
-    QTest::newRow("half-width katakana") << "ﾐｵ" << "みお" << false;
-    QTest::newRow("kanji refused") << "美桜" << "" << true;
-    QTest::newRow("Latin letters refused") << "mio" << "" << true;
+    QTest::newRow("hiragana") << "みお"
+                              << "みお" << false;
+    QTest::newRow("katakana, kept as hiragana") << "ミオ"
+                                                << "みお" << false;
+    QTest::newRow("half-width katakana") << "ﾐｵ"
+                                         << "みお" << false;
+    QTest::newRow("kanji refused") << "美桜"
+                                   << "" << true;
+    QTest::newRow("Latin letters refused") << "mio"
+                                           << "" << true;
     QTest::newRow("over 24 characters refused") << QString(25, QChar(u'あ')) << "" << true;
 }
 
@@ -171,12 +176,15 @@ void ClassBookTest::readingTyped()
 
 void ClassBookTest::readingFollowsItsName_data()
 {
-    QTest::addColumn<QString>("change");  // what happens to row 0 in the roster window
-    QTest::addColumn<QString>("reading"); // row 0's reading saved
-    QTest::addColumn<bool>("listed");     // row 0 in the book: an empty row is not
-    QTest::newRow("name kept") << "none" << "はると" << true;
-    QTest::newRow("name typed over") << "retype" << "" << true;
-    QTest::newRow("クリアー") << "clear" << "" << false;
+    QTest::addColumn<QString>("change");   // what happens to row 0 in the roster window
+    QTest::addColumn<QString>("reading");  // row 0's reading saved
+    QTest::addColumn<bool>("listed");      // row 0 in the book: an empty row is not
+    QTest::newRow("name kept") << "none"
+                               << "はると" << true;
+    QTest::newRow("name typed over") << "retype"
+                                     << "" << true;
+    QTest::newRow("クリアー") << "clear"
+                              << "" << false;
 }
 
 void ClassBookTest::readingFollowsItsName()
@@ -506,11 +514,12 @@ void ClassBookTest::importThroughTheBook()
         QCOMPARE(fixture.titles, refusal.isEmpty() ? QStringList{} : QStringList{QStringLiteral("読み込みエラー")});
         if (previewed) {
             QCOMPARE(storeWhileShown, storeBefore);
-            QCOMPARE(shownRows, (QStringList{"1|佐藤　健|さとう　けん|photos/sato.jpg|",
-                                             "2|田中　愛|たなか　あい|" + imported.pictures[1]
-                                                 + "|写真のファイルが見つかりません（missing.jpg）",
-                                             "3|高橋|||よみがな「takahashi」は入れずに、名前だけ入れます（"
-                                                 + store::badReadingMessage() + "）"}));
+            QCOMPARE(shownRows,
+                     (QStringList{"1|佐藤　健|さとう　けん|photos/sato.jpg|",
+                                  "2|田中　愛|たなか　あい|" + imported.pictures[1]
+                                      + "|写真のファイルが見つかりません（missing.jpg）",
+                                  "3|高橋|||よみがな「takahashi」は入れずに、名前だけ入れます（"
+                                      + store::badReadingMessage() + "）"}));
             QCOMPARE(shownRefused, (QStringList{"4行目||名前がありません"}));
         }
 
@@ -560,8 +569,8 @@ void ClassBookTest::namesakesKeepTheirRecords_data()
     QTest::addColumn<QStringList>("roster");
     QTest::addColumn<QList<int>>("wins");
     QTest::addColumn<QStringList>("list");
-    QTest::addColumn<QList<int>>("expected");  // each row's wins after the import
-    QTest::addColumn<QList<int>>("newRows");   // rows the preview says come in new
+    QTest::addColumn<QList<int>>("expected");      // each row's wins after the import
+    QTest::addColumn<QList<int>>("newRows");       // rows the preview says come in new
     QTest::addColumn<QList<int>>("namesakeRows");  // rows it says 同じ名前が2人います of
 
     const QStringList same{"佐藤　陽翔/はると", "鈴木　蓮/れん", "佐藤　陽翔/はると"};
@@ -580,10 +589,11 @@ void ClassBookTest::namesakesKeepTheirRecords_data()
         << QList<int>{2, 1, 3} << QList<int>{} << QList<int>{0, 2};
     QTest::newRow("different readings tell them apart")
         << QStringList{"佐藤　陽翔/はると", "佐藤　陽翔/ひなと"} << QList<int>{2, 1}
-        << QStringList{"佐藤　陽翔,ひなと,", "佐藤　陽翔,はると,"} << QList<int>{1, 2} << QList<int>{} << QList<int>{0, 1};
-    QTest::newRow("by ID, swapped")
-        << same << QList<int>{2, 1, 3} << QStringList{"佐藤　陽翔,はると,#2", "鈴木　蓮,れん,#1", "佐藤　陽翔,はると,#0"}
-        << QList<int>{3, 1, 2} << QList<int>{} << QList<int>{0, 2};
+        << QStringList{"佐藤　陽翔,ひなと,", "佐藤　陽翔,はると,"} << QList<int>{1, 2} << QList<int>{}
+        << QList<int>{0, 1};
+    QTest::newRow("by ID, swapped") << same << QList<int>{2, 1, 3}
+                                    << QStringList{"佐藤　陽翔,はると,#2", "鈴木　蓮,れん,#1", "佐藤　陽翔,はると,#0"}
+                                    << QList<int>{3, 1, 2} << QList<int>{} << QList<int>{0, 2};
     QTest::newRow("an ID of someone else is not taken")
         << same << QList<int>{2, 1, 3} << QStringList{"鈴木　蓮,れん,#0", "佐藤　陽翔,はると,#1", "佐藤　陽翔,はると,"}
         << QList<int>{1, 2, 3} << QList<int>{} << QList<int>{1, 2};
@@ -620,7 +630,8 @@ void ClassBookTest::namesakesKeepTheirRecords()
                 picker::RoundRecord round;
                 round.playedAt = QDateTime::currentDateTime();
                 round.candidates = {picker::RoundCandidate{rows.names[row], row, persons[row]},
-                                    {QStringLiteral("X"), 30}, {QStringLiteral("Y"), 31}};
+                                    {QStringLiteral("X"), 30},
+                                    {QStringLiteral("Y"), 31}};
                 QVERIFY(store.recordRound(round));
             }
         }
@@ -724,12 +735,13 @@ void ClassBookTest::loopingAccessFileLeavesTheWindowRunning()
     const QString listPath = fixture.path() + QStringLiteral("/名簿.mdb");
     QStringList names(store::kRosterRows), photos(store::kRosterRows);
     names[0] = QStringLiteral("田中");
-    const jetfixture::Table looping{jetfixture::kNamesTable, jetfixture::rosterColumns(QStringLiteral("hito")),
-                                    {names}, true, true};
-    QVERIFY(writeFile(listPath, jetfixture::jetFile(jetfixture::Format::Jet4,
-                                                    {looping, {jetfixture::kPicturesTable,
-                                                               jetfixture::rosterColumns(QStringLiteral("gazo")),
-                                                               {photos}}})));
+    const jetfixture::Table looping{
+        jetfixture::kNamesTable, jetfixture::rosterColumns(QStringLiteral("hito")), {names}, true, true};
+    QVERIFY(writeFile(
+        listPath,
+        jetfixture::jetFile(
+            jetfixture::Format::Jet4,
+            {looping, {jetfixture::kPicturesTable, jetfixture::rosterColumns(QStringLiteral("gazo")), {photos}}})));
 
     RosterWindow window(fixture.path(), {}, [](auto&&...) {});
     window.show();
@@ -746,8 +758,9 @@ void ClassBookTest::loopingAccessFileLeavesTheWindowRunning()
     control<QPushButton>(*book, QStringLiteral("importRoster"))->click();
 
     QVERIFY(tickedBeforeTheBox);
-    QCOMPARE(fixture.messages, QStringList{QStringLiteral("「%1」は壊れているか、途中で切れています。")
-                                               .arg(QDir::toNativeSeparators(listPath))});
+    QCOMPARE(fixture.messages,
+             QStringList{
+                 QStringLiteral("「%1」は壊れているか、途中で切れています。").arg(QDir::toNativeSeparators(listPath))});
     QVERIFY(!previewed);
     // A note "読み込み中…", had the read taken long, closed once it ended.
     const auto* note = book->findChild<QLabel*>(QStringLiteral("savingNote"));
@@ -889,12 +902,15 @@ void ClassBookTest::photoFolderAndSquarePhotos()
         QCOMPARE(offered, old);
         QVERIFY(!tickedAtFirst);
         QCOMPARE(countsBefore, QStringLiteral("写真：見つかった2人、候補が2つ以上0人、見つからない2人"));
-        QCOMPARE(rowsBefore, (QStringList{"1|田中　太郎|||" + missing.arg("tanaka.png"), "2|佐藤||" + sato + "|",
-                                          "3|鈴木|||" + missing.arg("nobody.jpg"), "4|伊藤||" + broken + "|"}));
-        QCOMPARE(countsAfter, QStringLiteral("写真：見つかった3人、候補が2つ以上0人、見つからない1人\n（「%1」の中も探しました）")
-                                  .arg(QDir::toNativeSeparators(old + QStringLiteral("/pics"))));
-        QCOMPARE(rowsAfter, (QStringList{"1|田中　太郎||" + tanaka + "|", "2|佐藤||" + sato + "|",
-                                         "3|鈴木|||" + missing.arg("nobody.jpg"), "4|伊藤||" + broken + "|"}));
+        QCOMPARE(rowsBefore,
+                 (QStringList{"1|田中　太郎|||" + missing.arg("tanaka.png"), "2|佐藤||" + sato + "|",
+                              "3|鈴木|||" + missing.arg("nobody.jpg"), "4|伊藤||" + broken + "|"}));
+        QCOMPARE(countsAfter,
+                 QStringLiteral("写真：見つかった3人、候補が2つ以上0人、見つからない1人\n（「%1」の中も探しました）")
+                     .arg(QDir::toNativeSeparators(old + QStringLiteral("/pics"))));
+        QCOMPARE(rowsAfter,
+                 (QStringList{"1|田中　太郎||" + tanaka + "|", "2|佐藤||" + sato + "|",
+                              "3|鈴木|||" + missing.arg("nobody.jpg"), "4|伊藤||" + broken + "|"}));
         const store::RosterRows shown = confirm ? imported : *before;
         for (int row = 0; row < store::kRosterRows; ++row)
             QCOMPARE(control<QLineEdit>(window, "Text2_" + QString::number(row))->text(), shown.pictures[row]);
@@ -904,9 +920,11 @@ void ClassBookTest::photoFolderAndSquarePhotos()
     QCOMPARE(storedRows(fixture.path()), std::optional(confirm ? imported : *before));
     QCOMPARE(store::storeBackups(fixture.storePath()).size(), confirm ? 1 : 0);
     QCOMPARE(fixture.messages,
-             square && confirm ? QStringList{QStringLiteral("伊藤: 写真「%1」を正方形にできないので、そのまま入れました（写真として読めません）")
-                                                 .arg(broken)}
-                               : QStringList{});
+             square && confirm
+                 ? QStringList{QStringLiteral(
+                                   "伊藤: 写真「%1」を正方形にできないので、そのまま入れました（写真として読めません）")
+                                   .arg(broken)}
+                 : QStringList{});
     QCOMPARE(QDir(fixture.path()).exists(QStringLiteral("photos")), square && confirm);
     if (square && confirm) {
         QCOMPARE(QDir(fixture.path() + QStringLiteral("/photos")).entryList(QDir::Files),

@@ -41,8 +41,8 @@ QStringList treeOf(const QString& folder)
 struct Installed {
     QTemporaryDir dir;
     bool made = data::writeEmptyStore(dir.filePath(kStore))
-                && writeFile(dir.filePath(QStringLiteral("hito/oto1.mid")), "reel music")
-                && writeFile(dir.filePath(QStringLiteral("hito/haikei.jpg")), "background");
+        && writeFile(dir.filePath(QStringLiteral("hito/oto1.mid")), "reel music")
+        && writeFile(dir.filePath(QStringLiteral("hito/haikei.jpg")), "background");
     QString path() const { return dir.path(); }
 };
 
@@ -194,9 +194,10 @@ void ClassFoldersTest::firstVersionFolderBecomesFirstClass()
     QVERIFY2(classes.adoptFirstVersion(&adopted, &error), qPrintable(error));
     QCOMPARE(adopted, QStringLiteral("クラス1"));
     QCOMPARE(classes.names(), QStringList{QStringLiteral("クラス1")});
-    QCOMPARE(treeOf(home.path()), (QStringList{"classes", "classes/クラス1", "classes/クラス1/" + kStore,
-                                               "classes/クラス1/hito", "classes/クラス1/hito/oto1.mid",
-                                               "classes/クラス1/photos", "classes/クラス1/photos/hanako.jpg"}));
+    QCOMPARE(
+        treeOf(home.path()),
+        (QStringList{"classes", "classes/クラス1", "classes/クラス1/" + kStore, "classes/クラス1/hito",
+                     "classes/クラス1/hito/oto1.mid", "classes/クラス1/photos", "classes/クラス1/photos/hanako.jpg"}));
     const QString folder = classes.folderOf(adopted);
     QCOMPARE(fileBytes(folder + QLatin1Char('/') + kStore), storeBytes);
     QCOMPARE(QFileInfo(folder + QLatin1Char('/') + kStore).lastModified(), storeTime);
@@ -285,8 +286,9 @@ void ClassFoldersTest::commandLine()
     const Run run = runGame(arguments, dataHome.path(), configHome.path());
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
-    QCOMPARE(treeOf(dataHome.path()), (QStringList{"erabota", "erabota/classes", "erabota/classes/クラス1",
-                                                   "erabota/classes/クラス1/" + kStore}));
+    QCOMPARE(
+        treeOf(dataHome.path()),
+        (QStringList{"erabota", "erabota/classes", "erabota/classes/クラス1", "erabota/classes/クラス1/" + kStore}));
 }
 
 ERABOTA_TEST_MAIN_OWN_SETTINGS(QCoreApplication, ClassFoldersTest)

@@ -32,8 +32,7 @@ QByteArray encoded(const char* converter, const QString& text)
     UConverter* conv = ucnv_open(converter, &status);
     QByteArray bytes(text.size() * 4 + 4, '\0');
     const int32_t length = ucnv_fromUChars(conv, bytes.data(), int32_t(bytes.size()),
-                                           reinterpret_cast<const UChar*>(text.utf16()),
-                                           int32_t(text.size()), &status);
+                                           reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &status);
     ucnv_close(conv);
     if (U_FAILURE(status))
         qFatal("cannot encode in %s: %s", converter, u_errorName(status));
@@ -107,7 +106,8 @@ void ClassListTest::readsRows_data()
 
     QTest::newRow("UTF-8 with BOM, CRLF, Windows-style photo path")
         << "UTF-8+BOM"
-        << "名前,よみがな,写真\r\n山田　太郎,やまだ たろう,photos\\yamada.jpg\r\n鈴木花子,スズキハナコ,b.jpg\r\n\r\n\r\n"
+        << "名前,よみがな,写真\r\n山田　太郎,やまだ "
+           "たろう,photos\\yamada.jpg\r\n鈴木花子,スズキハナコ,b.jpg\r\n\r\n\r\n"
         << QStringList{"2|山田　太郎|やまだ　たろう|{dir}/photos/Yamada.jpg", "3|鈴木花子|すずきはなこ|{dir}/b.jpg"}
         << QStringList{} << QStringList{};
     QTest::newRow("UTF-8 without BOM, LF, Latin heads in any case and order")
@@ -125,11 +125,13 @@ void ClassListTest::readsRows_data()
         << "windows-31j"
         << "名前\r\n?田　太郎\r\n山田　花子\r\n"
         << QStringList{"2|？田　太郎||", "3|山田　花子||"} << QStringList{} << QStringList{"2|" + notSaved};
-    QTest::newRow("UTF-8 with a \"?\" of its own") << "UTF-8" << "名前\r\nはな?\r\n"
+    QTest::newRow("UTF-8 with a \"?\" of its own") << "UTF-8"
+                                                   << "名前\r\nはな?\r\n"
                                                    << QStringList{"2|はな？||"} << QStringList{} << QStringList{};
     QTest::newRow("UTF-8 with a replacement character")
-        << "UTF-8" << "名前\r\n\uFFFD田\r\n" << QStringList{"2|\uFFFD田||"} << QStringList{}
-        << QStringList{"2|" + notSaved};
+        << "UTF-8"
+        << "名前\r\n\uFFFD田\r\n"
+        << QStringList{"2|\uFFFD田||"} << QStringList{} << QStringList{"2|" + notSaved};
     QTest::newRow("Shift_JIS, half-width katakana only, no heads")
         << "windows-31j"
         << "ﾔﾏﾀﾞ ﾀﾛｳ,ﾔﾏﾀﾞ ﾀﾛｳ\r\n"
@@ -145,8 +147,8 @@ void ClassListTest::readsRows_data()
     QTest::newRow("surname and given name joined; a row with only a number skipped")
         << "UTF-8"
         << "番号,姓,名,ふりがな\r\n1,山田,太郎,やまだ たろう\r\n2,鈴木,,すずき\r\n3,,,\r\n4, 田中 ,　花子,\r\n"
-        << QStringList{"2|山田　太郎|やまだ　たろう|", "3|鈴木|すずき|", "5|田中　花子||"}
-        << QStringList{} << QStringList{};
+        << QStringList{"2|山田　太郎|やまだ　たろう|", "3|鈴木|すずき|", "5|田中　花子||"} << QStringList{}
+        << QStringList{};
     QTest::newRow("quoted fields: separators, doubled quotes, line breaks")
         << "UTF-8"
         << "名前,写真,よみ\r\n\"田中 \"\"ハナ\"\"\",\"pics, old\\a.jpg\",たなか\r\n\"佐藤\r\n次郎\",,\r\n"
@@ -160,8 +162,8 @@ void ClassListTest::readsRows_data()
     QStringList fortyOne;
     for (int i = 1; i <= 41; ++i)
         fortyOne << QStringLiteral("%1|%2||").arg(i).arg(person(i));
-    QTest::newRow("41 rows, the whole roster") << "UTF-8" << numberedRows(41) << fortyOne << QStringList{}
-                                               << QStringList{};
+    QTest::newRow("41 rows, the whole roster")
+        << "UTF-8" << numberedRows(41) << fortyOne << QStringList{} << QStringList{};
     QTest::newRow("refused rows, a bad reading and a missing photo")
         << "UTF-8"
         << "名前,よみ,写真\r\n山田,yamada,\r\nあいうえおかきくけこさし,,\r\nあいうえおかきくけこさしす,,\r\n"
@@ -205,15 +207,13 @@ void ClassListTest::readsRows()
 
 void ClassListTest::apostropheIsTheGamesOnlyInItsExport_data()
 {
-    QTest::addColumn<QString>("text");  // UTF-8 with a byte-order mark; "{dir}" stands for the file's folder
-    QTest::addColumn<QStringList>("rows");       // names as the roster keeps them, in full width
+    QTest::addColumn<QString>("text");      // UTF-8 with a byte-order mark; "{dir}" stands for the file's folder
+    QTest::addColumn<QStringList>("rows");  // names as the roster keeps them, in full width
 
     QTest::newRow("written by hand: every apostrophe kept")
         << "名前,写真\r\n'-kun,'+1.jpg\r\n'@mi,'=b.jpg\r\nO'Neill,'b.jpg\r\n"
         << QStringList{"2|＇－ｋｕｎ||{dir}/'+1.jpg", "3|＇＠ｍｉ||{dir}/'=b.jpg", "4|Ｏ＇Ｎｅｉｌｌ||{dir}/'b.jpg"};
-    QTest::newRow("written by hand, no heads")
-        << "'=1,,'-a.jpg\r\n"
-        << QStringList{"1|＇＝１||{dir}/'-a.jpg"};
+    QTest::newRow("written by hand, no heads") << "'=1,,'-a.jpg\r\n" << QStringList{"1|＇＝１||{dir}/'-a.jpg"};
     // The lasting numbers in the column ID: the game's own export.
     QTest::newRow("the game's export: its apostrophe before a formula dropped")
         << "名前,よみ,写真,当たった回数,ID\r\n'-kun,,'+1.jpg,0,1\r\n''=2,,,0,2\r\nO'Neill,,'b.jpg,0,3\r\n"
@@ -258,19 +258,17 @@ void ClassListTest::refusesWholeFile_data()
     QTest::newRow("EUC-JP, which fits Shift_JIS byte for byte")
         << encoded("EUC-JP", QStringLiteral("名前,よみ\r\n山田太郎,やまだ\r\n佐藤花子,さとう\r\n高橋三郎,たかはし\r\n"))
         << "文字コードがわかりません。UTF-8 か Shift_JIS で保存したファイルを選んでください。" << QStringList{};
-    QTest::newRow("42 rows") << numberedRows(42).toUtf8()
-                             << "名簿に入るのは41人までです（このファイルは42人）。" << QStringList{};
+    QTest::newRow("42 rows") << numberedRows(42).toUtf8() << "名簿に入るのは41人までです（このファイルは42人）。"
+                             << QStringList{};
     QTest::newRow("41 rows and a refused one") << (numberedRows(41) + QStringLiteral(",よみ,\r\n")).toUtf8()
-                                               << "名簿に入るのは41人までです（このファイルは42人）。"
-                                               << QStringList{};
+                                               << "名簿に入るのは41人までです（このファイルは42人）。" << QStringList{};
     QTest::newRow("no row can be written") << QByteArray("名前,よみ\r\n,yamada\r\n")
-                                           << "名簿に入れられる行がありません。"
-                                           << QStringList{"2|名前がありません"};
-    QTest::newRow("heads without a name") << QByteArray("よみ,写真\r\nやまだ,a.jpg\r\n")
-                                          << "見出しの行に「名前」（または「姓」と「名」）の列がありません。"
-                                          << QStringList{};
-    QTest::newRow("a quote never closed") << QByteArray("名前\r\n山田\r\n\"鈴木,\r\n田中\r\n")
-                                          << "3行目の「\"」が閉じられていません。" << QStringList{};
+                                           << "名簿に入れられる行がありません。" << QStringList{"2|名前がありません"};
+    QTest::newRow("heads without a name")
+        << QByteArray("よみ,写真\r\nやまだ,a.jpg\r\n")
+        << "見出しの行に「名前」（または「姓」と「名」）の列がありません。" << QStringList{};
+    QTest::newRow("a quote never closed")
+        << QByteArray("名前\r\n山田\r\n\"鈴木,\r\n田中\r\n") << "3行目の「\"」が閉じられていません。" << QStringList{};
 }
 
 void ClassListTest::refusesWholeFile()
@@ -299,8 +297,9 @@ void ClassListTest::refusesFileTooLarge()
     QVERIFY(writeFile(path, QByteArray("名前\r\n") + QByteArray(1024 * 1024, 'a')));
 
     const ClassList list = classlist::readClassList(path);
-    QCOMPARE(list.error, QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。")
-                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    QCOMPARE(list.error,
+             QStringLiteral("ファイル「%1」は名簿の表にしては大きすぎます（1MB まで）。")
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     QVERIFY(list.rows.isEmpty());
 }
 
@@ -330,8 +329,9 @@ void ClassListTest::readsAJetRoster()
 
     const ClassList list = classlist::readClassList(path);
     QCOMPARE(list.error, QString());
-    QCOMPARE(shownRows(list, folder), (QStringList{"1|田中　太郎||{dir}/写真/tanaka.jpg", "2|𠮷田　花子||",
-                                                  "3|佐藤||{dir}/写真/sato.jpg", "4|鈴木||"}));
+    QCOMPARE(shownRows(list, folder),
+             (QStringList{"1|田中　太郎||{dir}/写真/tanaka.jpg", "2|𠮷田　花子||", "3|佐藤||{dir}/写真/sato.jpg",
+                          "4|鈴木||"}));
     QCOMPARE(shownNotes(list.refused), QStringList{"6|名前がありません"});
     QCOMPARE(shownNotes(list.warnings),
              (QStringList{"2|写真が見つかりません（..\\photos\\yoshida.jpg）",
@@ -349,10 +349,10 @@ void ClassListTest::readsAJetRoster()
 // row keeping its path).
 void ClassListTest::looksForPhotosInAPhotoFolder_data()
 {
-    QTest::addColumn<bool>("jet");           // else a CSV file
-    QTest::addColumn<QString>("written");    // the row's photo path in the file
-    QTest::addColumn<bool>("photoFolder");   // "pics" named, besides "list", the file's folder
-    QTest::addColumn<QString>("photo");      // the row's photo; {root} the folder of both
+    QTest::addColumn<bool>("jet");          // else a CSV file
+    QTest::addColumn<QString>("written");   // the row's photo path in the file
+    QTest::addColumn<bool>("photoFolder");  // "pics" named, besides "list", the file's folder
+    QTest::addColumn<QString>("photo");     // the row's photo; {root} the folder of both
     QTest::addColumn<classlist::PhotoState>("state");
     QTest::addColumn<QStringList>("warnings");
 
@@ -360,25 +360,25 @@ void ClassListTest::looksForPhotosInAPhotoFolder_data()
     const QString both = QStringLiteral("2|写真の候補が2つあります（{root}/list/both.jpg、{root}/pics/both.jpg）");
     QTest::newRow("Jet, not beside the file") << true << "C:\\写真\\tanaka.jpg" << false << "" << PhotoState::Missing
                                               << QStringList{"2|写真が見つかりません（C:\\写真\\tanaka.jpg）"};
-    QTest::newRow("Jet, in the photo folder") << true << "C:\\写真\\tanaka.jpg" << true
-                                              << "{root}/pics/写真/tanaka.jpg" << PhotoState::Found << QStringList{};
-    QTest::newRow("Jet, beside the file") << true << "C:\\写真\\beside.jpg" << true
-                                          << "{root}/list/写真/beside.jpg" << PhotoState::Found << QStringList{};
+    QTest::newRow("Jet, in the photo folder") << true << "C:\\写真\\tanaka.jpg" << true << "{root}/pics/写真/tanaka.jpg"
+                                              << PhotoState::Found << QStringList{};
+    QTest::newRow("Jet, beside the file") << true << "C:\\写真\\beside.jpg" << true << "{root}/list/写真/beside.jpg"
+                                          << PhotoState::Found << QStringList{};
     QTest::newRow("Jet, in both") << true << "C:\\x\\both.jpg" << true << "" << PhotoState::Ambiguous
                                   << QStringList{both};
     QTest::newRow("Jet, nowhere") << true << "C:\\写真\\nobody.jpg" << true << "" << PhotoState::Missing
                                   << QStringList{"2|写真が見つかりません（C:\\写真\\nobody.jpg）"};
-    QTest::newRow("CSV, not beside the file") << false << "写真/tanaka.jpg" << false << "{root}/list/写真/tanaka.jpg"
-                                              << PhotoState::Missing
-                                              << QStringList{"2|写真のファイルが見つかりません（写真/tanaka.jpg）"};
-    QTest::newRow("CSV, in the photo folder") << false << "写真/tanaka.jpg" << true << "{root}/pics/写真/tanaka.jpg"
-                                              << PhotoState::Found << QStringList{};
-    QTest::newRow("CSV, another PC's path") << false << "D:\\old\\sato.jpg" << true << "{root}/pics/sato.jpg"
-                                            << PhotoState::Found << QStringList{};
-    QTest::newRow("CSV, the path names a file") << false << "both.jpg" << true << "{root}/list/both.jpg"
-                                                << PhotoState::Found << QStringList{};
-    QTest::newRow("CSV, in both") << false << "C:\\x\\both.jpg" << true << "C:\\x\\both.jpg"
-                                  << PhotoState::Ambiguous << QStringList{both};
+    QTest::newRow("CSV, not beside the file")
+        << false << "写真/tanaka.jpg" << false << "{root}/list/写真/tanaka.jpg" << PhotoState::Missing
+        << QStringList{"2|写真のファイルが見つかりません（写真/tanaka.jpg）"};
+    QTest::newRow("CSV, in the photo folder")
+        << false << "写真/tanaka.jpg" << true << "{root}/pics/写真/tanaka.jpg" << PhotoState::Found << QStringList{};
+    QTest::newRow("CSV, another PC's path")
+        << false << "D:\\old\\sato.jpg" << true << "{root}/pics/sato.jpg" << PhotoState::Found << QStringList{};
+    QTest::newRow("CSV, the path names a file")
+        << false << "both.jpg" << true << "{root}/list/both.jpg" << PhotoState::Found << QStringList{};
+    QTest::newRow("CSV, in both") << false << "C:\\x\\both.jpg" << true << "C:\\x\\both.jpg" << PhotoState::Ambiguous
+                                  << QStringList{both};
     QTest::newRow("CSV, nowhere") << false << "nobody.jpg" << true << "{root}/list/nobody.jpg" << PhotoState::Missing
                                   << QStringList{"2|写真のファイルが見つかりません（nobody.jpg）"};
 }
@@ -395,8 +395,8 @@ void ClassListTest::looksForPhotosInAPhotoFolder()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = QDir(dir.path()).absolutePath();
-    for (const char* file : {"list/写真/beside.jpg", "list/both.jpg", "pics/写真/tanaka.jpg", "pics/sato.jpg",
-                             "pics/both.jpg"})
+    for (const char* file :
+         {"list/写真/beside.jpg", "list/both.jpg", "pics/写真/tanaka.jpg", "pics/sato.jpg", "pics/both.jpg"})
         QVERIFY(writeFile(root + u'/' + QString::fromUtf8(file), "photo"));
     QString path;
     if (jet) {
@@ -410,8 +410,8 @@ void ClassListTest::looksForPhotosInAPhotoFolder()
         QVERIFY(writeFile(path, "名前,写真\r\n田中," + written.toUtf8() + "\r\n"));
     }
 
-    const ClassList list =
-        classlist::readClassList(path, photoFolder ? QStringList{root + QStringLiteral("/pics")} : QStringList{});
+    const ClassList list
+        = classlist::readClassList(path, photoFolder ? QStringList{root + QStringLiteral("/pics")} : QStringList{});
     QCOMPARE(list.error, QString());
     QCOMPARE(list.rows.size(), 1);
     QCOMPARE(list.rows[0].photo, QString(photo).replace(QStringLiteral("{root}"), root));

@@ -41,10 +41,7 @@ using store::RosterStore;
 
 namespace {
 
-QString lockPath(const QString& folder)
-{
-    return store::storePath(folder) + QStringLiteral(".lock");
-}
+QString lockPath(const QString& folder) { return store::storePath(folder) + QStringLiteral(".lock"); }
 
 // Six people in the store of `folder`, enough for a round.
 void prepareClass(const QString& folder)
@@ -69,22 +66,22 @@ picker::PickerWindow* openPickerWindow()
 
 // How the program ends.
 enum class End {
-    RosterEnd,           // the roster's "おわり"
-    RosterCloseBox,      // the roster's close box
-    GameEndAtOnce,       // the game window's "おわり" before any reel
-    GameEndReelsTurning, // … while the reels turn
-    GameEndRaceRunning,  // … during the race
-    GameEndAtTheWinner,  // … with the winner named
-    GameCloseBox,        // the game window's close box with the winner named
-    AgainThenRosterEnd,  // "もういちど", then the roster's "おわり"
-    StoreGoneComingBack, // the store gone during the round: "もういちど" ends with a box
+    RosterEnd,            // the roster's "おわり"
+    RosterCloseBox,       // the roster's close box
+    GameEndAtOnce,        // the game window's "おわり" before any reel
+    GameEndReelsTurning,  // … while the reels turn
+    GameEndRaceRunning,   // … during the race
+    GameEndAtTheWinner,   // … with the winner named
+    GameCloseBox,         // the game window's close box with the winner named
+    AgainThenRosterEnd,   // "もういちど", then the roster's "おわり"
+    StoreGoneComingBack,  // the store gone during the round: "もういちど" ends with a box
 };
 
 // A lock file as a start finds it.
 enum class LockState {
     None,
-    Empty,            // a power cut between its making and its writing
-    BeingWritten,     // empty, and just made: another copy's, starting at the same moment
+    Empty,         // a power cut between its making and its writing
+    BeingWritten,  // empty, and just made: another copy's, starting at the same moment
     Garbage,
     ProcessZero,
     Unreadable,
@@ -92,7 +89,7 @@ enum class LockState {
     FolderWithAFile,
     LinkToDevZero,
     NamedPipe,
-    Huge,             // 1 GB, sparse
+    Huge,  // 1 GB, sparse
     DeadProcessHere,
     LiveCopyHere,
     OtherComputer,
@@ -100,10 +97,10 @@ enum class LockState {
 
 // What the start makes of it.
 enum class Outcome {
-    Held,             // the class is locked for this copy, silently
-    HeldStaleReplaced,// … after a line on standard error naming the lock
-    HeldElsewhere,    // a live copy on this computer: look only or end
-    OtherComputer,    // told so, and offered to take it over
+    Held,               // the class is locked for this copy, silently
+    HeldStaleReplaced,  // … after a line on standard error naming the lock
+    HeldElsewhere,      // a live copy on this computer: look only or end
+    OtherComputer,      // told so, and offered to take it over
 };
 
 // What the program hands the roster window, less the character: real game
@@ -179,12 +176,8 @@ void ClassLockTest::everyEndReleasesTheLock()
     int ended = -1;
     try {
         switch (end) {
-        case End::RosterEnd:
-            button(window, "Command6")->click();
-            break;
-        case End::RosterCloseBox:
-            window.close();
-            break;
+        case End::RosterEnd: button(window, "Command6")->click(); break;
+        case End::RosterCloseBox: window.close(); break;
         default: {
             button(window, "Command3")->click();  // すべてにチェック
             button(window, "Command2")->click();  // これでＯＫ
@@ -255,7 +248,8 @@ void ClassLockTest::lockStates_data()
     QTest::addColumn<QString>("said");  // on standard error, or in the message
 
     QTest::newRow("none") << LockState::None << Outcome::Held << "";
-    QTest::newRow("empty") << LockState::Empty << Outcome::HeldStaleReplaced << "ロックのファイルが空ですので、置き換えます";
+    QTest::newRow("empty") << LockState::Empty << Outcome::HeldStaleReplaced
+                           << "ロックのファイルが空ですので、置き換えます";
     QTest::newRow("empty, just made") << LockState::BeingWritten << Outcome::HeldElsewhere
                                       << "ほかのえらぼたで開かれています";
     QTest::newRow("garbage") << LockState::Garbage << Outcome::HeldStaleReplaced
@@ -266,8 +260,8 @@ void ClassLockTest::lockStates_data()
                                 << "ロックのファイルを読めませんので、置き換えます";
     QTest::newRow("a folder") << LockState::Folder << Outcome::HeldStaleReplaced
                               << "ロックのファイルがフォルダーですので、置き換えます";
-    QTest::newRow("a folder with a file") << LockState::FolderWithAFile << Outcome::HeldStaleReplaced
-                                          << "ロックのファイルがフォルダーですので、「";
+    QTest::newRow("a folder with a file")
+        << LockState::FolderWithAFile << Outcome::HeldStaleReplaced << "ロックのファイルがフォルダーですので、「";
     QTest::newRow("a link to /dev/zero") << LockState::LinkToDevZero << Outcome::HeldStaleReplaced
                                          << "ロックのファイルがリンクですので、置き換えます";
     QTest::newRow("a named pipe") << LockState::NamedPipe << Outcome::HeldStaleReplaced
@@ -328,9 +322,7 @@ void ClassLockTest::lockStates()
         liveCopy = store::lockClass(folder.path());
         QVERIFY(liveCopy->lock);
         break;
-    case LockState::OtherComputer:
-        QVERIFY(writeFile(path, "4242\nerabota\nkyoushitsu-pc\n"));
-        break;
+    case LockState::OtherComputer: QVERIFY(writeFile(path, "4242\nerabota\nkyoushitsu-pc\n")); break;
     }
     // Left by a power cut before this start, not being written now.
     if (state != LockState::BeingWritten && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
@@ -468,7 +460,8 @@ void ClassLockTest::questionBeforeTheRosterAtItsSize()
     QCOMPARE(app::displayZoom(&window), 1.25);
     QCOMPARE(boxPointSize, QApplication::font().pointSizeF() * 1.25);
     // PageDown chose the first answer: the class is this copy's now.
-    QCOMPARE(fileBytes(lockPath(fixture.path())).split('\n').value(0), QByteArray::number(QCoreApplication::applicationPid()));
+    QCOMPARE(fileBytes(lockPath(fixture.path())).split('\n').value(0),
+             QByteArray::number(QCoreApplication::applicationPid()));
 }
 
 // Opened to look only (another copy has the class): both windows say so
@@ -535,8 +528,9 @@ void ClassLockTest::lookingOnlySaysWhatItLoses()
     control<QLineEdit>(window, QStringLiteral("Text1_9"))->setText(QStringLiteral("新しい人"));
     button(window, "Command6")->click();
     QCOMPARE(fixture.questions.size(), 2);
-    QVERIFY2(fixture.questions[1].endsWith(QStringLiteral("この画面で変えた名簿は保存しません。|保存しないで終わる|もどる")),
-             qPrintable(fixture.questions[1]));
+    QVERIFY2(
+        fixture.questions[1].endsWith(QStringLiteral("この画面で変えた名簿は保存しません。|保存しないで終わる|もどる")),
+        qPrintable(fixture.questions[1]));
     QCOMPARE(control<QLineEdit>(window, QStringLiteral("Text1_9"))->text(), QStringLiteral("新しい人"));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, button(window, "Command6")->click());
     QCOMPARE(fixture.questions.size(), 3);

@@ -57,8 +57,8 @@ struct Classes {
     {
         QString error;
         made = data::writeEmptyStore(installed.filePath(QString::fromUtf8(store::kStoreFileName)))
-               && QDir(installed.path()).mkpath(QStringLiteral("hito"))
-               && folders.create(QStringLiteral("1組"), &error) && folders.create(QStringLiteral("2組"), &error);
+            && QDir(installed.path()).mkpath(QStringLiteral("hito")) && folders.create(QStringLiteral("1組"), &error)
+            && folders.create(QStringLiteral("2組"), &error);
         app::ClassFolders::setLastUsed(QStringLiteral("1組"));
     }
     QString folder(const char* name) const { return folders.folderOf(QString::fromUtf8(name)); }
@@ -154,13 +154,17 @@ void ClassSwitchTest::switchingSavesAndOpensTheOther()
 
 void ClassSwitchTest::newClass_data()
 {
-    QTest::addColumn<QString>("typed");   // what the name dialog returns; "" is cancelled
+    QTest::addColumn<QString>("typed");    // what the name dialog returns; "" is cancelled
     QTest::addColumn<QString>("refusal");  // message shown, "" when the class is made
 
-    QTest::newRow("made") << "3組" << "";
-    QTest::newRow("cancelled") << "" << "";
-    QTest::newRow("climbs out") << "3組/../../外" << "クラスの名前に /\\:*?\"<>| は使えません。";
-    QTest::newRow("taken") << "1組" << "「1組」というクラスはもうあります。";
+    QTest::newRow("made") << "3組"
+                          << "";
+    QTest::newRow("cancelled") << ""
+                               << "";
+    QTest::newRow("climbs out") << "3組/../../外"
+                                << "クラスの名前に /\\:*?\"<>| は使えません。";
+    QTest::newRow("taken") << "1組"
+                           << "「1組」というクラスはもうあります。";
 }
 
 void ClassSwitchTest::newClass()

@@ -72,8 +72,8 @@ void CommandDeviceTest::followsTheRules_data()
 {
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QList<int>>("results");
-    QTest::addColumn<QString>("lastReply");      // of the last command, 16-character buffer
-    QTest::addColumn<QStringList>("loaded");     // files handed to the library, as named
+    QTest::addColumn<QString>("lastReply");   // of the last command, 16-character buffer
+    QTest::addColumn<QStringList>("loaded");  // files handed to the library, as named
     QTest::addColumn<int>("starts");
     QTest::addColumn<int>("resumes");
 
@@ -84,61 +84,62 @@ void CommandDeviceTest::followsTheRules_data()
         << QStringList{"Open \"/home/sensei/1組/hito/oto1.mid\" alias Midi", "Play Midi", "status Midi mode"}
         << QList<int>{0, 0, 0} << "playing" << QStringList{"/home/sensei/1組/hito/oto1.mid"} << 1 << 0;
     QTest::newRow("keywords and alias ignore case")
-        << QStringList{"OPEN \"a.mid\" ALIAS Midi", "PLAY midi", "Status MIDI Mode"}
-        << QList<int>{0, 0, 0} << "playing" << QStringList{"a.mid"} << 1 << 0;
+        << QStringList{"OPEN \"a.mid\" ALIAS Midi", "PLAY midi", "Status MIDI Mode"} << QList<int>{0, 0, 0} << "playing"
+        << QStringList{"a.mid"} << 1 << 0;
     QTest::newRow("quoted name with spaces and Japanese")
-        << QStringList{"open \"my music/曲 の 1.mid\" alias Midi", "status Midi mode"}
-        << QList<int>{0, 0} << "stopped" << QStringList{"my music/曲 の 1.mid"} << 0 << 0;
+        << QStringList{"open \"my music/曲 の 1.mid\" alias Midi", "status Midi mode"} << QList<int>{0, 0} << "stopped"
+        << QStringList{"my music/曲 の 1.mid"} << 0 << 0;
     QTest::newRow("quoted keyword is a name")
         << QStringList{"open \"alias\" alias \"My Song\"", "play \"my song\"", "status \"MY SONG\" mode"}
         << QList<int>{0, 0, 0} << "playing" << QStringList{"alias"} << 1 << 0;
     QTest::newRow("extra spaces and tabs")
-        << QStringList{"  open   a.mid \t alias   Midi  ", " play\tMidi ", "status  Midi  mode "}
-        << QList<int>{0, 0, 0} << "playing" << QStringList{"a.mid"} << 1 << 0;
+        << QStringList{"  open   a.mid \t alias   Midi  ", " play\tMidi ", "status  Midi  mode "} << QList<int>{0, 0, 0}
+        << "playing" << QStringList{"a.mid"} << 1 << 0;
     QTest::newRow("without alias the file name is the alias")
-        << QStringList{"open a.mid type sequencer", "play A.MID", "status a.mid mode"}
-        << QList<int>{0, 0, 0} << "playing" << QStringList{"a.mid"} << 1 << 0;
+        << QStringList{"open a.mid type sequencer", "play A.MID", "status a.mid mode"} << QList<int>{0, 0, 0}
+        << "playing" << QStringList{"a.mid"} << 1 << 0;
     QTest::newRow("unknown alias fails without effect")
         << QStringList{open, "play Other", "stop Other", "close Other", "status Midi mode"}
-        << QList<int>{0, kCommandNotOpen, kCommandNotOpen, kCommandNotOpen, 0} << "stopped"
-        << QStringList{"a.mid"} << 0 << 0;
-    QTest::newRow("nothing open")
-        << QStringList{"play Midi", "stop Midi", "close Midi", "status Midi mode"}
-        << QList<int>{kCommandNotOpen, kCommandNotOpen, kCommandNotOpen, kCommandNotOpen} << ""
-        << QStringList{} << 0 << 0;
+        << QList<int>{0, kCommandNotOpen, kCommandNotOpen, kCommandNotOpen, 0} << "stopped" << QStringList{"a.mid"} << 0
+        << 0;
+    QTest::newRow("nothing open") << QStringList{"play Midi", "stop Midi", "close Midi", "status Midi mode"}
+                                  << QList<int>{kCommandNotOpen, kCommandNotOpen, kCommandNotOpen, kCommandNotOpen}
+                                  << "" << QStringList{} << 0 << 0;
     QTest::newRow("unknown or missing command word")
         << QStringList{open, "jump Midi", "", "   ", "status Midi mode"}
-        << QList<int>{0, kCommandUnknown, kCommandUnknown, kCommandUnknown, 0} << "stopped"
-        << QStringList{"a.mid"} << 0 << 0;
+        << QList<int>{0, kCommandUnknown, kCommandUnknown, kCommandUnknown, 0} << "stopped" << QStringList{"a.mid"} << 0
+        << 0;
     QTest::newRow("double open leaves the music alone")
         << QStringList{open, "play Midi", "open \"b.mid\" alias MIDI", "status Midi mode"}
         << QList<int>{0, 0, kCommandAliasInUse, 0} << "playing" << QStringList{"a.mid"} << 1 << 0;
     QTest::newRow("play while playing changes nothing")
-        << QStringList{open, "play Midi", "play Midi", "status Midi mode"}
-        << QList<int>{0, 0, 0, 0} << "playing" << QStringList{"a.mid"} << 1 << 0;
+        << QStringList{open, "play Midi", "play Midi", "status Midi mode"} << QList<int>{0, 0, 0, 0} << "playing"
+        << QStringList{"a.mid"} << 1 << 0;
     QTest::newRow("stop keeps it open, stopped")
-        << QStringList{open, "play Midi", "stop Midi", "stop Midi", "status Midi mode"}
-        << QList<int>{0, 0, 0, 0, 0} << "stopped" << QStringList{"a.mid"} << 1 << 0;
+        << QStringList{open, "play Midi", "stop Midi", "stop Midi", "status Midi mode"} << QList<int>{0, 0, 0, 0, 0}
+        << "stopped" << QStringList{"a.mid"} << 1 << 0;
     QTest::newRow("stop then play continues")
-        << QStringList{open, "play Midi", "stop Midi", "play Midi", "status Midi mode"}
-        << QList<int>{0, 0, 0, 0, 0} << "playing" << QStringList{"a.mid"} << 1 << 1;
+        << QStringList{open, "play Midi", "stop Midi", "play Midi", "status Midi mode"} << QList<int>{0, 0, 0, 0, 0}
+        << "playing" << QStringList{"a.mid"} << 1 << 1;
     QTest::newRow("close then open again")
-        << QStringList{open, "play Midi", "close Midi", "status Midi mode",
-                       "open \"b.mid\" alias Midi", "status Midi mode"}
-        << QList<int>{0, 0, 0, kCommandNotOpen, 0, 0} << "stopped"
-        << QStringList{"a.mid", "b.mid"} << 1 << 0;
+        << QStringList{open,
+                       "play Midi",
+                       "close Midi",
+                       "status Midi mode",
+                       "open \"b.mid\" alias Midi",
+                       "status Midi mode"}
+        << QList<int>{0, 0, 0, kCommandNotOpen, 0, 0} << "stopped" << QStringList{"a.mid", "b.mid"} << 1 << 0;
     QTest::newRow("missing file opens nothing")
         << QStringList{"open \"missing.mid\" alias Midi", "play Midi", "status Midi mode"}
-        << QList<int>{kCommandCannotOpenFile, kCommandNotOpen, kCommandNotOpen} << ""
-        << QStringList{} << 0 << 0;
-    QTest::newRow("unterminated quote")
-        << QStringList{"open \"a.mid alias Midi", "status Midi mode"}
-        << QList<int>{kCommandUnterminatedQuote, kCommandNotOpen} << "" << QStringList{} << 0 << 0;
+        << QList<int>{kCommandCannotOpenFile, kCommandNotOpen, kCommandNotOpen} << "" << QStringList{} << 0 << 0;
+    QTest::newRow("unterminated quote") << QStringList{"open \"a.mid alias Midi", "status Midi mode"}
+                                        << QList<int>{kCommandUnterminatedQuote, kCommandNotOpen} << "" << QStringList{}
+                                        << 0 << 0;
     QTest::newRow("arguments a command does not take")
-        << QStringList{"open a.mid alias Midi loop", "open a.mid alias", "open", open,
-                       "play Midi from 0", "status Midi position", "status Midi", "status Midi mode"}
-        << QList<int>{kCommandUnknownKeyword, kCommandMissingValue, kCommandMissingDevice, 0,
-                      kCommandUnknownKeyword, kCommandUnsupportedItem, kCommandMissingValue, 0}
+        << QStringList{"open a.mid alias Midi loop", "open a.mid alias",     "open",        open,
+                       "play Midi from 0",           "status Midi position", "status Midi", "status Midi mode"}
+        << QList<int>{kCommandUnknownKeyword, kCommandMissingValue,    kCommandMissingDevice, 0,
+                      kCommandUnknownKeyword, kCommandUnsupportedItem, kCommandMissingValue,  0}
         << "stopped" << QStringList{"a.mid"} << 0 << 0;
 }
 
@@ -166,7 +167,7 @@ void CommandDeviceTest::followsTheRules()
 
 void CommandDeviceTest::statusReplyFitsTheBuffer_data()
 {
-    QTest::addColumn<int>("replyLength");   // characters, terminator included
+    QTest::addColumn<int>("replyLength");  // characters, terminator included
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("the game's 16") << 16 << "playing";

@@ -31,15 +31,16 @@ private slots:
 
 void CsvWriterTest::bytesAsExcelReadsThem()
 {
-    const QByteArray bytes = classlist::csvBytes({{"番号", "名前"}, {"1", "山田　太郎"}, {"2", "a,b"},
-                                               {"3", "say \"hi\""}, {"4", "two\nlines"}, {"5", ""}});
-    QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF"
-                               "番号,名前\r\n"
-                               "1,山田　太郎\r\n"
-                               "2,\"a,b\"\r\n"
-                               "3,\"say \"\"hi\"\"\"\r\n"
-                               "4,\"two\nlines\"\r\n"
-                               "5,\r\n"));
+    const QByteArray bytes = classlist::csvBytes(
+        {{"番号", "名前"}, {"1", "山田　太郎"}, {"2", "a,b"}, {"3", "say \"hi\""}, {"4", "two\nlines"}, {"5", ""}});
+    QCOMPARE(bytes,
+             QByteArray("\xEF\xBB\xBF"
+                        "番号,名前\r\n"
+                        "1,山田　太郎\r\n"
+                        "2,\"a,b\"\r\n"
+                        "3,\"say \"\"hi\"\"\"\r\n"
+                        "4,\"two\nlines\"\r\n"
+                        "5,\r\n"));
 }
 
 void CsvWriterTest::roundTripsThroughPython_data()
@@ -135,11 +136,10 @@ void CsvWriterTest::fullDiskKeepsTheFileBefore()
 
 void CsvWriterTest::formulasAreWrittenAsText_data()
 {
-    QTest::addColumn<QString>("photo");    // as the roster keeps it
+    QTest::addColumn<QString>("photo");     // as the roster keeps it
     QTest::addColumn<QByteArray>("field");  // in the file
-    QTest::addColumn<QString>("read");     // as the class-list reader gives it back, from the file's folder
-    QTest::newRow("=") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"")
-                       << "=HYPERLINK(\"x\")";
+    QTest::addColumn<QString>("read");      // as the class-list reader gives it back, from the file's folder
+    QTest::newRow("=") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"") << "=HYPERLINK(\"x\")";
     QTest::newRow("+") << "+1.jpg" << QByteArray("'+1.jpg") << "+1.jpg";
     QTest::newRow("-") << "-2+3.jpg" << QByteArray("'-2+3.jpg") << "-2+3.jpg";
     QTest::newRow("@") << "@SUM(A1).jpg" << QByteArray("'@SUM(A1).jpg") << "@SUM(A1).jpg";
@@ -160,8 +160,7 @@ void CsvWriterTest::formulasAreWrittenAsText()
     const QString path = dir.filePath(QStringLiteral("めいぼ.csv"));
     QString error;
     // With the lasting numbers, as the game exports a roster.
-    QVERIFY2(classlist::writeCsvFile(path, {{"名前", "写真", "ID"}, {"山田", photo, "1"}}, &error),
-             qPrintable(error));
+    QVERIFY2(classlist::writeCsvFile(path, {{"名前", "写真", "ID"}, {"山田", photo, "1"}}, &error), qPrintable(error));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -21,16 +21,26 @@ void DataPathTest::resolves_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");  // relative to the fixture folder; "" means empty
 
-    QTest::newRow("backslash") << "hito\\oto1.mid" << "hito/oto1.mid";
-    QTest::newRow("slash") << "hito/oto1.mid" << "hito/oto1.mid";
-    QTest::newRow("exact case wins") << "hito\\goal.WAV" << "hito/goal.WAV";
-    QTest::newRow("folder case differs") << "HITO\\oto1.mid" << "hito/oto1.mid";
-    QTest::newRow("file case differs") << "hito\\OTO1.MID" << "hito/oto1.mid";
-    QTest::newRow("nested, both differ") << "Hito\\Photos\\TARO.jpg" << "hito/photos/Taro.JPG";
-    QTest::newRow("missing keeps the literal") << "hito\\nothing.mid" << "hito/nothing.mid";
-    QTest::newRow("missing folder keeps the literal") << "nope\\oto1.mid" << "nope/oto1.mid";
-    QTest::newRow("japanese name") << "hito\\写真\\花子.jpg" << "hito/写真/花子.jpg";
-    QTest::newRow("empty stays empty") << "" << "";
+    QTest::newRow("backslash") << "hito\\oto1.mid"
+                               << "hito/oto1.mid";
+    QTest::newRow("slash") << "hito/oto1.mid"
+                           << "hito/oto1.mid";
+    QTest::newRow("exact case wins") << "hito\\goal.WAV"
+                                     << "hito/goal.WAV";
+    QTest::newRow("folder case differs") << "HITO\\oto1.mid"
+                                         << "hito/oto1.mid";
+    QTest::newRow("file case differs") << "hito\\OTO1.MID"
+                                       << "hito/oto1.mid";
+    QTest::newRow("nested, both differ") << "Hito\\Photos\\TARO.jpg"
+                                         << "hito/photos/Taro.JPG";
+    QTest::newRow("missing keeps the literal") << "hito\\nothing.mid"
+                                               << "hito/nothing.mid";
+    QTest::newRow("missing folder keeps the literal") << "nope\\oto1.mid"
+                                                      << "nope/oto1.mid";
+    QTest::newRow("japanese name") << "hito\\写真\\花子.jpg"
+                                   << "hito/写真/花子.jpg";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
 }
 
 void DataPathTest::resolves()
@@ -41,8 +51,8 @@ void DataPathTest::resolves()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QDir root(dir.path());
-    for (const char* f : {"hito/oto1.mid", "hito/goal.WAV", "hito/GOAL.wav", "hito/photos/Taro.JPG",
-                          "hito/写真/花子.jpg"}) {
+    for (const char* f :
+         {"hito/oto1.mid", "hito/goal.WAV", "hito/GOAL.wav", "hito/photos/Taro.JPG", "hito/写真/花子.jpg"}) {
         const QString file = root.filePath(QString::fromUtf8(f));
         QVERIFY(root.mkpath(QFileInfo(file).path()));
         QFile out(file);

@@ -102,8 +102,11 @@ void DialogZoomTest::aDialogSizedItselfKeepsItsSize()
     const QSize screen = files.screen()->availableSize();
     QVERIFY2(files.width() >= std::min(designFiles.width() * 3 / 2, screen.width())
                  && files.height() >= std::min(designFiles.height() * 3 / 2, screen.height()),
-             qPrintable(QStringLiteral("%1x%2 from %3x%4").arg(files.width()).arg(files.height())
-                            .arg(designFiles.width()).arg(designFiles.height())));
+             qPrintable(QStringLiteral("%1x%2 from %3x%4")
+                            .arg(files.width())
+                            .arg(files.height())
+                            .arg(designFiles.width())
+                            .arg(designFiles.height())));
     QVERIFY(screen.width() >= files.width() && screen.height() >= files.height());
 }
 

@@ -39,14 +39,13 @@ QString g_configHome;
 bool near(const QRect& a, const QRect& b)
 {
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1
-           && std::abs(a.height() - b.height()) <= 1;
+        && std::abs(a.height() - b.height()) <= 1;
 }
 
 QRect scaled(const QRect& twips, double zoom)
 {
     const double f = zoom / 15;
-    return QRect(qRound(twips.x() * f), qRound(twips.y() * f), qRound(twips.width() * f),
-                 qRound(twips.height() * f));
+    return QRect(qRound(twips.x() * f), qRound(twips.y() * f), qRound(twips.width() * f), qRound(twips.height() * f));
 }
 
 }  // namespace
@@ -107,7 +106,8 @@ void DisplaySizeTest::choiceOnScreens()
     if (size == app::DisplaySize{})
         return;
     // Both windows, frame and all, inside the free area once centred on it.
-    for (const auto& [client, zoom] : {std::pair{kGameClientTwips, gameZoom}, std::pair{kRosterClientTwips, rosterZoom}}) {
+    for (const auto& [client, zoom] :
+         {std::pair{kGameClientTwips, gameZoom}, std::pair{kRosterClientTwips, rosterZoom}}) {
         const QSize inner = app::Scale(zoom).size(client.width(), client.height());
         const QSize outer = inner.grownBy(frame);
         const QRect placed(app::centredIn(available, outer), outer);

@@ -134,8 +134,7 @@ QStringList textsThatDoNotFit(const QWidget& window, const QMap<QString, QString
     QStringList faults;
     QList<QWidget*> controls;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget)
-            || qobject_cast<QComboBox*>(widget))
+        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget) || qobject_cast<QComboBox*>(widget))
             controls << widget;
     }
     for (QWidget* control : controls) {
@@ -291,32 +290,31 @@ void EnglishTest::languageOfARun_data()
         << "erabota: --lang takes ja or en, not \"de\"";
     // Whatever the terminal is told: the usage, a wrong option, the end of
     // an export.
-    QTest::newRow("usage, Japanese locale") << game << QStringList{"LC_ALL=ja_JP.UTF-8"} << QStringList{"--help"}
-                                            << 0 << "使い方: erabota [--user-folder]";
-    QTest::newRow("usage, English locale") << game << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"--help"}
-                                           << 0 << "Usage: erabota [--user-folder]";
-    QTest::newRow("unknown option, Japanese locale") << game << QStringList{"LANG=ja_JP.UTF-8"}
-                                                     << QStringList{"--bogus"} << 2
-                                                     << "erabota: --bogus というオプションはありません";
+    QTest::newRow("usage, Japanese locale")
+        << game << QStringList{"LC_ALL=ja_JP.UTF-8"} << QStringList{"--help"} << 0 << "使い方: erabota [--user-folder]";
+    QTest::newRow("usage, English locale")
+        << game << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"--help"} << 0 << "Usage: erabota [--user-folder]";
+    QTest::newRow("unknown option, Japanese locale")
+        << game << QStringList{"LANG=ja_JP.UTF-8"} << QStringList{"--bogus"} << 2
+        << "erabota: --bogus というオプションはありません";
     const QStringList exported{"--export-roster", "out.csv"};
     // FOLDER: where the program runs, with an empty store for an export.
     QTest::newRow("export, Japanese locale")
         << game << QStringList{"LANG=ja_JP.UTF-8"} << exported << 0
         << "erabota: FOLDER/erabota2006.mdb の名簿の0人を out.csv に書き出しました。";
-    QTest::newRow("export, English locale") << game << QStringList{"LANG=en_GB.UTF-8"} << exported << 0
-                                            << "erabota: 0 people of the roster in FOLDER/erabota2006.mdb written to out.csv";
+    QTest::newRow("export, English locale")
+        << game << QStringList{"LANG=en_GB.UTF-8"} << exported << 0
+        << "erabota: 0 people of the roster in FOLDER/erabota2006.mdb written to out.csv";
     const QString maker = QStringLiteral(MAKEDATA_PATH);
-    QTest::newRow("data maker --lang en") << maker << QStringList{"LC_ALL=C.UTF-8"}
-                                          << QStringList{"--lang", "en", "class"} << 0 << "wrote hito/oto1.mid";
+    QTest::newRow("data maker --lang en")
+        << maker << QStringList{"LC_ALL=C.UTF-8"} << QStringList{"--lang", "en", "class"} << 0 << "wrote hito/oto1.mid";
     QTest::newRow("data maker --lang ja") << maker << QStringList{"LC_ALL=en_US.UTF-8"}
-                                          << QStringList{"--lang", "ja", "class"} << 0
-                                          << "hito/oto1.mid を書きました";
-    QTest::newRow("data maker, Japanese locale") << maker << QStringList{"LANG=ja_JP.UTF-8"}
-                                                 << QStringList{"--demo", "class"} << 0
-                                                 << "Access で作った名簿（.mdb ファイル）は、";
-    QTest::newRow("data maker usage, Japanese locale") << maker << QStringList{"LANG=ja_JP.UTF-8"}
-                                                       << QStringList{"--help"} << 0
-                                                       << "使い方: erabota-makedata";
+                                          << QStringList{"--lang", "ja", "class"} << 0 << "hito/oto1.mid を書きました";
+    QTest::newRow("data maker, Japanese locale")
+        << maker << QStringList{"LANG=ja_JP.UTF-8"} << QStringList{"--demo", "class"} << 0
+        << "Access で作った名簿（.mdb ファイル）は、";
+    QTest::newRow("data maker usage, Japanese locale")
+        << maker << QStringList{"LANG=ja_JP.UTF-8"} << QStringList{"--help"} << 0 << "使い方: erabota-makedata";
     QTest::newRow("data maker --lang of another language")
         << maker << QStringList{"LC_ALL=C.UTF-8"} << QStringList{"--lang", "xx", "class"} << 2
         << "erabota-makedata: --lang に指定できるのは ja か en です（「xx」ではなく）";
@@ -438,9 +436,12 @@ void EnglishTest::announcedInEnglish_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reading");  // as the roster keeps it: said in Japanese only
 
-    QTest::newRow("without a reading") << "Emma" << "";
-    QTest::newRow("with a reading") << "Emma" << "えま";
-    QTest::newRow("a name in kanji") << "陽翔" << "はると";
+    QTest::newRow("without a reading") << "Emma"
+                                       << "";
+    QTest::newRow("with a reading") << "Emma"
+                                    << "えま";
+    QTest::newRow("a name in kanji") << "陽翔"
+                                     << "はると";
 }
 
 void EnglishTest::announcedInEnglish()
@@ -472,9 +473,9 @@ void EnglishTest::announcedInEnglish()
     };
     const QStringList sentences{"In car 1, the red one, " + name + "!", "In car 2, the yellow one, " + name + "!",
                                 "In car 3, the green one, " + name + "!", name + " it is!"};
-    const QStringList shownSentences{"speak In car 1, the red one, " + shown(0) + "!",
-                                     "speak In car 2, the yellow one, " + shown(1) + "!",
-                                     "speak In car 3, the green one, " + shown(2) + "!", "speak " + shown(winner) + " it is!"};
+    const QStringList shownSentences{
+        "speak In car 1, the red one, " + shown(0) + "!", "speak In car 2, the yellow one, " + shown(1) + "!",
+        "speak In car 3, the green one, " + shown(2) + "!", "speak " + shown(winner) + " it is!"};
     QCOMPARE(log.filter(QStringLiteral("speak ")), shownSentences);
     // Said as written: nothing given to say as kana.
     QStringList said;

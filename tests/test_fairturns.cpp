@@ -108,49 +108,55 @@ void FairTurnsTest::scenarios_data()
     QTest::addColumn<QString>("everyone");
     QTest::addColumn<Rounds>("rounds");
 
-    QTest::newRow("two left over at a cycle's end") << "ABCDE" << Rounds{
-        // present  rests  new cycle  winner
-        {"ABCDE", "", true, 'A'},     // the first round begins a cycle
-        {"ABCDE", "A", false, 'B'},
-        {"ABCDE", "AB", false, 'C'},
-        {"ABCDE", "BC", false, 'A'},  // D, E owed; A waited longest: a filler, and wins
-        {"ABCDE", "AC", false, 'D'},  // D, E still owed; B waited longest now
-        {"ABCDE", "AD", false, 'E'},  // E owed, filled by B and C; A's win is counted
-        {"ABCDE", "A", true, 'C'},    // nobody owed: a new cycle, which A's extra win sits out
-    };
-    QTest::newRow("absent across a restart") << "ABCD" << Rounds{
-        {"ABC", "", true, 'A'},
-        {"ABC", "", false, 'B'},
-        {"ABC", "", false, 'C'},      // D, away, is still owed a turn
-        {"ABC", "", true, 'A'},       // nobody here owed: a new cycle; D carries the turn
-        {"ABCD", "A", false, 'D'},    // D is owed two: on the reels with the two owed longest
-        {"ABCD", "A", false, 'B'},    // D's second turn comes like everyone's
-    };
-    QTest::newRow("three ticked") << "ABC" << Rounds{
-        {"ABC", "", true, 'B'},
-        {"ABC", "", false, 'B'},      // a filler's win
-        {"ABC", "", false, 'A'},
-        {"ABC", "", false, 'C'},      // the cycle goes on until A and C have had theirs
-        {"ABC", "", true, 'A'},
-    };
-    QTest::newRow("four ticked") << "ABCD" << Rounds{
-        {"ABCD", "", true, 'A'},
-        {"ABCD", "A", false, 'B'},
-        {"ABCD", "B", false, 'C'},    // C, D owed; A waited longest
-        {"ABCD", "C", false, 'D'},    // D owed, then A and B by their waits
-        {"ABCD", "", true, 'A'},
-    };
-    QTest::newRow("a round ended before the finish changes nothing") << "ABC" << Rounds{
-        {"ABC", "", true, QChar()},
-        {"ABC", "", true, 'A'},       // still the first round of the first cycle
-        {"ABC", "", false, QChar()},
-        {"ABC", "", false, 'B'},
-    };
-    QTest::newRow("too few present to draw") << "ABC" << Rounds{
-        {"ABC", "", true, 'A'},
-        {"AB", "", false, QChar()},   // refused by the roster
-        {"ABC", "", false, 'C'},
-    };
+    QTest::newRow("two left over at a cycle's end")
+        << "ABCDE"
+        << Rounds{
+               // present  rests  new cycle  winner
+               {"ABCDE", "", true, 'A'},  // the first round begins a cycle
+               {"ABCDE", "A", false, 'B'},  {"ABCDE", "AB", false, 'C'},
+               {"ABCDE", "BC", false, 'A'},  // D, E owed; A waited longest: a filler, and wins
+               {"ABCDE", "AC", false, 'D'},  // D, E still owed; B waited longest now
+               {"ABCDE", "AD", false, 'E'},  // E owed, filled by B and C; A's win is counted
+               {"ABCDE", "A", true, 'C'},    // nobody owed: a new cycle, which A's extra win sits out
+           };
+    QTest::newRow("absent across a restart")
+        << "ABCD"
+        << Rounds{
+               {"ABC", "", true, 'A'},    {"ABC", "", false, 'B'},
+               {"ABC", "", false, 'C'},    // D, away, is still owed a turn
+               {"ABC", "", true, 'A'},     // nobody here owed: a new cycle; D carries the turn
+               {"ABCD", "A", false, 'D'},  // D is owed two: on the reels with the two owed longest
+               {"ABCD", "A", false, 'B'},  // D's second turn comes like everyone's
+           };
+    QTest::newRow("three ticked") << "ABC"
+                                  << Rounds{
+                                         {"ABC", "", true, 'B'},
+                                         {"ABC", "", false, 'B'},  // a filler's win
+                                         {"ABC", "", false, 'A'},
+                                         {"ABC", "", false, 'C'},  // the cycle goes on until A and C have had theirs
+                                         {"ABC", "", true, 'A'},
+                                     };
+    QTest::newRow("four ticked") << "ABCD"
+                                 << Rounds{
+                                        {"ABCD", "", true, 'A'},   {"ABCD", "A", false, 'B'},
+                                        {"ABCD", "B", false, 'C'},  // C, D owed; A waited longest
+                                        {"ABCD", "C", false, 'D'},  // D owed, then A and B by their waits
+                                        {"ABCD", "", true, 'A'},
+                                    };
+    QTest::newRow("a round ended before the finish changes nothing")
+        << "ABC"
+        << Rounds{
+               {"ABC", "", true, QChar()},
+               {"ABC", "", true, 'A'},  // still the first round of the first cycle
+               {"ABC", "", false, QChar()},
+               {"ABC", "", false, 'B'},
+           };
+    QTest::newRow("too few present to draw") << "ABC"
+                                             << Rounds{
+                                                    {"ABC", "", true, 'A'},
+                                                    {"AB", "", false, QChar()},  // refused by the roster
+                                                    {"ABC", "", false, 'C'},
+                                                };
 }
 
 void FairTurnsTest::scenarios()
@@ -276,7 +282,8 @@ void FairTurnsTest::termsStayEven()
             }
         }
         QVERIFY2(most - least <= 2, qPrintable(QStringLiteral("term %1: %2..%3").arg(term).arg(least).arg(most)));
-        QVERIFY2(longestWait <= 2.5 * kClass, qPrintable(QStringLiteral("term %1: waited %2").arg(term).arg(longestWait)));
+        QVERIFY2(longestWait <= 2.5 * kClass,
+                 qPrintable(QStringLiteral("term %1: waited %2").arg(term).arg(longestWait)));
     }
 }
 
@@ -299,15 +306,13 @@ void prepareClass(const QString& folder, const QList<int>& winners, bool fairTur
         round.playedAt = QDateTime::currentDateTime();
         round.startsCycle = store.rounds().isEmpty();
         round.candidates = {picker::RoundCandidate{rows.names[winner], winner, store.persons()[winner]},
-                            {QStringLiteral("X"), 30}, {QStringLiteral("Y"), 31}};
+                            {QStringLiteral("X"), 30},
+                            {QStringLiteral("Y"), 31}};
         QVERIFY(store.recordRound(round));
     }
 }
 
-QCheckBox* includeBox(const QWidget& w, int row)
-{
-    return control<QCheckBox>(w, QStringLiteral("Check1_%1").arg(row));
-}
+QCheckBox* includeBox(const QWidget& w, int row) { return control<QCheckBox>(w, QStringLiteral("Check1_%1").arg(row)); }
 
 }  // namespace
 
@@ -379,13 +384,13 @@ void FairTurnsTest::lessonKeepsTheTicks()
     std::unique_ptr<roster::RosterWindow> window;
     const auto open = [&] {
         window.reset();
-        window = std::make_unique<roster::RosterWindow>(
-            fixture.path(), app::DisplaySize{},
-            [&](bool, const picker::RoundSetup&, std::unique_ptr<picker::RoundRecorder> handed,
-                std::function<void()> next) {
-                recorder = std::move(handed);
-                nextRound = std::move(next);
-            });
+        window = std::make_unique<roster::RosterWindow>(fixture.path(), app::DisplaySize{},
+                                                        [&](bool, const picker::RoundSetup&,
+                                                            std::unique_ptr<picker::RoundRecorder> handed,
+                                                            std::function<void()> next) {
+                                                            recorder = std::move(handed);
+                                                            nextRound = std::move(next);
+                                                        });
         window->setKeyClock([&nowMs] { return nowMs; });
         window->show();
         control<QPushButton>(*window, QStringLiteral("Command3"))->click();  // すべてにチェック
@@ -435,8 +440,8 @@ void FairTurnsTest::lessonKeepsTheTicks()
         // Those ticked and not on the reels are marked as sitting out.
         for (int row = 0; row < 5; ++row) {
             const bool resting = ticks[std::size_t(row)] && !rowsOnReels.contains(row);
-            QVERIFY2(control<QLabel>(*window, QStringLiteral("rowNumber_%1").arg(row))->text() ==
-                         (resting ? QStringLiteral("休") : QString(QChar(u'１' + row))),
+            QVERIFY2(control<QLabel>(*window, QStringLiteral("rowNumber_%1").arg(row))->text()
+                         == (resting ? QStringLiteral("休") : QString(QChar(u'１' + row))),
                      qPrintable(context));
         }
         if (handOver->isActive())
@@ -540,7 +545,7 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore_data()
     // the first round began a cycle and あい won it, かい won the second.
     // After the change, each row as "name claim/wins".
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QStringList>("names");     // the roster after the change
+    QTest::addColumn<QStringList>("names");  // the roster after the change
     QTest::addColumn<QStringList>("readings");
     QTest::addColumn<QStringList>("expected");
     const QStringList names{"あい", "かい", "さき", "たく", "なな"};
@@ -557,9 +562,10 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore_data()
     QTest::newRow("a spelling corrected in a class list")
         << "import" << QStringList{"藍", "かい", "さき", "たく", "なな"} << readings
         << QStringList{"藍 0/1", "かい 0/1", "さき 1/0", "たく 1/0", "なな 1/0"};
-    QTest::newRow("another child with the same name") << "import" << QStringList{"あい", "かい", "さき", "たく", "なな"}
-                                                      << QStringList{"あいこ", "かい", "さき", "たく", "なな"}
-                                                      << QStringList{"あい 1/0", "かい 0/1", "さき 1/0", "たく 1/0", "なな 1/0"};
+    QTest::newRow("another child with the same name")
+        << "import" << QStringList{"あい", "かい", "さき", "たく", "なな"}
+        << QStringList{"あいこ", "かい", "さき", "たく", "なな"}
+        << QStringList{"あい 1/0", "かい 0/1", "さき 1/0", "たく 1/0", "なな 1/0"};
     // Nobody is owed anything before the first cycle of the new term.
     QTest::newRow("rounds cleared") << "clear" << names << readings
                                     << QStringList{"あい 0/0", "かい 0/0", "さき 0/0", "たく 0/0", "なな 0/0"};
@@ -586,7 +592,8 @@ void FairTurnsTest::peopleKeepTheirTurnsInTheStore()
             RoundRecord round;
             round.startsCycle = winner == 0;
             round.candidates = {picker::RoundCandidate{rows.names[winner], winner, store.persons()[winner]},
-                                {rows.names[2], 2, store.persons()[2]}, {rows.names[3], 3, store.persons()[3]}};
+                                {rows.names[2], 2, store.persons()[2]},
+                                {rows.names[3], 3, store.persons()[3]}};
             QVERIFY(store.recordRound(round));
         }
     }

@@ -28,8 +28,8 @@ void GameTimerTest::schedule_data()
     QTest::newRow("tick 3 ms late: next stays on schedule") << 0LL << 1LL << p + 3'000'000 << 2 * p << 0LL;
     QTest::newRow("far into the run") << 1000LL << 640LL << 1000 + 640 * p + 5 << 1000 + 641 * p << 1000LL;
     QTest::newRow("late past the next: no catch-up") << 0LL << 1LL << 2 * p << 3 * p << 2 * p;
-    QTest::newRow("late by a second: one tick, then anew") << 0LL << 1LL << 1'000'000'000LL
-                                                          << 1'000'000'000 + p << 1'000'000'000LL;
+    QTest::newRow("late by a second: one tick, then anew")
+        << 0LL << 1LL << 1'000'000'000LL << 1'000'000'000 + p << 1'000'000'000LL;
 }
 
 void GameTimerTest::schedule()

@@ -35,10 +35,7 @@ bool inOpening(QPointF p, double side, double margin)
 }
 
 // The name's strokes: the card is a light colour, its name near black.
-bool isInk(QRgb pixel)
-{
-    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 70;
-}
+bool isInk(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 70; }
 
 }  // namespace
 

@@ -35,7 +35,7 @@ using namespace sound;
 
 namespace {
 
-constexpr qint64 kMaxGrowthKb = 100 * 1024;        // memory a refused file may cost, at most
+constexpr qint64 kMaxGrowthKb = 100 * 1024;  // memory a refused file may cost, at most
 constexpr qint64 kMegabyte = 1024 * 1024;
 // The player's wait limit here, shorter than the game's so as not to wait it
 // out. The bounds of the calls tell a call that waits the limit from one that
@@ -76,10 +76,9 @@ QByteArray littleEndian(quint32 value, int bytes)
 QByteArray wave(quint32 rateHz, quint32 channels, quint32 bits, quint32 dataBytes, const QByteArray& samples)
 {
     const quint32 frameBytes = channels * bits / 8;
-    return "RIFF" + littleEndian(36 + dataBytes, 4) + "WAVEfmt " + littleEndian(16, 4)
-        + littleEndian(1, 2) + littleEndian(channels, 2) + littleEndian(rateHz, 4)
-        + littleEndian(rateHz * frameBytes, 4) + littleEndian(frameBytes, 2) + littleEndian(bits, 2)
-        + "data" + littleEndian(dataBytes, 4) + samples;
+    return "RIFF" + littleEndian(36 + dataBytes, 4) + "WAVEfmt " + littleEndian(16, 4) + littleEndian(1, 2)
+        + littleEndian(channels, 2) + littleEndian(rateHz, 4) + littleEndian(rateHz * frameBytes, 4)
+        + littleEndian(frameBytes, 2) + littleEndian(bits, 2) + "data" + littleEndian(dataBytes, 4) + samples;
 }
 
 QByteArray wave(quint32 rateHz, quint32 channels, quint32 bits, const QByteArray& samples)
@@ -151,7 +150,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<CommandDevice> m_device;
     std::unique_ptr<CommandSoundPlayer> m_player;
-    std::mutex m_reportsMutex;   // the background loader reports too
+    std::mutex m_reportsMutex;  // the background loader reports too
     QList<Report> m_reports;
 };
 
@@ -160,14 +159,12 @@ void HostileSoundFilesTest::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("hito")));
     QVERIFY(data::writeReelMusic(tune()));
-    const QByteArray loud(22050 * kBeepMs / 1000 * 2, '\x40');   // 16-bit mono
+    const QByteArray loud(22050 * kBeepMs / 1000 * 2, '\x40');  // 16-bit mono
     QVERIFY(writeFile(beep(), wave(22050, 1, 16, loud)));
 
     m_device = std::make_unique<CommandDevice>(std::make_unique<SdlMusicBackend>());
     m_player = std::make_unique<CommandSoundPlayer>(
-        [this](const QString& command, QString* reply, int length) {
-            return m_device->send(command, reply, length);
-        },
+        [this](const QString& command, QString* reply, int length) { return m_device->send(command, reply, length); },
         [](const QStringList&) {}, kWaveWaitLimit);
 }
 
@@ -179,10 +176,7 @@ void HostileSoundFilesTest::init()
     });
 }
 
-void HostileSoundFilesTest::cleanup()
-{
-    app::setFileProblemHandler({});
-}
+void HostileSoundFilesTest::cleanup() { app::setFileProblemHandler({}); }
 
 QList<Report> HostileSoundFilesTest::reportsSince(qsizetype from)
 {
@@ -199,10 +193,10 @@ QString HostileSoundFilesTest::status()
 
 void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory_data()
 {
-    QTest::addColumn<QString>("name");      // in hito/
+    QTest::addColumn<QString>("name");  // in hito/
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<Maker>("maker");
-    QTest::addColumn<QString>("reason");    // in the one report; empty: played, nothing reported
+    QTest::addColumn<QString>("reason");  // in the one report; empty: played, nothing reported
 
     QTest::newRow("wave at 1 Hz") << "rate1.wav" << Kind::Wave << Maker([](const QString& path) {
         return writeFile(path, wave(1, 1, 8, QByteArray(120, '\x80')));
@@ -232,12 +226,11 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory_data()
     QTest::newRow("music as a pipe") << "pipe.mid" << Kind::Music << Maker([](const QString& path) {
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     }) << "パイプ";
-    QTest::newRow("music linked to /dev/zero") << "zero.mid" << Kind::Music << Maker([](const QString& path) {
-        return QFile::link(QStringLiteral("/dev/zero"), path);
-    }) << "デバイス";
-    QTest::newRow("empty music") << "empty.mid" << Kind::Music << Maker([](const QString& path) {
-        return writeFile(path, {});
-    }) << "MIDI";
+    QTest::newRow("music linked to /dev/zero")
+        << "zero.mid" << Kind::Music
+        << Maker([](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }) << "デバイス";
+    QTest::newRow("empty music") << "empty.mid" << Kind::Music
+                                 << Maker([](const QString& path) { return writeFile(path, {}); }) << "MIDI";
     QTest::newRow("random bytes as music") << "random.mid" << Kind::Music << Maker([](const QString& path) {
         QRandomGenerator random(20240607);
         QByteArray bytes(64 * 1024, '\0');
@@ -269,7 +262,7 @@ void HostileSoundFilesTest::hostileFileIsRefusedInBoundedTimeAndMemory()
         m_player->music(sound::MusicCommand::Play);
     };
     const qint64 boundMs = kind == Kind::Wave ? kWaitingWaveBoundMs : kOtherCallBoundMs;
-    const int calls = reason.isEmpty() ? 1 : 2;   // the second may not report again
+    const int calls = reason.isEmpty() ? 1 : 2;  // the second may not report again
     for (int i = 0; i < calls; ++i) {
         const qint64 residentKb = statusKb("VmRSS");
         resetPeakMemory();
@@ -351,11 +344,12 @@ void HostileSoundFilesTest::missingFilesAreNamedOncePerRun()
     QFile written(errors);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(written.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));   // in the user's language
+    const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));  // in the user's language
     const QStringList expected{
         QStringLiteral("erabota: %1: %2（音楽なし）").arg(folder.filePath(QStringLiteral("hito/oto1.mid")), missing),
         QStringLiteral("erabota: %1: %2（音楽なし）").arg(folder.filePath(QStringLiteral("hito/oto2.mid")), missing),
-        QStringLiteral("erabota: %1: %2（鳴らしません）").arg(folder.filePath(QStringLiteral("hito/goal.WAV")), missing),
+        QStringLiteral("erabota: %1: %2（鳴らしません）")
+            .arg(folder.filePath(QStringLiteral("hito/goal.WAV")), missing),
     };
     QCOMPARE(lines, expected);
 }

@@ -69,10 +69,7 @@ QStringList shown(QStringList column)
     return column;
 }
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
 
@@ -97,10 +94,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void JetReaderTest::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
+void JetReaderTest::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void JetReaderTest::readsTheRoster_data()
 {
@@ -128,8 +122,8 @@ void JetReaderTest::readsTheRoster_data()
         {{1, "髙橋 一郎"}, {2, "さくら①"}, {3, "Emma Brown"}, {4, "Ken★"}, {5, ""}, {8, "Aki?"}, {41, "最後"}});
     QStringList jet3Expected = shown(jet3Names);
     jet3Expected[3] = QStringLiteral("Ken?@");
-    const QStringList jet3Photos =
-        rosterColumn({{1, "C:\\写真\\髙橋.jpg"}, {2, "..\\photos\\sakura.jpg"}, {41, "D:\\最後.bmp"}});
+    const QStringList jet3Photos
+        = rosterColumn({{1, "C:\\写真\\髙橋.jpg"}, {2, "..\\photos\\sakura.jpg"}, {41, "D:\\最後.bmp"}});
 
     for (const bool environment : {false, true}) {
         const char* suffix = environment ? ", libmdb's environment set" : "";
@@ -148,9 +142,9 @@ void JetReaderTest::readsTheRoster_data()
     }
     QStringList jet3Long = jet3Names;
     jet3Long[3] = QStringLiteral("Ken");
-    QTest::newRow("Jet 3, long texts in parts") << Format::Jet3 << true << true << jet3Long << jet3Photos
-                                                << shown(jet3Long) << QList<int>{} << false << QByteArray()
-                                                << QByteArray();
+    QTest::newRow("Jet 3, long texts in parts")
+        << Format::Jet3 << true << true << jet3Long << jet3Photos << shown(jet3Long) << QList<int>{} << false
+        << QByteArray() << QByteArray();
 }
 
 void JetReaderTest::readsTheRoster()
@@ -217,8 +211,10 @@ void JetReaderTest::takesTheFirstRecord()
     QFETCH(QString, firstName);
 
     const QString path = m_dir.filePath("records.mdb");
-    QVERIFY(writeFile(path, jetfixture::jetFile(Format::Jet4, {{kNamesTable, rosterColumns("hito"), records},
-                                                               {kPicturesTable, rosterColumns("gazo"), records}})));
+    QVERIFY(writeFile(path,
+                      jetfixture::jetFile(Format::Jet4,
+                                          {{kNamesTable, rosterColumns("hito"), records},
+                                           {kPicturesTable, rosterColumns("gazo"), records}})));
     const jet::RosterReading reading = jet::readRoster(path);
     QCOMPARE(reading.error, QString());
     QCOMPARE(reading.rows.size(), jet::kRosterRows);
@@ -255,8 +251,7 @@ void JetReaderTest::refuses_data()
                               << "「%1」は通常のファイルではありません（フォルダー）。";
     QTest::newRow("a named pipe") << Place::Pipe << QByteArray()
                                   << "「%1」は通常のファイルではありません（名前付きパイプ）。";
-    QTest::newRow("a device") << Place::Device << QByteArray()
-                              << "「%1」は通常のファイルではありません（デバイス）。";
+    QTest::newRow("a device") << Place::Device << QByteArray() << "「%1」は通常のファイルではありません（デバイス）。";
     QTest::newRow("no file") << Place::Nothing << QByteArray() << "ファイル「%1」が見つかりません。";
     QTest::newRow("empty file") << Place::File << QByteArray() << kNotJet;
     QTest::newRow("a class list") << Place::File << QByteArray("名前,写真\r\n田中,a.jpg\r\n") << kNotJet;
@@ -272,24 +267,24 @@ void JetReaderTest::refuses_data()
         << Place::File << changed(roster, 3 * kPage, QByteArray(kPage, '\0')) << kDamaged;
     // A table definition keeps at byte 55 the record (here 200, which page 1
     // lacks) of its usage map.
-    QTest::newRow("catalog without usage map") << Place::File << changed(roster, 2 * kPage + 55, "\xC8")
-                                               << kDamaged;
-    QTest::newRow("table without usage map") << Place::File << changed(roster, 4 * kPage + 55, "\xC8")
-                                             << kDamaged;
+    QTest::newRow("catalog without usage map") << Place::File << changed(roster, 2 * kPage + 55, "\xC8") << kDamaged;
+    QTest::newRow("table without usage map") << Place::File << changed(roster, 4 * kPage + 55, "\xC8") << kDamaged;
     // Cut after the names table, which has no record and so no data page:
     // the pictures' definition is gone.
-    const QByteArray afterEmptyTable = jetfixture::jetFile(
-        Format::Jet4, {{kNamesTable, rosterColumns("hito"), {}}, {"メモ", {"メモ"}, {{"a"}}},
-                       {kPicturesTable, rosterColumns("gazo"), {kJet4Photos}}});
-    QTest::newRow("pictures defined beyond the end") << Place::File << afterEmptyTable.left(6 * kPage)
-                                                     << kDamaged;
-    QTest::newRow("other tables")
-        << Place::File
-        << jetfixture::jetFile(Format::Jet4, {{"名簿", {"名前"}, {{"田中"}}}, {"写真", {"写真"}, {{"a.jpg"}}}})
-        << "「%1」には名簿の表「所属テーブル」「gazo」がありません。";
-    QTest::newRow("no pictures table")
-        << Place::File << jetfixture::jetFile(Format::Jet4, {{kNamesTable, rosterColumns("hito"), {kJet4Names}}})
-        << "「%1」には名簿の表「gazo」がありません。";
+    const QByteArray afterEmptyTable = jetfixture::jetFile(Format::Jet4,
+                                                           {{kNamesTable, rosterColumns("hito"), {}},
+                                                            {"メモ", {"メモ"}, {{"a"}}},
+                                                            {kPicturesTable, rosterColumns("gazo"), {kJet4Photos}}});
+    QTest::newRow("pictures defined beyond the end") << Place::File << afterEmptyTable.left(6 * kPage) << kDamaged;
+    QTest::newRow("other tables") << Place::File
+                                  << jetfixture::jetFile(
+                                         Format::Jet4,
+                                         {{"名簿", {"名前"}, {{"田中"}}}, {"写真", {"写真"}, {{"a.jpg"}}}})
+                                  << "「%1」には名簿の表「所属テーブル」「gazo」がありません。";
+    QTest::newRow("no pictures table") << Place::File
+                                       << jetfixture::jetFile(Format::Jet4,
+                                                              {{kNamesTable, rosterColumns("hito"), {kJet4Names}}})
+                                       << "「%1」には名簿の表「gazo」がありません。";
     // Hostile files libmdb alone would read for ever, or until memory runs out.
     for (const Format format : {Format::Jet4, Format::Jet3}) {
         const QString jet = format == Format::Jet4 ? QStringLiteral("Jet 4") : QStringLiteral("Jet 3");
@@ -300,11 +295,12 @@ void JetReaderTest::refuses_data()
             << Place::File << jetfixture::jetFile(format, {looping, {kPicturesTable, rosterColumns("gazo"), {photos}}})
             << kDamaged;
     }
-    QTest::newRow("a column short")
-        << Place::File
-        << jetfixture::jetFile(Format::Jet4, {{kNamesTable, rosterColumns("hito", 40), {kJet4Names.first(40)}},
-                                              {kPicturesTable, rosterColumns("gazo"), {kJet4Photos}}})
-        << "「%1」の表「所属テーブル」に列「hito41」がありません。";
+    QTest::newRow("a column short") << Place::File
+                                    << jetfixture::jetFile(
+                                           Format::Jet4,
+                                           {{kNamesTable, rosterColumns("hito", 40), {kJet4Names.first(40)}},
+                                            {kPicturesTable, rosterColumns("gazo"), {kJet4Photos}}})
+                                    << "「%1」の表「所属テーブル」に列「hito41」がありません。";
 }
 
 void JetReaderTest::refuses()
@@ -315,20 +311,11 @@ void JetReaderTest::refuses()
 
     QString path = m_dir.filePath(QTest::currentDataTag() + QStringLiteral(".mdb"));
     switch (place) {
-    case Place::File:
-        QVERIFY(writeFile(path, content));
-        break;
-    case Place::Folder:
-        QVERIFY(QDir().mkpath(path));
-        break;
-    case Place::Pipe:
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        break;
-    case Place::Device:
-        path = QStringLiteral("/dev/null");
-        break;
-    case Place::Nothing:
-        break;
+    case Place::File: QVERIFY(writeFile(path, content)); break;
+    case Place::Folder: QVERIFY(QDir().mkpath(path)); break;
+    case Place::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Place::Device: path = QStringLiteral("/dev/null"); break;
+    case Place::Nothing: break;
     }
 
     QElapsedTimer clock;
@@ -359,9 +346,10 @@ void JetReaderTest::loopingPropertiesAreBounded()
     jetfixture::Table properties{kNamesTable, rosterColumns("hito"), {rosterColumn({{1, "田中"}})}};
     properties.loopingProperties = true;
     const QString path = m_dir.filePath(QTest::currentDataTag() + QStringLiteral(" properties.mdb"));
-    QVERIFY(writeFile(path, jetfixture::jetFile(format, {properties,
-                                                         {kPicturesTable, rosterColumns("gazo"),
-                                                          {rosterColumn({{1, "a.jpg"}})}}})));
+    QVERIFY(
+        writeFile(path,
+                  jetfixture::jetFile(
+                      format, {properties, {kPicturesTable, rosterColumns("gazo"), {rosterColumn({{1, "a.jpg"}})}}})));
     QElapsedTimer clock;
     clock.start();
     const jet::RosterReading reading = jet::readRoster(path);

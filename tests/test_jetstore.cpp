@@ -67,13 +67,13 @@ enum class Trouble { NotJet, SqliteStore, CutShort, NoRosterTables, KeptNameTake
 
 // Where a read-in was cut off: after which of its file operations.
 enum class Cut {
-    FolderMade,       // the new store's folder made
-    StoreNamed,       // the new store's file claimed, still empty
-    TablesMade,       // the new store's tables made, no roster yet
-    RosterHalfWritten,// killed inside the roster's commit: a journal beside it
-    StoreMade,        // the new store holds the roster, its folder renamed
-    JetKept,          // the Jet file under its kept name
-    StoreInPlace,     // the new store under the store's name, its folder left
+    FolderMade,         // the new store's folder made
+    StoreNamed,         // the new store's file claimed, still empty
+    TablesMade,         // the new store's tables made, no roster yet
+    RosterHalfWritten,  // killed inside the roster's commit: a journal beside it
+    StoreMade,          // the new store holds the roster, its folder renamed
+    JetKept,            // the Jet file under its kept name
+    StoreInPlace,       // the new store under the store's name, its folder left
 };
 
 // What the next start makes of it.
@@ -155,8 +155,7 @@ void JetStoreTest::readsTheJetFileIntoANewStore()
     QVERIFY2(classlist::readInJetStore(fixture.path(), offer.list, &error), qPrintable(error));
     QCOMPARE(fileBytes(fixture.storePath() + QStringLiteral(".jet")), jet);
     QCOMPARE(storedRows(fixture.path()), std::optional(classRows()));
-    QCOMPARE(folderEntries(fixture.path()),
-             (QStringList{"erabota2006.mdb", "erabota2006.mdb.jet", "写真"}));
+    QCOMPARE(folderEntries(fixture.path()), (QStringList{"erabota2006.mdb", "erabota2006.mdb.jet", "写真"}));
     // The new store is the game's: nothing more to offer.
     QCOMPARE(classlist::jetStoreOffer(fixture.path()).question, QString());
 }
@@ -171,10 +170,9 @@ void JetStoreTest::refusalChangesNothing_data()
     QTest::newRow("cut short") << Trouble::CutShort << "「%1」は壊れているか、途中で切れています。";
     QTest::newRow("without the roster's tables")
         << Trouble::NoRosterTables << "「%1」には名簿の表「所属テーブル」「gazo」がありません。";
-    QTest::newRow("the kept name taken")
-        << Trouble::KeptNameTaken << "「%1.jet」がすでにあるので、元のファイルをその名前で残せません。";
-    QTest::newRow("no room for the new store")
-        << Trouble::DiskFull << "新しい名簿のファイル「%1」を作れませんでした（";
+    QTest::newRow("the kept name taken") << Trouble::KeptNameTaken
+                                         << "「%1.jet」がすでにあるので、元のファイルをその名前で残せません。";
+    QTest::newRow("no room for the new store") << Trouble::DiskFull << "新しい名簿のファイル「%1」を作れませんでした（";
 }
 
 void JetStoreTest::refusalChangesNothing()
@@ -187,26 +185,20 @@ void JetStoreTest::refusalChangesNothing()
     QVERIFY(writeFile(fixture.path() + QStringLiteral("/写真/tanaka.jpg"), "photo"));
     const QByteArray jet = classRoster(Format::Jet4);
     switch (trouble) {
-    case Trouble::NotJet:
-        QVERIFY(writeFile(fixture.storePath(), "名前\r\n田中\r\n"));
-        break;
-    case Trouble::SqliteStore:
-        break;
-    case Trouble::CutShort:
-        QVERIFY(writeFile(fixture.storePath(), jet.left(jet.size() - 4096)));
-        break;
+    case Trouble::NotJet: QVERIFY(writeFile(fixture.storePath(), "名前\r\n田中\r\n")); break;
+    case Trouble::SqliteStore: break;
+    case Trouble::CutShort: QVERIFY(writeFile(fixture.storePath(), jet.left(jet.size() - 4096))); break;
     case Trouble::NoRosterTables:
-        QVERIFY(writeFile(fixture.storePath(),
-                          jetfixture::jetFile(Format::Jet4, {{QStringLiteral("名簿"), {QStringLiteral("名前")},
-                                                              {{QStringLiteral("田中")}}}})));
+        QVERIFY(writeFile(
+            fixture.storePath(),
+            jetfixture::jetFile(Format::Jet4,
+                                {{QStringLiteral("名簿"), {QStringLiteral("名前")}, {{QStringLiteral("田中")}}}})));
         break;
     case Trouble::KeptNameTaken:
         QVERIFY(writeFile(fixture.storePath(), jet));
         QVERIFY(writeFile(fixture.storePath() + QStringLiteral(".jet"), "kept before"));
         break;
-    case Trouble::DiskFull:
-        QVERIFY(writeFile(fixture.storePath(), jet));
-        break;
+    case Trouble::DiskFull: QVERIFY(writeFile(fixture.storePath(), jet)); break;
     }
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QStringList entriesBefore = folderEntries(fixture.path());
@@ -223,8 +215,7 @@ void JetStoreTest::refusalChangesNothing()
     QVERIFY(!readIn);
     QVERIFY2(error.contains(says.arg(QDir::toNativeSeparators(fixture.storePath()))), qPrintable(error));
     if (trouble == Trouble::DiskFull)
-        QVERIFY2(error.contains(QStringLiteral("元のファイルは、そのまま残してあります。")),
-                 qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("元のファイルは、そのまま残してあります。")), qPrintable(error));
     QCOMPARE(fileBytes(fixture.storePath()), storeBefore);
     QCOMPARE(folderEntries(fixture.path()), entriesBefore);
     QCOMPARE(fileBytes(fixture.storePath() + QStringLiteral(".jet")), keptBefore);
@@ -400,7 +391,8 @@ void JetStoreTest::readInKilledAtAnyMoment()
             if (entry != u"写真")
                 QDir(fixture.path() + u'/' + entry).removeRecursively(), QFile::remove(fixture.path() + u'/' + entry);
         }
-        return writeFile(fixture.storePath(), jet) && writeFile(fixture.path() + QStringLiteral("/写真/tanaka.jpg"), "photo");
+        return writeFile(fixture.storePath(), jet)
+            && writeFile(fixture.path() + QStringLiteral("/写真/tanaka.jpg"), "photo");
     };
     // Starts the read-in; true once it has read the Jet file.
     const auto startReadIn = [&fixture](QProcess& child) {
@@ -437,7 +429,8 @@ void JetStoreTest::readInKilledAtAnyMoment()
         const QString context = QStringLiteral("after kill %1 (seed %2): ").arg(kill).arg(seed);
         QVERIFY2(next, qPrintable(context + folderEntries(fixture.path()).join(u' ')));
         if (*next == NextStart::OffersTheReadIn) {
-            QVERIFY2(fileBytes(fixture.storePath()) == jet, qPrintable(context + QStringLiteral("the Jet file changed")));
+            QVERIFY2(fileBytes(fixture.storePath()) == jet,
+                     qPrintable(context + QStringLiteral("the Jet file changed")));
             ++offered;
         } else {
             QVERIFY2(fileBytes(fixture.storePath() + QStringLiteral(".jet")) == jet,

@@ -25,14 +25,18 @@ void JetTextTest::decodes_data()
     QTest::newRow("UTF-16LE letters") << QByteArray("A\0B\0", 4) << "AB" << true;
     QTest::newRow("UTF-16LE kanji") << QByteArray("\x30\x75\x2D\x4E", 4) << "田中" << true;
     QTest::newRow("UTF-16LE beyond U+FFFF") << QByteArray("\x42\xD8\xB7\xDF\x30\x75", 6) << "𠮷田" << true;
-    QTest::newRow("compressed letters") << QByteArray("\xFF\xFE" "Emma", 6) << "Emma" << true;
+    QTest::newRow("compressed letters") << QByteArray("\xFF\xFE"
+                                                      "Emma",
+                                                      6)
+                                        << "Emma" << true;
     QTest::newRow("compressed Latin-1") << QByteArray("\xFF\xFE\xDCnal", 6) << "Ünal" << true;
-    QTest::newRow("compressed, kanji between") << QByteArray("\xFF\xFE" "C:\\\0\x99\x51\x1F\x77\0\\a", 13)
-                                              << "C:\\写真\\a" << true;
-    QTest::newRow("compressed, two-byte from the start") << QByteArray("\xFF\xFE\0\x30\x75\0A", 7) << "田A"
-                                                         << true;
-    QTest::newRow("compressed, beyond U+FFFF") << QByteArray("\xFF\xFE\0\x42\xD8\xB7\xDF\0 Ken", 12)
-                                               << "𠮷 Ken" << true;
+    QTest::newRow("compressed, kanji between") << QByteArray("\xFF\xFE"
+                                                             "C:\\\0\x99\x51\x1F\x77\0\\a",
+                                                             13)
+                                               << "C:\\写真\\a" << true;
+    QTest::newRow("compressed, two-byte from the start") << QByteArray("\xFF\xFE\0\x30\x75\0A", 7) << "田A" << true;
+    QTest::newRow("compressed, beyond U+FFFF")
+        << QByteArray("\xFF\xFE\0\x42\xD8\xB7\xDF\0 Ken", 12) << "𠮷 Ken" << true;
     QTest::newRow("high surrogate alone") << QByteArray("\x42\xD8\x30\x75", 4) << "\uFFFD田" << false;
     QTest::newRow("low surrogate alone") << QByteArray("\xB7\xDF", 2) << "\uFFFD" << false;
     QTest::newRow("surrogates swapped") << QByteArray("\xB7\xDF\x42\xD8", 4) << "\uFFFD\uFFFD" << false;

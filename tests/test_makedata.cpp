@@ -46,9 +46,9 @@ const QStringList kDataLines = {QStringLiteral("wrote hito/oto1.mid"), QStringLi
                                 QStringLiteral("wrote hito/goal.WAV"), QStringLiteral("wrote hito/haikei.jpg")};
 
 // After a new store: how a roster from the Windows PC gets into it.
-const QStringList kNewStoreLines = {
-    QStringLiteral("A roster kept in Access (a .mdb file) is read into the new store with"),
-    QStringLiteral("「めいぼ」の「読み込み」 in the game, or: erabota --import-roster FILE.mdb")};
+const QStringList kNewStoreLines
+    = {QStringLiteral("A roster kept in Access (a .mdb file) is read into the new store with"),
+       QStringLiteral("「めいぼ」の「読み込み」 in the game, or: erabota --import-roster FILE.mdb")};
 
 // What stands where the tool is to write, before it runs.
 enum class InTheWay { FolderAsStore, StoreLinkedToDevice, FolderAsMusic, FileAsFolder };
@@ -85,7 +85,8 @@ void MakeDataTest::commandLine_data()
                                     << "erabota-makedata: unknown option --bogus\n" + usage;
     QTest::newRow("unknown option before a folder") << QStringList{"--demo", "-x", "class"} << 2 << ""
                                                     << "erabota-makedata: unknown option -x\n" + usage;
-    QTest::newRow("no folder") << QStringList{} << 2 << "" << "erabota-makedata: no FOLDER given\n" + usage;
+    QTest::newRow("no folder") << QStringList{} << 2 << ""
+                               << "erabota-makedata: no FOLDER given\n" + usage;
     QTest::newRow("two folders") << QStringList{"class", "other"} << 2 << ""
                                  << "erabota-makedata: one FOLDER only \\(class, other\\)\n" + usage;
 }
@@ -115,11 +116,10 @@ void MakeDataTest::writesThenKeeps_data()
     QTest::addColumn<QStringList>("storeLines");  // the first run's lines before the data folder's
 
     QTest::newRow("empty store") << QStringList{} << QStringList{"wrote erabota2006.mdb"};
-    QTest::newRow("demo") << QStringList{"--demo"}
-                          << QStringList{"wrote photos/tanaka.jpg", "wrote photos/yamada.jpg",
-                                         "wrote photos/sato.jpg", "wrote photos/suzuki.jpg",
-                                         "wrote photos/takahashi.jpg", "wrote photos/ito.jpg",
-                                         "wrote erabota2006.mdb"};
+    QTest::newRow("demo") << QStringList{
+        "--demo"} << QStringList{"wrote photos/tanaka.jpg", "wrote photos/yamada.jpg",    "wrote photos/sato.jpg",
+                                 "wrote photos/suzuki.jpg", "wrote photos/takahashi.jpg", "wrote photos/ito.jpg",
+                                 "wrote erabota2006.mdb"};
 }
 
 void MakeDataTest::writesThenKeeps()
@@ -172,16 +172,12 @@ void MakeDataTest::failsWhereItCannotWrite()
     const QDir work(dir.path());
     const QString store = work.filePath(QStringLiteral("class/erabota2006.mdb"));
     switch (inTheWay) {
-    case InTheWay::FolderAsStore:
-        QVERIFY(work.mkpath(QStringLiteral("class/erabota2006.mdb")));
-        break;
+    case InTheWay::FolderAsStore: QVERIFY(work.mkpath(QStringLiteral("class/erabota2006.mdb"))); break;
     case InTheWay::StoreLinkedToDevice:
         QVERIFY(work.mkpath(QStringLiteral("class")));
         QVERIFY(QFile::link(QStringLiteral("/dev/null"), store));
         break;
-    case InTheWay::FolderAsMusic:
-        QVERIFY(work.mkpath(QStringLiteral("class/hito/oto1.mid")));
-        break;
+    case InTheWay::FolderAsMusic: QVERIFY(work.mkpath(QStringLiteral("class/hito/oto1.mid"))); break;
     case InTheWay::FileAsFolder: {
         QFile file(work.filePath(QStringLiteral("class")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("notes\n") == 6);
@@ -193,15 +189,9 @@ void MakeDataTest::failsWhereItCannotWrite()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     switch (inTheWay) {
-    case InTheWay::FolderAsStore:
-        QVERIFY(QDir(store).isEmpty());
-        break;
-    case InTheWay::StoreLinkedToDevice:
-        QCOMPARE(QFileInfo(store).symLinkTarget(), QStringLiteral("/dev/null"));
-        break;
-    case InTheWay::FolderAsMusic:
-        QVERIFY(QDir(work.filePath(QStringLiteral("class/hito/oto1.mid"))).isEmpty());
-        break;
+    case InTheWay::FolderAsStore: QVERIFY(QDir(store).isEmpty()); break;
+    case InTheWay::StoreLinkedToDevice: QCOMPARE(QFileInfo(store).symLinkTarget(), QStringLiteral("/dev/null")); break;
+    case InTheWay::FolderAsMusic: QVERIFY(QDir(work.filePath(QStringLiteral("class/hito/oto1.mid"))).isEmpty()); break;
     case InTheWay::FileAsFolder:
         QCOMPARE(fileBytes(work.filePath(QStringLiteral("class"))), QByteArray("notes\n"));
         break;

@@ -58,9 +58,9 @@ void MessageBoxTest::keyClosesTheBox()
         return;
     }
     // The box closed otherwise (rejected above) gives the last answer.
-    const int answer = app::askChoice(QStringLiteral("別のパソコンで開いたままになっています。"),
-                                      {QStringLiteral("引き継いで開く"), QStringLiteral("見るだけで開く"),
-                                       QStringLiteral("終わる")});
+    const int answer = app::askChoice(
+        QStringLiteral("別のパソコンで開いたままになっています。"),
+        {QStringLiteral("引き継いで開く"), QStringLiteral("見るだけで開く"), QStringLiteral("終わる")});
     QCOMPARE(closedByKey, closes);
     QCOMPARE(answer, closes ? 0 : 2);
 }

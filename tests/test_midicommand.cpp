@@ -36,7 +36,7 @@ private:
 
     QList<Sent> m_sent;
     QString m_statusReply;
-    int m_result = 0;   // what the device answers
+    int m_result = 0;  // what the device answers
     QStringList m_messages;
 };
 
@@ -45,15 +45,11 @@ void MidiCommandTest::init()
     m_sent.clear();
     m_result = 0;
     m_messages.clear();
-    app::setErrorHandler([this](const QString& text, const QString& title) {
-        m_messages << title + QLatin1Char('|') + text;
-    });
+    app::setErrorHandler(
+        [this](const QString& text, const QString& title) { m_messages << title + QLatin1Char('|') + text; });
 }
 
-void MidiCommandTest::cleanup()
-{
-    app::setErrorHandler({});
-}
+void MidiCommandTest::cleanup() { app::setErrorHandler({}); }
 
 sound::CommandSoundPlayer MidiCommandTest::player()
 {
@@ -70,8 +66,8 @@ sound::CommandSoundPlayer MidiCommandTest::player()
 void MidiCommandTest::sendsTheFixedStrings_data()
 {
     QTest::addColumn<sound::MusicCommand>("command");
-    QTest::addColumn<int>("result");     // what the device answers
-    QTest::addColumn<QString>("sent");   // empty: nothing sent
+    QTest::addColumn<int>("result");    // what the device answers
+    QTest::addColumn<QString>("sent");  // empty: nothing sent
 
     const QString open = QStringLiteral("Open \"hito\\oto1.mid\" alias Midi");
     QTest::newRow("open") << sound::MusicCommand::Open << 0 << open;

@@ -33,7 +33,7 @@ private:
 void MusicMixerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    data::MidiFile song;   // one piano note of 0.3 s at 120 beats a minute
+    data::MidiFile song;  // one piano note of 0.3 s at 120 beats a minute
     const int track = song.addTrack("Short");
     song.setTempo(120);
     song.program(track, 0, 0);
@@ -57,8 +57,8 @@ QString MusicMixerTest::status()
 
 void MusicMixerTest::statusFollowsThePiece()
 {
-    const QString open =
-        QStringLiteral("open \"%1\" alias Midi").arg(m_dir.filePath(QStringLiteral("short piece.mid")));
+    const QString open
+        = QStringLiteral("open \"%1\" alias Midi").arg(m_dir.filePath(QStringLiteral("short piece.mid")));
     QCOMPARE(m_device->send(open), int(kCommandOk));
     QCOMPARE(status(), QStringLiteral("stopped"));
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
@@ -69,7 +69,7 @@ void MusicMixerTest::statusFollowsThePiece()
     QCOMPARE(status(), QStringLiteral("stopped"));
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
     QCOMPARE(status(), QStringLiteral("playing"));
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("stopped"), 10000);   // the end of the piece
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("stopped"), 10000);  // the end of the piece
 
     // An ended piece plays again from its beginning.
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
@@ -88,13 +88,13 @@ void MusicMixerTest::statusFollowsThePiece()
 void MusicMixerTest::unreadableFilesOpenNothing_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("content");   // null: no file at all
+    QTest::addColumn<QByteArray>("content");  // null: no file at all
 
     QTest::newRow("missing") << "nothing.mid" << QByteArray();
     QTest::newRow("not music") << "text.mid" << QByteArray("this is no MIDI file\n");
     QTest::newRow("header only") << "cut.mid" << QByteArray("MThd\0\0\0\6\0\1\0\1\1\xE0", 14);
-    QTest::newRow("track cut short")
-        << "short track.mid" << QByteArray("MThd\0\0\0\6\0\1\0\1\1\xE0MTrk\0\0\0\x20\0\x90\x40", 25);
+    QTest::newRow("track cut short") << "short track.mid"
+                                     << QByteArray("MThd\0\0\0\6\0\1\0\1\1\xE0MTrk\0\0\0\x20\0\x90\x40", 25);
 }
 
 void MusicMixerTest::unreadableFilesOpenNothing()
@@ -107,8 +107,7 @@ void MusicMixerTest::unreadableFilesOpenNothing()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    QCOMPARE(m_device->send(QStringLiteral("open \"%1\" alias Midi").arg(path)),
-             int(kCommandCannotOpenFile));
+    QCOMPARE(m_device->send(QStringLiteral("open \"%1\" alias Midi").arg(path)), int(kCommandCannotOpenFile));
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandNotOpen));
 }
 

@@ -95,7 +95,8 @@ void TestOffThreadSave::aQuickWriteShowsNoNote()
     window.resize(400, 300);
     window.show();
     bool ran = false;
-    app::runOffWindowThread(&window, [&ran] { ran = true; }, 1h);
+    app::runOffWindowThread(
+        &window, [&ran] { ran = true; }, 1h);
     QVERIFY(ran);
     QVERIFY(!savingNote(window));
 }

@@ -39,7 +39,7 @@ using picker::PhotoCache;
 
 namespace {
 
-const QSize kReelBox(280, 280);  // pixels
+const QSize kReelBox(280, 280);                 // pixels
 constexpr qint64 kGamePeakBytes = 300'000'000;  // resident, whatever the roster
 // AddressSanitizer keeps freed memory in quarantine and adds shadow memory, so
 // resident figures under it are its own rather than the cache's.
@@ -52,8 +52,8 @@ const QColor kPlaceholderBackground(246, 244, 236);
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
-           std::abs(a.blue() - b.blue()) < 24;
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
+        && std::abs(a.blue() - b.blue()) < 24;
 }
 
 QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
@@ -163,11 +163,13 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("asked");  // as the roster holds it
         QTest::addColumn<QSize>("source");
-        QTest::newRow("absolute jpeg") << "photos/a.jpg" << m_dir.filePath("photos/a.jpg")
-                                       << QSize(4000, 3000);
-        QTest::newRow("relative, backslash") << "photos/b.jpg" << "photos\\b.jpg" << QSize(640, 480);
-        QTest::newRow("other case") << "photos/C.JPG" << "PHOTOS\\c.jpg" << QSize(640, 480);
-        QTest::newRow("bmp, portrait") << "photos/d.bmp" << "photos\\d.bmp" << QSize(300, 500);
+        QTest::newRow("absolute jpeg") << "photos/a.jpg" << m_dir.filePath("photos/a.jpg") << QSize(4000, 3000);
+        QTest::newRow("relative, backslash") << "photos/b.jpg"
+                                             << "photos\\b.jpg" << QSize(640, 480);
+        QTest::newRow("other case") << "photos/C.JPG"
+                                    << "PHOTOS\\c.jpg" << QSize(640, 480);
+        QTest::newRow("bmp, portrait") << "photos/d.bmp"
+                                       << "photos\\d.bmp" << QSize(300, 500);
     }
     void photoIsStretchedToTheBox()
     {
@@ -213,8 +215,7 @@ private slots:
 
         QVERIFY(writePhoto(file, Qt::green, newSize));
         QVERIFY(handle.open(QIODevice::ReadWrite));
-        QVERIFY(handle.setFileTime(keepTime ? before : before.addSecs(30),
-                                   QFileDevice::FileModificationTime));
+        QVERIFY(handle.setFileTime(keepTime ? before : before.addSecs(30), QFileDevice::FileModificationTime));
         handle.close();
         if (waits) {
             QVERIFY(near(centre(cache.photo(file, {}, kReelBox)), Qt::green));
@@ -249,10 +250,8 @@ private slots:
         QTest::newRow("missing") << "photos/none.jpg" << QByteArray();
         QTest::newRow("corrupt") << "photos/corrupt.jpg" << QByteArray(5000, '\x5a');
         QTest::newRow("truncated jpeg") << "photos/cut.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10);
-        QTest::newRow("bmp claiming 60000 x 60000") << "photos/huge.bmp"
-                                                    << hugeHeader("bmp", 60000, 60000);
-        QTest::newRow("png claiming 60000 x 60000") << "photos/huge.png"
-                                                    << hugeHeader("png", 60000, 60000);
+        QTest::newRow("bmp claiming 60000 x 60000") << "photos/huge.bmp" << hugeHeader("bmp", 60000, 60000);
+        QTest::newRow("png claiming 60000 x 60000") << "photos/huge.png" << hugeHeader("png", 60000, 60000);
         // Small enough for Qt's own allocation limit, far too large for a photo.
         QTest::newRow("bmp claiming 9000 x 7000") << "photos/big.bmp" << hugeHeader("bmp", 9000, 7000);
         // Not photos, under a photo's name: never rendered, however long that would take.
@@ -325,7 +324,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("full-width Latin") << "Ｅｍｉｌｙ　Ｊｏｈｎｓｏｎ" << QStringList{"Ｅｍｉｌｙ", "Ｊｏｈｎｓｏｎ"};
+        QTest::newRow("full-width Latin")
+            << "Ｅｍｉｌｙ　Ｊｏｈｎｓｏｎ" << QStringList{"Ｅｍｉｌｙ", "Ｊｏｈｎｓｏｎ"};
         QTest::newRow("family and given name") << "長谷川　まりこ" << QStringList{"長谷川", "まりこ"};
         QTest::newRow("written by another program") << "Emily Johnson" << QStringList{"Emily", "Johnson"};
         QTest::newRow("beyond the BMP") << "𠮷野　ひなた" << QStringList{"𠮷野", "ひなた"};
@@ -597,8 +597,7 @@ private slots:
         QVERIFY(preloaded.wait(60000));
 
         const qint64 peak = statusBytes("VmHWM:");
-        qInfo("peak resident memory %.0f MB, %.0f MB above the start", double(peak) / 1e6,
-              double(peak - before) / 1e6);
+        qInfo("peak resident memory %.0f MB, %.0f MB above the start", double(peak) / 1e6, double(peak - before) / 1e6);
         if (kResidentMemoryIsOurs) {
             QCOMPARE_LT(peak, kGamePeakBytes);
             if (decoded)
@@ -635,8 +634,8 @@ private slots:
         picker::PhotoDecoder decoder{std::chrono::milliseconds(limitMs)};
         PhotoCache cache(decoder, m_dir.path());
         const QImage shown = cache.photo(file, QStringLiteral("山田　花子"), kReelBox);
-        const QImage card = cache.photo(m_dir.filePath(QStringLiteral("missing.jpg")), QStringLiteral("山田　花子"),
-                                        kReelBox);
+        const QImage card
+            = cache.photo(m_dir.filePath(QStringLiteral("missing.jpg")), QStringLiteral("山田　花子"), kReelBox);
         QCOMPARE(shown == card, !decoded);
     }
 

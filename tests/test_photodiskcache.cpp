@@ -32,8 +32,8 @@ QColor colourOf(int person) { return QColor::fromHsv(person * 8 % 360, 200, 100 
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
-           std::abs(a.blue() - b.blue()) < 24;
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
+        && std::abs(a.blue() - b.blue()) < 24;
 }
 
 QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
@@ -254,8 +254,8 @@ private slots:
     {
         QFETCH(QByteArray, cacheHome);
         QFETCH(QString, folder);
-        const std::optional<QByteArray> before =
-            qEnvironmentVariableIsSet("XDG_CACHE_HOME") ? std::optional(qgetenv("XDG_CACHE_HOME")) : std::nullopt;
+        const std::optional<QByteArray> before
+            = qEnvironmentVariableIsSet("XDG_CACHE_HOME") ? std::optional(qgetenv("XDG_CACHE_HOME")) : std::nullopt;
         const auto restore = qScopeGuard([&before] {
             if (before)
                 qputenv("XDG_CACHE_HOME", *before);
@@ -284,7 +284,7 @@ private:
     }
 
     picker::PhotoDecoder m_decoder;
-    QTemporaryDir m_class;  // the class's photos
+    QTemporaryDir m_class;                 // the class's photos
     std::optional<QTemporaryDir> m_cache;  // holds the cache folders
     QStringList m_photos;
 };

@@ -40,11 +40,11 @@ QByteArray jpegWithOrientation(const QImage& stored, int orientation)
     if (!stored.save(&buffer, "JPEG", 95))
         return {};
     QByteArray exif("Exif\0\0", 6);
-    exif += QByteArray("MM\0\x2a\0\0\0\x08", 8);                   // TIFF header, IFD at 8
-    exif += QByteArray("\0\x01", 2);                               // one entry
-    exif += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);             // Orientation, SHORT, 1 value
+    exif += QByteArray("MM\0\x2a\0\0\0\x08", 8);                            // TIFF header, IFD at 8
+    exif += QByteArray("\0\x01", 2);                                        // one entry
+    exif += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);                      // Orientation, SHORT, 1 value
     exif += char(0) + QByteArray(1, char(orientation)) + QByteArray(2, 0);  // the value, padded
-    exif += QByteArray(4, 0);                                      // no next IFD
+    exif += QByteArray(4, 0);                                               // no next IFD
     const int length = exif.size() + 2;
     QByteArray app1("\xff\xe1", 2);
     app1 += char(length >> 8);
@@ -161,8 +161,8 @@ void PhotoTakeInTest::move_data()
     QTest::newRow("past the top, sideways") << middle << QPoint(-40, -600) << QRect(0, 0, 3000, 3000);
     QTest::newRow("small one, anywhere") << QRect(100, 100, 500, 500) << QPoint(2000, 3000)
                                          << QRect(2100, 3100, 500, 500);
-    QTest::newRow("small one, into a corner") << QRect(100, 100, 500, 500) << QPoint(5000, 5000)
-                                              << QRect(2500, 3500, 500, 500);
+    QTest::newRow("small one, into a corner")
+        << QRect(100, 100, 500, 500) << QPoint(5000, 5000) << QRect(2500, 3500, 500, 500);
 }
 
 void PhotoTakeInTest::move()
@@ -181,18 +181,17 @@ void PhotoTakeInTest::resize_data()
     QTest::addColumn<QRect>("square");
 
     const QRect r(1000, 1000, 1000, 1000);  // in a 3000 x 4000 photo
-    QTest::newRow("bottom right, smaller") << r << int(CropCorner::BottomRight) << QPoint(1600, 1400)
-                                           << QRect(1000, 1000, 600, 600);
-    QTest::newRow("bottom right, the farther distance wins") << r << int(CropCorner::BottomRight)
-                                                             << QPoint(1200, 1700) << QRect(1000, 1000, 700, 700);
-    QTest::newRow("bottom right, stops at the edge") << r << int(CropCorner::BottomRight)
-                                                     << QPoint(5000, 2500) << QRect(1000, 1000, 2000, 2000);
+    QTest::newRow("bottom right, smaller")
+        << r << int(CropCorner::BottomRight) << QPoint(1600, 1400) << QRect(1000, 1000, 600, 600);
+    QTest::newRow("bottom right, the farther distance wins")
+        << r << int(CropCorner::BottomRight) << QPoint(1200, 1700) << QRect(1000, 1000, 700, 700);
+    QTest::newRow("bottom right, stops at the edge")
+        << r << int(CropCorner::BottomRight) << QPoint(5000, 2500) << QRect(1000, 1000, 2000, 2000);
     QTest::newRow("top left, larger") << r << int(CropCorner::TopLeft) << QPoint(500, 800)
                                       << QRect(500, 500, 1500, 1500);
-    QTest::newRow("top left, stops at the edge") << r << int(CropCorner::TopLeft) << QPoint(-300, 0)
-                                                 << QRect(0, 0, 2000, 2000);
-    QTest::newRow("top right") << r << int(CropCorner::TopRight) << QPoint(2500, 900)
-                               << QRect(1000, 500, 1500, 1500);
+    QTest::newRow("top left, stops at the edge")
+        << r << int(CropCorner::TopLeft) << QPoint(-300, 0) << QRect(0, 0, 2000, 2000);
+    QTest::newRow("top right") << r << int(CropCorner::TopRight) << QPoint(2500, 900) << QRect(1000, 500, 1500, 1500);
     QTest::newRow("bottom left") << r << int(CropCorner::BottomLeft) << QPoint(900, 2200)
                                  << QRect(800, 1000, 1200, 1200);
     QTest::newRow("crossed over: the smallest") << r << int(CropCorner::BottomRight) << QPoint(0, 0)
@@ -286,8 +285,8 @@ void PhotoTakeInTest::portraitEyesInTheHelmet()
         return (down.first + down.second + 1) / 2.0 / square.height();
     };
     QString error;
-    const QString saved =
-        photos::saveTakenPhoto(portrait, photos::defaultCrop(photo), dir.path(), QStringLiteral("子"), &error);
+    const QString saved
+        = photos::saveTakenPhoto(portrait, photos::defaultCrop(photo), dir.path(), QStringLiteral("子"), &error);
     QVERIFY2(!saved.isEmpty(), qPrintable(error));
     const double takenIn = eyesAt(storedPixels(dir.filePath(saved)));
 
@@ -297,13 +296,15 @@ void PhotoTakeInTest::portraitEyesInTheHelmet()
     QCOMPARE(reel.size(), QSize(300, 300));
     const double onTheReel = eyesAt(reel);
 
-    QVERIFY2(std::abs(takenIn - onTheReel) < 0.01, qPrintable(QStringLiteral("taken in %1, on the reel %2")
-                                                                   .arg(takenIn).arg(onTheReel)));
+    QVERIFY2(std::abs(takenIn - onTheReel) < 0.01,
+             qPrintable(QStringLiteral("taken in %1, on the reel %2").arg(takenIn).arg(onTheReel)));
     const QRectF opening = picker::kFaceOpening;
     // Room for the eyes below the opening's top edge, and for nose, mouth and chin above its bottom.
     QVERIFY2(onTheReel > opening.top() + 0.02 && onTheReel < opening.bottom() - 0.2,
              qPrintable(QStringLiteral("eyes at %1 of the helmet, its opening %2..%3")
-                            .arg(onTheReel).arg(opening.top()).arg(opening.bottom())));
+                            .arg(onTheReel)
+                            .arg(opening.top())
+                            .arg(opening.bottom())));
 }
 
 void PhotoTakeInTest::sidewaysPhoneJpegIsSavedUpright()
@@ -351,11 +352,21 @@ void PhotoTakeInTest::newFileForEverySave_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
 
-    QTest::newRow("japanese name") << "田中　花子" << "photos/田中_花子.jpg" << "photos/田中_花子-2.jpg";
-    QTest::newRow("full-width latin") << "ｓａｔｏ　ｋｅｎ" << "photos/sato_ken.jpg" << "photos/sato_ken-2.jpg";
-    QTest::newRow("no name") << "" << "photos/photo.jpg" << "photos/photo-2.jpg";
-    QTest::newRow("a path for a name") << "../../etc/x" << "photos/etc_x.jpg" << "photos/etc_x-2.jpg";
-    QTest::newRow("beyond the basic plane") << "𠮷野" << "photos/𠮷野.jpg" << "photos/𠮷野-2.jpg";
+    QTest::newRow("japanese name") << "田中　花子"
+                                   << "photos/田中_花子.jpg"
+                                   << "photos/田中_花子-2.jpg";
+    QTest::newRow("full-width latin") << "ｓａｔｏ　ｋｅｎ"
+                                      << "photos/sato_ken.jpg"
+                                      << "photos/sato_ken-2.jpg";
+    QTest::newRow("no name") << ""
+                             << "photos/photo.jpg"
+                             << "photos/photo-2.jpg";
+    QTest::newRow("a path for a name") << "../../etc/x"
+                                       << "photos/etc_x.jpg"
+                                       << "photos/etc_x-2.jpg";
+    QTest::newRow("beyond the basic plane") << "𠮷野"
+                                            << "photos/𠮷野.jpg"
+                                            << "photos/𠮷野-2.jpg";
 }
 
 void PhotoTakeInTest::newFileForEverySave()
@@ -397,16 +408,16 @@ void PhotoTakeInTest::fullDiskLeavesNoPhoto()
     QString error;
     {
         const FileSizeLimit fullDisk(256);  // bytes; the square's JPEG takes some 20 KB
-        QCOMPARE(photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(),
-                                        QStringLiteral("山田"), &error),
+        QCOMPARE(photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(), QStringLiteral("山田"),
+                                        &error),
                  QString());
     }
     QVERIFY2(error.contains(QStringLiteral("空きが足りません")), qPrintable(error));
     QCOMPARE(QDir(dir.filePath("photos")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
-    QCOMPARE(photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(), QStringLiteral("山田"),
-                                    &error),
-             QStringLiteral("photos/山田.jpg"));
+    QCOMPARE(
+        photos::saveTakenPhoto(photo, photos::defaultCrop(photo.size()), dir.path(), QStringLiteral("山田"), &error),
+        QStringLiteral("photos/山田.jpg"));
 }
 
 // A take-in killed while its square is written leaves no file under a
@@ -422,7 +433,9 @@ void PhotoTakeInTest::cutTakeInLeavesNothingAtTheNextStart()
     QVERIFY(writeFile(photos + QStringLiteral(".notes.part"), "the teacher's"));
     QVERIFY(writeFile(fixture.path() + QStringLiteral("/.erabota2006.mdb.pending.12345678.part"), "{\"rou"));
 
-    { roster::RosterWindow window(fixture.path(), {}, [](auto&&...) {}); }
+    {
+        roster::RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+    }
 
     QCOMPARE(folderEntries(photos), (QStringList{".notes.part", "山田.jpg"}));
     QCOMPARE(folderEntries(fixture.path()), (QStringList{"erabota2006.mdb", "photos"}));

@@ -43,10 +43,10 @@ bool isRed(const QColor& c) { return c.red() > 170 && c.green() < 80 && c.blue()
 struct Seen {
     bool opened = false;
     bool tickedBefore = false;  // a timer of the window thread ran before the dialog was up
-    QRect crop;            // photo pixels, at first
-    QRect cropOnScreen;    // view pixels, at first
+    QRect crop;                 // photo pixels, at first
+    QRect cropOnScreen;         // view pixels, at first
     QSize view;
-    QRect dragged;         // photo pixels, after the drag
+    QRect dragged;  // photo pixels, after the drag
     QRect draggedOnScreen;
 };
 

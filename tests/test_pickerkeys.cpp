@@ -115,10 +115,7 @@ void PickerKeysTest::init()
     throwOnEnd();
 }
 
-void PickerKeysTest::cleanup()
-{
-    app::setEndHandler({});
-}
+void PickerKeysTest::cleanup() { app::setEndHandler({}); }
 
 void PickerKeysTest::keyPressesOneButton_data()
 {
@@ -128,20 +125,21 @@ void PickerKeysTest::keyPressesOneButton_data()
 
     const std::map<Round, std::pair<const char*, QString>> next = {
         {Round::Fresh, {"fresh", "Command1"}},
-        {Round::ReelSpins, {"reel 1 spins", "Command1"}},     // its stop
+        {Round::ReelSpins, {"reel 1 spins", "Command1"}},       // its stop
         {Round::StopAsked, {"reel 1 stop asked", "Command3"}},  // the next reel
         {Round::AllStopped, {"all stopped", "Command5"}},       // じゅんび
         {Round::Prepared, {"prepared", "Command5"}},            // スタート
         {Round::Racing, {"racing", QString()}},
         {Round::Finished, {"finished", "againButton"}},  // もういちど
     };
-    const std::pair<int, const char*> stepKeys[] = {{Qt::Key_PageDown, "PageDown"}, {Qt::Key_Right, "Right"},
-                                                    {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"},
+    const std::pair<int, const char*> stepKeys[] = {{Qt::Key_PageDown, "PageDown"},
+                                                    {Qt::Key_Right, "Right"},
+                                                    {Qt::Key_Space, "Space"},
+                                                    {Qt::Key_Return, "Return"},
                                                     {Qt::Key_Enter, "Enter"}};
-    const std::pair<int, const char*> ignored[] = {{Qt::Key_PageUp, "PageUp"}, {Qt::Key_Left, "Left"},
-                                                   {Qt::Key_B, "B"},           {Qt::Key_Escape, "Esc"},
-                                                   {Qt::Key_Q, "Q"},           {Qt::Key_Delete, "Delete"},
-                                                   {Qt::Key_4, "4"}};
+    const std::pair<int, const char*> ignored[]
+        = {{Qt::Key_PageUp, "PageUp"}, {Qt::Key_Left, "Left"},     {Qt::Key_B, "B"}, {Qt::Key_Escape, "Esc"},
+           {Qt::Key_Q, "Q"},           {Qt::Key_Delete, "Delete"}, {Qt::Key_4, "4"}};
     for (const auto& [round, what] : next) {
         const auto& [name, step] = what;
         for (const auto& [key, keyName] : stepKeys)
@@ -235,14 +233,17 @@ void PickerKeysTest::stepsAClassCanTrust_data()
     QTest::newRow("half a second after") << Round::Fresh << 500 << false << false << 0 << 0 << "Command1";
     QTest::newRow("80 ms after: the same press") << Round::Fresh << 80 << false << false << 0 << 0 << "";
     QTest::newRow("held a second") << Round::Fresh << 1000 << true << false << 0 << 0 << "";
-    QTest::newRow("スタート while the drivers are introduced") << Round::AllStopped << 1000 << false << true << 0 << 0 << "";
+    QTest::newRow("スタート while the drivers are introduced")
+        << Round::AllStopped << 1000 << false << true << 0 << 0 << "";
     QTest::newRow("スタート once they are") << Round::AllStopped << 1000 << false << false << 0 << 0 << "Command5";
     QTest::newRow("もういちど at the finish") << Round::Prepared << 1000 << false << false << 0 << 0 << "againButton";
     QTest::newRow("もういちど 100 ms after スタート") << Round::Prepared << 100 << false << false << 0 << 0 << "";
-    QTest::newRow("もういちど 100 ms after the finish") << Round::Prepared << 20100 << false << false << 20000 << 0 << "";
-    QTest::newRow("もういちど while the winner is named") << Round::Prepared << 21000 << false << true << 20000 << 0 << "";
-    QTest::newRow("もういちど once the winner is named") << Round::Prepared << 21000 << false << false << 20000
-                                                      << 0 << "againButton";
+    QTest::newRow("もういちど 100 ms after the finish")
+        << Round::Prepared << 20100 << false << false << 20000 << 0 << "";
+    QTest::newRow("もういちど while the winner is named")
+        << Round::Prepared << 21000 << false << true << 20000 << 0 << "";
+    QTest::newRow("もういちど once the winner is named")
+        << Round::Prepared << 21000 << false << false << 20000 << 0 << "againButton";
     // A slow disk: the press made while the round was written comes once it is.
     QTest::newRow("もういちど held over a slow write of the round")
         << Round::Prepared << 22010 << false << false << 20000 << 2000 << "";
@@ -377,8 +378,8 @@ void PickerKeysTest::pressDuringTheCharacterIsKept()
 void PickerKeysTest::mouseOnAReelButtonIsDebounced_data()
 {
     QTest::addColumn<bool>("doubleClick");
-    QTest::addColumn<int>("gapMs");      // between two single clicks
-    QTest::addColumn<bool>("stopAsked"); // the second click stopped the reel
+    QTest::addColumn<int>("gapMs");       // between two single clicks
+    QTest::addColumn<bool>("stopAsked");  // the second click stopped the reel
 
     QTest::newRow("a double-click") << true << 50 << false;
     QTest::newRow("two clicks 100 ms apart") << false << 100 << false;

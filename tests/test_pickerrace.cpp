@@ -407,8 +407,7 @@ void PickerRaceTest::raceAndFinish()
     // around the winner whichever lane won.
     QCOMPARE(frame->geometry(), winner.photo->geometry().adjusted(-5, -5, 5, 5));
     QVERIFY(winner.car->x() < 2);
-    QCOMPARE(m_log, QStringList({moveFor(window, 11500), "show",
-                                 "speak " + name + "さんに、きまりました", "hide"}));
+    QCOMPARE(m_log, QStringList({moveFor(window, 11500), "show", "speak " + name + "さんに、きまりました", "hide"}));
 }
 
 void PickerRaceTest::finishTicksIdleBeforeRace()
@@ -622,8 +621,7 @@ void PickerRaceTest::voiceThatCannotLoadStillPlays()
     QVERIFY(winner >= 0);
     auto* label = window.findChild<QLabel*>("Label1");
     QVERIFY(!label->isHidden());
-    QCOMPARE(label->text(),
-             m_round.Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
+    QCOMPARE(label->text(), m_round.Participants.names[window.kazu(winner)] + QStringLiteral(" さん"));
 }
 
 void PickerRaceTest::readingsAreSaid_data()
@@ -632,10 +630,18 @@ void PickerRaceTest::readingsAreSaid_data()
     QTest::addColumn<QString>("reading");  // as the roster keeps it
     QTest::addColumn<QString>("said");     // the engine's kana for the name
 
-    QTest::newRow("no reading: the engine's guess") << "陽翔" << "" << "ひしょー";
-    QTest::newRow("reading of a name the engine misreads") << "陽翔" << "はると" << "はると";
-    QTest::newRow("kana the engine would read again") << "平太" << "へいた" << "へいた";
-    QTest::newRow("family and given name") << "山田　太郎" << "やまだ　たろう" << "やまだ たろう";
+    QTest::newRow("no reading: the engine's guess") << "陽翔"
+                                                    << ""
+                                                    << "ひしょー";
+    QTest::newRow("reading of a name the engine misreads") << "陽翔"
+                                                           << "はると"
+                                                           << "はると";
+    QTest::newRow("kana the engine would read again") << "平太"
+                                                      << "へいた"
+                                                      << "へいた";
+    QTest::newRow("family and given name") << "山田　太郎"
+                                           << "やまだ　たろう"
+                                           << "やまだ たろう";
 }
 
 void PickerRaceTest::readingsAreSaid()
@@ -663,14 +669,17 @@ void PickerRaceTest::readingsAreSaid()
         return name + QStringLiteral("（%1番）").arg(m_round.Participants.rows[window.kazu(lane)] + 1);
     };
     QCOMPARE(m_log.filter(QStringLiteral("speak ")),
-             QStringList({"speak １ばん、赤い車は、" + shown(0) + "さんです。", "speak ２ばん、黄色い車は、" + shown(1) + "さんです。",
-                          "speak ３ばん、緑の車は、" + shown(2) + "さんです。", "speak " + shown(winner) + "さんに、きまりました"}));
+             QStringList({"speak １ばん、赤い車は、" + shown(0) + "さんです。",
+                          "speak ２ばん、黄色い車は、" + shown(1) + "さんです。",
+                          "speak ３ばん、緑の車は、" + shown(2) + "さんです。",
+                          "speak " + shown(winner) + "さんに、きまりました"}));
     QStringList kana;
     for (const announcer::SpokenText& text : spoken)
         kana << engine.reading(text);
-    QCOMPARE(kana, QStringList({"いちばん、あかいくるまわ、" + said + "さんです。",
-                                "にばん、きいろいくるまわ、" + said + "さんです。",
-                                "さんばん、みどりのくるまわ、" + said + "さんです。", said + "さんに、きまりました"}));
+    QCOMPARE(kana,
+             QStringList({"いちばん、あかいくるまわ、" + said + "さんです。",
+                          "にばん、きいろいくるまわ、" + said + "さんです。",
+                          "さんばん、みどりのくるまわ、" + said + "さんです。", said + "さんに、きまりました"}));
 }
 
 void PickerRaceTest::namesakesAreToldApart_data()
@@ -679,7 +688,7 @@ void PickerRaceTest::namesakesAreToldApart_data()
     QTest::addColumn<QStringList>("shown");  // in the balloon, on the label and to a screen reader
 
     QTest::newRow("two 佐藤　優斗") << QStringList{"佐藤　優斗", "田中　花子", "佐藤　優斗"}
-                                 << QStringList{"佐藤　優斗（3番）", "田中　花子", "佐藤　優斗（12番）"};
+                                    << QStringList{"佐藤　優斗（3番）", "田中　花子", "佐藤　優斗（12番）"};
     QTest::newRow("three of one name") << QStringList{"陽翔", "陽翔", "陽翔"}
                                        << QStringList{"陽翔（3番）", "陽翔（5番）", "陽翔（12番）"};
     QTest::newRow("no namesakes") << QStringList{"佐藤　優斗", "佐藤　優", "田中　花子"}

@@ -52,16 +52,13 @@ QString writePhoto(const QString& file, const QColor& colour, int side)
     return file;
 }
 
-QColor centreColour(const QImage& image)
-{
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
+QColor centreColour(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
 
 // JPEG shifts a flat colour a little.
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
-           std::abs(a.blue() - b.blue()) < 24;
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
+        && std::abs(a.blue() - b.blue()) < 24;
 }
 
 }  // namespace
@@ -100,7 +97,7 @@ private:
     QString openReelMusic() const { return QStringLiteral("open ") + m_dir.filePath(QStringLiteral("HITO/OTO1.MID")); }
 
     picker::PhotoDecoder m_decoder;
-    QTemporaryDir m_dir;     // the class folder
+    QTemporaryDir m_dir;        // the class folder
     QTemporaryDir m_elsewhere;  // the working directory, with data files of its own
     QString m_previousDir;
     picker::RoundSetup m_round;
@@ -114,8 +111,8 @@ void PickerWindowTest::init()
     QVERIFY(m_dir.isValid());
     m_round = testRound(3);
     m_round.classFolder = m_dir.path();
-    for (const QString& music : {m_dir.filePath(QStringLiteral("HITO/OTO1.MID")),
-                                 m_elsewhere.filePath(QStringLiteral("hito/oto1.mid"))}) {
+    for (const QString& music :
+         {m_dir.filePath(QStringLiteral("HITO/OTO1.MID")), m_elsewhere.filePath(QStringLiteral("hito/oto1.mid"))}) {
         QVERIFY(QDir().mkpath(QFileInfo(music).path()));
         QVERIFY(writeFile(music, "MThd"));
     }
@@ -125,8 +122,7 @@ void PickerWindowTest::init()
     const char* names[] = {"たろう", "はなこ", "じろう"};
     for (int i = 0; i < 3; ++i) {
         m_round.Participants.names[i] = QString::fromUtf8(names[i]);
-        m_round.Participants.pictures[i] =
-            writePhoto(m_dir.filePath(QStringLiteral("p%1.png").arg(i)), colours[i], 64);
+        m_round.Participants.pictures[i] = writePhoto(m_dir.filePath(QStringLiteral("p%1.png").arg(i)), colours[i], 64);
     }
     m_sound = RecordingSound{};
     m_characterLog.clear();
@@ -187,12 +183,11 @@ void PickerWindowTest::stacking()
     }
     // The lanes' numbers: the winner's over the photo in the frame and under
     // the cars, the helmets' over the helmets.
-    const QStringList pictures = {"Shape3",       "Shape1",       "Shape4",       "Image1",
-                                  "Shape2",       "Image2",       "Image3",       "winnerBadge",
-                                  "Image4",       "Image5",       "Image6",       "Image7",
-                                  "Image8",       "Image9",       "helmetBadge1", "helmetBadge2",
-                                  "helmetBadge3", "reelBadge1",   "reelBadge2",   "reelBadge3",
-                                  "reelButtonBadge1", "reelButtonBadge2", "reelButtonBadge3", "Label1"};
+    const QStringList pictures
+        = {"Shape3",     "Shape1",      "Shape4",           "Image1",           "Shape2",           "Image2",
+           "Image3",     "winnerBadge", "Image4",           "Image5",           "Image6",           "Image7",
+           "Image8",     "Image9",      "helmetBadge1",     "helmetBadge2",     "helmetBadge3",     "reelBadge1",
+           "reelBadge2", "reelBadge3",  "reelButtonBadge1", "reelButtonBadge2", "reelButtonBadge3", "Label1"};
     QCOMPARE(bottomToTop.mid(0, pictures.size()), pictures);
     QStringList buttons = bottomToTop.mid(pictures.size(), 5);
     buttons.sort();
@@ -335,8 +330,7 @@ void PickerWindowTest::musicFollowsStartsAndStops_data()
     QTest::newRow("second reel starts too") << "c0 c1" << QStringList{open, play, open, play};
     QTest::newRow("request alone") << "c0 t0 c0" << QStringList{open, play};
     QTest::newRow("stop") << "c0 t0 c0 t0" << QStringList{open, play, stop};
-    QTest::newRow("stop while another spins")
-        << "c0 c1 t1 c1 t1 t0" << QStringList{open, play, open, play, stop};
+    QTest::newRow("stop while another spins") << "c0 c1 t1 c1 t1 t0" << QStringList{open, play, open, play, stop};
     QTest::newRow("restart") << "c0 t0 c0 t0 c0" << QStringList{open, play, stop, open, play};
 }
 

@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QWindow>
 
-
 using picker::PickerWindow;
 using picker::PictureBox;
 
@@ -129,7 +128,7 @@ void PickerZoomTest::twiceTheDesign()
     QCOMPARE(button(window, "Command5")->geometry(), QRect(1408, 1296, 306, 130));
     QCOMPARE(control(window, "Shape1")->geometry(), QRect(80, 400, 562, 562));
     QCOMPARE(control(window, "Image9")->geometry(), QRect(352, 1216, 267, 267));
-    QCOMPARE(button(window, "Command5")->font().pixelSize(), 54);  // 20.25 pt, twice
+    QCOMPARE(button(window, "Command5")->font().pixelSize(), 54);         // 20.25 pt, twice
     QCOMPARE(control<QLabel>(window, "Label1")->font().pixelSize(), 96);  // 36 pt, twice
     // The winner frame's border too: 20 pixels, centred on its rectangle.
     QCOMPARE(control<picker::ShapeBox>(window, "Shape2")->outlineWidth(), 20);
@@ -148,8 +147,7 @@ void PickerZoomTest::twiceTheDesign()
     button(window, "Command1")->click();
     window.reelTick(0);
     QTRY_COMPARE_WITH_TIMEOUT(photo->image().size(), QSize(560, 560) * ratio, kDecodeTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(photo->image().pixelColor(280 * ratio, 280 * ratio), QColor(Qt::red),
-                              kDecodeTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(photo->image().pixelColor(280 * ratio, 280 * ratio), QColor(Qt::red), kDecodeTimeoutMs);
     const QImage shown = window.grab(photo->geometry()).toImage();
     QCOMPARE(shown.size(), QSize(560, 560) * ratio);
     QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
@@ -206,7 +204,8 @@ void PickerZoomTest::fullScreenAndBack()
     const QRectF area(first.left() - 40 * zoom, first.top() - 200 * zoom, 1016 * zoom, 734 * zoom);
     QVERIFY2(std::abs(area.left() - (screen.width() - area.right())) <= 2, describe(area.toRect()));
     QVERIFY2(std::abs(area.top() - (screen.height() - area.bottom())) <= 2, describe(area.toRect()));
-    QVERIFY2(std::abs(button(window, "Command5")->width() - 153 * zoom) <= 1, describe(button(window, "Command5")->geometry()));
+    QVERIFY2(std::abs(button(window, "Command5")->width() - 153 * zoom) <= 1,
+             describe(button(window, "Command5")->geometry()));
 
     // On the track: the race background fills the design area, black beside it.
     button(window, "Command5")->click();
@@ -218,8 +217,10 @@ void PickerZoomTest::fullScreenAndBack()
     const QPoint designTopLeft = window.mapToGlobal(area.topLeft().toPoint());
     QVERIFY(m_characterLog.value(0).startsWith(QStringLiteral("move ")));
     const QStringList at = m_characterLog.value(0).mid(5).split(u',');
-    QVERIFY2(std::abs(at.value(0).toInt() - (designTopLeft.x() + 600 * zoom)) <= 2, qPrintable(m_characterLog.value(0)));
-    QVERIFY2(std::abs(at.value(1).toInt() - (designTopLeft.y() + 666.67 * zoom)) <= 2, qPrintable(m_characterLog.value(0)));
+    QVERIFY2(std::abs(at.value(0).toInt() - (designTopLeft.x() + 600 * zoom)) <= 2,
+             qPrintable(m_characterLog.value(0)));
+    QVERIFY2(std::abs(at.value(1).toInt() - (designTopLeft.y() + 666.67 * zoom)) <= 2,
+             qPrintable(m_characterLog.value(0)));
 
     QTest::keyClick(&window, Qt::Key_Escape);
     QTRY_COMPARE(window.size(), windowSize);
@@ -255,8 +256,8 @@ void PickerZoomTest::winnerStaysInTheFrameAtAnySize()
     QTRY_COMPARE(window.geometry(), window.screen()->geometry());
     const int border = frame->outlineWidth();
     QVERIFY(border > 10);
-    QCOMPARE(photo->geometry(), frame->geometry().adjusted(border / 2, border / 2, -(border - border / 2),
-                                                            -(border - border / 2)));
+    QCOMPARE(photo->geometry(),
+             frame->geometry().adjusted(border / 2, border / 2, -(border - border / 2), -(border - border / 2)));
     QTRY_COMPARE_WITH_TIMEOUT(photo->image().size(), photo->size(), kDecodeTimeoutMs);
     QVERIFY(!control<QLabel>(window, "Label1")->isHidden());
 }

@@ -31,7 +31,7 @@ void ReadingTest::normalise_data()
     QTest::newRow("24 characters") << QString(24, QChar(u'あ')) << true << QString(24, QChar(u'あ'));
     QTest::newRow("25 characters") << QString(25, QChar(u'あ')) << false << "";
     QTest::newRow("24 with spaces inside") << "ああああああ　ああああああ　ああああああ　あああ" << true
-                                          << "ああああああ　ああああああ　ああああああ　あああ";
+                                           << "ああああああ　ああああああ　ああああああ　あああ";
     QTest::newRow("Latin letters") << "haruto" << false << "";
     QTest::newRow("full-width Latin") << "ｈａｒｕｔｏ" << false << "";
     QTest::newRow("kanji") << "陽翔" << false << "";

@@ -37,8 +37,9 @@ RoundRecord round(int day, int winningLane, RoundEnd end = RoundEnd::Won)
 bool keepFourRounds(const QString& folder)
 {
     RosterStore store(folder);
-    return store.load() && store.recordRounds({round(6, 1), round(7, 2, RoundEnd::Stopped), round(8, 3),
-                                               round(9, 2, RoundEnd::Passed)});
+    return store.load()
+        && store.recordRounds(
+            {round(6, 1), round(7, 2, RoundEnd::Stopped), round(8, 3), round(9, 2, RoundEnd::Passed)});
 }
 
 ChainCheck checked(const QString& folder)
@@ -66,8 +67,12 @@ void RecordChainTest::canonicalFormIsFixed()
 {
     // Worked out once by hand from the form in recordchain.h: a record
     // checked years later must hash as it did when it was kept.
-    store::RoundCells cells{{"played_at", "2026-04-06T09:00:00"}, {"red_name", "陽翔"},   {"red_row", 1},
-                            {"winning_lane", 1},                  {"new_cycle", 0},        {"round_end", "won"},
+    store::RoundCells cells{{"played_at", "2026-04-06T09:00:00"},
+                            {"red_name", "陽翔"},
+                            {"red_row", 1},
+                            {"winning_lane", 1},
+                            {"new_cycle", 0},
+                            {"round_end", "won"},
                             {"taken_back", "a\\b\nc"}};
     QByteArray expected = "erabota-kiroku-1\n2026-04-06T09:00:00\n" + QStringLiteral("陽翔").toUtf8() + "\n1\n";
     expected += "\\N\n\\N\n\\N\n\\N\n1\n\\N\n\\N\n\\N\n\\N\n\\N\n\\N\n0\nwon\n\\N\n\\N\n\\N\na\\\\b\\nc\n"
@@ -89,10 +94,10 @@ void RecordChainTest::tamperingIsFoundWhereItIs_data()
     fault("untouched", {}, ChainCheck::Fault::None, 0, 0);
     fault("a winner's name", {"UPDATE kiroku SET winner_name = '美桜' WHERE id = 3"}, ChainCheck::Fault::Changed, 3, 0);
     fault("the winning car", {"UPDATE kiroku SET winning_lane = 2 WHERE id = 1"}, ChainCheck::Fault::Changed, 1, 0);
-    fault("the time", {"UPDATE kiroku SET played_at = '2026-04-07T10:00:00' WHERE id = 2"},
-          ChainCheck::Fault::Changed, 2, 0);
-    fault("a stopped round made won", {"UPDATE kiroku SET round_end = 'won' WHERE id = 2"},
-          ChainCheck::Fault::Changed, 2, 0);
+    fault("the time", {"UPDATE kiroku SET played_at = '2026-04-07T10:00:00' WHERE id = 2"}, ChainCheck::Fault::Changed,
+          2, 0);
+    fault("a stopped round made won", {"UPDATE kiroku SET round_end = 'won' WHERE id = 2"}, ChainCheck::Fault::Changed,
+          2, 0);
     fault("a pass made won", {"UPDATE kiroku SET round_end = NULL WHERE id = 4"}, ChainCheck::Fault::Changed, 4, 0);
     fault("an invisible character", {"UPDATE kiroku SET red_name = red_name || char(8203) WHERE id = 1"},
           ChainCheck::Fault::Changed, 1, 0);
@@ -180,8 +185,8 @@ void RecordChainTest::passAndTakingBackKeepTheChain()
     QCOMPARE(store.rounds()[1].end, RoundEnd::Passed);
     QCOMPARE(store.rounds()[3].takenBack, QStringLiteral("mistaken_press"));
     // Changed elsewhere, the record is not chained anew over the change.
-    runSql(fixture.storePath(), {"UPDATE kiroku SET winner_name = '蓮' WHERE id = 1",
-                                 "UPDATE kiroku SET taken_back = NULL WHERE id = 4"});
+    runSql(fixture.storePath(),
+           {"UPDATE kiroku SET winner_name = '蓮' WHERE id = 1", "UPDATE kiroku SET taken_back = NULL WHERE id = 4"});
     QVERIFY(store.load());
     QVERIFY(!store.takeBack(4, "other"));
     QCOMPARE(checked(fixture.path()).fault, ChainCheck::Fault::Changed);

@@ -127,7 +127,7 @@ private slots:
     {
         QFETCH(int, count);
         for (int start = 0; start < count; ++start) {
-                Reels reels{std::int16_t(count)};
+            Reels reels{std::int16_t(count)};
             QCOMPARE(reels.kazu(1), Reels::kNobody);
             StartAt random((start + 0.5) / count);
             reels.click(0, random);
@@ -144,7 +144,7 @@ private slots:
     void everyPersonHasTheSameChanceWhateverTheTiming_data()
     {
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("ticksToStop");  // after each start
+        QTest::addColumn<int>("ticksToStop");   // after each start
         QTest::addColumn<bool>("allSpinning");  // all three started before the first stop
         QTest::newRow("4, stopped at once, one by one") << 4 << 0 << false;
         QTest::newRow("5, 38 ticks, one by one") << 5 << 38 << false;
@@ -161,7 +161,7 @@ private slots:
         SeededRandom random(unsigned(count * 100 + ticksToStop));
         std::vector<int> candidates(std::size_t(count), 0);
         for (int draw = 0; draw < kDraws; ++draw) {
-                Reels reels{std::int16_t(count)};
+            Reels reels{std::int16_t(count)};
             const auto tickSpinning = [&] {
                 for (int lane = 0; lane < 3; ++lane) {
                     if (reels.botan(lane) != 0)
@@ -192,8 +192,10 @@ private slots:
         }
         const double fair = 3.0 * kDraws / count;
         for (int person = 0; person < count; ++person) {
-            QVERIFY2(std::abs(candidates[std::size_t(person)] - fair) < 0.25 * fair,
-                     qPrintable(QStringLiteral("person %1: %2 of %3").arg(person).arg(candidates[std::size_t(person)]).arg(fair)));
+            QVERIFY2(
+                std::abs(candidates[std::size_t(person)] - fair) < 0.25 * fair,
+                qPrintable(
+                    QStringLiteral("person %1: %2 of %3").arg(person).arg(candidates[std::size_t(person)]).arg(fair)));
         }
     }
 

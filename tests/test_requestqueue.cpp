@@ -74,9 +74,8 @@ void RequestQueueTest::runsInOrder_data()
 
     QTest::newRow("drivers' introduction")
         << QStringList{"move 700 767", "show", "speak 赤", "speak 黄", "speak 緑", "hide"}
-        << QStringList{"move 700 767", "show",  "say 赤", "balloon 赤", "balloon off",
-                       "say 黄",       "balloon 黄", "balloon off", "say 緑", "balloon 緑",
-                       "balloon off", "hide"};
+        << QStringList{"move 700 767", "show",        "say 赤", "balloon 赤", "balloon off", "say 黄",
+                       "balloon 黄",   "balloon off", "say 緑", "balloon 緑", "balloon off", "hide"};
     QTest::newRow("hide at once without speech")
         << QStringList{"show", "hide", "show"} << QStringList{"show", "hide", "show"};
     QTest::newRow("a speech that cannot be said is skipped")

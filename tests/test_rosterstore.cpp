@@ -52,12 +52,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using roster::RosterWindow;
 using store::namesTable;
 using store::picturesTable;
 using store::quotedIdentifier;
 using store::RosterRows;
 using store::RosterStore;
-using roster::RosterWindow;
 using store::StoreTable;
 
 namespace {
@@ -100,10 +100,7 @@ RosterRows firstRows(int count, const QString& tag)
     return rows;
 }
 
-void click(const QWidget& window, const char* name)
-{
-    control<QPushButton>(window, QString::fromUtf8(name))->click();
-}
+void click(const QWidget& window, const char* name) { control<QPushButton>(window, QString::fromUtf8(name))->click(); }
 
 // The first record of `table` as stored, every column in order (null
 // distinct from empty); empty when the table holds none.
@@ -112,16 +109,15 @@ QString firstRecord(const QString& path, const StoreTable& table)
     QStringList columns;
     for (const QString& column : table.columnNames())
         columns << quotedIdentifier(column);
-    const QStringList rows = runSql(path, {QStringLiteral("SELECT json_array(%1) FROM %2 ORDER BY rowid LIMIT 1")
-                                               .arg(columns.join(u", "), quotedIdentifier(table.name))});
+    const QStringList rows = runSql(path,
+                                    {QStringLiteral("SELECT json_array(%1) FROM %2 ORDER BY rowid LIMIT 1")
+                                         .arg(columns.join(u", "), quotedIdentifier(table.name))});
     return rows.value(0);
 }
 
 int recordCount(const QString& path, const StoreTable& table)
 {
-    return runSql(path, {QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table.name))})
-        .value(0)
-        .toInt();
+    return runSql(path, {QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table.name))}).value(0).toInt();
 }
 
 // `table` with its columns from `kept` on, as a store of another layout has it.
@@ -132,9 +128,19 @@ QString createWithoutColumns(const StoreTable& table, int kept)
     return shorter.createStatement();
 }
 
-
-enum class BadStore { Missing, OldAccessFile, EmptyFile, TextFile, CorruptSqlite, Truncated,
-                      Locked, NoNamesTable, NoPicturesTable, MissingColumn, ReadOnly };
+enum class BadStore {
+    Missing,
+    OldAccessFile,
+    EmptyFile,
+    TextFile,
+    CorruptSqlite,
+    Truncated,
+    Locked,
+    NoNamesTable,
+    NoPicturesTable,
+    MissingColumn,
+    ReadOnly
+};
 
 // What happens to the store while the roster is open, before it is saved.
 enum class SaveTrouble { Locked, Deleted, Moved };
@@ -191,8 +197,10 @@ void RosterStoreTest::newStoreLayout()
     QCOMPARE(runSql(path, {QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")}),
              (QStringList{"gazo", "hito_id", "kiroku", "settei", "yomi", "所属テーブル"}));
     const auto columnsOf = [&path](const QString& table) {
-        return runSql(path, {QStringLiteral("SELECT name || ' ' || type || iif(pk, ' key', '') "
-                                            "FROM pragma_table_info('%1')").arg(table)});
+        return runSql(path,
+                      {QStringLiteral("SELECT name || ' ' || type || iif(pk, ' key', '') "
+                                      "FROM pragma_table_info('%1')")
+                           .arg(table)});
     };
     for (const QString& prefix : {QStringLiteral("hito"), QStringLiteral("gazo"), QStringLiteral("yomi")}) {
         const QString table = prefix == u"hito" ? QStringLiteral("所属テーブル") : prefix;
@@ -203,14 +211,31 @@ void RosterStoreTest::newStoreLayout()
         QCOMPARE(runSql(path, {QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)}),
                  QStringList{QStringLiteral("0")});
     }
-    QCOMPARE(columnsOf(QStringLiteral("kiroku")),
-             (QStringList{"id INTEGER key", "played_at TEXT", "red_name TEXT", "red_row INTEGER",
-                          "yellow_name TEXT", "yellow_row INTEGER", "green_name TEXT", "green_row INTEGER",
-                          "winning_lane INTEGER", "winner_name TEXT", "winner_row INTEGER", "red_person INTEGER",
-                          "yellow_person INTEGER", "green_person INTEGER", "winner_person INTEGER",
-                          "new_cycle INTEGER", "round_end TEXT", "step INTEGER", "ticked INTEGER",
-                          "resting INTEGER", "taken_back TEXT", "seal TEXT", "seal_moments TEXT", "prev_hash TEXT",
-                          "hash TEXT"}));
+    QCOMPARE(columnsOf(QStringLiteral("kiroku")), (QStringList{"id INTEGER key",
+                                                               "played_at TEXT",
+                                                               "red_name TEXT",
+                                                               "red_row INTEGER",
+                                                               "yellow_name TEXT",
+                                                               "yellow_row INTEGER",
+                                                               "green_name TEXT",
+                                                               "green_row INTEGER",
+                                                               "winning_lane INTEGER",
+                                                               "winner_name TEXT",
+                                                               "winner_row INTEGER",
+                                                               "red_person INTEGER",
+                                                               "yellow_person INTEGER",
+                                                               "green_person INTEGER",
+                                                               "winner_person INTEGER",
+                                                               "new_cycle INTEGER",
+                                                               "round_end TEXT",
+                                                               "step INTEGER",
+                                                               "ticked INTEGER",
+                                                               "resting INTEGER",
+                                                               "taken_back TEXT",
+                                                               "seal TEXT",
+                                                               "seal_moments TEXT",
+                                                               "prev_hash TEXT",
+                                                               "hash TEXT"}));
     QCOMPARE(columnsOf(QStringLiteral("settei")), (QStringList{"key TEXT key", "value TEXT"}));
     QCOMPARE(columnsOf(QStringLiteral("hito_id")),
              (QStringList{"row INTEGER key", "person INTEGER", "name TEXT", "since_round INTEGER"}));
@@ -225,9 +250,11 @@ void writeOldStore(const QString& path, const RosterRows& rows)
         names << QStringLiteral("'%1'").arg(rows.names[i]);
         pictures << QStringLiteral("'%1'").arg(rows.pictures[i]);
     }
-    runSql(path, {namesTable().createStatement(), picturesTable().createStatement(),
-                  QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedIdentifier(namesTable().name), names.join(u", ")),
-                  QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedIdentifier(picturesTable().name), pictures.join(u", "))});
+    runSql(path,
+           {namesTable().createStatement(), picturesTable().createStatement(),
+            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedIdentifier(namesTable().name), names.join(u", ")),
+            QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                .arg(quotedIdentifier(picturesTable().name), pictures.join(u", "))});
 }
 
 QStringList tableNames(const QString& path)
@@ -238,7 +265,8 @@ QStringList tableNames(const QString& path)
 // How the roster tables are defined, as the version before reads them.
 QStringList rosterTableDefinitions(const QString& path)
 {
-    return runSql(path, {QStringLiteral("SELECT sql FROM sqlite_schema WHERE name IN ('所属テーブル', 'gazo') ORDER BY name")});
+    return runSql(
+        path, {QStringLiteral("SELECT sql FROM sqlite_schema WHERE name IN ('所属テーブル', 'gazo') ORDER BY name")});
 }
 
 void RosterStoreTest::oldStoreGainsTablesAtFirstSave()
@@ -293,9 +321,12 @@ void RosterStoreTest::oldStoreGainsPersonNumbersAndKeepsCounts()
     // あい (row 1) won twice, さき (row 3) once; so did ぜん, who had row 2 before かい.
     const QString round = QStringLiteral(
         "INSERT INTO kiroku (played_at, red_name, red_row, yellow_name, yellow_row, green_name, green_row, "
-        "winning_lane, winner_name, winner_row) VALUES ('2025-04-0%1T09:00:00', 'あい', 1, '%2', 2, 'さき', 3, %3, '%4', %5)");
-    statements << round.arg(1).arg("ぜん").arg(1).arg("あい").arg(1) << round.arg(2).arg("ぜん").arg(2).arg("ぜん").arg(2)
-               << round.arg(3).arg("かい").arg(3).arg("さき").arg(3) << round.arg(4).arg("かい").arg(1).arg("あい").arg(1);
+        "winning_lane, winner_name, winner_row) VALUES ('2025-04-0%1T09:00:00', 'あい', 1, '%2', 2, 'さき', 3, %3, "
+        "'%4', %5)");
+    statements << round.arg(1).arg("ぜん").arg(1).arg("あい").arg(1)
+               << round.arg(2).arg("ぜん").arg(2).arg("ぜん").arg(2)
+               << round.arg(3).arg("かい").arg(3).arg("さき").arg(3)
+               << round.arg(4).arg("かい").arg(1).arg("あい").arg(1);
     runSql(path, statements);
     const QStringList winsBefore{"2", "0", "1"};
 
@@ -315,8 +346,9 @@ void RosterStoreTest::oldStoreGainsPersonNumbersAndKeepsCounts()
         QVERIFY(store.commit(*rows));
     }
     QCOMPARE(tableNames(path), (QStringList{"gazo", "hito_id", "kiroku", "settei", "yomi", "所属テーブル"}));
-    QCOMPARE(runSql(path, {QStringLiteral("SELECT count(*) FROM kiroku WHERE red_person IS NULL OR yellow_person "
-                                          "IS NULL OR green_person IS NULL OR winner_person IS NULL")}),
+    QCOMPARE(runSql(path,
+                    {QStringLiteral("SELECT count(*) FROM kiroku WHERE red_person IS NULL OR yellow_person "
+                                    "IS NULL OR green_person IS NULL OR winner_person IS NULL")}),
              QStringList{QStringLiteral("0")});
     QCOMPARE(runSql(path, {QStringLiteral("SELECT row || ' ' || name FROM hito_id ORDER BY row")}),
              (QStringList{"1 あい", "2 かい", "3 さき"}));
@@ -440,9 +472,11 @@ void RosterStoreTest::recordInOneTableOnly_data()
     QTest::addColumn<QString>("value");
 
     // What an earlier version left after a first run ended with "おわり".
-    QTest::newRow("names record only") << true << "Text1_0" << "一郎";
+    QTest::newRow("names record only") << true << "Text1_0"
+                                       << "一郎";
     // Photo paths entered by another tool before any name.
-    QTest::newRow("pictures record only") << false << "Text2_0" << "photos\\tanaka.jpg";
+    QTest::newRow("pictures record only") << false << "Text2_0"
+                                          << "photos\\tanaka.jpg";
 }
 
 void RosterStoreTest::recordInOneTableOnly()
@@ -458,8 +492,8 @@ void RosterStoreTest::recordInOneTableOnly()
     // A whole record as the game writes it: every field, empty ones as ''.
     QStringList fields(store::kRosterRows, QStringLiteral("''"));
     fields[0] = QStringLiteral("'%1'").arg(value);
-    runSql(fixture.storePath(), {QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                     .arg(quotedIdentifier(stored.name), fields.join(u", "))});
+    runSql(fixture.storePath(),
+           {QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quotedIdentifier(stored.name), fields.join(u", "))});
     const QString before = firstRecord(fixture.storePath(), stored);
 
     int status = -1;
@@ -486,13 +520,19 @@ void RosterStoreTest::badStoreEndsUntouched_data()
     QTest::addColumn<BadStore>("kind");
     QTest::addColumn<QString>("says");  // part of the message; %1 stands for the folder
 
-    QTest::newRow("missing file") << BadStore::Missing << "が見つかりません。\n空の名簿は、端末で「erabota-makedata \"%1\"」を実行すると作れます。メニューから（erabota --user-folder で）起動すると";
+    QTest::newRow("missing file") << BadStore::Missing
+                                  << "が見つかりません。\n空の名簿は、端末で「erabota-makedata "
+                                     "\"%1\"」を実行すると作れます。メニューから（erabota --user-folder で）起動すると";
     QTest::newRow("old Access file") << BadStore::OldAccessFile << "SQLite のデータベースではありません";
     QTest::newRow("empty file") << BadStore::EmptyFile << "SQLite のデータベースではありません";
     QTest::newRow("text file") << BadStore::TextFile << "SQLite のデータベースではありません";
-    QTest::newRow("corrupt SQLite") << BadStore::CorruptSqlite << "を読み込めません（SQLite のデータベースではありません";
-    QTest::newRow("truncated") << BadStore::Truncated << "を読み込めません（ファイルが壊れています [database disk image is malformed]）";
-    QTest::newRow("locked by another program") << BadStore::Locked << "を読み込めません（ほかのプログラムが使用中で、ロックされています [database is locked]）";
+    QTest::newRow("corrupt SQLite") << BadStore::CorruptSqlite
+                                    << "を読み込めません（SQLite のデータベースではありません";
+    QTest::newRow("truncated") << BadStore::Truncated
+                               << "を読み込めません（ファイルが壊れています [database disk image is malformed]）";
+    QTest::newRow("locked by another program")
+        << BadStore::Locked
+        << "を読み込めません（ほかのプログラムが使用中で、ロックされています [database is locked]）";
     QTest::newRow("no names table") << BadStore::NoNamesTable << "に表「所属テーブル」がありません";
     QTest::newRow("no pictures table") << BadStore::NoPicturesTable << "に表「gazo」がありません";
     QTest::newRow("missing column") << BadStore::MissingColumn << "の表「gazo」に列「gazo41」がありません";
@@ -514,17 +554,10 @@ void RosterStoreTest::badStoreEndsUntouched()
     QByteArray accessHeader("\x00\x01\x00\x00Standard Jet DB\x00", 20);
     std::optional<ExclusiveLock> lock;
     switch (kind) {
-    case BadStore::Missing:
-        break;
-    case BadStore::OldAccessFile:
-        QVERIFY(writeFile(path, accessHeader + QByteArray(4076, '\x5a')));
-        break;
-    case BadStore::EmptyFile:
-        QVERIFY(writeFile(path, {}));
-        break;
-    case BadStore::TextFile:
-        QVERIFY(writeFile(path, "hito1,hito2\n一郎,二郎\n"));
-        break;
+    case BadStore::Missing: break;
+    case BadStore::OldAccessFile: QVERIFY(writeFile(path, accessHeader + QByteArray(4076, '\x5a'))); break;
+    case BadStore::EmptyFile: QVERIFY(writeFile(path, {})); break;
+    case BadStore::TextFile: QVERIFY(writeFile(path, "hito1,hito2\n一郎,二郎\n")); break;
     case BadStore::CorruptSqlite:
         QVERIFY(writeFile(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')));
         break;
@@ -543,16 +576,12 @@ void RosterStoreTest::badStoreEndsUntouched()
         QVERIFY(data::writeEmptyStore(path));
         lock.emplace(path);
         break;
-    case BadStore::NoNamesTable:
-        runSql(path, {picturesTable().createStatement()});
-        break;
-    case BadStore::NoPicturesTable:
-        runSql(path, {namesTable().createStatement()});
-        break;
+    case BadStore::NoNamesTable: runSql(path, {picturesTable().createStatement()}); break;
+    case BadStore::NoPicturesTable: runSql(path, {namesTable().createStatement()}); break;
     case BadStore::MissingColumn:
-        runSql(path, {namesTable().createStatement(),
-                      createWithoutColumns(picturesTable(), store::kRosterRows - 1),
-                      QStringLiteral("INSERT INTO gazo (gazo1) VALUES ('/a.jpg')")});
+        runSql(path,
+               {namesTable().createStatement(), createWithoutColumns(picturesTable(), store::kRosterRows - 1),
+                QStringLiteral("INSERT INTO gazo (gazo1) VALUES ('/a.jpg')")});
         break;
     case BadStore::ReadOnly:
         QVERIFY(data::writeEmptyStore(path));
@@ -624,22 +653,16 @@ void RosterStoreTest::failedSaveIsReportedTruthfully()
         typeRows(window, taggedRoster(QStringLiteral("新")));
         std::optional<ExclusiveLock> lock;
         switch (trouble) {
-        case SaveTrouble::Locked:
-            lock.emplace(path);
-            break;
-        case SaveTrouble::Deleted:
-            QVERIFY(QFile::remove(path));
-            break;
-        case SaveTrouble::Moved:
-            QVERIFY(QFile::rename(path, movedPath));
-            break;
+        case SaveTrouble::Locked: lock.emplace(path); break;
+        case SaveTrouble::Deleted: QVERIFY(QFile::remove(path)); break;
+        case SaveTrouble::Moved: QVERIFY(QFile::rename(path, movedPath)); break;
         }
         try {
             if (accept) {
                 click(window, "Command3");  // すべてにチェック
                 click(window, "Command2");  // これでＯＫ: the picker opens all the same
                 QVERIFY(pickerOpened);
-                app::endProgram();          // the picker's "おわり"
+                app::endProgram();  // the picker's "おわり"
             } else {
                 click(window, "Command6");
             }
@@ -658,12 +681,8 @@ void RosterStoreTest::failedSaveIsReportedTruthfully()
     QCOMPARE(message.contains(QStringLiteral("名簿はこの回の変更の前の内容のままです")), rosterKept);
     QCOMPARE(fixture.titles, accept ? QStringList{QStringLiteral("データエラー")} : QStringList());
     switch (trouble) {
-    case SaveTrouble::Locked:
-        QCOMPARE(fileBytes(path), before);
-        break;
-    case SaveTrouble::Deleted:
-        QVERIFY(!QFileInfo::exists(path));
-        break;
+    case SaveTrouble::Locked: QCOMPARE(fileBytes(path), before); break;
+    case SaveTrouble::Deleted: QVERIFY(!QFileInfo::exists(path)); break;
     case SaveTrouble::Moved:
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(fileBytes(movedPath), before);
@@ -1043,8 +1062,8 @@ void RosterStoreTest::pulledStickIsNoMissingRoster()
     QVERIFY(QDir().rename(folder, stick.filePath(QStringLiteral("pulled"))));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, comeBack());
     QCOMPARE(fixture.messages.size(), 1);
-    QVERIFY2(fixture.messages[0].contains(QStringLiteral("クラスのフォルダー「%1」がありません。")
-                                              .arg(QDir::toNativeSeparators(folder))),
+    QVERIFY2(fixture.messages[0].contains(
+                 QStringLiteral("クラスのフォルダー「%1」がありません。").arg(QDir::toNativeSeparators(folder))),
              qPrintable(fixture.messages[0]));
     QVERIFY2(!fixture.messages[0].contains(QStringLiteral("erabota-makedata")), qPrintable(fixture.messages[0]));
 }
@@ -1054,15 +1073,15 @@ namespace {
 // The side file as a start finds it; the game wrote three rounds there.
 enum class SideFile {
     ThreeRounds,
-    OneTwice,      // the first round written again after the third
-    CutShort,      // the file ends inside the third round
-    NulBytes,      // the second round's bytes zeroed
-    OneBadRound,   // the second round names a lane that is not there
-    NotTheForm,    // no list of rounds at all
-    Empty,         // what a full disk left before its writes were checked
+    OneTwice,     // the first round written again after the third
+    CutShort,     // the file ends inside the third round
+    NulBytes,     // the second round's bytes zeroed
+    OneBadRound,  // the second round names a lane that is not there
+    NotTheForm,   // no list of rounds at all
+    Empty,        // what a full disk left before its writes were checked
     NamedPipe,
     LinkToDevZero,
-    Huge,          // 1 GB, sparse
+    Huge,  // 1 GB, sparse
 };
 
 }  // namespace
@@ -1082,10 +1101,10 @@ void RosterStoreTest::sideFileStates_data()
     QTest::newRow("three rounds") << SideFile::ThreeRounds << all << "" << false << true;
     QTest::newRow("one round twice") << SideFile::OneTwice << all << "" << false << true;
     QTest::newRow("cut short") << SideFile::CutShort << QList<int>{0, 1}
-                               << "の3番目のきろくを入れられませんでした（壊れています）。ほかの2回分は入れました。" << true
-                               << true;
-    QTest::newRow("NUL bytes") << SideFile::NulBytes << QList<int>{0, 2}
-                               << "の2番目のきろくを入れられませんでした" << true << true;
+                               << "の3番目のきろくを入れられませんでした（壊れています）。ほかの2回分は入れました。"
+                               << true << true;
+    QTest::newRow("NUL bytes") << SideFile::NulBytes << QList<int>{0, 2} << "の2番目のきろくを入れられませんでした"
+                               << true << true;
     QTest::newRow("one bad round") << SideFile::OneBadRound << QList<int>{0, 2}
                                    << "の2番目のきろくを入れられませんでした" << true << true;
     QTest::newRow("not the form") << SideFile::NotTheForm << QList<int>{} << "の1番目のきろくを入れられませんでした"
@@ -1169,8 +1188,10 @@ void RosterStoreTest::sideFileStates()
         break;
     }
     }
-    const QByteArray before = QFileInfo(sideFile).isFile() && !QFileInfo(sideFile).isSymLink()
-                                  && QFileInfo(sideFile).size() < 4096 ? fileBytes(sideFile) : QByteArray();
+    const QByteArray before
+        = QFileInfo(sideFile).isFile() && !QFileInfo(sideFile).isSymLink() && QFileInfo(sideFile).size() < 4096
+        ? fileBytes(sideFile)
+        : QByteArray();
     QStringList reported;
     app::setFileProblemHandler([&reported](const QString& file, const QString& problem) {
         reported << file + QStringLiteral(": ") + problem;
@@ -1181,7 +1202,9 @@ void RosterStoreTest::sideFileStates()
     for (int start = 0; start < 2; ++start) {
         QElapsedTimer clock;
         clock.start();
-        { RosterWindow window(fixture.path(), {}, [](auto&&...) {}); }
+        {
+            RosterWindow window(fixture.path(), {}, [](auto&&...) {});
+        }
         // The bound for a start to open the class or say why.
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         RosterStore store(fixture.path());
@@ -1270,8 +1293,8 @@ void RosterStoreTest::classSettingsKeepTheirText_data()
 
     QTest::newRow("none") << QStringList() << QStringList() << false << qint64(0);
     QTest::newRow("ticked") << QStringList{"1"} << QStringList() << true << qint64(0);
-    QTest::newRow("unticked, counted from the first round") << QStringList{"0"} << QStringList{"0"} << false
-                                                            << qint64(0);
+    QTest::newRow("unticked, counted from the first round")
+        << QStringList{"0"} << QStringList{"0"} << false << qint64(0);
     QTest::newRow("a cycle an earlier version began") << QStringList{"1"} << QStringList{"7"} << true << qint64(7);
     QTest::newRow("neither a 1 nor a number") << QStringList{"yes"} << QStringList{"soon"} << false << qint64(0);
 }
@@ -1369,4 +1392,3 @@ int main(int argc, char* argv[])
 }
 
 #include "test_rosterstore.moc"
-

@@ -81,7 +81,7 @@ bool execSql(const QString& storePath, const char* sql)
 {
     sqlite3* db = nullptr;
     const bool done = sqlite3_open(QFile::encodeName(storePath).constData(), &db) == SQLITE_OK
-                      && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return done;
 }
@@ -120,9 +120,11 @@ QString kindOf(const QString& path)
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return QStringLiteral("missing");
-    return S_ISREG(info.st_mode) ? QStringLiteral("file") : S_ISLNK(info.st_mode) ? QStringLiteral("link")
-           : S_ISFIFO(info.st_mode) ? QStringLiteral("pipe") : S_ISDIR(info.st_mode) ? QStringLiteral("folder")
-                                                                                     : QStringLiteral("device");
+    return S_ISREG(info.st_mode) ? QStringLiteral("file")
+        : S_ISLNK(info.st_mode)  ? QStringLiteral("link")
+        : S_ISFIFO(info.st_mode) ? QStringLiteral("pipe")
+        : S_ISDIR(info.st_mode)  ? QStringLiteral("folder")
+                                 : QStringLiteral("device");
 }
 
 }  // namespace
@@ -179,7 +181,7 @@ void RosterTransferTest::exportReadsBackAsTheSameRoster()
     roster.readings[0] = QStringLiteral("やまだ　たろう");
     roster.pictures[0] = QStringLiteral("photos/山田.jpg");
     roster.pictures[1] = elsewhere.filePath(QStringLiteral("写真,\"2\".jpg"));  // quoted in the file
-    roster.pictures[2] = QStringLiteral("C:\\写真\\3.jpg");                      // another computer's
+    roster.pictures[2] = QStringLiteral("C:\\写真\\3.jpg");                     // another computer's
     roster.pictures[3].clear();
     roster.readings[4] = QStringLiteral("ひとご");
     QVERIFY(commitRoster(fixture.path(), roster));
@@ -225,7 +227,8 @@ void RosterTransferTest::exportReadBackKeepsEveryCount()
                 picker::RoundRecord round;
                 round.playedAt = QDateTime(QDate(2025, 4, 7), QTime(9, 0));
                 round.candidates = {picker::RoundCandidate{roster.names[row], row, store.persons()[row]},
-                                    {QStringLiteral("X"), 38}, {QStringLiteral("Y"), 39}};
+                                    {QStringLiteral("X"), 38},
+                                    {QStringLiteral("Y"), 39}};
                 QVERIFY(store.recordRound(round));
             }
         }
@@ -310,8 +313,8 @@ void RosterTransferTest::commandLineImport()
                       "フリガナ,氏名,写真\r\nヤマダ　タロウ,山田　太郎,/photos/yamada.jpg\r\n,鈴木　花子,\r\n"
                       "sato,佐藤　健,\r\nたかはし,,/photos/nobody.jpg\r\n"));
 
-    const ProgramRun run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
-                               fixture.path());
+    const ProgramRun run
+        = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(), fixture.path());
     QVERIFY2(run.status == 0, qPrintable(run.err));
 
     RosterRows imported;
@@ -346,11 +349,11 @@ void RosterTransferTest::commandLineRefusal_data()
         tooMany += person(i).toUtf8() + "\r\n";
     QTest::newRow("42 people") << tooMany << "名簿.csv: 名簿に入るのは41人までです（このファイルは42人）。" << false;
     static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0";
-    QTest::newRow("a picture, not a table") << QByteArray(png, sizeof png - 1)
-                                            << "名簿.csv: 表のテキストファイルではありません。" << false;
+    QTest::newRow("a picture, not a table")
+        << QByteArray(png, sizeof png - 1) << "名簿.csv: 表のテキストファイルではありません。" << false;
     QTest::newRow("no such file") << QByteArray() << "が見つかりません。" << false;
-    QTest::newRow("the class open in the game") << QByteArray("名前\r\n山田\r\n鈴木\r\n佐藤\r\n")
-                                                << "ほかのえらぼた" << true;
+    QTest::newRow("the class open in the game")
+        << QByteArray("名前\r\n山田\r\n鈴木\r\n佐藤\r\n") << "ほかのえらぼた" << true;
 }
 
 void RosterTransferTest::commandLineRefusal()
@@ -370,8 +373,8 @@ void RosterTransferTest::commandLineRefusal()
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QStringList entriesBefore = folderEntries(fixture.path());
 
-    const ProgramRun run = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(),
-                               fixture.path());
+    const ProgramRun run
+        = runErabota({QStringLiteral("--import-roster"), QStringLiteral("名簿.csv")}, fixture.path(), fixture.path());
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("読み込みませんでした")), qPrintable(run.err));
@@ -410,7 +413,8 @@ void RosterTransferTest::commandLineExport()
         picker::RoundRecord round;
         round.playedAt = QDateTime(QDate(2025, 4, 7), QTime(9, 0));
         round.candidates = {picker::RoundCandidate{QStringLiteral("山田　太郎"), 0},
-                            {QStringLiteral("鈴木　花子"), 2}, {QStringLiteral("山田　太郎"), 0}};
+                            {QStringLiteral("鈴木　花子"), 2},
+                            {QStringLiteral("山田　太郎"), 0}};
         for (const int lane : {1, 3, 2}) {
             round.winningLane = lane;
             QVERIFY(store.recordRound(round));
@@ -424,10 +428,11 @@ void RosterTransferTest::commandLineExport()
         arguments = QStringList{QStringLiteral("--class"), QStringLiteral("3年1組")} + arguments;
     const ProgramRun run = runErabota(arguments, fixture.path(), fixture.path() + QStringLiteral("/home"));
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
-                                        "名前,よみ,写真,当たった回数,ID\r\n"
-                                        "山田　太郎,やまだ　たろう,/photos/a.jpg,2,1\r\n"
-                                        "鈴木　花子,,\"/photos/b,c.jpg\",1,2\r\n"));
+    QCOMPARE(fileBytes(csv),
+             QByteArray("\xEF\xBB\xBF"
+                        "名前,よみ,写真,当たった回数,ID\r\n"
+                        "山田　太郎,やまだ　たろう,/photos/a.jpg,2,1\r\n"
+                        "鈴木　花子,,\"/photos/b,c.jpg\",1,2\r\n"));
 }
 
 void RosterTransferTest::exportRefusesWhatItMustNotReplace_data()
@@ -478,11 +483,11 @@ void RosterTransferTest::exportRefusesWhatItMustNotReplace()
     const QByteArray otherBefore = fileBytes(otherStore);
 
     const QStringList entriesBefore = folderEntries(fixture.path());
-    const ProgramRun run = runErabota({QStringLiteral("--export-roster"), path}, fixture.path(), fixture.path(),
-                                      [target] {
-                                          if (target == Target::FullDisk)
-                                              limitFileSizes(64);  // bytes; the export takes some 300
-                                      });
+    const ProgramRun run
+        = runErabota({QStringLiteral("--export-roster"), path}, fixture.path(), fixture.path(), [target] {
+              if (target == Target::FullDisk)
+                  limitFileSizes(64);  // bytes; the export takes some 300
+          });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(run.out, QString());
@@ -507,13 +512,15 @@ void RosterTransferTest::refusedRosterFileLeavesTheStore_data()
     const QByteArray roster = jetfixture::rosterFile(jetfixture::Format::Jet4, jetRow(QStringLiteral("田中")),
                                                      jetRow(QStringLiteral("C:\\写真\\tanaka.jpg")));
     QTest::newRow("not Jet") << Place::File << QByteArray(8192, '\0') << "表のテキストファイルではありません。";
-    QTest::newRow("a Jet file cut short") << Place::File << roster.left(roster.size() - 4096)
-                                          << "「%1」は壊れているか、途中で切れています。";
+    QTest::newRow("a Jet file cut short")
+        << Place::File << roster.left(roster.size() - 4096) << "「%1」は壊れているか、途中で切れています。";
     QTest::newRow("a Jet file without the roster's tables")
         << Place::File
-        << jetfixture::jetFile(jetfixture::Format::Jet4, {{"名簿", {"名前"}, {{"田中"}}}, {"写真", {"写真"}, {{"a.jpg"}}}})
+        << jetfixture::jetFile(jetfixture::Format::Jet4,
+                               {{"名簿", {"名前"}, {{"田中"}}}, {"写真", {"写真"}, {{"a.jpg"}}}})
         << "「%1」には名簿の表「所属テーブル」「gazo」がありません。";
-    QTest::newRow("a folder") << Place::Folder << QByteArray() << "「%1」は通常のファイルではありません（フォルダー）。";
+    QTest::newRow("a folder") << Place::Folder << QByteArray()
+                              << "「%1」は通常のファイルではありません（フォルダー）。";
     QTest::newRow("a named pipe") << Place::Pipe << QByteArray()
                                   << "「%1」は通常のファイルではありません（名前付きパイプ）。";
 }
@@ -529,15 +536,9 @@ void RosterTransferTest::refusedRosterFileLeavesTheStore()
     QVERIFY(commitRoster(fixture.path(), numberedRoster(QStringLiteral("旧"), 5)));
     const QString file = fixture.path() + QStringLiteral("/名簿.mdb");
     switch (place) {
-    case Place::File:
-        QVERIFY(writeFile(file, content));
-        break;
-    case Place::Folder:
-        QVERIFY(QDir().mkdir(file));
-        break;
-    case Place::Pipe:
-        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-        break;
+    case Place::File: QVERIFY(writeFile(file, content)); break;
+    case Place::Folder: QVERIFY(QDir().mkdir(file)); break;
+    case Place::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); break;
     }
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QStringList entriesBefore = folderEntries(fixture.path());
@@ -578,7 +579,8 @@ void RosterTransferTest::commandLineJetImport()
     const RosterRows before = numberedRoster(QStringLiteral("旧"), 5);
     QVERIFY(commitRoster(folder, before));
 
-    QStringList names = jetRow(QStringLiteral("田中 太郎")), photos = jetRow(QStringLiteral("C:\\先生\\写真\\tanaka.jpg"));
+    QStringList names = jetRow(QStringLiteral("田中 太郎")),
+                photos = jetRow(QStringLiteral("C:\\先生\\写真\\tanaka.jpg"));
     names[1] = QStringLiteral("鈴木");
     photos[1] = QStringLiteral("C:\\先生\\写真\\nobody.jpg");
     const QByteArray jet = jetfixture::rosterFile(jetfixture::Format::Jet3, names, photos);
@@ -593,8 +595,8 @@ void RosterTransferTest::commandLineJetImport()
 
     RosterRows imported;
     imported.names[0] = QStringLiteral("田中　太郎");
-    imported.pictures[0] = byClass ? fixture.path() + QStringLiteral("/old/写真/tanaka.jpg")
-                                   : QStringLiteral("old/写真/tanaka.jpg");
+    imported.pictures[0]
+        = byClass ? fixture.path() + QStringLiteral("/old/写真/tanaka.jpg") : QStringLiteral("old/写真/tanaka.jpg");
     imported.names[1] = QStringLiteral("鈴木");
     QCOMPARE(storedRows(folder), Stored(imported));
     const QStringList backups = store::storeBackups(folder + QStringLiteral("/erabota2006.mdb"));

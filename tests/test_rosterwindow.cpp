@@ -38,8 +38,8 @@ QPushButton* button(const QWidget& w, const char* name) { return control<QPushBu
 
 // Rows are filled as a user would leave them: `complete` with name and
 // photo, `nameOnly` and `photoOnly` half done; `ticked` rows are ticked.
-void fill(const QWidget& w, const QList<int>& complete, const QList<int>& nameOnly,
-          const QList<int>& photoOnly, const QList<int>& ticked)
+void fill(const QWidget& w, const QList<int>& complete, const QList<int>& nameOnly, const QList<int>& photoOnly,
+          const QList<int>& ticked)
 {
     for (int row : complete + nameOnly)
         nameBox(w, row)->setText(QStringLiteral("人%1").arg(row));
@@ -167,8 +167,7 @@ void RosterWindowTest::windowFrameAndStart()
     QCOMPARE(window.minimumSize(), window.maximumSize());
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags & Qt::WindowTitleHint);
-    QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint
-                       | Qt::WindowSystemMenuHint)));
+    QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
 
     const QRect screen = window.screen()->geometry();
     QCOMPARE(screen.size(), QSize(1280, 1024));
@@ -194,10 +193,14 @@ void RosterWindowTest::focusLossCleansName_data()
     QTest::addColumn<QString>("left");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("spaces then abc") << "  abc" << "ａｂｃ" << false;
-    QTest::newRow("half-width kana") << "ﾔﾏﾀﾞ" << "ヤマダ" << false;
-    QTest::newRow("12 kept") << "abcdefghijkl" << "ａｂｃｄｅｆｇｈｉｊｋｌ" << false;
-    QTest::newRow("13 refused, kept to be shortened") << "abcdefghijklm" << "ａｂｃｄｅｆｇｈｉｊｋｌｍ" << true;
+    QTest::newRow("spaces then abc") << "  abc"
+                                     << "ａｂｃ" << false;
+    QTest::newRow("half-width kana") << "ﾔﾏﾀﾞ"
+                                     << "ヤマダ" << false;
+    QTest::newRow("12 kept") << "abcdefghijkl"
+                             << "ａｂｃｄｅｆｇｈｉｊｋｌ" << false;
+    QTest::newRow("13 refused, kept to be shortened") << "abcdefghijklm"
+                                                      << "ａｂｃｄｅｆｇｈｉｊｋｌｍ" << true;
 }
 
 void RosterWindowTest::focusLossCleansName()
@@ -255,7 +258,7 @@ void RosterWindowTest::tickButtons()
         QCOMPARE(includeBox(window, row)->isChecked(), row == 0 || row == 25 || row == 1 || row == 3);
 
     includeBox(window, 2)->setChecked(true);  // by hand, a photo without a name: allowed
-    button(window, "Command4")->click();  // チェックはずす
+    button(window, "Command4")->click();      // チェックはずす
     for (int row = 0; row < 41; ++row)
         QVERIFY(!includeBox(window, row)->isChecked());
 
@@ -315,7 +318,8 @@ void RosterWindowTest::mendedNameMayBeTheSameChild()
         photoBox(window, 0)->setFocus(Qt::TabFocusReason);
         QCOMPARE(fixture.questions.size(), asked ? 1 : 0);
         if (asked)
-            QVERIFY2(fixture.questions.first().endsWith(QStringLiteral("同じ人ですか？")), qPrintable(fixture.questions.first()));
+            QVERIFY2(fixture.questions.first().endsWith(QStringLiteral("同じ人ですか？")),
+                     qPrintable(fixture.questions.first()));
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, button(window, "Command6")->click());
     }
     store::RosterStore store(fixture.path());
@@ -329,11 +333,11 @@ void RosterWindowTest::mendedNameMayBeTheSameChild()
 void RosterWindowTest::namesakesAreNoted_data()
 {
     QTest::addColumn<NamesByRow>("names");  // by row
-    QTest::addColumn<QString>("note");             // empty: hidden
+    QTest::addColumn<QString>("note");      // empty: hidden
 
     QTest::newRow("none alike") << NamesByRow{{0, "佐藤　優斗"}, {1, "佐藤　優"}} << "";
     QTest::newRow("two 佐藤　優斗") << NamesByRow{{2, "佐藤　優斗"}, {5, "田中　花子"}, {29, "佐藤　優斗"}}
-                                 << "同じ名前が2人います：3・30";
+                                    << "同じ名前が2人います：3・30";
     QTest::newRow("typed with a half-width space, then cleaned")
         << NamesByRow{{0, "佐藤　優斗"}, {40, "佐藤 優斗"}} << "同じ名前が2人います：1・41";
     QTest::newRow("three alike, and another pair")
@@ -422,11 +426,11 @@ void RosterWindowTest::clearIsUndoneUntilTheNextSave()
 
 void RosterWindowTest::emptyRosterAfterClearAsksFirst_data()
 {
-    QTest::addColumn<bool>("closeBox");   // the frame's close box; else "おわり"
-    QTest::addColumn<bool>("byClear");    // emptied by "クリアー"; else row by row
-    QTest::addColumn<int>("answer");      // 0: "もとにもどして終わる", 1: "空のまま保存して終わる"
+    QTest::addColumn<bool>("closeBox");  // the frame's close box; else "おわり"
+    QTest::addColumn<bool>("byClear");   // emptied by "クリアー"; else row by row
+    QTest::addColumn<int>("answer");     // 0: "もとにもどして終わる", 1: "空のまま保存して終わる"
     QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("keptFull");   // the store holds the full roster afterwards
+    QTest::addColumn<bool>("keptFull");  // the store holds the full roster afterwards
 
     QTest::newRow("おわり, rows back") << false << true << 0 << true << true;
     QTest::newRow("おわり, saved empty") << false << true << 1 << true << false;
@@ -503,24 +507,24 @@ void RosterWindowTest::browse()
     QCOMPARE(photoBox(window, 40)->text(), QStringLiteral("/pics/b.bmp"));
 
     // Each dialog is offered the file chosen last; a cancel forgets nothing.
-    QCOMPARE(offered, (QStringList{QString(), QStringLiteral("/pics/IMG_0001.JPG"),
-                                   QStringLiteral("/pics/IMG_0001.JPG")}));
+    QCOMPARE(offered,
+             (QStringList{QString(), QStringLiteral("/pics/IMG_0001.JPG"), QStringLiteral("/pics/IMG_0001.JPG")}));
 }
 
 void RosterWindowTest::photoDialog()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const char* name : {"IMG_0001.JPG", "two.jpg", "three.Jpg", "four.bmp", "FIVE.BMP", "six.png",
-                             "SEVEN.PNG", "eight.gif", "nine.JPEG", "notes.txt"}) {
+    for (const char* name : {"IMG_0001.JPG", "two.jpg", "three.Jpg", "four.bmp", "FIVE.BMP", "six.png", "SEVEN.PNG",
+                             "eight.gif", "nine.JPEG", "notes.txt"}) {
         QFile file(dir.filePath(QString::fromUtf8(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const std::unique_ptr<QFileDialog> dialog(
         roster::makePhotoDialog(nullptr, dir.filePath(QStringLiteral("two.jpg"))));
 
-    QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)"),
-                                                 roster::allPhotosFilter()}));
+    QCOMPARE(dialog->nameFilters(),
+             (QStringList{QStringLiteral("JPEG(*.jpg)"), QStringLiteral("BMP(*.bmp)"), roster::allPhotosFilter()}));
     QVERIFY(roster::allPhotosFilter().startsWith(QStringLiteral("画像ファイル(")));
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
@@ -544,13 +548,14 @@ void RosterWindowTest::photoDialog()
         names.sort();
         return names;
     };
-    QTRY_COMPARE(listed(), (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("three.Jpg"),
-                                        QStringLiteral("two.jpg")}));
+    QTRY_COMPARE(listed(),
+                 (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("three.Jpg"), QStringLiteral("two.jpg")}));
     dialog->selectNameFilter(QStringLiteral("BMP(*.bmp)"));
     QTRY_COMPARE(listed(), (QStringList{QStringLiteral("FIVE.BMP"), QStringLiteral("four.bmp")}));
     dialog->selectNameFilter(roster::allPhotosFilter());
-    QTRY_COMPARE(listed(), (QStringList{"FIVE.BMP", "IMG_0001.JPG", "SEVEN.PNG", "eight.gif", "four.bmp",
-                                        "nine.JPEG", "six.png", "three.Jpg", "two.jpg"}));
+    QTRY_COMPARE(listed(),
+                 (QStringList{"FIVE.BMP", "IMG_0001.JPG", "SEVEN.PNG", "eight.gif", "four.bmp", "nine.JPEG", "six.png",
+                              "three.Jpg", "two.jpg"}));
 }
 
 void RosterWindowTest::accept_data()
@@ -563,17 +568,17 @@ void RosterWindowTest::accept_data()
 
     QTest::newRow("left column first") << QList<int>{30, 2, 21, 20} << QList<int>{} << QList<int>{}
                                        << QList<int>{30, 2, 21, 20} << QList<int>{2, 20, 21, 30};
-    QTest::newRow("exactly three") << QList<int>{0, 1, 2, 3} << QList<int>{} << QList<int>{}
-                                   << QList<int>{0, 2, 3, 40} << QList<int>{0, 2, 3};  // 40 is empty
-    QTest::newRow("a photo without a name unticked") << QList<int>{4, 5, 6} << QList<int>{7} << QList<int>{8}
-                                                     << QList<int>{4, 5, 6, 7, 8} << QList<int>{4, 5, 6, 7};
-    QTest::newRow("names without photos") << QList<int>{} << QList<int>{1, 2, 3} << QList<int>{}
-                                          << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
+    QTest::newRow("exactly three") << QList<int>{0, 1, 2, 3} << QList<int>{} << QList<int>{} << QList<int>{0, 2, 3, 40}
+                                   << QList<int>{0, 2, 3};  // 40 is empty
+    QTest::newRow("a photo without a name unticked")
+        << QList<int>{4, 5, 6} << QList<int>{7} << QList<int>{8} << QList<int>{4, 5, 6, 7, 8} << QList<int>{4, 5, 6, 7};
+    QTest::newRow("names without photos")
+        << QList<int>{} << QList<int>{1, 2, 3} << QList<int>{} << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
     QTest::newRow("all 41") << allRows() << QList<int>{} << QList<int>{} << allRows() << allRows();
-    QTest::newRow("two refused") << QList<int>{0, 1} << QList<int>{} << QList<int>{3}
-                                 << QList<int>{0, 1, 3} << QList<int>{0, 1};
-    QTest::newRow("none ticked refused") << QList<int>{0, 1, 2} << QList<int>{} << QList<int>{}
-                                         << QList<int>{} << QList<int>{};
+    QTest::newRow("two refused") << QList<int>{0, 1} << QList<int>{} << QList<int>{3} << QList<int>{0, 1, 3}
+                                 << QList<int>{0, 1};
+    QTest::newRow("none ticked refused") << QList<int>{0, 1, 2} << QList<int>{} << QList<int>{} << QList<int>{}
+                                         << QList<int>{};
 }
 
 void RosterWindowTest::accept()
@@ -602,7 +607,8 @@ void RosterWindowTest::accept()
     for (int i = 0; i < participants.size(); ++i) {
         QCOMPARE(list.names[i], QStringLiteral("人%1").arg(participants[i]));
         QCOMPARE(list.pictures[i],
-                 nameOnly.contains(participants[i]) ? QString() : QStringLiteral("/photos/%1.jpg").arg(participants[i]));
+                 nameOnly.contains(participants[i]) ? QString()
+                                                    : QStringLiteral("/photos/%1.jpg").arg(participants[i]));
         QCOMPARE(int(list.rows[i]), participants[i]);
     }
     for (int i = participants.size(); i < 41; ++i)
@@ -615,8 +621,7 @@ void RosterWindowTest::accept()
     if (accepted)
         QCOMPARE(handed[0].Participants.names, list.names);
     QCOMPARE(window.isVisible(), !accepted);
-    QCOMPARE(fixture.messages, accepted ? QStringList()
-                                        : QStringList{QStringLiteral("人数は３人以上にしてください")});
+    QCOMPARE(fixture.messages, accepted ? QStringList() : QStringList{QStringLiteral("人数は３人以上にしてください")});
     if (!accepted)
         QCOMPARE(fixture.titles, QStringList{QStringLiteral("入力エラー")});
 }
@@ -670,9 +675,8 @@ void RosterWindowTest::reducedMotionKeptWithTheClass()
     QVERIFY(fixture.isValid());
     QList<bool> handed;
     {
-        RosterWindow window(fixture.path(), {}, [&](bool, const picker::RoundSetup& round, auto&&...) {
-            handed << round.reducedMotion;
-        });
+        RosterWindow window(fixture.path(), {},
+                            [&](bool, const picker::RoundSetup& round, auto&&...) { handed << round.reducedMotion; });
         auto* box = control<QCheckBox>(window, QStringLiteral("reducedMotion"));
         QVERIFY(!box->isChecked());  // off in a new class
         fill(window, {0, 1, 2}, {}, {}, {0, 1, 2});
@@ -736,9 +740,8 @@ void RosterWindowTest::gameGetsTheClassFolderWhereverTheProcessIs()
     RosterFixture fixture;
     QVERIFY(fixture.isValid());
     QString folderHanded;
-    RosterWindow window(fixture.path(), {}, [&](bool, const picker::RoundSetup& round, auto&&...) {
-        folderHanded = round.classFolder;
-    });
+    RosterWindow window(fixture.path(), {},
+                        [&](bool, const picker::RoundSetup& round, auto&&...) { folderHanded = round.classFolder; });
     fill(window, {0, 1, 2}, {}, {}, {0, 1, 2});
 
     const QString previousDir = QDir::currentPath();

@@ -117,19 +117,19 @@ void RoundEndsTest::everyEndOnTheRecord_data()
     QTest::addColumn<bool>("turnTaken");  // the winner has had the turn: the next draw rests them
     QTest::newRow("won, もういちど") << Reach::Finish << Ending::Again << RoundEnd::Won << RoundStep::Reels << true;
     QTest::newRow("won, おわり") << Reach::Finish << Ending::Quit << RoundEnd::Won << RoundStep::Reels << true;
-    QTest::newRow("おわり at the first reel") << Reach::OneReel << Ending::Quit << RoundEnd::Stopped << RoundStep::Reels
-                                             << false;
-    QTest::newRow("おわり after the reels") << Reach::Reels << Ending::Quit << RoundEnd::Stopped << RoundStep::Reels
-                                           << false;
-    QTest::newRow("おわり at じゅんび") << Reach::Prepared << Ending::Quit << RoundEnd::Stopped
-                                       << RoundStep::Prepared << false;
+    QTest::newRow("おわり at the first reel")
+        << Reach::OneReel << Ending::Quit << RoundEnd::Stopped << RoundStep::Reels << false;
+    QTest::newRow("おわり after the reels")
+        << Reach::Reels << Ending::Quit << RoundEnd::Stopped << RoundStep::Reels << false;
+    QTest::newRow("おわり at じゅんび") << Reach::Prepared << Ending::Quit << RoundEnd::Stopped << RoundStep::Prepared
+                                        << false;
     QTest::newRow("おわり in the race") << Reach::Racing << Ending::Quit << RoundEnd::Stopped << RoundStep::Racing
-                                       << false;
+                                        << false;
     // The program killed, the power gone: the round stays as it began.
     QTest::newRow("cut off in the race") << Reach::Racing << Ending::CutOff << RoundEnd::Stopped << RoundStep::Reels
                                          << false;
     QTest::newRow("passed, もういちど") << Reach::Finish << Ending::Pass << RoundEnd::Passed << RoundStep::Reels
-                                       << false;
+                                        << false;
     QTest::newRow("taken back") << Reach::Finish << Ending::TakeBack << RoundEnd::Won << RoundStep::Reels << false;
 }
 
@@ -160,8 +160,8 @@ void RoundEndsTest::everyEndOnTheRecord()
             fixture.path(), app::DisplaySize{},
             [&](bool voiced, const picker::RoundSetup& round, std::unique_ptr<picker::RoundRecorder> recorder,
                 std::function<void()> nextRound) {
-                picker::PickerWindow* game =
-                    picker::showPicker(voiced, photos, round, std::move(recorder), std::move(nextRound));
+                picker::PickerWindow* game
+                    = picker::showPicker(voiced, photos, round, std::move(recorder), std::move(nextRound));
                 game->setKeyClock([&nowMs] { return nowMs; });
             });
         window->setKeyClock([&nowMs] { return nowMs; });
@@ -177,7 +177,7 @@ void RoundEndsTest::everyEndOnTheRecord()
     control<QCheckBox>(*roster, QStringLiteral("Check2"))->setChecked(true);  // 音声を入れない
     control<QPushButton>(*roster, QStringLiteral("Command3"))->click();       // すべてにチェック
     QCOMPARE(drawCount(*roster), QStringLiteral("くじに入る人：5人（お休み 0人）"));
-    control<QPushButton>(*roster, QStringLiteral("Command2"))->click();       // これでＯＫ
+    control<QPushButton>(*roster, QStringLiteral("Command2"))->click();  // これでＯＫ
     picker::PickerWindow* game = openPickerWindow();
     QVERIFY(game);
     playTo(*game, reach, nowMs);
@@ -221,7 +221,8 @@ void RoundEndsTest::everyEndOnTheRecord()
         QVERIFY2(asked.endsWith(winner + QStringLiteral("（%1）").arg(winner.at(0).unicode() - u'A' + 1)),
                  qPrintable(asked));
         QVERIFY(!takeBack->isEnabled());  // once
-        QVERIFY(control<QLabel>(*book, QStringLiteral("recordSummary"))->text().contains(QStringLiteral("とりけし 1回")));
+        QVERIFY(
+            control<QLabel>(*book, QStringLiteral("recordSummary"))->text().contains(QStringLiteral("とりけし 1回")));
         book->close();
     }
     QVERIFY2(fixture.messages.isEmpty(), qPrintable(fixture.messages.join(u'\n')));
@@ -242,7 +243,8 @@ void RoundEndsTest::everyEndOnTheRecord()
     // What fair turns make of it, as the next draw shows.
     QCOMPARE(turns::winsOf(store.rounds(), round.winner().person).times, turnTaken ? 1 : 0);
     QCOMPARE(drawCount(*roster),
-             turnTaken ? QStringLiteral("くじに入る人：4人（お休み 1人）") : QStringLiteral("くじに入る人：5人（お休み 0人）"));
+             turnTaken ? QStringLiteral("くじに入る人：4人（お休み 1人）")
+                       : QStringLiteral("くじに入る人：5人（お休み 0人）"));
 }
 
 QTEST_MAIN(RoundEndsTest)

@@ -119,14 +119,15 @@ void SealedDrawTest::playedRoundsReplay()
     store::RosterStore store(fixture.path());
     QVERIFY(store.load());
     QCOMPARE(store.rounds().size(), 4);
-    QCOMPARE(shownSeal, QStringLiteral("ふうとう：")
-                            + picker::SealedDraw::sealOf(QByteArray::fromHex(store.rounds().first().seal.toLatin1())));
+    QCOMPARE(shownSeal,
+             QStringLiteral("ふうとう：")
+                 + picker::SealedDraw::sealOf(QByteArray::fromHex(store.rounds().first().seal.toLatin1())));
     QSet<QString> secrets;
     for (const RoundRecord& round : store.rounds()) {
         QCOMPARE(round.seal.size(), 2 * picker::SealedDraw::kSecretBytes);
         secrets.insert(round.seal);
-        const std::optional<picker::ReplayedRound> replayed =
-            picker::replaySealedRound(QByteArray::fromHex(round.seal.toLatin1()), round.sealMoments);
+        const std::optional<picker::ReplayedRound> replayed
+            = picker::replaySealedRound(QByteArray::fromHex(round.seal.toLatin1()), round.sealMoments);
         QVERIFY2(replayed, qPrintable(round.sealMoments));
         for (std::size_t lane = 0; lane < 3; ++lane)
             QCOMPARE(replayed->rows[lane], round.candidates[lane].row);
@@ -145,10 +146,14 @@ void SealedDrawTest::aChangedRecordDoesNot_data()
     QTest::addColumn<QString>("said");
     // Each changes round 2 and chains the record anew, as one who knew how
     // would: only the replay can tell.
-    QTest::newRow("a stop moment") << "seal_moments = replace(seal_moments, ' s0@', ' s0@1')" << "きろくの2番は、ふうとうの通りになりません";
-    QTest::newRow("the secret") << "seal = iif(substr(seal, 1, 1) = '0', '1', '0') || substr(seal, 2)" << "きろくの2番は、ふうとうの通りになりません";
-    QTest::newRow("a candidate") << "yellow_row = yellow_row + 2" << "きろくの2番は、ふうとうの通りになりません";
-    QTest::newRow("the winner") << "winning_lane = winning_lane % 3 + 1" << "きろくの2番は、ふうとうの通りになりません";
+    QTest::newRow("a stop moment") << "seal_moments = replace(seal_moments, ' s0@', ' s0@1')"
+                                   << "きろくの2番は、ふうとうの通りになりません";
+    QTest::newRow("the secret") << "seal = iif(substr(seal, 1, 1) = '0', '1', '0') || substr(seal, 2)"
+                                << "きろくの2番は、ふうとうの通りになりません";
+    QTest::newRow("a candidate") << "yellow_row = yellow_row + 2"
+                                 << "きろくの2番は、ふうとうの通りになりません";
+    QTest::newRow("the winner") << "winning_lane = winning_lane % 3 + 1"
+                                << "きろくの2番は、ふうとうの通りになりません";
 }
 
 void SealedDrawTest::aChangedRecordDoesNot()
@@ -171,20 +176,22 @@ void SealedDrawTest::aChangedRecordDoesNot()
         QString previous;
         for (qint64 id = 1; id <= 3; ++id) {
             const QStringList columns = store::chainedColumns();
-            const QStringList values = runSql(
-                fixture.storePath(), {QStringLiteral("SELECT %1 FROM kiroku WHERE id = %2")
-                                          .arg(QStringList(columns).replaceInStrings(QRegularExpression("^(.*)$"),
-                                                                                     "quote(\\1)")
-                                                   .join(u" || char(31) || "))
-                                          .arg(id)});
+            const QStringList values
+                = runSql(fixture.storePath(),
+                         {QStringLiteral("SELECT %1 FROM kiroku WHERE id = %2")
+                              .arg(QStringList(columns)
+                                       .replaceInStrings(QRegularExpression("^(.*)$"), "quote(\\1)")
+                                       .join(u" || char(31) || "))
+                              .arg(id)});
             QCOMPARE(values.size(), 1);
             store::RoundCells cells;
             const QStringList quoted = values.first().split(QChar(31));
             for (qsizetype i = 0; i < columns.size(); ++i) {
                 QString value = quoted[i];
-                cells.insert(columns[i], value == u"NULL" ? QVariant()
-                                         : value.startsWith(u'\'') ? QVariant(value.mid(1).chopped(1).replace("''", "'"))
-                                                                   : QVariant(value.toLongLong()));
+                cells.insert(columns[i],
+                             value == u"NULL"              ? QVariant()
+                                 : value.startsWith(u'\'') ? QVariant(value.mid(1).chopped(1).replace("''", "'"))
+                                                           : QVariant(value.toLongLong()));
             }
             cells.insert(QStringLiteral("prev_hash"), previous.isEmpty() ? QVariant() : QVariant(previous));
             previous = store::entryHash(cells);

@@ -27,8 +27,8 @@ using namespace sound;
 
 namespace {
 
-constexpr int kRateHz = 44100;    // the device's frames a second
-constexpr int kLoud = 1000;       // a sample this far from zero is heard
+constexpr int kRateHz = 44100;  // the device's frames a second
+constexpr int kLoud = 1000;     // a sample this far from zero is heard
 // The test piece: quarter notes at 120 a minute, long enough to stop halfway
 // and tell the rest from the whole; each test that plays it to its end waits
 // that long.
@@ -83,7 +83,7 @@ private:
     {
         return QStringLiteral("open \"%1\" alias Midi").arg(m_dir.filePath(QStringLiteral("organ.mid")));
     }
-    qint64 rendered() const { return QFileInfo(m_output).size() / 4; }   // stereo 16-bit frames
+    qint64 rendered() const { return QFileInfo(m_output).size() / 4; }  // stereo 16-bit frames
     std::vector<std::int16_t> samples(qint64 from, qint64 to) const;
     int peak(qint64 from, qint64 to) const;
     qint64 heardFrames(qint64 from, qint64 to) const;
@@ -107,7 +107,7 @@ void SoundDiskTest::initTestCase()
     // Rendering all through: the file's length is the tests' clock.
     AudioDevice::instance().hold();
 
-    data::MidiFile song;   // kPieceSeconds of organ, sounding all the way through
+    data::MidiFile song;  // kPieceSeconds of organ, sounding all the way through
     const int track = song.addTrack("Organ");
     song.setTempo(120);
     song.program(track, 0, 16);
@@ -120,9 +120,7 @@ void SoundDiskTest::initTestCase()
 
     m_device = std::make_unique<CommandDevice>(std::make_unique<SdlMusicBackend>());
     m_player = std::make_unique<CommandSoundPlayer>(
-        [this](const QString& command, QString* reply, int length) {
-            return m_device->send(command, reply, length);
-        },
+        [this](const QString& command, QString* reply, int length) { return m_device->send(command, reply, length); },
         [](const QStringList&) {});
 }
 
@@ -188,7 +186,7 @@ void SoundDiskTest::musicStopsAndContinues()
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
     QTRY_VERIFY_WITH_TIMEOUT(peak(start, rendered()) > kLoud, 3000);
     const qint64 heard = firstHeard(start, rendered());
-    QTRY_VERIFY_WITH_TIMEOUT(rendered() > heard + frames(kPieceSeconds / 2), 5000);   // half the piece
+    QTRY_VERIFY_WITH_TIMEOUT(rendered() > heard + frames(kPieceSeconds / 2), 5000);  // half the piece
 
     QCOMPARE(m_device->send(QStringLiteral("stop Midi")), int(kCommandOk));
     const qint64 stopped = rendered();
@@ -200,14 +198,14 @@ void SoundDiskTest::musicStopsAndContinues()
 
     QCOMPARE(m_device->send(QStringLiteral("play Midi")), int(kCommandOk));
     const qint64 resumed = rendered();
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("stopped"), 20000);   // the end of the piece
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("stopped"), 20000);  // the end of the piece
     const qint64 end = rendered();
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > end + frames(0.3), 3000);
     const qint64 secondPart = lastHeard(resumed, rendered()) - firstHeard(resumed, rendered());
     // The rest of the piece (with a short release), not the whole piece again.
     QVERIFY2(firstPart + secondPart < frames(kPieceSeconds + 1.0) && secondPart < frames(kPieceSeconds * 0.8),
-             qPrintable(QStringLiteral("%1 s then %2 s").arg(double(firstPart) / kRateHz)
-                            .arg(double(secondPart) / kRateHz)));
+             qPrintable(
+                 QStringLiteral("%1 s then %2 s").arg(double(firstPart) / kRateHz).arg(double(secondPart) / kRateHz)));
     QCOMPARE(m_device->send(QStringLiteral("close Midi")), int(kCommandOk));
 }
 
@@ -236,12 +234,13 @@ void SoundDiskTest::musicClosedWhileStoppedPlaysWhenReopened()
 
 void SoundDiskTest::missingWavePlaysNothing()
 {
-    const qint64 start = rendered() + frames(0.25);   // after what the music left buffered
+    const qint64 start = rendered() + frames(0.25);  // after what the music left buffered
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!m_player->playWave(m_dir.filePath(QStringLiteral("hito/nothing.WAV")), sound::WaveWait::UntilEnd));
     // Not the player's wait limit waited out.
-    QVERIFY2(timer.elapsed() < CommandSoundPlayer::kWaveWaitLimit.count() / 2, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < CommandSoundPlayer::kWaveWaitLimit.count() / 2,
+             qPrintable(QString::number(timer.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(rendered() > start + frames(0.5), 3000);
     QCOMPARE(peak(start, rendered()), 0);
 }

@@ -36,7 +36,7 @@ struct MidiSummary {
     QString error;
     int tracks = 0;
     double seconds = 0;
-    QSet<int> noteChannels;    // 0-based
+    QSet<int> noteChannels;  // 0-based
     QSet<int> programChannels;
 };
 
@@ -59,7 +59,7 @@ MidiSummary summarise(const QByteArray& b)
     const int division = static_cast<int>(bigEndian(b, 12, 2));
     if (format > 1 || division <= 0 || division >= 0x8000)
         return failure(QStringLiteral("format %1, division %2").arg(format).arg(division));
-    std::map<quint32, quint32> tempo{{0, 500000}};   // tick -> microseconds a quarter
+    std::map<quint32, quint32> tempo{{0, 500000}};  // tick -> microseconds a quarter
     quint32 lastTick = 0;
     qsizetype at = 14;
     while (at < b.size()) {
@@ -136,10 +136,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void SoundFilesTest::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
+void SoundFilesTest::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void SoundFilesTest::musicIsLongEnoughAndWellFormed_data()
 {
@@ -164,7 +161,7 @@ void SoundFilesTest::musicIsLongEnoughAndWellFormed()
     QVERIFY(summary.tracks >= 4);
     QVERIFY2(summary.seconds >= 30.0, qPrintable(QString::number(summary.seconds)));
     QVERIFY(summary.seconds <= 90.0);
-    QVERIFY(summary.noteChannels.contains(9));   // drums
+    QVERIFY(summary.noteChannels.contains(9));  // drums
     QVERIFY(summary.noteChannels.size() >= 4);
     for (int channel : summary.noteChannels) {
         if (channel != 9)
@@ -187,13 +184,13 @@ void SoundFilesTest::goalSoundIsAShortLoudWave()
     QCOMPARE(b.left(4), QByteArray("RIFF"));
     QCOMPARE(littleEndian(b, 4, 4), quint32(b.size() - 8));
     QCOMPARE(b.mid(8, 8), QByteArray("WAVEfmt "));
-    QCOMPARE(littleEndian(b, 16, 4), 16u);   // PCM format chunk
-    QCOMPARE(littleEndian(b, 20, 2), 1u);    // PCM
+    QCOMPARE(littleEndian(b, 16, 4), 16u);  // PCM format chunk
+    QCOMPARE(littleEndian(b, 20, 2), 1u);   // PCM
     const quint32 channels = littleEndian(b, 22, 2);
     const quint32 rate = littleEndian(b, 24, 4);
     QVERIFY(channels == 1 || channels == 2);
     QVERIFY(rate >= 22050);
-    QCOMPARE(littleEndian(b, 34, 2), 16u);   // bits
+    QCOMPARE(littleEndian(b, 34, 2), 16u);  // bits
     QCOMPARE(littleEndian(b, 32, 2), channels * 2);
     QCOMPARE(littleEndian(b, 28, 4), rate * channels * 2);
     QCOMPARE(b.mid(36, 4), QByteArray("data"));

@@ -42,17 +42,26 @@ void SpeechEngineTest::reading_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("red car") << "赤い車は、田中さんです。" << "あかいくるまわ、たなかさんです。";
-    QTest::newRow("green car") << "緑の車は、山田さんです。" << "みどりのくるまわ、やまださんです。";
-    QTest::newRow("yellow car") << "黄色い車は、佐藤さんです。" << "きいろいくるまわ、さとーさんです。";
-    QTest::newRow("car by its number") << "１ばん、赤い車は、田中さんです。" << "いちばん、あかいくるまわ、たなかさんです。";
-    QTest::newRow("winner") << "鈴木さんに、きまりました" << "すずきさんに、きまりました";
-    QTest::newRow("full-width letters unknown to the dictionary")
-        << "ＸＹＺさんです。" << "えっくすわいぜっとさんです。";
-    QTest::newRow("half-width letters and digits") << "Ｂ2さん" << "びーにさん";
-    QTest::newRow("full-width space between names") << "山田　太郎さん" << "やまだ たろーさん";
-    QTest::newRow("katakana name") << "ジョン・スミスさん" << "じょん、すみすさん";
-    QTest::newRow("exclamation pauses") << "やった！" << "やった。";
+    QTest::newRow("red car") << "赤い車は、田中さんです。"
+                             << "あかいくるまわ、たなかさんです。";
+    QTest::newRow("green car") << "緑の車は、山田さんです。"
+                               << "みどりのくるまわ、やまださんです。";
+    QTest::newRow("yellow car") << "黄色い車は、佐藤さんです。"
+                                << "きいろいくるまわ、さとーさんです。";
+    QTest::newRow("car by its number") << "１ばん、赤い車は、田中さんです。"
+                                       << "いちばん、あかいくるまわ、たなかさんです。";
+    QTest::newRow("winner") << "鈴木さんに、きまりました"
+                            << "すずきさんに、きまりました";
+    QTest::newRow("full-width letters unknown to the dictionary") << "ＸＹＺさんです。"
+                                                                  << "えっくすわいぜっとさんです。";
+    QTest::newRow("half-width letters and digits") << "Ｂ2さん"
+                                                   << "びーにさん";
+    QTest::newRow("full-width space between names") << "山田　太郎さん"
+                                                    << "やまだ たろーさん";
+    QTest::newRow("katakana name") << "ジョン・スミスさん"
+                                   << "じょん、すみすさん";
+    QTest::newRow("exclamation pauses") << "やった！"
+                                        << "やった。";
 }
 
 void SpeechEngineTest::reading()

@@ -21,9 +21,9 @@
 #include <QPushButton>
 #include <QTest>
 
+using roster::RosterWindow;
 using store::RosterRows;
 using store::RosterStore;
-using roster::RosterWindow;
 
 namespace {
 
@@ -194,14 +194,9 @@ void StoreBackupTest::failureLeavesStoreAndNoFile()
         file.write("名前,よみ\r\n山田,やまだ\r\n");
         break;
     }
-    case Trouble::StoreMissing:
-        QVERIFY(QFile::remove(storePath));
-        break;
-    case Trouble::FolderIsAFile:
-        storePath = QDir(storePath).filePath(QString::fromUtf8(store::kStoreFileName));
-        break;
-    case Trouble::DiskRefusesCopy:
-        break;
+    case Trouble::StoreMissing: QVERIFY(QFile::remove(storePath)); break;
+    case Trouble::FolderIsAFile: storePath = QDir(storePath).filePath(QString::fromUtf8(store::kStoreFileName)); break;
+    case Trouble::DiskRefusesCopy: break;
     }
     const QByteArray storeBefore = fileBytes(fixture.storePath());
     const QStringList entriesBefore = folderEntries(fixture.path());
@@ -217,8 +212,8 @@ void StoreBackupTest::failureLeavesStoreAndNoFile()
     }
     QVERIFY(!made);
     const QString shownStore = QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath());
-    QVERIFY2(error.startsWith(QStringLiteral("名簿のファイル「%1」のバックアップを作れませんでした（%2")
-                                  .arg(shownStore, cause)),
+    QVERIFY2(error.startsWith(
+                 QStringLiteral("名簿のファイル「%1」のバックアップを作れませんでした（%2").arg(shownStore, cause)),
              qPrintable(error));
     QVERIFY2(error.endsWith(QStringLiteral("）。\n名簿のファイルはそのままです。")), qPrintable(error));
     QCOMPARE(path, QStringLiteral("untouched"));
@@ -288,7 +283,7 @@ void StoreBackupTest::clearedRosterIsNotSavedWithoutBackup()
     {
         RosterWindow window(fixture.path(), {}, [](auto&&...) {});
         control<QPushButton>(window, QStringLiteral("Command5"))->click();  // クリアー
-        const FileSizeLimit fullDisk(1024);  // bytes
+        const FileSizeLimit fullDisk(1024);                                 // bytes
         try {
             control<QPushButton>(window, QStringLiteral("Command6"))->click();  // おわり
         } catch (const ProgramEnded& end) {

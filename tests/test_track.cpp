@@ -47,10 +47,7 @@ bool samePlace(const LanePositions& a, const LanePositions& b)
     return a.photo == b.photo && a.car == b.car && a.helmet == b.helmet;
 }
 
-std::array<LanePositions, 3> snapshot(const Track& track)
-{
-    return {track.lane(0), track.lane(1), track.lane(2)};
-}
+std::array<LanePositions, 3> snapshot(const Track& track) { return {track.lane(0), track.lane(1), track.lane(2)}; }
 
 bool isWhole(double twips) { return twips == std::floor(twips); }
 
@@ -191,8 +188,7 @@ void TrackTest::leaderHasTheLeastWayLeft_data()
     QTest::newRow("green a twip on, from nearer the finish") << QList<double>{0.7, 0.0} << 2;
     QTest::newRow("yellow, then red as far: level") << QList<double>{0.4, 0.0, 0.0, 0.0} << -1;
     QTest::newRow("yellow overtakes red") << QList<double>{0.0, 0.5, 0.4, 0.98} << 1;
-    QTest::newRow("red and yellow level behind green")
-        << QList<double>{0.7, 0.5, 0.0, 0.0, 0.4, 0.0} << 2;
+    QTest::newRow("red and yellow level behind green") << QList<double>{0.7, 0.5, 0.0, 0.0, 0.4, 0.0} << 2;
 }
 
 void TrackTest::leaderHasTheLeastWayLeft()

@@ -30,10 +30,8 @@
 
 namespace {
 
-
-const QStringList kNames = {QStringLiteral("田中　花子"), QStringLiteral("山田　太郎"),
-                            QStringLiteral("佐藤　さくら"), QStringLiteral("鈴木　けんた"),
-                            QStringLiteral("ＡＢＣ")};
+const QStringList kNames = {QStringLiteral("田中　花子"), QStringLiteral("山田　太郎"), QStringLiteral("佐藤　さくら"),
+                            QStringLiteral("鈴木　けんた"), QStringLiteral("ＡＢＣ")};
 
 // The game window opened as the program opens it.
 roster::PickerOpener programsOpener(picker::PhotoCache& photos)
@@ -127,8 +125,8 @@ void WholeGameTest::aRoundFromRosterToWinner()
     // Wired as the program wires it.
     picker::PhotoDecoder decoder;
     picker::PhotoCache photoCache(decoder);
-    const auto roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
-                                                               programsOpener(photoCache));
+    const auto roster
+        = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{}, programsOpener(photoCache));
     roster->show();
     for (int row = 0; row < kNames.size(); ++row) {
         control<QLineEdit>(*roster, QStringLiteral("Text1_%1").arg(row))->setText(kNames[row]);
@@ -145,8 +143,8 @@ void WholeGameTest::aRoundFromRosterToWinner()
     QVERIFY(game->isVoiced());
 
     // Three reels started, spun a while, and stopped by hand.
-    const QStringList reelButtons = {QStringLiteral("Command1"), QStringLiteral("Command3"),
-                                     QStringLiteral("Command4")};
+    const QStringList reelButtons
+        = {QStringLiteral("Command1"), QStringLiteral("Command3"), QStringLiteral("Command4")};
     for (const QString& button : reelButtons)
         control<QPushButton>(*game, button)->click();
     for (int tick = 0; tick < 7; ++tick) {
@@ -234,8 +232,8 @@ void WholeGameTest::aLessonFromTheRemote()
     picker::PhotoDecoder decoder;
     picker::PhotoCache photoCache(decoder);
     // Closed at each hand-over and kept, as the program keeps it.
-    const auto roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
-                                                               programsOpener(photoCache));
+    const auto roster
+        = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{}, programsOpener(photoCache));
     roster->setHandOverPause(0);
     roster->setKeyClock(clock);
     roster->show();
@@ -328,8 +326,7 @@ void WholeGameTest::theNextRoundDecodesNoPhotoAgain()
         roster.reset();
         photoCache = std::make_unique<picker::PhotoCache>(decoder);
         photoCache->keepOnDisk(cacheFolder.path());
-        roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{},
-                                                        programsOpener(*photoCache));
+        roster = std::make_unique<roster::RosterWindow>(folder.path(), app::DisplaySize{}, programsOpener(*photoCache));
         roster->setHandOverPause(0);
         roster->setKeyClock(clock);
         roster->show();
@@ -351,9 +348,9 @@ void WholeGameTest::theNextRoundDecodesNoPhotoAgain()
             QCOMPARE(control<QLineEdit>(*roster, QStringLiteral("Text2_0"))->text(),
                      dir.filePath(QStringLiteral("person0.jpg")));
         }
-        control<QPushButton>(*roster, QStringLiteral("Command3"))->click();  // すべてにチェック
+        control<QPushButton>(*roster, QStringLiteral("Command3"))->click();       // すべてにチェック
         control<QCheckBox>(*roster, QStringLiteral("Check2"))->setChecked(true);  // 音声を入れない
-        control<QPushButton>(*roster, QStringLiteral("Command2"))->click();  // これでＯＫ
+        control<QPushButton>(*roster, QStringLiteral("Command2"))->click();       // これでＯＫ
         const QPointer<picker::PickerWindow> game = openPickerWindow();
         QVERIFY2(game, qPrintable(messages.join('\n')));
         QVERIFY(allDecoded(*photoCache));

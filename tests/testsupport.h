@@ -94,8 +94,7 @@ inline QStringList runSql(const QString& path, const QStringList& statements)
 // not there.
 inline QStringList storedSetting(const QString& storePath, const char* key)
 {
-    return runSql(storePath,
-                  {QStringLiteral("SELECT value FROM settei WHERE key = '%1'").arg(QLatin1String(key))});
+    return runSql(storePath, {QStringLiteral("SELECT value FROM settei WHERE key = '%1'").arg(QLatin1String(key))});
 }
 
 // Thrown by the recorded end of the program, so that a test sees the end
@@ -172,14 +171,14 @@ inline ProgramRun runProgram(const QString& program, const QStringList& argument
 
 // main() for a test that measures text in its windows: laid out at 96 dpi,
 // whatever the screen reports.
-#define ERABOTA_TEST_MAIN_96DPI(TestClass)                  \
-    int main(int argc, char* argv[])                        \
-    {                                                       \
-        QApplication application(argc, argv);               \
-        application.setAttribute(Qt::AA_Use96Dpi, true);    \
-        TestClass test;                                     \
-        QTEST_SET_MAIN_SOURCE_PATH                          \
-        return QTest::qExec(&test, argc, argv);             \
+#define ERABOTA_TEST_MAIN_96DPI(TestClass)                                                                             \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        QApplication application(argc, argv);                                                                          \
+        application.setAttribute(Qt::AA_Use96Dpi, true);                                                               \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
 // main() for a test that keeps the class used last: the user's settings in

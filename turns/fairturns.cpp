@@ -14,10 +14,7 @@ namespace {
 constexpr int kMostCarried = 1;  // turns a claim carries into a new cycle
 constexpr int kLeastClaim = -1;  // a filler's win is made up in one cycle
 
-int withNewCycle(int claim)
-{
-    return std::min(claim, kMostCarried) + 1;
-}
+int withNewCycle(int claim) { return std::min(claim, kMostCarried) + 1; }
 
 }  // namespace
 
@@ -36,8 +33,7 @@ Wins winsOf(const QList<picker::RoundRecord>& rounds, std::int64_t person)
     return wins;
 }
 
-FairTurns::FairTurns(const QList<Member>& members, const QList<picker::RoundRecord>& rounds,
-                     std::int64_t countAfter)
+FairTurns::FairTurns(const QList<Member>& members, const QList<picker::RoundRecord>& rounds, std::int64_t countAfter)
     : m_countAfter(countAfter)
 {
     for (const Member& member : members)

@@ -34,7 +34,7 @@ class RosterStore;
 namespace turns {
 
 struct RosterPerson {
-    int row = 0;  // 0..40
+    int row = 0;          // 0..40
     std::int64_t id = 0;  // the lasting number; 0 for a person the store has not numbered
 
     bool operator==(const RosterPerson&) const = default;
@@ -63,8 +63,7 @@ public:
 
     // The claims of `members` after `rounds` (in the order played), counting
     // only the rounds whose id is above `countAfter`.
-    FairTurns(const QList<Member>& members, const QList<picker::RoundRecord>& rounds,
-              std::int64_t countAfter = 0);
+    FairTurns(const QList<Member>& members, const QList<picker::RoundRecord>& rounds, std::int64_t countAfter = 0);
 
     // One more finished round.
     void apply(const picker::RoundRecord& round);
@@ -97,8 +96,8 @@ private:
 
     QHash<std::int64_t, Turns> m_people;
     std::int64_t m_countAfter = 0;
-    int m_counted = 0;          // rounds counted so far
-    bool m_cycleRuns = false;   // a cycle has begun
+    int m_counted = 0;         // rounds counted so far
+    bool m_cycleRuns = false;  // a cycle has begun
 };
 
 }  // namespace turns
