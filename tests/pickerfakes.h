@@ -13,6 +13,7 @@
 #include "startat.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -203,4 +204,25 @@ inline int playToTheWinner(picker::PickerWindow& window)
     for (int tick = 0; tick < 100 && window.timer(6).isActive(); ++tick)
         window.finishTick();
     return winner;
+}
+
+// The game window on the screen, as a roster window's round opened it; none
+// when there is none.
+inline picker::PickerWindow* openPickerWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* picker = qobject_cast<picker::PickerWindow*>(widget); picker && picker->isVisible())
+            return picker;
+    }
+    return nullptr;
+}
+
+// Every game window gone: one that a test's end of the program left open
+// (that end only throws) would stay for the next test.
+inline void closePickerWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<picker::PickerWindow*>(widget))
+            delete widget;
+    }
 }

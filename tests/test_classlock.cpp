@@ -55,15 +55,6 @@ void prepareClass(const QString& folder)
     QVERIFY(store.commit(rows));
 }
 
-picker::PickerWindow* openPickerWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* picker = qobject_cast<picker::PickerWindow*>(widget); picker && picker->isVisible())
-            return picker;
-    }
-    return nullptr;
-}
-
 // How the program ends.
 enum class End {
     RosterEnd,            // the roster's "おわり"
@@ -161,10 +152,7 @@ void ClassLockTest::everyEndReleasesTheLock()
     // The game window an end left open goes with the row.
     const auto restore = qScopeGuard([] {
         app::setFileProblemHandler({});
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<picker::PickerWindow*>(widget))
-                delete widget;
-        }
+        closePickerWindows();
     });
 
     picker::PhotoDecoder decoder;
@@ -480,12 +468,7 @@ void ClassLockTest::lookingOnlySaysWhatItLoses()
         fixture.questions << text + u'|' + offered.join(u'|');
         return answers.takeFirst();
     });
-    const auto restore = qScopeGuard([] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<picker::PickerWindow*>(widget))
-                delete widget;
-        }
-    });
+    const auto restore = qScopeGuard(&closePickerWindows);
 
     picker::PhotoDecoder decoder;
     picker::PhotoCache photoCache(decoder);

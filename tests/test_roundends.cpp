@@ -9,6 +9,7 @@
 // real game window and the real store; the roster window then says how
 // many are in the next draw.
 
+#include "pickerfakes.h"
 #include "rosterfixture.h"
 
 #include "classbook/classbookwindow.h"
@@ -35,15 +36,6 @@ namespace {
 enum class Reach { OneReel, Reels, Prepared, Racing, Finish };
 // How it ends.
 enum class Ending { Quit, CutOff, Again, Pass, TakeBack };
-
-picker::PickerWindow* openPickerWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* picker = qobject_cast<picker::PickerWindow*>(widget); picker && picker->isVisible())
-            return picker;
-    }
-    return nullptr;
-}
 
 // PageDown until the round has reached `reach`, the reels' and the race's
 // ticks driven between the presses.
@@ -100,13 +92,7 @@ private slots:
 
 // A game window that "おわり" ended stays, as the test's end of the program
 // only throws.
-void RoundEndsTest::cleanup()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<picker::PickerWindow*>(widget))
-            delete widget;
-    }
-}
+void RoundEndsTest::cleanup() { closePickerWindows(); }
 
 void RoundEndsTest::everyEndOnTheRecord_data()
 {

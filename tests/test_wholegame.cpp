@@ -78,15 +78,6 @@ QString playToTheNextRound(picker::PickerWindow& game, const std::function<qint6
     return winner;
 }
 
-picker::PickerWindow* openPickerWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* picker = qobject_cast<picker::PickerWindow*>(widget); picker && picker->isVisible())
-            return picker;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 class WholeGameTest : public QObject {
